@@ -1,0 +1,19 @@
+#pragma once
+// One recorded, imported or built-in position of a track. Degrees (WGS84), metres, and the time as
+// ISO-8601 text in UTC ("2026-09-05T09:00:00Z") read and written by ISO8601Formatter.
+// Equality: numbers compare as numbers (0 == -0, NaN equals nothing); texts by canonical Unicode
+// equivalence. Hashing is consistent with equality. Thread rule: a plain value.
+
+#include <QHashFunctions>
+#include <QString>
+#include <optional>
+
+struct QSTripPoint {
+    double lat = 0;
+    double lon = 0;
+    std::optional<double> ele;
+    std::optional<QString> time;
+
+    friend bool operator==(const QSTripPoint&, const QSTripPoint&);
+};
+size_t qHash(const QSTripPoint& p, size_t seed = 0);
