@@ -34,3 +34,15 @@ function(fellmark_test_suite name)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# fellmark_add_subfolders(): adds every subfolder of the current folder that has a CMakeLists.txt,
+# so that each area (tests/services/gpx, tests/services/geoid, ...) is its own test program and a
+# new area needs no edit here.
+function(fellmark_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
