@@ -5,6 +5,7 @@
 // Thread rule: a plain value.
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <compare>
 
 struct Instant {
@@ -23,7 +24,7 @@ struct Instant {
     }
     QDateTime toDateTime() const
     {
-        return QDateTime::fromMSecsSinceEpoch(qint64(secondsSince1970 * 1000.0), QTimeZone::UTC);
+        return QDateTime::fromMSecsSinceEpoch(qint64(secondsSince1970 * 1000.0), QTimeZone::utc());
     }
     static Instant now() { return fromDateTime(QDateTime::currentDateTimeUtc()); }
 

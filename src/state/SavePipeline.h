@@ -1,0 +1,38 @@
+#pragma once
+// The one worker thread that encodes and writes saved documents, in the order they were submitted.
+// The main thread hands over a job that owns its snapshot (an O(1) copy of implicitly shared
+// lists) and returns at once; waitUntilIdle() blocks until every submitted job has run, which is
+// how pending saves are flushed on quit and on suspend.
+// Thread rule: submit() and waitUntilIdle() from one thread (the main thread); jobs run on the
+// worker and must not touch main-thread objects.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class SavePipeline {
+public:
+    using Job = std::function<void()>;
+
+    SavePipeline();
+    /// Runs every job still queued, then ends the worker.
+    ~SavePipeline();
+    SavePipeline(const SavePipeline&) = delete;
+    SavePipeline& operator=(const SavePipeline&) = delete;
+
+    void submit(Job job);
+    void waitUntilIdle();
+
+private:
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Job> m_jobs;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::thread m_worker;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The one lookup of the test and demonstration switches (QS_SEED, QS_TAB, ...).
+//
+// A switch is present when the lookup gives a value, even an empty one. The process environment
+// wins; failing that, the first launch argument of the form NAME=value (the program path
+// included). Nothing is cached: every call looks again.
+// Tests replace the source with SwitchOverride.
+// Thread rule: main thread (the source is not synchronised).
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+#include <optional>
+
+struct SwitchSource {
+    /// Gives the environment entry of that name, or nothing when there is none.
+    std::function<std::optional<QString>(const QString& name)> environment;
+    /// The launch arguments, program path first.
+    std::function<QStringList()> arguments;
+
+    /// The real process environment and QCoreApplication::arguments().
+    static SwitchSource process();
+    /// A fixed environment and argument list.
+    static SwitchSource fixed(QList<std::pair<QString, QString>> environment, QStringList arguments);
+};
+
+/// Replaces the source of every lookup until it goes out of scope.
+class SwitchOverride {
+public:
+    explicit SwitchOverride(SwitchSource source);
+    ~SwitchOverride();
+    SwitchOverride(const SwitchOverride&) = delete;
+    SwitchOverride& operator=(const SwitchOverride&) = delete;
+private:
+    SwitchSource m_previous;
+};
+
+std::optional<QString> environmentValue(const QString& name);

@@ -1,0 +1,45 @@
+#pragma once
+// A small key-value store in the manner of the phone platform's user defaults: one file per key in
+// one private directory (0700), each file written atomically (QSaveFile) with mode 0600.
+// Keys are the app's own fixed texts ("skerry.v3", "skerry.welcome.completed"); they are checked to
+// be plain file names so that no key can reach outside the directory.
+// Thread rule: an instance holds only its directory; reads and writes of different keys may run on
+// different threads. Writes of one key must come from one thread at a time.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class UserDefaults {
+public:
+    /// The app's data folder (QStandardPaths::AppDataLocation) + "/defaults".
+    static QString defaultDirectory();
+
+    explicit UserDefaults(QString directory = defaultDirectory());
+
+    const QString& directory() const { return m_directory; }
+
+    /// The bytes stored under `key`, or nothing when the key has no value.
+    std::optional<QByteArray> data(const QString& key) const;
+    /// Replaces the value of `key` atomically. False when the file could not be written; the
+    /// previous value then stays.
+    bool setData(const QString& key, const QByteArray& bytes) const;
+
+    /// A Boolean flag: true only when stored as "true".
+    bool boolValue(const QString& key) const;
+    bool setBool(const QString& key, bool value) const;
+
+    bool remove(const QString& key) const;
+
+    /// Copies the current value of `key`, byte for byte, to a file beside it whose name holds the UTC
+    /// time ("<key>.kept-20261215T083000Z"), so that a document we cannot use is not lost when the
+    /// next save replaces it. Returns the copy's path, or an empty text when there was nothing to
+    /// keep or the copy failed.
+    QString keepAside(const QString& key) const;
+
+private:
+    std::optional<QString> pathFor(const QString& key) const;
+    bool ensureDirectory() const;
+
+    QString m_directory;
+};

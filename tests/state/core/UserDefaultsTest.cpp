@@ -1,0 +1,82 @@
+#include "state/SavePipeline.h"
+#include "state/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+}
+
+TEST(UserDefaults, StoresEachKeyInAPrivateFile)
+{
+    QTemporaryDir tmp;
+    const UserDefaults defaults(tmp.path() + "/defaults");
+    EXPECT_FALSE(defaults.data("skerry.v3"));
+    ASSERT_TRUE(defaults.setData("skerry.v3", "{\"version\":3}"));
+    EXPECT_EQ(defaults.data("skerry.v3"), QByteArray("{\"version\":3}"));
+
+    EXPECT_EQ(modeOf(defaults.directory() + "/skerry.v3"), 0600);
+    EXPECT_EQ(modeOf(defaults.directory()), 0700);
+
+    EXPECT_FALSE(defaults.boolValue("skerry.welcome.completed"));
+    ASSERT_TRUE(defaults.setBool("skerry.welcome.completed", true));
+    EXPECT_TRUE(defaults.boolValue("skerry.welcome.completed"));
+    ASSERT_TRUE(defaults.setBool("skerry.welcome.completed", false));
+    EXPECT_FALSE(defaults.boolValue("skerry.welcome.completed"));
+}
+
+TEST(UserDefaults, KeysCannotLeaveTheDirectory)
+{
+    QTemporaryDir tmp;
+    const UserDefaults defaults(tmp.path() + "/defaults");
+    for (const char* key : {"../escape", "a/b", "", "..", "/abs"})
+        EXPECT_FALSE(defaults.setData(key, "x")) << key;
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/escape"));
+}
+
+TEST(UserDefaults, KeepAsideCopiesTheBytes)
+{
+    QTemporaryDir tmp;
+    const UserDefaults defaults(tmp.path() + "/defaults");
+    EXPECT_TRUE(defaults.keepAside("skerry.v3").isEmpty());
+    const QByteArray damaged("{\"version\":3,\"prefs\":\x01\xff", 22);
+    ASSERT_TRUE(defaults.setData("skerry.v3", damaged));
+    const QString first = defaults.keepAside("skerry.v3");
+    const QString second = defaults.keepAside("skerry.v3");
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_NE(first, second);
+    QFile copy(first);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith("skerry.v3.kept-"));
+}
+
+TEST(SavePipeline, RunsJobsInOrderOffTheCallingThread)
+{
+    std::vector<int> order;
+    std::thread::id caller = std::this_thread::get_id();
+    bool ranElsewhere = true;
+    {
+        SavePipeline pipeline;
+        for (int i = 0; i < 100; ++i)
+            pipeline.submit([&, i] {
+                order.push_back(i);
+                ranElsewhere = ranElsewhere && std::this_thread::get_id() != caller;
+            });
+        pipeline.waitUntilIdle();
+        EXPECT_EQ(order.size(), 100u);
+        pipeline.submit([&] { order.push_back(100); });
+    }  // the destructor runs what is still queued
+    ASSERT_EQ(order.size(), 101u);
+    for (int i = 0; i <= 100; ++i)
+        EXPECT_EQ(order[i], i);
+    EXPECT_TRUE(ranElsewhere);
+}
