@@ -2,9 +2,15 @@
 // The one ISO-8601 reader and writer for trip-point and trip times. Allocation-free and strict.
 //
 // Writes: "YYYY-MM-DDTHH:MM:SSZ", UTC, whole seconds (a fraction is dropped towards the past).
-// Reads:  "YYYY-MM-DDTHH:MM:SS" then an optional fraction (".5", any number of digits), then "Z" or
-//         a numeric offset "+hh:mm" / "-hh:mm" / "+hhmm". Anything else (no zone, lower-case
-//         letters, missing fields, out-of-range fields, trailing text) does not read.
+//         Only moments in the years 0000 to 9999 have such a text; for any other moment, and for
+//         a moment that is not a number, write() gives an empty text.
+// Reads:  "YYYY-MM-DDTHH:MM:SS" then an optional fraction (".5", one or more digits; digits past the
+//         ninth are checked but not counted), then "Z" or a numeric offset "+hh:mm" / "-hh:mm" /
+//         "+hhmm" (hours 00-23, minutes 00-59). Fields must lie in range: month 01-12, a day that
+//         exists in that month of the proleptic Gregorian calendar, hour 00-23, minute and second
+//         00-59. A leap second ("23:59:60") does not read: Instant counts seconds without leap
+//         seconds, so it has no moment for it. Anything else (no zone, lower-case letters, missing
+//         or extra digits, a space for "T", trailing text) does not read.
 // Thread rule: stateless; safe from any thread.
 
 #include "model/Instant.h"
@@ -16,13 +22,14 @@
 
 class ISO8601Formatter {
 public:
-    /// Length of every text that write() produces.
+    /// Length of every non-empty text that write() produces.
     static constexpr std::size_t textLength = 20;
 
     static std::optional<Instant> read(std::string_view utf8);
     static std::optional<Instant> read(QStringView text);
 
-    /// Writes exactly textLength characters into `out`; returns a view of them.
+    /// Writes textLength characters into `out` and returns a view of them; an empty view when the
+    /// moment has no text (see above).
     static std::string_view write(Instant moment, char (&out)[textLength]);
     static QString write(Instant moment);
 };

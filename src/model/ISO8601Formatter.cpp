@@ -1,0 +1,200 @@
+#include "model/ISO8601Formatter.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr std::int64_t secondsPerDay = 86'400;
+
+// Days from 1970-01-01 to the given civil date of the proleptic Gregorian calendar
+// (H. Hinnant's days_from_civil; exact for every year we read).
+constexpr std::int64_t daysFromCivil(int y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return std::int64_t(era) * 146'097 + std::int64_t(doe) - 719'468;
+}
+
+struct Civil {
+    int year;
+    unsigned month, day;
+};
+
+constexpr Civil civilFromDays(std::int64_t z)
+{
+    z += 719'468;
+    const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+    const unsigned doe = unsigned(z - era * 146'097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {int(std::int64_t(yoe) + era * 400 + (m <= 2)), m, d};
+}
+
+constexpr unsigned daysInMonth(int year, unsigned month)
+{
+    constexpr unsigned table[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))
+        return 29;
+    return table[month - 1];
+}
+
+// The first and last whole second that have a four-digit year.
+constexpr std::int64_t firstWritable = daysFromCivil(0, 1, 1) * secondsPerDay;
+constexpr std::int64_t lastWritable = daysFromCivil(9999, 12, 31) * secondsPerDay + secondsPerDay - 1;
+
+template <typename Ch>
+class Reader {
+public:
+    Reader(const Ch* text, std::size_t size) : m_text(text), m_size(size) {}
+
+    std::optional<Instant> read()
+    {
+        int year, month, day, hour, minute, second;
+        if (!number(4, year) || !literal('-') || !number(2, month) || !literal('-') || !number(2, day)
+            || !literal('T') || !number(2, hour) || !literal(':') || !number(2, minute)
+            || !literal(':') || !number(2, second))
+            return std::nullopt;
+        if (month < 1 || month > 12 || day < 1 || unsigned(day) > daysInMonth(year, unsigned(month))
+            || hour > 23 || minute > 59 || second > 59)
+            return std::nullopt;
+
+        double fraction = 0;
+        if (literal('.')) {
+            static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+            std::uint32_t digits = 0;
+            int counted = 0;
+            const std::size_t first = m_pos;
+            for (int d; (d = digitAt(m_pos)) >= 0; ++m_pos) {
+                if (counted < 9) {
+                    digits = digits * 10 + unsigned(d);
+                    ++counted;
+                }
+            }
+            if (m_pos == first)
+                return std::nullopt;
+            fraction = double(digits) / powers[counted];
+        }
+
+        int offsetSeconds = 0;
+        if (!literal('Z')) {
+            int sign;
+            if (literal('+'))
+                sign = 1;
+            else if (literal('-'))
+                sign = -1;
+            else
+                return std::nullopt;
+            int offsetHours, offsetMinutes;
+            if (!number(2, offsetHours))
+                return std::nullopt;
+            literal(':');  // "+hh:mm" and "+hhmm" read alike
+            if (!number(2, offsetMinutes) || offsetHours > 23 || offsetMinutes > 59)
+                return std::nullopt;
+            offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
+        }
+        if (m_pos != m_size)
+            return std::nullopt;
+
+        const std::int64_t whole = daysFromCivil(year, unsigned(month), unsigned(day)) * secondsPerDay
+                                   + hour * 3600 + minute * 60 + second - offsetSeconds;
+        return Instant{double(whole) + fraction};
+    }
+
+private:
+    int digitAt(std::size_t i) const
+    {
+        if (i >= m_size)
+            return -1;
+        const auto c = m_text[i];
+        return c >= Ch('0') && c <= Ch('9') ? int(c - Ch('0')) : -1;
+    }
+
+    bool literal(char c)
+    {
+        if (m_pos < m_size && m_text[m_pos] == Ch(c)) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+
+    bool number(int width, int& value)
+    {
+        value = 0;
+        for (int i = 0; i < width; ++i) {
+            const int d = digitAt(m_pos);
+            if (d < 0)
+                return false;
+            value = value * 10 + d;
+            ++m_pos;
+        }
+        return true;
+    }
+
+    const Ch* m_text;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+void putDigits(char* out, unsigned value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+}
+
+}  // namespace
+
+std::optional<Instant> ISO8601Formatter::read(std::string_view utf8)
+{
+    return Reader<char>(utf8.data(), utf8.size()).read();
+}
+
+std::optional<Instant> ISO8601Formatter::read(QStringView text)
+{
+    return Reader<char16_t>(text.utf16(), std::size_t(text.size())).read();
+}
+
+std::string_view ISO8601Formatter::write(Instant moment, char (&out)[textLength])
+{
+    const double floored = std::floor(moment.secondsSince1970);
+    // Also false for NaN.
+    if (!(floored >= double(firstWritable) && floored <= double(lastWritable)))
+        return {};
+    const auto whole = std::int64_t(floored);
+    std::int64_t days = whole / secondsPerDay;
+    std::int64_t rest = whole % secondsPerDay;
+    if (rest < 0) {
+        rest += secondsPerDay;
+        --days;
+    }
+    const Civil date = civilFromDays(days);
+    putDigits(out, unsigned(date.year), 4);
+    out[4] = '-';
+    putDigits(out + 5, date.month, 2);
+    out[7] = '-';
+    putDigits(out + 8, date.day, 2);
+    out[10] = 'T';
+    putDigits(out + 11, unsigned(rest / 3600), 2);
+    out[13] = ':';
+    putDigits(out + 14, unsigned(rest / 60 % 60), 2);
+    out[16] = ':';
+    putDigits(out + 17, unsigned(rest % 60), 2);
+    out[19] = 'Z';
+    return {out, textLength};
+}
+
+QString ISO8601Formatter::write(Instant moment)
+{
+    char buffer[textLength];
+    const std::string_view text = write(moment, buffer);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
