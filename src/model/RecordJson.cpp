@@ -1,0 +1,293 @@
+#include "model/RecordJson.h"
+
+#include "model/SkerryStore.h"
+#include "model/Vocabularies.h"
+
+#include <rapidjson/writer.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// rapidjson output stream that grows a QByteArray directly, so the finished text needs no copy.
+class ByteArrayStream {
+public:
+    using Ch = char;
+
+    explicit ByteArrayStream(qsizetype initialCapacity) { grow(initialCapacity); }
+
+    void Put(char c)
+    {
+        if (m_size == m_capacity)
+            grow(1);
+        m_data[m_size++] = c;
+    }
+    void PutUnsafe(char c) { m_data[m_size++] = c; }
+    void Reserve(std::size_t count)
+    {
+        if (m_size + qsizetype(count) > m_capacity)
+            grow(qsizetype(count));
+    }
+    void Flush() {}
+
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
+
+private:
+    void grow(qsizetype atLeast)
+    {
+        m_capacity = std::max(m_size + atLeast, m_capacity + m_capacity / 2 + 64);
+        m_bytes.resize(m_capacity);
+        m_data = m_bytes.data();
+    }
+
+    QByteArray m_bytes;
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
+// Found by argument-dependent lookup from rapidjson's writer, in place of its one-byte-at-a-time defaults.
+[[maybe_unused]] inline void PutReserve(ByteArrayStream& stream, std::size_t count) { stream.Reserve(count); }
+[[maybe_unused]] inline void PutUnsafe(ByteArrayStream& stream, char c) { stream.PutUnsafe(c); }
+
+class JsonOut {
+public:
+    explicit JsonOut(qsizetype capacity) : m_stream(capacity), m_writer(m_stream) {}
+
+    void startObject() { m_writer.StartObject(); }
+    void endObject() { m_writer.EndObject(); }
+    void startArray() { m_writer.StartArray(); }
+    void endArray() { m_writer.EndArray(); }
+
+    void key(std::string_view k) { m_writer.Key(k.data(), rapidjson::SizeType(k.size())); }
+
+    void number(std::string_view k, double v)
+    {
+        key(k);
+        if (!std::isfinite(v)) {
+            if (m_badKey.empty())
+                m_badKey = k;
+            v = 0;  // keeps the text well-formed; the output is discarded anyway
+        }
+        char buf[32];
+        const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        m_writer.RawValue(buf, std::size_t(end - buf), rapidjson::kNumberType);
+    }
+    void number(std::string_view k, const std::optional<double>& v)
+    {
+        if (v)
+            number(k, *v);
+    }
+    void integer(std::string_view k, qint64 v)
+    {
+        key(k);
+        m_writer.Int64(v);
+    }
+    void boolean(std::string_view k, const std::optional<bool>& v)
+    {
+        if (!v)
+            return;
+        key(k);
+        m_writer.Bool(*v);
+    }
+    void text(std::string_view k, const QString& v)
+    {
+        key(k);
+        string(v);
+    }
+    void text(std::string_view k, const std::optional<QString>& v)
+    {
+        if (v)
+            text(k, *v);
+    }
+    template <typename E>
+    void enumeration(std::string_view k, E v)
+    {
+        key(k);
+        const std::string_view raw = rawText(v);
+        m_writer.String(raw.data(), rapidjson::SizeType(raw.size()));
+    }
+
+    CodecResult<QByteArray> finish()
+    {
+        if (!m_badKey.empty())
+            return CodecError{QStringLiteral("\"%1\" is not a finite number")
+                                  .arg(QLatin1StringView(m_badKey.data(), qsizetype(m_badKey.size()))),
+                              -1};
+        return m_stream.take();
+    }
+
+private:
+    void string(const QString& v)
+    {
+        const qsizetype n = v.size();
+        const QChar* in = v.constData();
+        bool ascii = true;
+        m_scratch.resize(std::size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = in[i].unicode();
+            if (c >= 0x80) {
+                ascii = false;
+                break;
+            }
+            m_scratch[std::size_t(i)] = char(c);
+        }
+        if (ascii) {
+            m_writer.String(m_scratch.data(), rapidjson::SizeType(n));
+        } else {
+            const QByteArray utf8 = v.toUtf8();
+            m_writer.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
+        }
+    }
+
+    ByteArrayStream m_stream;
+    rapidjson::Writer<ByteArrayStream> m_writer;
+    std::string m_scratch;
+    std::string_view m_badKey;
+};
+
+void write(JsonOut& out, const QSTripPoint& p)
+{
+    out.startObject();
+    out.number("lat", p.lat);
+    out.number("lon", p.lon);
+    out.number("ele", p.ele);
+    out.text("time", p.time);
+    out.endObject();
+}
+
+void write(JsonOut& out, const QSPlace& p)
+{
+    out.startObject();
+    out.text("id", p.id);
+    out.text("name", p.name);
+    out.number("lat", p.lat);
+    out.number("lon", p.lon);
+    out.number("ele", p.ele);
+    out.text("source", p.source);
+    out.endObject();
+}
+
+void write(JsonOut& out, const QSTrip& t)
+{
+    out.startObject();
+    out.text("id", t.id);
+    out.text("name", t.name);
+    out.enumeration("status", t.status);
+    out.text("source", t.source);
+    out.text("kind", t.kind);
+    out.text("importedFrom", t.importedFrom);
+    out.key("segments");
+    out.startArray();
+    for (const QSSegment& run : t.segments) {
+        out.startArray();
+        for (const QSTripPoint& p : run)
+            write(out, p);
+        out.endArray();
+    }
+    out.endArray();
+    out.text("startedAt", t.startedAt);
+    out.text("endedAt", t.endedAt);
+    out.endObject();
+}
+
+void write(JsonOut& out, const QSPreferences& p)
+{
+    out.startObject();
+    out.enumeration("language", p.language);
+    out.enumeration("theme", p.theme);
+    out.enumeration("units", p.units);
+    out.enumeration("pressure", p.pressure);
+    out.enumeration("coords", p.coords);
+    out.enumeration("north", p.north);
+    out.boolean("showSampleData", p.showSampleData);
+    out.boolean("starterContentSeeded", p.starterContentSeeded);
+    out.endObject();
+}
+
+void write(JsonOut& out, const ElevationAnchor& a)
+{
+    out.startObject();
+    out.number("lat", a.lat);
+    out.number("lon", a.lon);
+    out.number("geoidM", a.geoidM);
+    out.number("altitudeMSL", a.altitudeMSL);
+    out.number("accuracy", a.accuracy);
+    out.number("timestamp", a.timestamp.referenceSeconds());
+    out.number("pressureHPA", a.pressureHPA);
+    out.text("source", a.source);
+    out.number("mergedFromMSL", a.mergedFromMSL);
+    out.number("mergedFromPressureHPA", a.mergedFromPressureHPA);
+    out.endObject();
+}
+
+void write(JsonOut& out, const SkerryStore& s)
+{
+    out.startObject();
+    out.integer("version", s.version);
+    out.key("prefs");
+    write(out, s.prefs);
+    out.key("places");
+    out.startArray();
+    for (const QSPlace& p : s.places)
+        write(out, p);
+    out.endArray();
+    out.text("targetId", s.targetId);
+    out.key("trips");
+    out.startArray();
+    for (const QSTrip& t : s.trips)
+        write(out, t);
+    out.endArray();
+    out.text("activeTripId", s.activeTripId);
+    out.text("selectedTripId", s.selectedTripId);
+    out.number("calibration", s.calibration);
+    if (s.gpsAnchor) {
+        out.key("gpsAnchor");
+        write(out, *s.gpsAnchor);
+    }
+    out.endObject();
+}
+
+// A point is about 100 bytes of JSON; reserving close to the final size avoids regrowing 10 MB.
+qsizetype estimatedSize(const SkerryStore& s)
+{
+    qsizetype points = 0;
+    for (const QSTrip& t : s.trips)
+        for (const QSSegment& run : t.segments)
+            points += run.size();
+    return 512 + 160 * s.places.size() + 256 * s.trips.size() + 104 * points;
+}
+
+template <typename R>
+CodecResult<QByteArray> encodeRecord(const R& record, qsizetype capacity)
+{
+    JsonOut out(capacity);
+    write(out, record);
+    return out.finish();
+}
+
+} // namespace
+
+namespace RecordJson {
+
+CodecResult<QByteArray> encode(const QSTripPoint& point) { return encodeRecord(point, 128); }
+CodecResult<QByteArray> encode(const QSPlace& place) { return encodeRecord(place, 256); }
+CodecResult<QByteArray> encode(const QSTrip& trip)
+{
+    qsizetype points = 0;
+    for (const QSSegment& run : trip.segments)
+        points += run.size();
+    return encodeRecord(trip, 256 + 104 * points);
+}
+CodecResult<QByteArray> encode(const QSPreferences& prefs) { return encodeRecord(prefs, 256); }
+CodecResult<QByteArray> encode(const ElevationAnchor& anchor) { return encodeRecord(anchor, 320); }
+CodecResult<QByteArray> encode(const SkerryStore& store) { return encodeRecord(store, estimatedSize(store)); }
+
+} // namespace RecordJson

@@ -1,0 +1,56 @@
+#pragma once
+// The JSON form of every record (points, places, trips, preferences, the elevation anchor and the
+// unchecked stored document). SkerryStore adds the document's load checks on top of this.
+//
+// Writing: one compact object per record, keys in field order; an optional field only when it
+// holds a value (never null); numbers in the shortest text that reads back to the same double,
+// integers (the document version) without a fraction; enumerations by raw text. A NaN or infinity
+// anywhere is an error and yields no bytes.
+//
+// Reading is strict:
+//  - keys in any order; unknown keys (and whatever value they hold) are ignored;
+//  - a required key missing, null or of the wrong JSON type makes the record unreadable;
+//  - an optional key missing or null is absent; of the wrong type, unreadable;
+//  - any JSON number reads into a double (correctly rounded); one beyond the double range
+//    (1e400) is unreadable; the version reads only an integral value within 64 bits;
+//  - an enumeration text that names no case (case-sensitive) is unreadable, with no fallback;
+//  - an unreadable record spoils every record that contains it;
+//  - a known key given twice in one object is unreadable (two readers could otherwise disagree
+//    on which one counts);
+//  - the input must be one JSON value of valid UTF-8 with nothing after it but white space;
+//    NaN/Infinity literals, a lone surrogate (raw or as a \uD800 escape) and nesting deeper than
+//    maxDepth are unreadable.
+// Reading never recurses deeper than maxDepth, whatever the input.
+// Thread rule: stateless functions; safe from any thread.
+
+#include "model/CodecResult.h"
+#include "model/ElevationAnchor.h"
+#include "model/QSPlace.h"
+#include "model/QSPreferences.h"
+#include "model/QSTrip.h"
+#include "model/QSTripPoint.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+struct SkerryStore;
+
+namespace RecordJson {
+
+/// Deepest nesting of arrays and objects that is read; the records themselves need six levels.
+inline constexpr int maxDepth = 64;
+
+CodecResult<QByteArray> encode(const QSTripPoint& point);
+CodecResult<QByteArray> encode(const QSPlace& place);
+CodecResult<QByteArray> encode(const QSTrip& trip);
+CodecResult<QByteArray> encode(const QSPreferences& prefs);
+CodecResult<QByteArray> encode(const ElevationAnchor& anchor);
+/// The document as it stands, unchecked.
+CodecResult<QByteArray> encode(const SkerryStore& store);
+
+/// Reads one record of type R: QSTripPoint, QSPlace, QSTrip, QSPreferences, ElevationAnchor or
+/// SkerryStore (the latter without the load checks; use SkerryStore::decode for a stored document).
+template <typename R>
+CodecResult<R> decode(QByteArrayView json);
+
+} // namespace RecordJson

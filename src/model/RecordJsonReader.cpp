@@ -1,0 +1,534 @@
+// The strict reader of the records' JSON form: one SAX pass over the input with RapidJSON, building
+// the records in place. Frames on an explicit stack say which record or list each open object or
+// array belongs to; a table per record gives its keys, their JSON types and which are required.
+// The rules it enforces are listed in RecordJson.h.
+
+#include "model/RecordJson.h"
+
+#include "model/SkerryStore.h"
+#include "model/Vocabularies.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+enum class Kind : quint8 {
+    document, prefs, place, trip, point, anchor,  // objects
+    placeList, tripList, segmentList, segment,    // arrays
+    skip,                                         // the value of an unknown key
+};
+
+enum class Type : quint8 { number, integer, text, boolean, enumeration, object, array };
+
+struct Field {
+    std::string_view key;
+    Type type;
+    bool required;
+    Kind child = Kind::skip;  // for object and array fields: the frame they open
+};
+
+struct Schema {
+    const Field* fields;
+    int count;
+    quint32 requiredMask;
+    const char* name;
+};
+
+constexpr Field pointFields[] = {
+    {"lat", Type::number, true}, {"lon", Type::number, true},
+    {"ele", Type::number, false}, {"time", Type::text, false}};
+constexpr Field placeFields[] = {
+    {"id", Type::text, true}, {"name", Type::text, true}, {"lat", Type::number, true},
+    {"lon", Type::number, true}, {"ele", Type::number, false}, {"source", Type::text, true}};
+constexpr Field tripFields[] = {
+    {"id", Type::text, true}, {"name", Type::text, true}, {"status", Type::enumeration, true},
+    {"source", Type::text, true}, {"kind", Type::text, true}, {"importedFrom", Type::text, true},
+    {"segments", Type::array, true, Kind::segmentList}, {"startedAt", Type::text, false},
+    {"endedAt", Type::text, false}};
+constexpr Field prefsFields[] = {
+    {"language", Type::enumeration, true}, {"theme", Type::enumeration, true},
+    {"units", Type::enumeration, true}, {"pressure", Type::enumeration, true},
+    {"coords", Type::enumeration, true}, {"north", Type::enumeration, true},
+    {"showSampleData", Type::boolean, false}, {"starterContentSeeded", Type::boolean, false}};
+constexpr Field anchorFields[] = {
+    {"lat", Type::number, true}, {"lon", Type::number, true}, {"geoidM", Type::number, true},
+    {"altitudeMSL", Type::number, true}, {"accuracy", Type::number, true},
+    {"timestamp", Type::number, true}, {"pressureHPA", Type::number, false},
+    {"source", Type::text, true}, {"mergedFromMSL", Type::number, false},
+    {"mergedFromPressureHPA", Type::number, false}};
+constexpr Field documentFields[] = {
+    {"version", Type::integer, true}, {"prefs", Type::object, true, Kind::prefs},
+    {"places", Type::array, true, Kind::placeList}, {"targetId", Type::text, false},
+    {"trips", Type::array, false, Kind::tripList}, {"activeTripId", Type::text, false},
+    {"selectedTripId", Type::text, false}, {"calibration", Type::number, false},
+    {"gpsAnchor", Type::object, false, Kind::anchor}};
+
+template <std::size_t N>
+constexpr Schema schemaOf(const Field (&fields)[N], const char* name)
+{
+    quint32 mask = 0;
+    for (std::size_t i = 0; i < N; ++i)
+        if (fields[i].required)
+            mask |= 1u << i;
+    return Schema{fields, int(N), mask, name};
+}
+
+constexpr Schema schemas[] = {
+    schemaOf(documentFields, "document"), schemaOf(prefsFields, "prefs"),
+    schemaOf(placeFields, "place"),       schemaOf(tripFields, "trip"),
+    schemaOf(pointFields, "point"),       schemaOf(anchorFields, "gpsAnchor"),
+};
+
+constexpr bool isObjectKind(Kind k) { return k <= Kind::anchor; }
+
+constexpr int pendingKey = -1;      // waiting for a key (objects) or the next element (arrays)
+constexpr int pendingUnknown = -2;  // the next value belongs to a key that is not ours
+
+struct Frame {
+    Kind kind;
+    int pending = pendingKey;
+    quint32 seen = 0;
+};
+
+bool parseDouble(const char* s, std::size_t n, double& out)
+{
+    const auto [end, ec] = std::from_chars(s, s + n, out);
+    return ec == std::errc() && end == s + n && std::isfinite(out);
+}
+
+bool parseInteger(const char* s, std::size_t n, qint64& out)
+{
+    const auto [end, ec] = std::from_chars(s, s + n, out);
+    if (ec == std::errc() && end == s + n)
+        return true;
+    // A fraction or exponent is fine when the value is still a whole number ("3.0", "3e0").
+    double d;
+    if (!parseDouble(s, n, d) || d != std::trunc(d) || d < -0x1p63 || d >= 0x1p63)
+        return false;
+    out = qint64(d);
+    return true;
+}
+
+// A surrogate code point encoded as UTF-8 (ED A0..BF ..) is not valid UTF-8. The parser lets one
+// through when it comes from a lone \uDC00-style escape; such text is refused here.
+bool hasEncodedSurrogate(const char* s, std::size_t n)
+{
+    const char* end = s + n;
+    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, 0xED, std::size_t(end - p))));
+         ++p)
+        if (p + 1 < end && quint8(p[1]) >= 0xA0)
+            return true;
+    return false;
+}
+
+class RecordReader {
+public:
+    using Ch = char;
+
+    explicit RecordReader(Kind root) : m_root(root) { m_frames.reserve(RecordJson::maxDepth + 1); }
+
+    bool done() const { return m_done; }
+    const QString& message() const { return m_message; }
+
+    SkerryStore& document() { return m_doc; }
+    QSPreferences& prefs() { return m_prefs; }
+    QSPlace& place() { return m_place; }
+    QSTrip& trip() { return m_trip; }
+    QSTripPoint& point() { return m_point; }
+    ElevationAnchor& anchor() { return m_anchor; }
+
+    // rapidjson SAX handler
+    bool Null()
+    {
+        const Field* f = nullptr;
+        switch (valueTarget(f)) {
+        case Target::fail: return false;
+        case Target::ignore: return true;
+        case Target::field: break;
+        }
+        if (f->required)
+            return failKey(*f, "must not be null");
+        return true;  // an absent optional (for "trips": the empty list)
+    }
+
+    bool Bool(bool b)
+    {
+        const Field* f = nullptr;
+        switch (valueTarget(f)) {
+        case Target::fail: return false;
+        case Target::ignore: return true;
+        case Target::field: break;
+        }
+        if (f->type != Type::boolean)
+            return wrongType(*f);
+        const int index = int(f - schemaFor(top().kind).fields);
+        (index == 6 ? m_prefs.showSampleData : m_prefs.starterContentSeeded) = b;
+        return true;
+    }
+
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool)
+    {
+        const Field* f = nullptr;
+        switch (valueTarget(f)) {
+        case Target::fail: return false;
+        case Target::ignore: return true;
+        case Target::field: break;
+        }
+        if (f->type == Type::integer) {
+            if (!parseInteger(s, n, m_doc.version))
+                return failKey(*f, "must be an integer within 64 bits");
+            return true;
+        }
+        if (f->type != Type::number)
+            return wrongType(*f);
+        double v;
+        if (!parseDouble(s, n, v))
+            return failKey(*f, "is beyond the range of a double");
+        setNumber(top().kind, int(f - schemaFor(top().kind).fields), v);
+        return true;
+    }
+
+    bool String(const char* s, rapidjson::SizeType n, bool)
+    {
+        if (hasEncodedSurrogate(s, n))
+            return fail("text holds a lone surrogate");
+        const Field* f = nullptr;
+        switch (valueTarget(f)) {
+        case Target::fail: return false;
+        case Target::ignore: return true;
+        case Target::field: break;
+        }
+        const int index = int(f - schemaFor(top().kind).fields);
+        if (f->type == Type::enumeration)
+            return setEnumeration(top().kind, index, std::string_view(s, n)) || failKey(*f, "names no case");
+        if (f->type != Type::text)
+            return wrongType(*f);
+        setText(top().kind, index, QString::fromUtf8(s, qsizetype(n)));
+        return true;
+    }
+
+    bool StartObject()
+    {
+        if (m_frames.empty()) {
+            if (m_done || !isObjectKind(m_root))
+                return fail("expected one object");
+            return push(m_root);
+        }
+        Frame& t = top();
+        switch (t.kind) {
+        case Kind::skip: return push(Kind::skip);
+        case Kind::placeList: return push(Kind::place);
+        case Kind::tripList: return push(Kind::trip);
+        case Kind::segment: return push(Kind::point);
+        case Kind::segmentList: return fail("a segment must be an array of points");
+        default: break;
+        }
+        if (t.pending == pendingUnknown)
+            return push(Kind::skip);
+        const Field& f = schemaFor(t.kind).fields[t.pending];
+        if (f.type != Type::object)
+            return wrongType(f);
+        return push(f.child);
+    }
+
+    bool StartArray()
+    {
+        if (m_frames.empty())
+            return fail("expected one object");
+        Frame& t = top();
+        switch (t.kind) {
+        case Kind::skip: return push(Kind::skip);
+        case Kind::segmentList: return push(Kind::segment);
+        case Kind::placeList:
+        case Kind::tripList:
+        case Kind::segment: return fail("a list holds objects, not arrays");
+        default: break;
+        }
+        if (t.pending == pendingUnknown)
+            return push(Kind::skip);
+        const Field& f = schemaFor(t.kind).fields[t.pending];
+        if (f.type != Type::array)
+            return wrongType(f);
+        return push(f.child);
+    }
+
+    bool Key(const char* s, rapidjson::SizeType n, bool)
+    {
+        if (hasEncodedSurrogate(s, n))
+            return fail("key holds a lone surrogate");
+        Frame& t = top();
+        if (t.kind == Kind::skip)
+            return true;
+        const Schema& schema = schemaFor(t.kind);
+        const std::string_view key(s, n);
+        for (int i = 0; i < schema.count; ++i) {
+            if (schema.fields[i].key != key)
+                continue;
+            if (t.seen & (1u << i))
+                return failKey(schema.fields[i], "appears twice");
+            t.seen |= 1u << i;
+            t.pending = i;
+            return true;
+        }
+        t.pending = pendingUnknown;
+        return true;
+    }
+
+    bool EndObject(rapidjson::SizeType)
+    {
+        const Frame t = top();
+        if (t.kind != Kind::skip) {
+            const Schema& schema = schemaFor(t.kind);
+            if (const quint32 missing = schema.requiredMask & ~t.seen) {
+                const int i = std::countr_zero(missing);
+                return failKey(schema.fields[i], "is missing");
+            }
+        }
+        m_frames.pop_back();
+        complete(t.kind);
+        return true;
+    }
+
+    bool EndArray(rapidjson::SizeType)
+    {
+        const Frame t = top();
+        m_frames.pop_back();
+        complete(t.kind);
+        return true;
+    }
+
+    // Numbers always arrive as text (kParseNumbersAsStringsFlag).
+    bool Int(int) { return fail("unexpected number"); }
+    bool Uint(unsigned) { return fail("unexpected number"); }
+    bool Int64(int64_t) { return fail("unexpected number"); }
+    bool Uint64(uint64_t) { return fail("unexpected number"); }
+    bool Double(double) { return fail("unexpected number"); }
+
+private:
+    enum class Target { fail, ignore, field };
+
+    static const Schema& schemaFor(Kind k) { return schemas[int(k)]; }
+    Frame& top() { return m_frames.back(); }
+
+    // Where a scalar value goes: refused (at the top level or as a list element), ignored (inside an
+    // unknown key's value), or into the field whose key came last.
+    Target valueTarget(const Field*& field)
+    {
+        if (m_frames.empty()) {
+            fail("expected one object");
+            return Target::fail;
+        }
+        Frame& t = top();
+        if (t.kind == Kind::skip)
+            return Target::ignore;
+        if (!isObjectKind(t.kind)) {
+            fail("a list holds only objects or arrays");
+            return Target::fail;
+        }
+        const int pending = t.pending;
+        t.pending = pendingKey;
+        if (pending == pendingUnknown)
+            return Target::ignore;
+        field = &schemaFor(t.kind).fields[pending];
+        return Target::field;
+    }
+
+    bool push(Kind kind)
+    {
+        if (int(m_frames.size()) >= RecordJson::maxDepth)
+            return fail("nested too deeply");
+        if (!m_frames.empty() && m_frames.back().kind != Kind::skip)
+            m_frames.back().pending = pendingKey;
+        m_frames.push_back(Frame{kind});
+        switch (kind) {  // every record starts from nothing; no value of an earlier sibling leaks in
+        case Kind::document: m_doc = SkerryStore{}; break;
+        case Kind::prefs: m_prefs = QSPreferences{}; break;
+        case Kind::place: m_place = QSPlace{}; break;
+        case Kind::trip: m_trip = QSTrip{}; break;
+        case Kind::point: m_point = QSTripPoint{}; break;
+        case Kind::anchor: m_anchor = ElevationAnchor{}; break;
+        case Kind::segment: m_segment = QSSegment{}; break;
+        default: break;
+        }
+        return true;
+    }
+
+    // A finished object or array goes into the record that holds it.
+    void complete(Kind kind)
+    {
+        if (m_frames.empty()) {
+            m_done = kind != Kind::skip;
+            return;
+        }
+        switch (kind) {
+        case Kind::prefs: m_doc.prefs = m_prefs; break;
+        case Kind::place: m_doc.places.append(std::move(m_place)); break;
+        case Kind::trip: m_doc.trips.append(std::move(m_trip)); break;
+        case Kind::point: m_segment.append(m_point); break;
+        case Kind::anchor: m_doc.gpsAnchor = std::move(m_anchor); break;
+        case Kind::segment: m_trip.segments.append(std::move(m_segment)); break;
+        default: break;
+        }
+    }
+
+    void setNumber(Kind kind, int index, double v)
+    {
+        switch (kind) {
+        case Kind::point:
+            switch (index) {
+            case 0: m_point.lat = v; break;
+            case 1: m_point.lon = v; break;
+            default: m_point.ele = v; break;
+            }
+            break;
+        case Kind::place:
+            switch (index) {
+            case 2: m_place.lat = v; break;
+            case 3: m_place.lon = v; break;
+            default: m_place.ele = v; break;
+            }
+            break;
+        case Kind::anchor:
+            switch (index) {
+            case 0: m_anchor.lat = v; break;
+            case 1: m_anchor.lon = v; break;
+            case 2: m_anchor.geoidM = v; break;
+            case 3: m_anchor.altitudeMSL = v; break;
+            case 4: m_anchor.accuracy = v; break;
+            case 5: m_anchor.timestamp = Instant::fromReferenceSeconds(v); break;
+            case 6: m_anchor.pressureHPA = v; break;
+            case 8: m_anchor.mergedFromMSL = v; break;
+            default: m_anchor.mergedFromPressureHPA = v; break;
+            }
+            break;
+        default: m_doc.calibration = v; break;
+        }
+    }
+
+    void setText(Kind kind, int index, QString v)
+    {
+        switch (kind) {
+        case Kind::point: m_point.time = std::move(v); break;
+        case Kind::place:
+            (index == 0 ? m_place.id : index == 1 ? m_place.name : m_place.source) = std::move(v);
+            break;
+        case Kind::trip:
+            switch (index) {
+            case 0: m_trip.id = std::move(v); break;
+            case 1: m_trip.name = std::move(v); break;
+            case 3: m_trip.source = std::move(v); break;
+            case 4: m_trip.kind = std::move(v); break;
+            case 5: m_trip.importedFrom = std::move(v); break;
+            case 7: m_trip.startedAt = std::move(v); break;
+            default: m_trip.endedAt = std::move(v); break;
+            }
+            break;
+        case Kind::anchor: m_anchor.source = std::move(v); break;
+        default:
+            (index == 3 ? m_doc.targetId : index == 5 ? m_doc.activeTripId : m_doc.selectedTripId) =
+                std::move(v);
+            break;
+        }
+    }
+
+    template <typename E>
+    static bool assignCase(E& target, std::string_view raw)
+    {
+        const std::optional<E> value = fromRawValue<E>(raw);
+        if (value)
+            target = *value;
+        return value.has_value();
+    }
+
+    bool setEnumeration(Kind kind, int index, std::string_view raw)
+    {
+        if (kind == Kind::trip)
+            return assignCase(m_trip.status, raw);
+        switch (index) {
+        case 0: return assignCase(m_prefs.language, raw);
+        case 1: return assignCase(m_prefs.theme, raw);
+        case 2: return assignCase(m_prefs.units, raw);
+        case 3: return assignCase(m_prefs.pressure, raw);
+        case 4: return assignCase(m_prefs.coords, raw);
+        default: return assignCase(m_prefs.north, raw);
+        }
+    }
+
+    bool fail(const QString& message)
+    {
+        if (m_message.isEmpty())
+            m_message = message;
+        return false;
+    }
+    bool fail(const char* message) { return fail(QString::fromLatin1(message)); }
+    bool failKey(const Field& f, const char* what)
+    {
+        return fail(QStringLiteral("%1: \"%2\" %3")
+                        .arg(QLatin1StringView(schemaFor(top().kind).name),
+                             QLatin1StringView(f.key.data(), qsizetype(f.key.size())),
+                             QLatin1StringView(what)));
+    }
+    bool wrongType(const Field& f) { return failKey(f, "has the wrong type"); }
+
+    Kind m_root;
+    bool m_done = false;
+    QString m_message;
+    std::vector<Frame> m_frames;
+
+    SkerryStore m_doc;
+    QSPreferences m_prefs;
+    QSPlace m_place;
+    QSTrip m_trip;
+    QSSegment m_segment;
+    QSTripPoint m_point;
+    ElevationAnchor m_anchor;
+};
+
+template <typename R>
+CodecResult<R> read(QByteArrayView json, Kind root, R& (RecordReader::*slot)())
+{
+    RecordReader handler(root);
+    rapidjson::MemoryStream stream(json.data(), std::size_t(json.size()));
+    rapidjson::Reader reader;
+    // Recursive descent is safe: the handler refuses to open more than maxDepth levels.
+    constexpr unsigned flags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
+    if (!result) {
+        const QString message = !handler.message().isEmpty()
+            ? handler.message()
+            : QString::fromLatin1(rapidjson::GetParseError_En(result.Code()));
+        return CodecError{message, qint64(result.Offset())};
+    }
+    // The parser treats a NUL byte as the end of its input; anything after one is not ours.
+    if (qint64(stream.Tell()) != json.size() || !handler.done())
+        return CodecError{QStringLiteral("unexpected data after the value"), qint64(stream.Tell())};
+    return std::move((handler.*slot)());
+}
+
+} // namespace
+
+namespace RecordJson {
+
+template <>
+CodecResult<QSTripPoint> decode<QSTripPoint>(QByteArrayView json) { return read(json, Kind::point, &RecordReader::point); }
+template <>
+CodecResult<QSPlace> decode<QSPlace>(QByteArrayView json) { return read(json, Kind::place, &RecordReader::place); }
+template <>
+CodecResult<QSTrip> decode<QSTrip>(QByteArrayView json) { return read(json, Kind::trip, &RecordReader::trip); }
+template <>
+CodecResult<QSPreferences> decode<QSPreferences>(QByteArrayView json) { return read(json, Kind::prefs, &RecordReader::prefs); }
+template <>
+CodecResult<ElevationAnchor> decode<ElevationAnchor>(QByteArrayView json) { return read(json, Kind::anchor, &RecordReader::anchor); }
+template <>
+CodecResult<SkerryStore> decode<SkerryStore>(QByteArrayView json) { return read(json, Kind::document, &RecordReader::document); }
+
+} // namespace RecordJson

@@ -1,0 +1,200 @@
+// The JSON form of the records: what is written, and which inputs read or are refused.
+#include "model/RecordJson.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Case {
+    const char* what;
+    const char* json;
+    bool readable;
+};
+
+template <typename R>
+void expectReadability(const std::initializer_list<Case>& cases)
+{
+    for (const Case& c : cases) {
+        const auto result = RecordJson::decode<R>(QByteArrayView(c.json));
+        EXPECT_EQ(result.ok(), c.readable) << c.what << ": " << c.json
+                                           << (result ? "" : "  -> " + result.error().message.toStdString());
+    }
+}
+
+QByteArray encoded(const auto& record)
+{
+    const auto result = RecordJson::encode(record);
+    EXPECT_TRUE(result.ok());
+    return result ? result.value() : QByteArray();
+}
+
+} // namespace
+
+TEST(RecordJson, PointReadingRules)
+{
+    expectReadability<QSTripPoint>({
+        {"required only", R"({"lat":46.5,"lon":9})", true},
+        {"all fields, any order", R"({"time":"2026-09-05T09:00:00Z","ele":1842.5,"lon":9,"lat":46.5})", true},
+        {"optional null", R"({"lat":1,"lon":2,"ele":null,"time":null})", true},
+        {"unknown keys of every type", R"({"lat":1,"lon":2,"x":{"y":[1,{"z":null}],"w":"t"},"v":[[]],"u":true})", true},
+        {"exponent forms", R"({"lat":1E1,"lon":-2.5e-3})", true},
+        {"missing required", R"({"lat":1})", false},
+        {"required null", R"({"lat":null,"lon":2})", false},
+        {"required as text", R"({"lat":"1","lon":2})", false},
+        {"required as Boolean", R"({"lat":true,"lon":2})", false},
+        {"optional of wrong type", R"({"lat":1,"lon":2,"ele":"high"})", false},
+        {"time as number", R"({"lat":1,"lon":2,"time":5})", false},
+        {"ele as object", R"({"lat":1,"lon":2,"ele":{}})", false},
+        {"known key twice", R"({"lat":1,"lon":2,"lat":3})", false},
+        {"unknown key twice", R"({"lat":1,"lon":2,"x":1,"x":2})", true},
+        {"beyond double range", R"({"lat":1e400,"lon":2})", false},
+        {"not an object", R"([1,2])", false},
+        {"two values", R"({"lat":1,"lon":2}{"lat":1,"lon":2})", false},
+        {"trailing white space", "{\"lat\":1,\"lon\":2} \n", true},
+    });
+}
+
+TEST(RecordJson, OptionalNullReadsAsAbsent)
+{
+    const auto place = RecordJson::decode<QSPlace>(
+        R"({"id":"p","name":"Hut","lat":1,"lon":2,"ele":null,"source":"recorded"})");
+    ASSERT_TRUE(place.ok());
+    EXPECT_FALSE(place.value().ele.has_value());
+
+    const auto point = RecordJson::decode<QSTripPoint>(R"({"lat":1,"lon":2,"time":null})");
+    ASSERT_TRUE(point.ok());
+    EXPECT_FALSE(point.value().time.has_value());
+}
+
+TEST(RecordJson, PlaceReadingRules)
+{
+    expectReadability<QSPlace>({
+        {"complete", R"({"id":"p","name":"Hut","lat":1,"lon":2,"ele":3,"source":"starter"})", true},
+        {"open source text kept", R"({"id":"p","name":"Hut","lat":1,"lon":2,"source":"elsewhere"})", true},
+        {"missing source", R"({"id":"p","name":"Hut","lat":1,"lon":2})", false},
+        {"numeric id", R"({"id":7,"name":"Hut","lat":1,"lon":2,"source":"x"})", false},
+        {"name null", R"({"id":"p","name":null,"lat":1,"lon":2,"source":"x"})", false},
+    });
+}
+
+TEST(RecordJson, TripReadingRules)
+{
+    const char* base = R"("id":"t","name":"Walk","source":"recorded","kind":"track")";
+    const auto trip = [&](const char* rest) { return QByteArray("{") + base + "," + rest + "}"; };
+    struct TripCase { const char* what; QByteArray json; bool readable; };
+    const TripCase cases[] = {
+        {"finished", trip(R"("status":"finished","importedFrom":"","segments":[])"), true},
+        {"active", trip(R"("status":"active","importedFrom":"","segments":[[]])"), true},
+        {"unknown status", trip(R"("status":"paused","importedFrom":"","segments":[])"), false},
+        {"status in other case", trip(R"("status":"Active","importedFrom":"","segments":[])"), false},
+        {"missing importedFrom", trip(R"("status":"active","segments":[])"), false},
+        {"optional times null", trip(R"("status":"active","importedFrom":"","segments":[],"startedAt":null,"endedAt":null)"), true},
+        {"segments null", trip(R"("status":"active","importedFrom":"","segments":null)"), false},
+        {"points not in runs", trip(R"("status":"active","importedFrom":"","segments":[{"lat":1,"lon":2}])"), false},
+        {"number as point", trip(R"("status":"active","importedFrom":"","segments":[[1]])"), false},
+        {"runs nested too far", trip(R"("status":"active","importedFrom":"","segments":[[[]]])"), false},
+        {"bad point spoils the trip", trip(R"("status":"active","importedFrom":"","segments":[[{"lat":1,"lon":2},{"lat":1}]])"), false},
+        {"segments as object", trip(R"("status":"active","importedFrom":"","segments":{})"), false},
+    };
+    for (const TripCase& c : cases)
+        EXPECT_EQ(RecordJson::decode<QSTrip>(c.json).ok(), c.readable) << c.what << ": " << c.json.constData();
+}
+
+TEST(RecordJson, PreferencesReadEnumerationsByExactRawText)
+{
+    const auto prefs = [](const char* north, const char* units, const char* extra = "") {
+        return QByteArray(R"({"language":"en","theme":"red","units":")") + units
+            + R"(","pressure":"inHg","coords":"DMS","north":")" + north + "\"" + extra + "}";
+    };
+    const auto read = RecordJson::decode<QSPreferences>(prefs("true", "imperial", R"(,"showSampleData":false)"));
+    ASSERT_TRUE(read.ok());
+    const QSPreferences expected{Lang::en, QSTheme::red, QSUnits::imperial, QSPressure::inHg,
+                                 QSCoords::DMS, QSNorth::trueNorth, false, std::nullopt};
+    EXPECT_EQ(read.value(), expected);
+
+    EXPECT_TRUE(RecordJson::decode<QSPreferences>(prefs("magnetic", "metric")).ok());
+    EXPECT_FALSE(RecordJson::decode<QSPreferences>(prefs("trueNorth", "metric")).ok());
+    EXPECT_FALSE(RecordJson::decode<QSPreferences>(prefs("true", "nautical")).ok());
+    EXPECT_FALSE(RecordJson::decode<QSPreferences>(prefs("true", "Metric")).ok());
+    EXPECT_FALSE(RecordJson::decode<QSPreferences>(prefs("true", "metric", R"(,"showSampleData":"yes")")).ok());
+    EXPECT_FALSE(RecordJson::decode<QSPreferences>(prefs("true", "metric", R"(,"starterContentSeeded":1)")).ok());
+    EXPECT_FALSE(RecordJson::decode<QSPreferences>(R"({"language":"zh"})").ok());
+}
+
+TEST(RecordJson, WritesKeysInFieldOrderAndOmitsAbsentOptionals)
+{
+    EXPECT_EQ(encoded(QSTripPoint{46.5, 9, {}, {}}), R"({"lat":46.5,"lon":9})");
+    EXPECT_EQ(encoded(QSTripPoint{46.5, 9, 1842.25, "2026-09-05T09:00:00Z"}),
+              R"({"lat":46.5,"lon":9,"ele":1842.25,"time":"2026-09-05T09:00:00Z"})");
+    EXPECT_EQ(encoded(QSPlace{"p1", u"Cab\u00e0na \"Nord\""_s, 1, 2, {}, "imported"}),
+              QByteArray(R"({"id":"p1","name":"Cab)") + "\xc3\xa0" + R"(na \"Nord\"","lat":1,"lon":2,"source":"imported"})");
+    const QSTrip trip{"t", "Walk", QSTripStatus::finished, "imported", "route", "a.gpx",
+                      {{QSTripPoint{1, 2, {}, {}}}, {}}, "2026-09-05T09:00:00Z", std::nullopt};
+    EXPECT_EQ(encoded(trip),
+              R"({"id":"t","name":"Walk","status":"finished","source":"imported","kind":"route",)"
+              R"("importedFrom":"a.gpx","segments":[[{"lat":1,"lon":2}],[]],"startedAt":"2026-09-05T09:00:00Z"})");
+    const QSPreferences prefs{Lang::en, QSTheme::dark, QSUnits::metric, QSPressure::mmHg, QSCoords::DDM,
+                              QSNorth::magnetic, std::nullopt, true};
+    EXPECT_EQ(encoded(prefs),
+              R"({"language":"en","theme":"dark","units":"metric","pressure":"mmHg","coords":"DDM",)"
+              R"("north":"magnetic","starterContentSeeded":true})");
+}
+
+TEST(RecordJson, ExtraKeyIsReadAndNotWrittenBack)
+{
+    const QByteArray json = R"({"id":"t","name":"Walk","status":"active","source":"recorded","kind":"track",)"
+                            R"("importedFrom":"","segments":[],"colour":"red"})";
+    const auto trip = RecordJson::decode<QSTrip>(json);
+    ASSERT_TRUE(trip.ok());
+    EXPECT_FALSE(encoded(trip.value()).contains("colour"));
+}
+
+TEST(RecordJson, NumbersReadBackBitForBit)
+{
+    const double values[] = {0.1, 1.0 / 3.0, -0.0, 46.497, 9.841, 123456789.123456789, 5e-324,
+                             std::numeric_limits<double>::max(), 2.2250738585072014e-308, 1e22, -1e-7,
+                             9007199254740993.0};
+    for (double v : values) {
+        const auto back = RecordJson::decode<QSTripPoint>(encoded(QSTripPoint{v, -v, v, {}}));
+        ASSERT_TRUE(back.ok()) << v;
+        EXPECT_EQ(std::bit_cast<quint64>(back.value().lat), std::bit_cast<quint64>(v)) << v;
+        EXPECT_EQ(std::bit_cast<quint64>(back.value().lon), std::bit_cast<quint64>(-v)) << v;
+        EXPECT_EQ(std::bit_cast<quint64>(*back.value().ele), std::bit_cast<quint64>(v)) << v;
+    }
+}
+
+TEST(RecordJson, NonFiniteNumbersAreNotWritten)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QSTripPoint& p : {QSTripPoint{nan, 0, {}, {}}, QSTripPoint{0, -inf, {}, {}},
+                                 QSTripPoint{0, 0, inf, {}}}) {
+        const auto result = RecordJson::encode(p);
+        ASSERT_FALSE(result.ok());
+        EXPECT_FALSE(result.error().message.isEmpty());
+    }
+    const QSTrip trip{"t", "Walk", QSTripStatus::active, "recorded", "track", "",
+                      {{QSTripPoint{1, 2, {}, {}}, QSTripPoint{1, 2, nan, {}}}}, {}, {}};
+    EXPECT_FALSE(RecordJson::encode(trip).ok());
+}
+
+TEST(RecordJson, TextsSurviveEscapesAndNonAsciiCharacters)
+{
+    const QString name = u"\u5c71\u5c4b \"\\/\n\t\u0001 \U0001F3D4 caf\u00e9"_s;
+    const QSPlace place{"id", name, 1, 2, {}, "recorded"};
+    const auto back = RecordJson::decode<QSPlace>(encoded(place));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value().name, name);  // code units, not just canonical equivalence
+    // Escaped forms read as the characters they stand for, a surrogate pair included.
+    const auto escaped = RecordJson::decode<QSPlace>(
+        R"({"id":"\u0041","name":"\ud83c\udfd4","lat":1,"lon":2,"source":"x"})");
+    ASSERT_TRUE(escaped.ok());
+    EXPECT_EQ(escaped.value().id, "A");
+    EXPECT_EQ(escaped.value().name, u"\U0001F3D4"_s);
+}
