@@ -30,3 +30,18 @@ TEST(Geodesy, BearingQuadrants)
         EXPECT_LT(*b, 360.0);
     }
 }
+
+TEST(Geodesy, BearingThresholdIsAtLeastOneMetre)
+{
+    // Bisect to the smallest latitude step whose distance is 1 m or more: that one has a bearing,
+    // the largest step below it has none.
+    double below = 0.5 / 111'194.9266, lat = 2.0 / 111'194.9266;
+    while (std::nextafter(below, 1.0) < lat) {
+        const double mid = below + (lat - below) / 2;
+        (haversineDistance(0, 0, mid, 0) >= 1.0 ? lat : below) = mid;
+    }
+    ASSERT_LT(haversineDistance(0, 0, below, 0), 1.0);
+    ASSERT_GE(haversineDistance(0, 0, lat, 0), 1.0);
+    EXPECT_TRUE(initialBearing(0, 0, lat, 0));
+    EXPECT_FALSE(initialBearing(0, 0, below, 0));
+}
