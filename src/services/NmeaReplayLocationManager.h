@@ -1,0 +1,35 @@
+#pragma once
+// A LocationManager that replays a recorded NMEA log, so that a walk can be re-run on a desktop and
+// in tests: Qt Positioning's QNmeaPositionInfoSource in simulation mode reads the file and delivers
+// its fixes at the pace of their recorded times (RMC gives date, time and magnetic variation; GGA
+// position, height above mean sea level and HDOP; GSA VDOP).
+//
+// Accuracy. The NMEA source reports an accuracy only when given a user equivalent range error; it
+// then reports 2 x DOP x UERE. With UERE = 5 m a fix's horizontal accuracy is 10 m per unit of HDOP
+// and its vertical accuracy 10 m per unit of VDOP (a log without GSA gives no vertical accuracy, so
+// its fixes carry no altitude).
+//
+// Heights. NMEA heights are above mean sea level; like every QtLocationManager this one adds the
+// undulation passed in to give ellipsoidal heights (without one, fixes carry no altitude). The app
+// passes a function that reads its geoid grid:
+//   LocationManager::createDefault([grid](double lat, double lon) { return grid->undulation(lat, lon); })
+// (createDefault picks this class when FELLMARK_NMEA_LOG names a file.)
+//
+// A log that cannot be opened is treated as a system without a location service (denied).
+// Compass headings, where the device has a compass, still come from QCompass.
+// Thread rule: as QtLocationManager.
+
+#include "services/QtLocationManager.h"
+
+class NmeaReplayLocationManager final : public QtLocationManager {
+    Q_OBJECT
+public:
+    static constexpr double userEquivalentRangeErrorM = 5.0;
+    /// The environment variable that names the log to replay.
+    static constexpr char environmentVariable[] = "FELLMARK_NMEA_LOG";
+
+    NmeaReplayLocationManager(const QString& logPath, UndulationFunction undulation);
+
+    /// The NMEA source reading logPath in simulation mode, or null when the file cannot be opened.
+    static QGeoPositionInfoSource* createSource(const QString& logPath);
+};

@@ -1,0 +1,205 @@
+#include "services/QtLocationManager.h"
+
+#include "services/ProviderClock.h"
+
+#include <QCompass>
+#include <QSensor>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+LocationError sourceError(QGeoPositionInfoSource::Error error)
+{
+    switch (error) {
+    case QGeoPositionInfoSource::AccessError:
+        return {true, LocationError::denied, QStringLiteral("Access to the position source was denied.")};
+    case QGeoPositionInfoSource::ClosedError:
+        return {true, LocationError::locationUnknown, QStringLiteral("The position source was closed.")};
+    case QGeoPositionInfoSource::UpdateTimeoutError:
+        return {true, LocationError::locationUnknown, QStringLiteral("No position arrived in time.")};
+    default:
+        return {true, LocationError::locationUnknown, QStringLiteral("The position source failed.")};
+    }
+}
+
+} // namespace
+
+QtLocationManager::QtLocationManager(QGeoPositionInfoSource* source, UndulationFunction undulation)
+    : m_source(source), m_undulation(std::move(undulation))
+{
+    if (!m_source)
+        return;
+    m_source->setParent(this);
+    connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &QtLocationManager::handlePosition);
+    connect(m_source, &QGeoPositionInfoSource::errorOccurred, this, &QtLocationManager::handleSourceError);
+}
+
+QtLocationManager::~QtLocationManager()
+{
+    m_delegate = nullptr;
+    stopUpdatingHeading();
+    stopUpdatingLocation();
+}
+
+std::unique_ptr<QtLocationManager> QtLocationManager::createDefault(UndulationFunction undulation)
+{
+    return std::make_unique<QtLocationManager>(QGeoPositionInfoSource::createDefaultSource(nullptr),
+                                               std::move(undulation));
+}
+
+PlatformLocation QtLocationManager::toPlatformLocation(const QGeoPositionInfo& info,
+                                                       const UndulationFunction& undulation)
+{
+    PlatformLocation location;
+    const QGeoCoordinate coordinate = info.coordinate();
+    location.latitude = coordinate.latitude();    // NaN when the coordinate is not valid
+    location.longitude = coordinate.longitude();
+    location.horizontalAccuracy = -1;
+    if (coordinate.isValid() && info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy))
+        location.horizontalAccuracy = info.attribute(QGeoPositionInfo::HorizontalAccuracy);
+    if (!std::isfinite(location.horizontalAccuracy))
+        location.horizontalAccuracy = -1;
+
+    location.verticalAccuracy = -1;
+    location.altitude = 0;
+    if (coordinate.type() == QGeoCoordinate::Coordinate3D && undulation
+        && info.hasAttribute(QGeoPositionInfo::VerticalAccuracy)) {
+        const double aboveSeaLevel = coordinate.altitude();
+        const double geoid = undulation(coordinate.latitude(), coordinate.longitude());
+        const double accuracy = info.attribute(QGeoPositionInfo::VerticalAccuracy);
+        const double ellipsoidal = aboveSeaLevel + geoid;
+        if (std::isfinite(ellipsoidal) && std::isfinite(accuracy) && accuracy >= 0) {
+            location.altitude = ellipsoidal;
+            location.verticalAccuracy = accuracy;
+        }
+    }
+
+    const QDateTime time = info.timestamp();
+    location.timestamp = time.isValid() ? Instant::fromDateTime(time)
+                                        : Instant::fromSecondsSince1970(std::nan(""));
+    return location;
+}
+
+double QtLocationManager::accuracyForCalibrationLevel(double level)
+{
+    if (!(level > 0))  // also NaN
+        return -1;
+    return std::min(5.0 / std::min(level, 1.0), 180.0);
+}
+
+AuthorizationStatus QtLocationManager::authorizationStatus() const
+{
+    if (!m_source || m_accessDenied)
+        return AuthorizationStatus::denied;
+    return AuthorizationStatus::authorizedWhenInUse;
+}
+
+QCompass* QtLocationManager::compass() const
+{
+    if (!m_hasCompass) {
+        auto* compass = new QCompass(const_cast<QtLocationManager*>(this));
+        m_hasCompass = compass->connectToBackend();
+        if (*m_hasCompass) {
+            compass->setSkipDuplicates(m_headingFilter > 0);
+            connect(compass, &QSensor::readingChanged, this, &QtLocationManager::handleCompassReading);
+            m_compass = compass;
+        } else {
+            delete compass;
+        }
+    }
+    return m_compass;
+}
+
+bool QtLocationManager::headingAvailable() const
+{
+    return compass() != nullptr;
+}
+
+void QtLocationManager::setDesiredAccuracy(double metres)
+{
+    m_desiredAccuracy = metres;
+    if (m_source)
+        m_source->setPreferredPositioningMethods(
+            metres >= 1000.0 ? QGeoPositionInfoSource::NonSatellitePositioningMethods
+                             : QGeoPositionInfoSource::AllPositioningMethods);
+}
+
+void QtLocationManager::setHeadingFilter(double degrees)
+{
+    m_headingFilter = degrees;
+    if (m_compass)
+        m_compass->setSkipDuplicates(degrees > 0);
+}
+
+void QtLocationManager::startUpdatingLocation()
+{
+    if (!m_source || m_accessDenied || m_updatingLocation)
+        return;
+    m_updatingLocation = true;
+    m_source->startUpdates();
+}
+
+void QtLocationManager::stopUpdatingLocation()
+{
+    if (!m_updatingLocation)
+        return;
+    m_updatingLocation = false;
+    if (m_source)
+        m_source->stopUpdates();
+}
+
+void QtLocationManager::startUpdatingHeading()
+{
+    if (QCompass* c = compass())
+        c->start();
+}
+
+void QtLocationManager::stopUpdatingHeading()
+{
+    if (m_compass)
+        m_compass->stop();
+    m_heading.reset();
+}
+
+void QtLocationManager::handlePosition(const QGeoPositionInfo& info)
+{
+    if (info.hasAttribute(QGeoPositionInfo::MagneticVariation)) {
+        const double variation = info.attribute(QGeoPositionInfo::MagneticVariation);
+        if (std::isfinite(variation))
+            m_magneticVariation = variation;
+    }
+    if (!m_delegate)
+        return;
+    const PlatformLocation location = toPlatformLocation(info, m_undulation);
+    m_delegate->locationManagerDidUpdateLocations(*this, std::span(&location, 1));
+}
+
+void QtLocationManager::handleSourceError(QGeoPositionInfoSource::Error error)
+{
+    if (error == QGeoPositionInfoSource::NoError)
+        return;
+    if (error == QGeoPositionInfoSource::AccessError) {
+        m_accessDenied = true;
+        stopUpdatingLocation();
+    }
+    if (m_delegate)
+        m_delegate->locationManagerDidFailWithError(*this, sourceError(error));
+}
+
+void QtLocationManager::handleCompassReading()
+{
+    const QCompassReading* reading = m_compass ? m_compass->reading() : nullptr;
+    if (!reading)
+        return;
+    PlatformHeading heading;
+    heading.magneticHeading = reading->azimuth();
+    heading.trueHeading = m_magneticVariation ? heading.magneticHeading + *m_magneticVariation : -1.0;
+    if (heading.trueHeading < 0 && m_magneticVariation)  // e.g. 1° magnetic with 3° west variation
+        heading.trueHeading += 360.0;
+    heading.headingAccuracy = accuracyForCalibrationLevel(reading->calibrationLevel());
+    heading.timestamp = systemClockNow();
+    m_heading = heading;
+    if (m_delegate)
+        m_delegate->locationManagerDidUpdateHeading(*this, heading);
+}
