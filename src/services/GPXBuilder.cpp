@@ -1,0 +1,198 @@
+#include "services/GPXBuilder.h"
+
+#include "model/ISO8601Formatter.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr double maxLatitude = 90;
+constexpr double maxLongitude = 180;
+constexpr double maxElevation = 12000;
+
+// Length of the white space or line break (tab, line feed … carriage return, and the Unicode space
+// separators, line and paragraph separators and NEL) that starts `s`, or 0.
+std::size_t leadingSpace(std::string_view s)
+{
+    const auto b = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    const unsigned c0 = b(0);
+    if (c0 == ' ' || (c0 >= '\t' && c0 <= '\r'))
+        return 1;
+    if (c0 == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0))
+        return 2;
+    if (c0 == 0xE1 && b(1) == 0x9A && b(2) == 0x80)
+        return 3;
+    if (c0 == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF)
+        && b(2) >= 0x80)
+        return 3;
+    if (c0 == 0xE2 && b(1) == 0x81 && b(2) == 0x9F)
+        return 3;
+    if (c0 == 0xE3 && b(1) == 0x80 && b(2) == 0x80)
+        return 3;
+    return 0;
+}
+
+// Length of the white space that ends `s`, or 0. Spaces are at most three bytes long.
+std::size_t trailingSpace(std::string_view s)
+{
+    for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n)
+        if (leadingSpace(s.substr(s.size() - n)) == n)
+            return n;
+    return 0;
+}
+
+std::optional<QString> timeText(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+std::string_view GPXBuilder::trimmed(std::string_view utf8)
+{
+    while (const std::size_t n = leadingSpace(utf8))
+        utf8.remove_prefix(n);
+    while (const std::size_t n = trailingSpace(utf8))
+        utf8.remove_suffix(n);
+    return utf8;
+}
+
+std::optional<double> GPXBuilder::readDecimal(std::string_view text)
+{
+    // A leading plus sign is a valid decimal; from_chars alone refuses it.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QSTripPoint> GPXBuilder::makePoint(std::optional<double> lat, std::optional<double> lon,
+                                                 std::optional<double> ele,
+                                                 const std::optional<QString>& time)
+{
+    if (!lat || !lon)
+        return std::nullopt;
+    if (!std::isfinite(*lat) || std::fabs(*lat) > maxLatitude)
+        return std::nullopt;
+    if (!std::isfinite(*lon) || std::fabs(*lon) > maxLongitude)
+        return std::nullopt;
+    if (ele && (!std::isfinite(*ele) || std::fabs(*ele) > maxElevation))
+        return std::nullopt;
+    if (time && !sharedISO8601Formatter().read(QStringView(*time)))
+        return std::nullopt;
+    return QSTripPoint{*lat, *lon, ele, time};
+}
+
+void GPXBuilder::startElement(GPXElement element, std::optional<std::string_view> lat,
+                              std::optional<std::string_view> lon)
+{
+    textBuffer.clear();
+    const auto number = [](std::optional<std::string_view> raw) {
+        return raw ? readDecimal(*raw) : std::nullopt;
+    };
+    switch (element) {
+    case GPXElement::trk:
+        track = TrackContext{};
+        break;
+    case GPXElement::trkseg:
+        if (track)
+            track->inSegment = true;
+        break;
+    case GPXElement::rte:
+        routePoints.clear();
+        routeName.clear();
+        break;
+    case GPXElement::trkpt:
+    case GPXElement::rtept:
+        pointContext = PointContext{number(lat), number(lon), std::nullopt, std::nullopt};
+        break;
+    case GPXElement::wpt:
+        waypoint = WaypointContext{number(lat), number(lon), std::nullopt, std::nullopt, QString()};
+        break;
+    default:
+        break;
+    }
+}
+
+void GPXBuilder::endElement(GPXElement element)
+{
+    const std::string_view text = trimmed(textBuffer);
+    switch (element) {
+    case GPXElement::trkpt:
+    case GPXElement::rtept:
+        if (pointContext) {
+            const PointContext& p = *pointContext;
+            if (auto point = makePoint(p.lat, p.lon, p.ele, p.time)) {
+                if (track)
+                    track->currentSegment.append(std::move(*point));
+                else if (element == GPXElement::rtept)
+                    routePoints.append(std::move(*point));
+            }
+            pointContext.reset();
+        }
+        break;
+    case GPXElement::trkseg:
+        if (track) {
+            if (!track->currentSegment.isEmpty())
+                track->segments.append(std::move(track->currentSegment));
+            track->currentSegment = {};
+            track->inSegment = false;
+        }
+        break;
+    case GPXElement::trk:
+        if (track) {
+            if (!track->currentSegment.isEmpty())
+                track->segments.append(std::move(track->currentSegment));
+            if (!track->segments.isEmpty())
+                trips.append(Trip{QStringLiteral("track"), track->name, std::move(track->segments)});
+            track.reset();
+        }
+        break;
+    case GPXElement::rte:
+        if (!routePoints.isEmpty())
+            trips.append(Trip{QStringLiteral("route"), routeName, {std::move(routePoints)}});
+        routePoints = {};
+        routeName.clear();
+        break;
+    case GPXElement::wpt:
+        if (waypoint) {
+            const WaypointContext& w = *waypoint;
+            if (auto point = makePoint(w.lat, w.lon, w.ele, w.time))
+                places.append(Place{w.name, std::move(*point)});
+            waypoint.reset();
+        }
+        break;
+    case GPXElement::ele:
+        if (pointContext)
+            pointContext->ele = readDecimal(text);
+        else if (waypoint)
+            waypoint->ele = readDecimal(text);
+        break;
+    case GPXElement::time:
+        if (pointContext)
+            pointContext->time = timeText(text);
+        else if (waypoint)
+            waypoint->time = timeText(text);
+        break;
+    case GPXElement::name:
+        // The name of a track or route point (gpsbabel writes one on every route point) names the
+        // point, not the trip it belongs to.
+        if (pointContext)
+            break;
+        if (waypoint)
+            waypoint->name = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        else if (track)
+            track->name = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        else
+            routeName = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        break;
+    case GPXElement::other:
+        break;
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The parsing state of one GPX import: it receives the GPX elements that the XML reader found (already
+// reduced to their local name, see GPXImport.cpp) and collects finished tracks, routes and
+// waypoints. It knows nothing of XML syntax, so it can be driven directly in tests.
+//
+// The collecting rules: points outside a `trkseg` of an open track form a segment of their own when
+// the track ends; segments are never empty; a track or route whose points were all dropped
+// disappears; a `name` met while a point is open belongs to that point and is not used.
+// Thread rule: one builder per import; not shared.
+
+#include "model/QSTripPoint.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class GPXElement { trk, trkseg, rte, trkpt, rtept, wpt, ele, time, name, other };
+
+class GPXBuilder {
+public:
+    struct TrackContext {
+        QString name;
+        QList<QList<QSTripPoint>> segments;
+        QList<QSTripPoint> currentSegment;
+        bool inSegment = false;
+    };
+    struct WaypointContext {
+        std::optional<double> lat, lon, ele;
+        std::optional<QString> time;
+        QString name;
+    };
+    struct PointContext {
+        std::optional<double> lat, lon, ele;
+        std::optional<QString> time;
+    };
+    struct Trip {
+        QString kind;  ///< "track" or "route"
+        QString name;
+        QList<QList<QSTripPoint>> segments;
+    };
+    struct Place {
+        QString name;
+        QSTripPoint point;
+    };
+
+    std::optional<TrackContext> track;
+    QList<QSTripPoint> routePoints;
+    QString routeName;
+    std::optional<WaypointContext> waypoint;
+    std::optional<PointContext> pointContext;
+    std::string textBuffer;  ///< UTF-8 character data of the current element
+    QList<Trip> trips;
+    QList<Place> places;
+
+    /// `lat` and `lon` are the raw attribute values, absent when the attribute is missing.
+    void startElement(GPXElement element, std::optional<std::string_view> lat = std::nullopt,
+                      std::optional<std::string_view> lon = std::nullopt);
+    /// Every element start, GPX or not, empties the text buffer; call this for the others.
+    void startOtherElement() { textBuffer.clear(); }
+    void characters(std::string_view utf8) { textBuffer.append(utf8); }
+    void endElement(GPXElement element);
+
+    /// A point when latitude (±90°) and longitude (±180°) are present and finite, the elevation, if
+    /// any, is finite and within ±12,000 m, and the time text, if any, reads as an ISO-8601 time.
+    static std::optional<QSTripPoint> makePoint(std::optional<double> lat, std::optional<double> lon,
+                                                std::optional<double> ele,
+                                                const std::optional<QString>& time);
+
+    /// A decimal number that fills the whole text ("46.5", "-5", "+1e3"); nothing for blanks or
+    /// anything else.
+    static std::optional<double> readDecimal(std::string_view text);
+
+    /// The text with white space and line breaks (any Unicode space) removed at both ends.
+    static std::string_view trimmed(std::string_view utf8);
+};

@@ -1,0 +1,238 @@
+#include "services/GPXExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextBoundaryFinder>
+
+#include <charconv>
+
+namespace {
+
+// The longest fixed-form double (DBL_MAX, or the smallest subnormal) needs about 330 characters.
+constexpr int numberBufferSize = 400;
+
+// Room left for QSaveFile's temporary suffix and for a file system's 255-byte name limit.
+constexpr qsizetype maxFileNameBytes = 200;
+
+constexpr int slugCharacters = 40;
+
+QString cutToCharacters(QStringView text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), int(text.size()));
+    qsizetype end = 0;
+    for (int seen = 0; seen < count && end < text.size(); ++seen) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+    }
+    return text.left(end).toString();
+}
+
+void appendElement(QString& out, QLatin1StringView tag, QStringView escapedText)
+{
+    out += u'<';
+    out += tag;
+    out += u'>';
+    out += escapedText;
+    out += u"</";
+    out += tag;
+    out += u'>';
+}
+
+}  // namespace
+
+QString gpxNumberText(double value)
+{
+    char buffer[numberBufferSize];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (ec != std::errc())
+        return QString();
+    QString text = QString::fromLatin1(buffer, end - buffer);
+    if (!text.contains(u'.'))
+        text += u".0";
+    return text;
+}
+
+QString gpxEscaped(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += u"&amp;"; break;
+        case '<': out += u"&lt;"; break;
+        case '>': out += u"&gt;"; break;
+        case '"': out += u"&quot;"; break;
+        case '\'': out += u"&apos;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString gpxPointElement(const QSTripPoint& point, QStringView elementName)
+{
+    QString children;
+    if (point.ele)
+        appendElement(children, QLatin1StringView("ele"), gpxNumberText(*point.ele));
+    if (point.time && !point.time->isEmpty())
+        appendElement(children, QLatin1StringView("time"), gpxEscaped(*point.time));
+
+    QString out;
+    out += u'<';
+    out += elementName;
+    out += u" lat=\"";
+    out += gpxNumberText(point.lat);
+    out += u"\" lon=\"";
+    out += gpxNumberText(point.lon);
+    out += u'"';
+    if (children.isEmpty()) {
+        out += u"/>";
+        return out;
+    }
+    out += u'>';
+    out += children;
+    out += u"</";
+    out += elementName;
+    out += u'>';
+    return out;
+}
+
+std::optional<QString> gpxDocument(const QSTrip& trip, QStringView name)
+{
+    QList<QSSegment> kept;
+    for (const QSSegment& segment : trip.segments)
+        if (!segment.isEmpty())
+            kept.append(segment);
+    if (kept.isEmpty())
+        return std::nullopt;
+
+    const QString n = gpxEscaped(name);
+    QString body;
+    if (trip.kind == u"route") {
+        for (const QSSegment& segment : kept) {
+            body += u"<rte>";
+            appendElement(body, QLatin1StringView("name"), n);
+            for (const QSTripPoint& p : segment)
+                body += gpxPointElement(p, u"rtept");
+            body += u"</rte>";
+        }
+    } else {
+        body += u"<trk>";
+        appendElement(body, QLatin1StringView("name"), n);
+        for (const QSSegment& segment : kept) {
+            body += u"<trkseg>";
+            for (const QSTripPoint& p : segment)
+                body += gpxPointElement(p, u"trkpt");
+            body += u"</trkseg>";
+        }
+        body += u"</trk>";
+    }
+
+    QString doc;
+    doc.reserve(body.size() + 400);
+    doc += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    doc += u"<gpx version=\"1.1\" creator=\"";
+    doc += QLatin1StringView(GPXText::creator);
+    doc += u"\" xmlns=\"";
+    doc += QLatin1StringView(GPXText::namespaceURI);
+    doc += u"\">";
+    doc += u"<metadata>";
+    appendElement(doc, QLatin1StringView("name"), n);
+    appendElement(doc, QLatin1StringView("desc"), gpxEscaped(QString::fromLatin1(GPXText::description)));
+    doc += u"</metadata>";
+    doc += body;
+    doc += u"</gpx>";
+    return doc;
+}
+
+QString gpxFileSlug(QStringView name)
+{
+    const QString lowered = cutToCharacters(name.trimmed(), slugCharacters).toLower();
+
+    QString slug;
+    slug.reserve(lowered.size());
+    bool inRun = false;
+    for (const char32_t c : lowered.toUcs4()) {
+        if (QChar::isLetterOrNumber(c)) {
+            slug += QStringView(QChar::fromUcs4(c));
+            inRun = false;
+        } else if (!inRun) {
+            slug += u'-';
+            inRun = true;
+        }
+    }
+    while (slug.startsWith(u'-'))
+        slug.remove(0, 1);
+    while (slug.endsWith(u'-'))
+        slug.chop(1);
+    return slug.isEmpty() ? QString::fromLatin1(GPXText::emptySlug) : slug;
+}
+
+QString gpxFileName(QStringView name)
+{
+    const QString prefix = QString::fromLatin1(GPXText::filePrefix);
+    const QString extension = QString::fromLatin1(GPXText::fileExtension);
+    QString slug = gpxFileSlug(name);
+
+    // The slug is letters, numbers and hyphens only, but 40 user-perceived characters can still be
+    // hundreds of bytes (a long run of conjoining jamo is one character). Cut whole code points.
+    const qsizetype budget = maxFileNameBytes - prefix.size() - extension.size();
+    if (slug.toUtf8().size() > budget) {
+        QString cut;
+        qsizetype bytes = 0;
+        for (const char32_t c : slug.toUcs4()) {
+            const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+            if (bytes + size > budget)
+                break;
+            cut += QStringView(QChar::fromUcs4(c));
+            bytes += size;
+        }
+        while (cut.endsWith(u'-'))
+            cut.chop(1);
+        slug = cut;
+    }
+    return prefix + slug + extension;
+}
+
+QString gpxExportDirectory()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty())
+        return QString();
+    const QString path = cache + QStringLiteral("/share");
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    // Made private from the start, so that no other user can ever list or open it.
+    if (!QDir().mkpath(cache) || (!QFileInfo(path).isDir() && !QDir().mkdir(path, ownerOnly)))
+        return QString();
+    if (!QFile::setPermissions(path, ownerOnly))
+        return QString();
+    return path;
+}
+
+std::optional<QUrl> exportGPX(const QSTrip& trip, const QString& name)
+{
+    const std::optional<QString> document = gpxDocument(trip, name);
+    if (!document)
+        return std::nullopt;
+    const QString directory = gpxExportDirectory();
+    if (directory.isEmpty())
+        return std::nullopt;
+
+    const QString path = directory + u'/' + gpxFileName(name);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    const QByteArray bytes = document->toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return std::nullopt;
+    }
+    if (!file.commit())
+        return std::nullopt;
+    return QUrl::fromLocalFile(path);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The GPX reader: the bytes of a GPX file chosen by the user become trips and places, with the counts
+// that the review sheet shows before anything is added.
+//
+//   if (auto bundle = importGPX(bytes)) … bundle->summary.tracks …
+//   auto outcome = importGPXOrError(bytes);   // tells a broken file from one with nothing usable
+//
+// Lenient about content: tracks (with segments), routes and waypoints with elevation, time and names
+// are read, everything else is ignored, and invalid points are dropped one by one. Strict about form:
+// the file must be well-formed XML from start to end (a truncated file imports nothing, even when
+// complete tracks came before the break); a DTD or entity declaration, or a file over 64 MiB, is
+// refused. Nothing outside the file is ever fetched.
+//
+// Elements are matched by local name in the GPX 1.0 or 1.1 namespace, also with a prefix, or in no
+// namespace. The same URIs with "https://" (written by a few apps) count as GPX too: no other
+// vocabulary uses them. Elements of other namespaces (extensions) are ignored.
+// Times are kept as the file wrote them (trimmed); a time must read as ISO-8601 with a zone ("Z" or
+// an offset, fractional seconds allowed) or its point is dropped.
+// Thread rule: each call uses its own parser; safe from any thread.
+
+#include "model/QSPlace.h"
+#include "model/QSTrip.h"
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+#include <variant>
+
+struct GPXImportSummary {
+    int tracks = 0;      ///< trips of kind "track"
+    int routes = 0;      ///< trips of kind "route"
+    int segments = 0;    ///< segments over all trips
+    int points = 0;      ///< points over all trips (waypoints not included)
+    int places = 0;
+    bool hasElevation = false;  ///< some trip point or place has an elevation
+    bool hasTime = false;       ///< some trip point or waypoint has a time
+};
+
+struct GPXImportBundle {
+    QList<QSTrip> trips;    ///< in the order their closing tags appear in the file
+    QList<QSPlace> places;  ///< in file order
+    GPXImportSummary summary;
+};
+
+enum class GPXImportError {
+    invalid,  ///< empty, too large, not well-formed XML, or carrying a DTD
+    noData,   ///< well-formed, but no track, route or waypoint survived
+};
+
+/// Files larger than this are refused as invalid.
+inline constexpr qsizetype gpxMaxFileSize = qsizetype(64) * 1024 * 1024;
+
+/// The bundle, or nothing for either failure.
+std::optional<GPXImportBundle> importGPX(const QByteArray& data);
+
+/// The bundle, or which failure it was.
+std::variant<GPXImportBundle, GPXImportError> importGPXOrError(const QByteArray& data);

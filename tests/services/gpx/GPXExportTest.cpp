@@ -1,0 +1,158 @@
+#include "GPXExportCases.h"
+#include "GPXTestSupport.h"
+
+#include "services/GPXExport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace gpxtest;
+
+TEST(GPXExport, DocumentMatchesGoldenFiles)
+{
+    for (const ExportCase& c : exportCases()) {
+        if (!c.golden)
+            continue;
+        const std::optional<QString> document = gpxDocument(c.trip, c.name);
+        ASSERT_TRUE(document) << c.golden;
+        EXPECT_EQ(document->toUtf8().toStdString(),
+                  readFile(QStringLiteral(FELLMARK_SOURCE_DIR "/tests/services/gpx/golden/") + c.golden)
+                      .toStdString())
+            << c.golden;
+    }
+}
+
+TEST(GPXExport, NothingToWriteWithoutPoints)
+{
+    QSTrip trip;
+    trip.kind = "track";
+    EXPECT_FALSE(gpxDocument(trip, u"x"));
+    trip.segments = {{}, {}};
+    EXPECT_FALSE(gpxDocument(trip, u"x"));
+    trip.kind = "route";
+    EXPECT_FALSE(gpxDocument(trip, u"x"));
+    EXPECT_FALSE(exportGPX(trip, "Empty"));
+    EXPECT_FALSE(QFileInfo::exists(gpxExportDirectory() + "/skerry-empty.gpx"));
+}
+
+TEST(GPXExport, PointElementForms)
+{
+    const struct {
+        QSTripPoint point;
+        const char* expected;
+    } cases[] = {
+        {{46, 9.5, std::nullopt, std::nullopt}, R"(<rtept lat="46.0" lon="9.5"/>)"},
+        {{46, 9.5, 1842.0, std::nullopt}, R"(<rtept lat="46.0" lon="9.5"><ele>1842.0</ele></rtept>)"},
+        {{46, 9.5, std::nullopt, QString("")}, R"(<rtept lat="46.0" lon="9.5"/>)"},
+        {{46, 9.5, std::nullopt, QString("<&>")}, R"(<rtept lat="46.0" lon="9.5"><time>&lt;&amp;&gt;</time></rtept>)"},
+        {{46, 9.5, 0.0, QString("2026-09-05T09:00:00Z")},
+         R"(<rtept lat="46.0" lon="9.5"><ele>0.0</ele><time>2026-09-05T09:00:00Z</time></rtept>)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gpxPointElement(c.point, u"rtept").toStdString(), c.expected);
+}
+
+// Shortest round-trip digits, always with a fraction, never an exponent (xsd:decimal has none).
+TEST(GPXExport, NumberForm)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {46.0, "46.0"}, {46.497, "46.497"}, {-9.85, "-9.85"}, {0.0, "0.0"}, {-0.0, "-0.0"},
+        {1e-05, "0.00001"}, {0.0001, "0.0001"}, {0.000091697, "0.000091697"},
+        {0.1 + 0.2, "0.30000000000000004"}, {179.99999999999997, "179.99999999999997"},
+        {12000, "12000.0"}, {1e16, "10000000000000000.0"}, {5e-324, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString text = gpxNumberText(c.value);
+        if (c.text)
+            EXPECT_EQ(text.toStdString(), c.text);
+        EXPECT_FALSE(text.contains(u'e')) << c.value;
+        EXPECT_EQ(text.toDouble(), c.value) << text.toStdString();
+    }
+}
+
+TEST(GPXExport, FileSlug)
+{
+    const QString sixty = QString("abcdefghij").repeated(6);
+    const struct {
+        QString name;
+        QString slug;
+    } cases[] = {
+        {"  Piz Lunghin Loop! \n", "piz-lunghin-loop"},
+        {"Piz---Lunghin", "piz-lunghin"},
+        {"!?.,", "skerry-trip"},
+        {" \t\n ", "skerry-trip"},
+        {"", "skerry-trip"},
+        {sixty, sixty.left(40)},
+        {QString("ab ").repeated(20), QString("ab-").repeated(13) + "a"},  // cut at 40, then end hyphens go
+        {QStringLiteral("Säntis 山路 ２０２４"), QStringLiteral("säntis-山路-２０２４")},
+        {"../../etc/passwd", "etc-passwd"},
+        {"C:\\Users\\x:y*z", "c-users-x-y-z"},
+        {QStringLiteral("e\u0301t\u00E9"), QStringLiteral("e-t\u00E9")},  // a combining mark is no letter
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gpxFileSlug(c.name).toStdString(), c.slug.toStdString()) << c.name.toStdString();
+}
+
+TEST(GPXExport, FileNameIsSafeAndShort)
+{
+    // Forty user-perceived characters, each a long run of conjoining jamo: letters all, but far
+    // more bytes than a file name may have.
+    const QString cluster = QStringLiteral("\u1100").repeated(8) + QStringLiteral("\u1161").repeated(8);
+    const QString name = gpxFileName(cluster.repeated(40) + QStringLiteral(" / x"));
+    EXPECT_LE(name.toUtf8().size(), 200);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("skerry-\u1100")));
+    EXPECT_TRUE(name.endsWith(u".gpx"));
+    for (const QString& n : {name, gpxFileName(u"../a b/c"), gpxFileName(QString(QChar(0)) + QStringLiteral("\u202E\u2028"))}) {
+        const QString stem = n.chopped(4);
+        for (const uint c : stem.toUcs4())
+            EXPECT_TRUE(QChar::isLetterOrNumber(c) || c == '-') << n.toStdString();
+    }
+    EXPECT_EQ(gpxFileName(u"Piz Lunghin"), u"skerry-piz-lunghin.gpx");
+}
+
+TEST(GPXExport, WritesIntoPrivateCacheFolderAndReplaces)
+{
+    const ExportCase& first = exportCases().front();
+    const std::optional<QUrl> url = exportGPX(first.trip, "Same Slug");
+    ASSERT_TRUE(url);
+    const QFileInfo file(url->toLocalFile());
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    EXPECT_TRUE(file.absoluteFilePath().startsWith(cache + "/")) << file.absoluteFilePath().toStdString();
+    EXPECT_FALSE(file.absoluteFilePath().startsWith(QDir::tempPath() + "/"));
+    EXPECT_EQ(file.fileName(), "skerry-same-slug.gpx");
+    EXPECT_EQ(readFile(file.absoluteFilePath()), gpxDocument(first.trip, u"Same Slug")->toUtf8());
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file.absolutePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A folder left wider by someone else is made private again.
+    ::chmod(QFile::encodeName(file.absolutePath()).constData(), 0755);
+    const ExportCase& second = exportCases().back();
+    const std::optional<QUrl> again = exportGPX(second.trip, "same   SLUG!");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *url);
+    EXPECT_EQ(readFile(file.absoluteFilePath()), gpxDocument(second.trip, u"same   SLUG!")->toUtf8());
+    ASSERT_EQ(::stat(QFile::encodeName(file.absolutePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(QDir(file.absolutePath()).entryList({"*same-slug*"}, QDir::Files | QDir::Hidden),
+              QStringList{"skerry-same-slug.gpx"});  // no temporary left over
+}
+
+TEST(GPXExport, WriteFailureGivesNothingAndLeavesNoFile)
+{
+    const QString dir = gpxExportDirectory();
+    ASSERT_FALSE(dir.isEmpty());
+    const QString blocked = dir + "/skerry-blocked.gpx";
+    ASSERT_TRUE(QDir().mkpath(blocked));  // a folder where the file should go
+    EXPECT_FALSE(exportGPX(exportCases().front().trip, "Blocked"));
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+    EXPECT_TRUE(QDir(dir).entryList({"skerry-blocked.gpx.*"}, QDir::Files | QDir::Hidden).isEmpty());
+    QDir(blocked).removeRecursively();
+}
