@@ -18,7 +18,10 @@ TEST(StarterTripStats, FiguresTheAppQuotes)
     EXPECT_TRUE(ridge.hasElevation);
     EXPECT_TRUE(ridge.hasTime);
     EXPECT_GT(ridge.length, 0);
-    EXPECT_TRUE(ridge.originBearing);  // the ridge ends 760 m east of its start
+    // The ridge ends 0.01 degrees of longitude east of where it began: back to the start is west.
+    EXPECT_NEAR(ridge.originDistance, 765.5, 0.5);
+    ASSERT_TRUE(ridge.originBearing);
+    EXPECT_NEAR(*ridge.originBearing, 270, 0.01);
 
     const QSTripStats walk(trips[1]);
     EXPECT_EQ(walk.points, 5);
