@@ -6,6 +6,9 @@
 
 #include "services/Altimeter.h"
 
+#include <QStringList>
+#include <memory>
+
 class FakeAltimeter final : public Altimeter {
 public:
     explicit FakeAltimeter(bool available = true,
@@ -24,8 +27,10 @@ public:
     void deliver(double pressureKPa, double relativeAltitudeM) { deliver(AltitudeData{relativeAltitudeM, pressureKPa}); }
 
     bool isUpdating() const { return bool(m_handler); }
-    int startCount() const { return m_starts; }
-    int stopCount() const { return m_stops; }
+    /// Every start and stop asked for, in order ("start", "stop"); kept alive beyond the altimeter.
+    std::shared_ptr<const QStringList> callJournal() const { return m_calls; }
+    const QStringList& calls() const { return *m_calls; }
+    void clearCalls() { m_calls->clear(); }
     /// A copy of the running handler (empty when stopped).
     Handler handler() const { return m_handler; }
 
@@ -33,12 +38,12 @@ public:
     AltimeterAuthorizationStatus authorizationStatus() const override { return m_status; }
     void startRelativeAltitudeUpdates(Handler handler) override
     {
-        ++m_starts;
+        *m_calls << QStringLiteral("start");
         m_handler = std::move(handler);
     }
     void stopRelativeAltitudeUpdates() override
     {
-        ++m_stops;
+        *m_calls << QStringLiteral("stop");
         m_handler = nullptr;
     }
 
@@ -46,6 +51,5 @@ private:
     bool m_available;
     AltimeterAuthorizationStatus m_status;
     Handler m_handler;
-    int m_starts = 0;
-    int m_stops = 0;
+    std::shared_ptr<QStringList> m_calls = std::make_shared<QStringList>();
 };

@@ -32,66 +32,66 @@ void FakeLocationManager::play(std::initializer_list<Step> steps)
 
 void FakeLocationManager::setDelegate(LocationManagerDelegate* delegate)
 {
-    m_calls << QStringLiteral("setDelegate");
+    *m_calls << QStringLiteral("setDelegate");
     m_delegate = delegate;
 }
 
 AuthorizationStatus FakeLocationManager::authorizationStatus() const
 {
-    m_calls << QStringLiteral("authorizationStatus");
+    *m_calls << QStringLiteral("authorizationStatus");
     return m_status;
 }
 
 void FakeLocationManager::requestWhenInUseAuthorization()
 {
-    m_calls << QStringLiteral("requestWhenInUseAuthorization");
+    *m_calls << QStringLiteral("requestWhenInUseAuthorization");
 }
 
 void FakeLocationManager::setDesiredAccuracy(double metres)
 {
-    m_calls << QStringLiteral("setDesiredAccuracy");
+    *m_calls << QStringLiteral("setDesiredAccuracy");
     m_desiredAccuracy = metres;
 }
 
 void FakeLocationManager::setHeadingFilter(double degrees)
 {
-    m_calls << QStringLiteral("setHeadingFilter");
+    *m_calls << QStringLiteral("setHeadingFilter");
     m_headingFilter = degrees;
 }
 
 void FakeLocationManager::startUpdatingLocation()
 {
-    m_calls << QStringLiteral("startUpdatingLocation");
+    *m_calls << QStringLiteral("startUpdatingLocation");
     m_updatingLocation = true;
 }
 
 void FakeLocationManager::stopUpdatingLocation()
 {
-    m_calls << QStringLiteral("stopUpdatingLocation");
+    *m_calls << QStringLiteral("stopUpdatingLocation");
     m_updatingLocation = false;
 }
 
 void FakeLocationManager::startUpdatingHeading()
 {
-    m_calls << QStringLiteral("startUpdatingHeading");
+    *m_calls << QStringLiteral("startUpdatingHeading");
     m_updatingHeading = true;
 }
 
 void FakeLocationManager::stopUpdatingHeading()
 {
-    m_calls << QStringLiteral("stopUpdatingHeading");
+    *m_calls << QStringLiteral("stopUpdatingHeading");
     m_updatingHeading = false;
     m_heading.reset();
 }
 
 void FakeLocationManager::setAllowsBackgroundLocationUpdates(bool on)
 {
-    m_calls << QStringLiteral("setAllowsBackgroundLocationUpdates");
+    *m_calls << QStringLiteral("setAllowsBackgroundLocationUpdates");
     m_allowsBackground = on;
 }
 
 void FakeLocationManager::setShowsBackgroundLocationIndicator(bool on)
 {
-    m_calls << QStringLiteral("setShowsBackgroundLocationIndicator");
+    *m_calls << QStringLiteral("setShowsBackgroundLocationIndicator");
     m_showsIndicator = on;
 }

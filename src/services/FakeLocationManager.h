@@ -12,6 +12,7 @@
 #include "services/LocationManager.h"
 
 #include <QStringList>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -37,8 +38,10 @@ public:
     void fail(LocationError error) { play(Failure{std::move(error)}); }
 
     // What was asked
-    const QStringList& calls() const { return m_calls; }
-    void clearCalls() { m_calls.clear(); }
+    const QStringList& calls() const { return *m_calls; }
+    void clearCalls() { m_calls->clear(); }
+    /// The same list, kept alive beyond the manager (which its provider owns and destroys).
+    std::shared_ptr<const QStringList> callJournal() const { return m_calls; }
     bool isUpdatingLocation() const { return m_updatingLocation; }
     bool isUpdatingHeading() const { return m_updatingHeading; }
 
@@ -73,5 +76,5 @@ private:
     bool m_allowsBackground = false;
     bool m_showsIndicator = false;
     std::optional<PlatformHeading> m_heading;
-    mutable QStringList m_calls;
+    std::shared_ptr<QStringList> m_calls = std::make_shared<QStringList>();
 };
