@@ -27,10 +27,15 @@ const GeoidGrid& embedded()
     return grid;
 }
 
-QByteArray embeddedBytes()
+// Copies the embedded bytes into dir as egm96-15.pgm (the name GeographicLib looks for) and
+// returns the file's path; empty on failure.
+QString copyEmbeddedGrid(const QTemporaryDir& dir)
 {
-    QFile file(QString::fromLatin1(kGeoidResourcePath));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile in(QString::fromLatin1(kGeoidResourcePath));
+    QFile out(dir.filePath(QStringLiteral("egm96-15.pgm")));
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size())
+        return {};
+    return out.fileName();
 }
 
 } // namespace
@@ -89,23 +94,17 @@ TEST(EmbeddedGeoid, EveryNodeMatchesTheSourceGrid)
 TEST(EmbeddedGeoid, LoadsFromAPlainFileToTheSameGrid)
 {
     QTemporaryDir dir;
-    QFile copy(dir.filePath(QStringLiteral("egm96-15.pgm")));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(embeddedBytes());
-    copy.close();
-    const GeoidGridResult result = GeoidGrid::load(copy.fileName());
+    const QString copy = copyEmbeddedGrid(dir);
+    ASSERT_FALSE(copy.isEmpty());
+    const GeoidGridResult result = GeoidGrid::load(copy);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value(), embedded());
 }
 
 TEST(EmbeddedGeoid, AgreesWithGeographicLibOnTheSameFile)
 {
-    // GeographicLib finds a grid as <directory>/<name>.pgm.
     QTemporaryDir dir;
-    QFile copy(dir.filePath(QStringLiteral("egm96-15.pgm")));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(embeddedBytes());
-    copy.close();
+    ASSERT_FALSE(copyEmbeddedGrid(dir).isEmpty());
     const GeographicLib::Geoid reference("egm96-15", dir.path().toStdString(), /*cubic=*/false);
 
     std::vector<std::pair<double, double>> positions = {
