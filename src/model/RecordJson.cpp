@@ -255,14 +255,37 @@ void write(JsonOut& out, const SkerryStore& s)
     out.endObject();
 }
 
-// A point is about 100 bytes of JSON; reserving close to the final size avoids regrowing 10 MB.
-qsizetype estimatedSize(const SkerryStore& s)
+// An upper bound of the JSON size, so that a document of many megabytes is written into one buffer
+// and never regrown (each regrowth copies it and touches fresh pages). Pages beyond what is
+// written are never touched, so the slack costs address space only.
+constexpr qsizetype maxNumberText = 25;  // "-2.2250738585072014e-308"
+
+qsizetype sizeBound(const QSTripPoint& p)
 {
-    qsizetype points = 0;
+    return 40 + 3 * maxNumberText + (p.time ? 6 * p.time->size() : 0);
+}
+
+qsizetype sizeBound(const QSTrip& t)
+{
+    qsizetype n = 256 + 6 * (t.id.size() + t.name.size() + t.source.size() + t.kind.size()
+                             + t.importedFrom.size() + t.startedAt.value_or(QString()).size()
+                             + t.endedAt.value_or(QString()).size());
+    for (const QSSegment& run : t.segments) {
+        n += 2;
+        for (const QSTripPoint& p : run)
+            n += sizeBound(p);
+    }
+    return n;
+}
+
+qsizetype sizeBound(const SkerryStore& s)
+{
+    qsizetype n = 1024;
+    for (const QSPlace& p : s.places)
+        n += 128 + 6 * (p.id.size() + p.name.size() + p.source.size());
     for (const QSTrip& t : s.trips)
-        for (const QSSegment& run : t.segments)
-            points += run.size();
-    return 512 + 160 * s.places.size() + 256 * s.trips.size() + 104 * points;
+        n += sizeBound(t);
+    return n;
 }
 
 template <typename R>
@@ -279,15 +302,9 @@ namespace RecordJson {
 
 CodecResult<QByteArray> encode(const QSTripPoint& point) { return encodeRecord(point, 128); }
 CodecResult<QByteArray> encode(const QSPlace& place) { return encodeRecord(place, 256); }
-CodecResult<QByteArray> encode(const QSTrip& trip)
-{
-    qsizetype points = 0;
-    for (const QSSegment& run : trip.segments)
-        points += run.size();
-    return encodeRecord(trip, 256 + 104 * points);
-}
+CodecResult<QByteArray> encode(const QSTrip& trip) { return encodeRecord(trip, sizeBound(trip)); }
 CodecResult<QByteArray> encode(const QSPreferences& prefs) { return encodeRecord(prefs, 256); }
 CodecResult<QByteArray> encode(const ElevationAnchor& anchor) { return encodeRecord(anchor, 320); }
-CodecResult<QByteArray> encode(const SkerryStore& store) { return encodeRecord(store, estimatedSize(store)); }
+CodecResult<QByteArray> encode(const SkerryStore& store) { return encodeRecord(store, sizeBound(store)); }
 
 } // namespace RecordJson

@@ -1,0 +1,295 @@
+// The stored document's codec on a large document (BigDocument.h, about 11 MB of JSON), side by
+// side with the same work done through QJsonDocument, and the cost of a snapshot copy.
+// Targets: encode under 40 ms, decode with all load checks under 60 ms; a copy costs the same
+// whatever the number of points. The ratios to QJsonDocument are printed after the table.
+#include "BigDocument.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const SkerryStore& bigStore()
+{
+    static const SkerryStore store = BigDocument::make();
+    return store;
+}
+
+const QByteArray& bigJson()
+{
+    static const QByteArray json = SkerryStore::encode(bigStore()).value();
+    return json;
+}
+
+// --- The same document through QJsonDocument: the writer builds the tree, the reader checks the
+// --- types of every member it uses (not every rule of ours, so this side does a little less).
+
+QJsonObject toJson(const QSTripPoint& p)
+{
+    QJsonObject o{{"lat", p.lat}, {"lon", p.lon}};
+    if (p.ele)
+        o.insert(QLatin1String("ele"), *p.ele);
+    if (p.time)
+        o.insert(QLatin1String("time"), *p.time);
+    return o;
+}
+
+QJsonObject toJson(const QSTrip& t)
+{
+    QJsonArray segments;
+    for (const QSSegment& run : t.segments) {
+        QJsonArray points;
+        for (const QSTripPoint& p : run)
+            points.append(toJson(p));
+        segments.append(points);
+    }
+    QJsonObject o{{"id", t.id}, {"name", t.name}, {"status", rawValue(t.status)}, {"source", t.source},
+                  {"kind", t.kind}, {"importedFrom", t.importedFrom}, {"segments", segments}};
+    if (t.startedAt)
+        o.insert(QLatin1String("startedAt"), *t.startedAt);
+    if (t.endedAt)
+        o.insert(QLatin1String("endedAt"), *t.endedAt);
+    return o;
+}
+
+QByteArray qtEncode(const SkerryStore& s)
+{
+    const QSPreferences& p = s.prefs;
+    QJsonObject prefs{{"language", rawValue(p.language)}, {"theme", rawValue(p.theme)},
+                      {"units", rawValue(p.units)}, {"pressure", rawValue(p.pressure)},
+                      {"coords", rawValue(p.coords)}, {"north", rawValue(p.north)}};
+    if (p.starterContentSeeded)
+        prefs.insert(QLatin1String("starterContentSeeded"), *p.starterContentSeeded);
+    QJsonArray places;
+    for (const QSPlace& pl : s.places) {
+        QJsonObject o{{"id", pl.id}, {"name", pl.name}, {"lat", pl.lat}, {"lon", pl.lon}, {"source", pl.source}};
+        if (pl.ele)
+            o.insert(QLatin1String("ele"), *pl.ele);
+        places.append(o);
+    }
+    QJsonArray trips;
+    for (const QSTrip& t : s.trips)
+        trips.append(toJson(t));
+    QJsonObject doc{{"version", s.version}, {"prefs", prefs}, {"places", places}, {"trips", trips}};
+    if (s.targetId)
+        doc.insert(QLatin1String("targetId"), *s.targetId);
+    if (s.activeTripId)
+        doc.insert(QLatin1String("activeTripId"), *s.activeTripId);
+    if (s.selectedTripId)
+        doc.insert(QLatin1String("selectedTripId"), *s.selectedTripId);
+    if (s.calibration)
+        doc.insert(QLatin1String("calibration"), *s.calibration);
+    if (const auto& a = s.gpsAnchor) {
+        QJsonObject o{{"lat", a->lat}, {"lon", a->lon}, {"geoidM", a->geoidM}, {"altitudeMSL", a->altitudeMSL},
+                      {"accuracy", a->accuracy}, {"timestamp", a->timestamp.referenceSeconds()},
+                      {"source", a->source}};
+        if (a->pressureHPA)
+            o.insert(QLatin1String("pressureHPA"), *a->pressureHPA);
+        doc.insert(QLatin1String("gpsAnchor"), o);
+    }
+    return QJsonDocument(doc).toJson(QJsonDocument::Compact);
+}
+
+bool readText(const QJsonObject& o, QLatin1StringView key, QString& out)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isString())
+        return false;
+    out = v.toString();
+    return true;
+}
+
+bool readNumber(const QJsonObject& o, QLatin1StringView key, double& out)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isDouble())
+        return false;
+    out = v.toDouble();
+    return true;
+}
+
+template <typename E>
+bool readCase(const QJsonObject& o, QLatin1StringView key, E& out)
+{
+    const auto c = fromRawValue<E>(QStringView(o.value(key).toString()));
+    if (c)
+        out = *c;
+    return c.has_value();
+}
+
+std::optional<SkerryStore> qtDecode(const QByteArray& json)
+{
+    const QJsonDocument d = QJsonDocument::fromJson(json);
+    if (!d.isObject())
+        return std::nullopt;
+    const QJsonObject doc = d.object();
+    SkerryStore s;
+    if (!doc.value(QLatin1String("version")).isDouble())
+        return std::nullopt;
+    s.version = doc.value(QLatin1String("version")).toInteger();
+    const QJsonObject prefs = doc.value(QLatin1String("prefs")).toObject();
+    if (!readCase(prefs, QLatin1String("language"), s.prefs.language) || !readCase(prefs, QLatin1String("theme"), s.prefs.theme)
+        || !readCase(prefs, QLatin1String("units"), s.prefs.units) || !readCase(prefs, QLatin1String("pressure"), s.prefs.pressure)
+        || !readCase(prefs, QLatin1String("coords"), s.prefs.coords) || !readCase(prefs, QLatin1String("north"), s.prefs.north))
+        return std::nullopt;
+    for (const QJsonValue& v : doc.value(QLatin1String("places")).toArray()) {
+        const QJsonObject o = v.toObject();
+        QSPlace p;
+        if (!readText(o, QLatin1String("id"), p.id) || !readText(o, QLatin1String("name"), p.name)
+            || !readNumber(o, QLatin1String("lat"), p.lat) || !readNumber(o, QLatin1String("lon"), p.lon)
+            || !readText(o, QLatin1String("source"), p.source))
+            return std::nullopt;
+        if (o.value(QLatin1String("ele")).isDouble())
+            p.ele = o.value(QLatin1String("ele")).toDouble();
+        s.places.append(p);
+    }
+    for (const QJsonValue& v : doc.value(QLatin1String("trips")).toArray()) {
+        const QJsonObject o = v.toObject();
+        QSTrip t;
+        if (!readText(o, QLatin1String("id"), t.id) || !readText(o, QLatin1String("name"), t.name)
+            || !readCase(o, QLatin1String("status"), t.status) || !readText(o, QLatin1String("source"), t.source)
+            || !readText(o, QLatin1String("kind"), t.kind) || !readText(o, QLatin1String("importedFrom"), t.importedFrom))
+            return std::nullopt;
+        for (const QJsonValue& r : o.value(QLatin1String("segments")).toArray()) {
+            const QJsonArray points = r.toArray();
+            QSSegment run;
+            run.reserve(points.size());
+            for (const QJsonValue& pv : points) {
+                const QJsonObject po = pv.toObject();
+                QSTripPoint p;
+                if (!readNumber(po, QLatin1String("lat"), p.lat) || !readNumber(po, QLatin1String("lon"), p.lon))
+                    return std::nullopt;
+                if (po.value(QLatin1String("ele")).isDouble())
+                    p.ele = po.value(QLatin1String("ele")).toDouble();
+                if (po.value(QLatin1String("time")).isString())
+                    p.time = po.value(QLatin1String("time")).toString();
+                run.append(p);
+            }
+            t.segments.append(run);
+        }
+        if (o.value(QLatin1String("startedAt")).isString())
+            t.startedAt = o.value(QLatin1String("startedAt")).toString();
+        if (o.value(QLatin1String("endedAt")).isString())
+            t.endedAt = o.value(QLatin1String("endedAt")).toString();
+        s.trips.append(t);
+    }
+    return s;
+}
+
+// --- Benchmarks
+
+void BM_StoreEncode(benchmark::State& state)
+{
+    const SkerryStore& store = bigStore();
+    for (auto _ : state) {
+        auto bytes = SkerryStore::encode(store);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * bigJson().size());
+}
+BENCHMARK(BM_StoreEncode)->Unit(benchmark::kMillisecond);
+
+void BM_StoreDecode(benchmark::State& state)
+{
+    const QByteArray& json = bigJson();
+    for (auto _ : state) {
+        auto store = SkerryStore::decode(json);
+        if (!store)
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(store);
+    }
+    state.SetBytesProcessed(state.iterations() * json.size());
+}
+BENCHMARK(BM_StoreDecode)->Unit(benchmark::kMillisecond);
+
+void BM_QJsonEncode(benchmark::State& state)
+{
+    const SkerryStore& store = bigStore();
+    for (auto _ : state) {
+        QByteArray bytes = qtEncode(store);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * bigJson().size());
+}
+BENCHMARK(BM_QJsonEncode)->Unit(benchmark::kMillisecond);
+
+void BM_QJsonDecode(benchmark::State& state)
+{
+    const QByteArray& json = bigJson();
+    for (auto _ : state) {
+        auto store = qtDecode(json);
+        if (!store)
+            state.SkipWithError("QJsonDocument decode failed");
+        benchmark::DoNotOptimize(store);
+    }
+    state.SetBytesProcessed(state.iterations() * json.size());
+}
+BENCHMARK(BM_QJsonDecode)->Unit(benchmark::kMillisecond);
+
+// A snapshot copy of documents from 1 trip of 1,000 points to 64 trips of 64,000: the time must
+// not grow with the points (the complexity fit should come out as O(1)).
+void BM_StoreCopy(benchmark::State& state)
+{
+    std::mt19937_64 rng(1);
+    SkerryStore store;
+    store.places = bigStore().places;
+    for (int i = 0; i < state.range(0); ++i)
+        store.trips.append(BigDocument::makeTrip(i, 1000, rng));
+    for (auto _ : state) {
+        SkerryStore snapshot = store;
+        benchmark::DoNotOptimize(snapshot);
+    }
+    state.counters["points"] = double(state.range(0)) * 1000;
+    state.SetComplexityN(state.range(0) * 1000);
+}
+BENCHMARK(BM_StoreCopy)->RangeMultiplier(4)->Range(1, 64)->Complexity(benchmark::oAuto);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const
+    {
+        std::printf("\nDocument: %.1f MB of JSON, %d trips, %d places\n", bigJson().size() / 1e6,
+                    int(bigStore().trips.size()), int(bigStore().places.size()));
+        for (const auto& [ours, theirs] : {std::pair{"BM_StoreEncode", "BM_QJsonEncode"},
+                                           std::pair{"BM_StoreDecode", "BM_QJsonDecode"}}) {
+            const auto a = m_ms.find(ours);
+            const auto b = m_ms.find(theirs);
+            if (a != m_ms.end() && b != m_ms.end())
+                std::printf("%s %.1f ms, %s %.1f ms: QJsonDocument takes %.2fx as long\n", ours, a->second,
+                            theirs, b->second, b->second / a->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // Build the document and its text before any timing starts.
+    if (!SkerryStore::decode(bigJson()) || !qtDecode(bigJson()))
+        return std::fprintf(stderr, "the big document does not read back\n"), 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

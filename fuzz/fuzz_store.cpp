@@ -1,0 +1,52 @@
+// libFuzzer target for the stored document's decoder: any bytes give either an error or a document
+// that satisfies the load invariants, encodes without error and decodes again.
+#include "model/CanonicalText.h"
+#include "model/SkerryStore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void checkInvariants(const SkerryStore& s)
+{
+    // Ids match as all texts do, by canonical equivalence.
+    const auto placeNamed = [&](const QString& id) {
+        return std::any_of(s.places.begin(), s.places.end(), [&](const QSPlace& p) { return canonicallyEqual(p.id, id); });
+    };
+    const auto tripNamed = [&](const QString& id, bool activeOnly) {
+        return std::any_of(s.trips.begin(), s.trips.end(), [&](const QSTrip& t) {
+            return canonicallyEqual(t.id, id) && (!activeOnly || t.status == QSTripStatus::active);
+        });
+    };
+    check(!s.targetId || placeNamed(*s.targetId));
+    check(!s.activeTripId || tripNamed(*s.activeTripId, true));
+    check(!s.selectedTripId || tripNamed(*s.selectedTripId, false));
+    check(!s.calibration || (*s.calibration >= -500 && *s.calibration <= 9000));
+    check(!s.gpsAnchor || isPlausibleAnchor(*s.gpsAnchor));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const auto first = SkerryStore::decode(QByteArrayView(data, qsizetype(size)));
+    if (!first.ok()) {
+        check(!first.error().message.isEmpty());
+        return 0;
+    }
+    checkInvariants(first.value());
+    const auto bytes = SkerryStore::encode(first.value());
+    check(bytes.ok());
+    const auto second = SkerryStore::decode(bytes.value());
+    check(second.ok());
+    checkInvariants(second.value());
+    return 0;
+}
