@@ -1,0 +1,289 @@
+// The Qt platform layer: position mapping, permission from source errors, compass and barometer
+// through test sensor backends registered with Qt Sensors.
+#include "LogCapture.h"
+
+#include "model/ElevationFusion.h"
+#include "services/CLHeadingProvider.h"
+#include "services/CLLocationProvider.h"
+#include "services/CMAltimeterProvider.h"
+#include "services/QtAltimeter.h"
+#include "services/QtLocationManager.h"
+
+#include <QCompass>
+#include <QPressureSensor>
+#include <QSensorBackend>
+#include <QSensorManager>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+const QDateTime kTime = QDateTime::fromString("2024-06-15T07:30:00Z", Qt::ISODate);
+
+QGeoPositionInfo info(QGeoCoordinate coordinate, std::optional<double> hAcc, std::optional<double> vAcc,
+                      std::optional<double> variation = std::nullopt, QDateTime time = kTime)
+{
+    QGeoPositionInfo i(coordinate, time);
+    if (hAcc)
+        i.setAttribute(QGeoPositionInfo::HorizontalAccuracy, *hAcc);
+    if (vAcc)
+        i.setAttribute(QGeoPositionInfo::VerticalAccuracy, *vAcc);
+    if (variation)
+        i.setAttribute(QGeoPositionInfo::MagneticVariation, *variation);
+    return i;
+}
+
+/// A position source the test drives.
+class ScriptedSource final : public QGeoPositionInfoSource {
+public:
+    ScriptedSource() : QGeoPositionInfoSource(nullptr) {}
+    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
+    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+    int minimumUpdateInterval() const override { return 0; }
+    Error error() const override { return m_error; }
+    void startUpdates() override
+    {
+        updating = true;
+        *journal << "start";
+    }
+    void stopUpdates() override
+    {
+        updating = false;
+        *journal << "stop";
+    }
+    void requestUpdate(int) override {}
+
+    void push(const QGeoPositionInfo& i) { emit positionUpdated(i); }
+    void fail(Error e)
+    {
+        m_error = e;
+        emit errorOccurred(e);
+    }
+    bool updating = false;
+    std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
+
+private:
+    Error m_error = NoError;
+};
+
+template <typename Reading>
+class TestBackend final : public QSensorBackend {
+public:
+    explicit TestBackend(QSensor* sensor) : QSensorBackend(sensor)
+    {
+        setReading<Reading>(&reading);
+        addDataRate(1, 100);
+    }
+    void start() override { active = this; }
+    void stop() override
+    {
+        if (active == this)
+            active = nullptr;
+    }
+    void publish() { newReadingAvailable(); }
+
+    Reading reading;
+    inline static TestBackend* active = nullptr;
+};
+
+template <typename Reading>
+class TestBackendFactory final : public QSensorBackendFactory {
+public:
+    QSensorBackend* createBackend(QSensor* sensor) override { return new TestBackend<Reading>(sensor); }
+};
+
+using CompassBackend = TestBackend<QCompassReading>;
+using PressureBackend = TestBackend<QPressureReading>;
+
+void registerTestSensors()
+{
+    static TestBackendFactory<QCompassReading> compass;
+    static TestBackendFactory<QPressureReading> pressure;
+    static const bool once = [] {
+        QSensorManager::registerBackend(QCompass::sensorType, "fellmark.test.compass", &compass);
+        QSensorManager::registerBackend(QPressureSensor::sensorType, "fellmark.test.pressure", &pressure);
+        return true;
+    }();
+    (void)once;
+}
+
+void pushCompass(double azimuth, double calibration)
+{
+    ASSERT_NE(CompassBackend::active, nullptr) << "compass not started";
+    CompassBackend::active->reading.setAzimuth(azimuth);
+    CompassBackend::active->reading.setCalibrationLevel(calibration);
+    CompassBackend::active->publish();
+}
+
+void pushPressure(double pascals)
+{
+    ASSERT_NE(PressureBackend::active, nullptr) << "pressure sensor not started";
+    PressureBackend::active->reading.setPressure(pascals);
+    PressureBackend::active->publish();
+}
+
+const UndulationFunction constantGeoid = [](double, double) { return 47.5; };
+
+TEST(QtLocationManager, PositionsMapToLocationsWithEllipsoidalHeights)
+{
+    const QGeoCoordinate c3(46.497, 9.841, 1842.0);
+    const QGeoCoordinate c2(46.497, 9.841);
+    struct Case {
+        const char* name;
+        QGeoPositionInfo in;
+        UndulationFunction undulation;
+        double hAcc;
+        double vAcc;
+        double altitude;  // only when vAcc >= 0
+    } cases[] = {
+        {"full fix", info(c3, 9.0, 14.0), constantGeoid, 9.0, 14.0, 1889.5},
+        {"no undulation", info(c3, 9.0, 14.0), {}, 9.0, -1, 0},
+        {"undulation unknown here", info(c3, 9.0, 14.0), [](double, double) { return nan; }, 9.0, -1, 0},
+        {"no vertical accuracy", info(c3, 9.0, std::nullopt), constantGeoid, 9.0, -1, 0},
+        {"two-dimensional", info(c2, 9.0, 14.0), constantGeoid, 9.0, -1, 0},
+        {"no horizontal accuracy", info(c3, std::nullopt, 14.0), constantGeoid, -1, 14.0, 1889.5},
+        {"invalid coordinate", info(QGeoCoordinate(), 9.0, 14.0), constantGeoid, -1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlatformLocation l = QtLocationManager::toPlatformLocation(c.in, c.undulation);
+        EXPECT_EQ(l.horizontalAccuracy, c.hAcc);
+        EXPECT_EQ(l.verticalAccuracy, c.vAcc);
+        if (c.vAcc >= 0) {
+            EXPECT_DOUBLE_EQ(l.altitude, c.altitude);
+        }
+        EXPECT_EQ(l.timestamp, Instant::fromDateTime(kTime));
+    }
+}
+
+TEST(QtLocationManager, CalibrationLevelMapsToAccuracyDegrees)
+{
+    const std::pair<double, double> cases[] = {
+        {1.0, 5.0}, {0.5, 10.0}, {0.25, 20.0}, {1.0 / 3.0, 15.0}, {0.01, 180.0}, {1.5, 5.0},
+        {0.0, -1.0}, {-0.2, -1.0}, {nan, -1.0},
+    };
+    for (const auto& [level, degrees] : cases)
+        EXPECT_DOUBLE_EQ(QtLocationManager::accuracyForCalibrationLevel(level), degrees) << level;
+}
+
+TEST(QtLocationManager, NoPositionSourceMeansDenied)
+{
+    CLLocationProvider provider(std::make_unique<QtLocationManager>(nullptr, constantGeoid));
+    LogCapture log("org.fellmark.app.location");
+    provider.start();
+    EXPECT_EQ(provider.availability(), LocationAvailability::denied);
+    EXPECT_EQ(log.lines(), QStringList{"start: authStatus=2"});
+}
+
+TEST(QtLocationManager, AccessErrorDeniesForGoodOtherErrorsAreOnlyLogged)
+{
+    auto* source = new ScriptedSource;
+    CLLocationProvider provider(std::make_unique<QtLocationManager>(source, constantGeoid));
+    provider.start();
+    ASSERT_EQ(provider.availability(), LocationAvailability::active);
+    ASSERT_TRUE(source->updating);
+
+    source->push(info(QGeoCoordinate(46.497, 9.841, 1842.0), 9.0, 14.0));
+    const LocationFix expected{46.497, 9.841, 1889.5, 9.0, 14.0, Instant::fromDateTime(kTime)};
+    EXPECT_EQ(provider.fix(), expected);
+
+    LogCapture log("org.fellmark.app.location");
+    source->fail(QGeoPositionInfoSource::UpdateTimeoutError);
+    EXPECT_EQ(provider.availability(), LocationAvailability::active);
+    source->fail(QGeoPositionInfoSource::AccessError);
+    EXPECT_EQ(provider.availability(), LocationAvailability::denied);
+    EXPECT_EQ(provider.fix(), expected);
+    EXPECT_FALSE(source->updating);
+    EXPECT_EQ(log.lines(), (QStringList{"didFailWithError: No position arrived in time.",
+                                        "didFailWithError: Access to the position source was denied."}));
+
+    provider.refreshAuthorization();  // the denial sticks: nothing restarts
+    EXPECT_EQ(provider.availability(), LocationAvailability::denied);
+    EXPECT_FALSE(source->updating);
+}
+
+TEST(QtLocationManager, DestroyingTheProviderStopsTheSource)
+{
+    auto* source = new ScriptedSource;
+    QPointer<ScriptedSource> watch(source);
+    const std::shared_ptr<QStringList> journal = source->journal;
+    {
+        CLLocationProvider provider(std::make_unique<QtLocationManager>(source, constantGeoid));
+        provider.start();
+        ASSERT_TRUE(source->updating);
+    }
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(*journal, (QStringList{"start", "stop"}));
+}
+
+TEST(QtLocationManager, CompassGivesTrueHeadingOnlyWithMagneticVariation)
+{
+    registerTestSensors();
+    auto* source = new ScriptedSource;
+    CLHeadingProvider provider(std::make_unique<QtLocationManager>(source, constantGeoid));
+    std::vector<HeadingReading> readings;
+    provider.setOnUpdate([&](HeadingAvailability, const std::optional<HeadingReading>& r) {
+        if (r)
+            readings.push_back(*r);
+    });
+    provider.start();
+    ASSERT_EQ(provider.availability(), HeadingAvailability::active);
+    ASSERT_TRUE(source->updating);
+
+    // No variation reported yet: magnetic only.
+    source->push(info(QGeoCoordinate(46.497, 9.841), 30.0, std::nullopt, std::nullopt,
+                      QDateTime::currentDateTimeUtc()));
+    pushCompass(1.0, 1.0);
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings[0].magneticDegrees, 1.0);
+    EXPECT_FALSE(readings[0].trueDegrees);
+    EXPECT_EQ(readings[0].accuracyDegrees, 5.0);
+
+    // 3° west: true = magnetic - 3, wrapped.
+    source->push(info(QGeoCoordinate(46.497, 9.841), 30.0, std::nullopt, -3.0, QDateTime::currentDateTimeUtc()));
+    pushCompass(1.0, 0.5);
+    ASSERT_EQ(readings.size(), 2u);
+    ASSERT_TRUE(readings[1].trueDegrees);
+    EXPECT_DOUBLE_EQ(*readings[1].trueDegrees, 358.0);
+    EXPECT_EQ(readings[1].accuracyDegrees, 10.0);
+    EXPECT_FALSE(provider.locationManagerShouldDisplayHeadingCalibration(provider.manager()));
+
+    pushCompass(200.0, 0.0);  // uncalibrated: no accuracy, calibration prompt due
+    EXPECT_FALSE(readings.back().accuracyDegrees);
+    EXPECT_TRUE(provider.locationManagerShouldDisplayHeadingCalibration(provider.manager()));
+
+    provider.stopUpdates();
+    EXPECT_EQ(CompassBackend::active, nullptr);
+    EXPECT_FALSE(source->updating);
+}
+
+TEST(QtAltimeter, PressureInPascalsGivesKilopascalsAndHeightAboveTheFirstSample)
+{
+    registerTestSensors();
+    CMAltimeterProvider provider(std::make_unique<QtAltimeter>());
+    provider.start();
+    ASSERT_EQ(provider.availability(), EnvironmentAvailability::active);
+
+    pushPressure(101325.0);
+    EXPECT_DOUBLE_EQ(provider.reading()->pressureHPA, 1013.25);
+    EXPECT_EQ(provider.reading()->relativeAltitudeM, 0.0);
+
+    pushPressure(100000.0);
+    EXPECT_DOUBLE_EQ(provider.reading()->pressureHPA, 1000.0);
+    EXPECT_DOUBLE_EQ(provider.reading()->relativeAltitudeM, *ElevationFusion::relativeAltitude(1000.0, 1013.25));
+    EXPECT_GT(provider.reading()->relativeAltitudeM, 100.0);
+
+    pushPressure(20000.0);  // 200 hPa is no station pressure: ignored
+    pushPressure(nan);
+    EXPECT_DOUBLE_EQ(provider.reading()->pressureHPA, 1000.0);
+
+    provider.stop();  // a new start counts from its own first sample
+    EXPECT_EQ(PressureBackend::active, nullptr);
+    provider.start();
+    pushPressure(95000.0);
+    EXPECT_EQ(provider.reading()->relativeAltitudeM, 0.0);
+}
+
+} // namespace
