@@ -14,6 +14,6 @@ for src in "$root"/fuzz/*.cpp; do
   seeds=()
   [ -d "$root/fuzz/seeds/$name" ] && seeds=("$root/fuzz/seeds/$name")
   echo "fuzzing $name for ${seconds}s"
-  ASAN_OPTIONS=detect_leaks=0 "$root/build-fuzz/$name" -max_total_time="$seconds" -timeout=10 \
+  ASAN_OPTIONS=detect_leaks=0 "$root/build-fuzz/fuzz/$name" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=4096 -print_final_stats=1 "$corpus" "${seeds[@]}"
 done

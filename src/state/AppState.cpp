@@ -1,0 +1,312 @@
+#include "state/AppState.h"
+
+#include "model/K.h"
+#include "model/TextTable.h"
+#include "state/TestSwitches.h"
+
+#include "services/CLHeadingProvider.h"
+#include "services/CLLocationProvider.h"
+#include "services/CMAltimeterProvider.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace {
+QByteArray switchText(const char* name)
+{
+    const auto value = environmentValue(QString::fromLatin1(name));
+    return value ? value->toUtf8() : QByteArrayLiteral("nil");
+}
+}
+
+std::unique_ptr<HeadingProviding> AppState::defaultHeadingProvider()
+{
+    return std::make_unique<CLHeadingProvider>();
+}
+
+std::unique_ptr<LocationProviding> AppState::defaultLocationProvider(UndulationFunction undulation)
+{
+    return std::make_unique<CLLocationProvider>(LocationManager::createDefault(std::move(undulation)));
+}
+
+std::unique_ptr<EnvironmentProviding> AppState::defaultEnvironmentProvider()
+{
+    return std::make_unique<CMAltimeterProvider>();
+}
+
+AppState::AppState(QObject* parent) : AppState(Setup{}, parent) {}
+
+AppState::AppState(Setup setup, QObject* parent)
+    : QObject(parent)
+    , m_defaults(std::move(setup.defaultsDirectory))
+    , m_announcer(std::move(setup.announcer))
+    , m_savePipeline(std::make_unique<SavePipeline>())
+{
+    m_toastTimer.setSingleShot(true);
+    m_toastTimer.setInterval(setup.toastMilliseconds);
+    connect(&m_toastTimer, &QTimer::timeout, this, [this] { clearToastIfStill(m_toastTimerText); });
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AppState::flushSaves);
+    runStartUp(setup);
+}
+
+AppState::~AppState()
+{
+    flushSaves();
+}
+
+void AppState::runStartUp(Setup& setup)
+{
+    // First values that depend on the switches.
+    m_elevationPolicy.enabled = !environmentValue(QStringLiteral("QS_NOFUSION"));
+    m_elevationPolicy.minRefreshInterval = 20;
+    m_testDialog = environmentValue(QStringLiteral("QS_DIALOG"));
+
+    // The stored document, without notification and without saving.
+    LoadedStore loaded = loadStore(m_defaults);
+    m_hadExistingStore = loaded.store.has_value();
+    const SkerryStore store = loaded.store.value_or(SkerryStore{});
+    m_prefs = store.prefs;
+    m_places = store.places;
+    m_targetId = store.targetId;
+    m_trips = store.trips;
+    m_activeTripId = store.activeTripId;
+    m_selectedTripId = store.selectedTripId;
+    m_calibration = store.calibration;
+    m_gpsAnchor = store.gpsAnchor;
+
+    // Providers: created here, started later by the root view.
+    if (setup.makeHeadingProvider)
+        m_headingProvider = setup.makeHeadingProvider();
+    if (!environmentValue(QStringLiteral("QS_NOLOCATION")) && setup.makeLocationProvider)
+        m_locationProvider = setup.makeLocationProvider([this](double lat, double lon) {
+            return m_geoidGrid ? m_geoidGrid->undulation(lat, lon) : std::nan("");
+        });
+    if (!environmentValue(QStringLiteral("QS_NOENV")) && setup.makeEnvironmentProvider)
+        m_environmentProvider = setup.makeEnvironmentProvider();
+
+    // A missing or damaged grid leaves fusion without geoid heights; nothing is shown.
+    if (auto grid = GeoidGrid::load(setup.geoidPath))
+        m_geoidGrid = std::move(grid).value();
+
+    const auto yesNo = [](bool b) { return b ? "true" : "false"; };
+    qCInfo(lcDiag, "providers heading=%s location=%s environment=%s QS_NOLOCATION=%s QS_NOENV=%s QS_NORECORD=%s",
+           yesNo(m_headingProvider != nullptr), yesNo(m_locationProvider != nullptr),
+           yesNo(m_environmentProvider != nullptr),
+           switchText("QS_NOLOCATION").constData(), switchText("QS_NOENV").constData(),
+           switchText("QS_NORECORD").constData());
+
+    if (environmentValue(QStringLiteral("QS_RESET"))) {
+        setPlaces({});
+        setTargetId(std::nullopt);
+        setTrips({});
+        setActiveTripId(std::nullopt);
+        setSelectedTripId(std::nullopt);
+        setCalibration(std::nullopt);
+        setGpsAnchor(std::nullopt);
+        setPrefs(QSPreferences::defaults());
+    }
+    if (const auto theme = environmentValue(QStringLiteral("QS_THEME"))) {
+        if (const auto value = fromRawValue<QSTheme>(QStringView(*theme)))
+            updatePrefs([&](QSPreferences& p) { p.theme = *value; });
+    }
+    if (const auto lang = environmentValue(QStringLiteral("QS_LANG"))) {
+        if (const auto value = fromRawValue<Lang>(QStringView(*lang)))
+            updatePrefs([&](QSPreferences& p) { p.language = *value; });
+    }
+    if (const auto tab = environmentValue(QStringLiteral("QS_TAB"))) {
+        if (const auto value = MainTabs::fromRawValue(*tab))
+            setSelectedTab(*value);
+    }
+    if (environmentValue(QStringLiteral("QS_LOCATION")) == QStringLiteral("denied"))
+        setLocationAvailability(LocationAvailability::denied);
+}
+
+// ---- writes ------------------------------------------------------------------------------------
+
+template <typename T>
+void AppState::write(T& field, const T& value, void (AppState::*changed)(), Save save, Notify notify)
+{
+    const bool differs = notify == Notify::always || !(field == value);
+    field = value;
+    if (differs)
+        emit(this->*changed)();
+    if (save == Save::document)
+        persist();
+}
+
+void AppState::setPrefs(const QSPreferences& prefs)
+{
+    write(m_prefs, prefs, &AppState::prefsChanged, Save::document, Notify::always);
+}
+void AppState::setPlaces(const QList<QSPlace>& places)
+{
+    write(m_places, places, &AppState::placesChanged, Save::document);
+}
+void AppState::setTargetId(const std::optional<QString>& id)
+{
+    write(m_targetId, id, &AppState::targetIdChanged, Save::document);
+}
+void AppState::setTrips(const QList<QSTrip>& trips)
+{
+    write(m_trips, trips, &AppState::tripsChanged, Save::document);
+}
+void AppState::setActiveTripId(const std::optional<QString>& id)
+{
+    write(m_activeTripId, id, &AppState::activeTripIdChanged, Save::document);
+}
+void AppState::setSelectedTripId(const std::optional<QString>& id)
+{
+    write(m_selectedTripId, id, &AppState::selectedTripIdChanged, Save::document);
+}
+void AppState::setCalibration(const std::optional<double>& metres)
+{
+    write(m_calibration, metres, &AppState::calibrationChanged, Save::document);
+}
+void AppState::setGpsAnchor(const std::optional<ElevationAnchor>& anchor)
+{
+    write(m_gpsAnchor, anchor, &AppState::gpsAnchorChanged, Save::document);
+}
+void AppState::setSampleHeading(double degrees)
+{
+    write(m_sampleHeading, degrees, &AppState::sampleHeadingChanged, Save::no);
+}
+void AppState::setSelectedTab(MainTab tab)
+{
+    write(m_selectedTab, tab, &AppState::selectedTabChanged, Save::no);
+}
+void AppState::setPath(MainTab tab, const QList<Route>& routes)
+{
+    m_navPaths.insert(tab, routes);
+    emit navPathsChanged();
+}
+void AppState::raiseGpxImportRequest()
+{
+    ++m_gpxImportRequest;
+    emit gpxImportRequestChanged();
+}
+void AppState::setLocationAvailability(LocationAvailability availability)
+{
+    write(m_locationAvailability, availability, &AppState::locationAvailabilityChanged, Save::no);
+}
+void AppState::setShowsSavePlace(bool shows)
+{
+    write(m_showsSavePlace, shows, &AppState::showsSavePlaceChanged, Save::no);
+}
+void AppState::setSavePlaceName(const QString& name)
+{
+    write(m_savePlaceName, name, &AppState::savePlaceNameChanged, Save::no);
+}
+void AppState::setPreviewTrip(const std::optional<QSTrip>& trip)
+{
+    write(m_previewTrip, trip, &AppState::previewTripChanged, Save::no);
+}
+void AppState::setDialog(const std::optional<QSDialog>& dialog)
+{
+    m_dialog = dialog;
+    emit dialogChanged();
+}
+
+// ---- toast ---------------------------------------------------------------------------------------
+
+void AppState::showToast(const QString& text)
+{
+    write(m_toast, std::optional<QString>(text), &AppState::toastChanged, Save::no);
+    if (m_announcer)
+        m_announcer->announce(text);
+    m_toastTimerText = text;
+    m_toastTimer.start();  // restarts: the clear counts from the newest toast
+}
+
+void AppState::clearToastIfStill(const QString& text)
+{
+    if (m_toast && *m_toast == text)
+        write(m_toast, std::optional<QString>(), &AppState::toastChanged, Save::no);
+}
+
+// ---- persistence -----------------------------------------------------------------------------------
+
+SkerryStore AppState::snapshot() const
+{
+    SkerryStore store;
+    store.version = SkerryStore::currentVersion;
+    store.prefs = m_prefs;
+    store.places = m_places;
+    store.targetId = m_targetId;
+    store.trips = m_trips;
+    store.activeTripId = m_activeTripId;
+    store.selectedTripId = m_selectedTripId;
+    store.calibration = m_calibration;
+    store.gpsAnchor = m_gpsAnchor;
+    return store;
+}
+
+void AppState::persist()
+{
+    if (m_savePending)
+        return;
+    m_savePending = true;
+    QMetaObject::invokeMethod(this, &AppState::submitPendingSave, Qt::QueuedConnection);
+}
+
+void AppState::submitPendingSave()
+{
+    if (!m_savePending)
+        return;
+    m_savePending = false;
+    ++m_savesSubmitted;
+    m_savePipeline->submit([store = snapshot(), defaults = m_defaults] { writeStore(store, defaults); });
+}
+
+void AppState::flushSaves()
+{
+    submitPendingSave();
+    m_savePipeline->waitUntilIdle();
+}
+
+void AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults)
+{
+    const auto encoded = SkerryStore::encode(store);
+    if (!encoded) {
+        qCWarning(lcDiag, "save skipped: %s", qUtf8Printable(encoded.error().message));
+        return;
+    }
+    if (!defaults.setData(storeKey, encoded.value()))
+        qCWarning(lcDiag, "save failed: could not write %s", qUtf8Printable(storeKey));
+}
+
+AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults)
+{
+    LoadedStore result;
+    const auto bytes = defaults.data(storeKey);
+    if (!bytes)
+        return result;
+    auto decoded = SkerryStore::decode(*bytes);
+    if (!decoded) {
+        result.keptAsidePath = defaults.keepAside(storeKey);
+        qCWarning(lcDiag, "stored document unreadable (%s); kept aside as %s",
+                  qUtf8Printable(decoded.error().message), qUtf8Printable(result.keptAsidePath));
+        return result;
+    }
+    if (decoded.value().version > SkerryStore::currentVersion) {
+        result.keptAsidePath = defaults.keepAside(storeKey);
+        qCWarning(lcDiag, "stored document has version %lld; a copy is kept as %s",
+                  static_cast<long long>(decoded.value().version), qUtf8Printable(result.keptAsidePath));
+    }
+    result.store = std::move(decoded).value();
+    return result;
+}
+
+void AppState::resetPreview()
+{
+    setPrefs(QSPreferences::defaults());
+    setPlaces({});
+    setTargetId(std::nullopt);
+    setTrips({});
+    setActiveTripId(std::nullopt);
+    setSelectedTripId(std::nullopt);
+    setCalibration(std::nullopt);
+    setGpsAnchor(std::nullopt);
+    setSampleHeading(254.0);
+    showToast(::tr(m_prefs.language, K::resetDone));
+}
