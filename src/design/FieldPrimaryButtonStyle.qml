@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Templates as T
+import Fellmark.Design
+
+// The main action of a screen or dialog: an accent capsule as wide as it is given, the label
+// kept 20 from each end, shrinking to 0.9 before it truncates; 0.97 while held.
+T.AbstractButton {
+    id: root
+    required property qsPalette pal
+    property string symbol
+
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(50, implicitContentHeight)
+    leftPadding: 20
+    rightPadding: 20
+    topPadding: 0
+    bottomPadding: 0
+    containmentMask: capsuleShape
+
+    scale: down ? 0.97 : 1
+    Behavior on scale {
+        SpringAnimation { spring: QSMotion.pressSpring; damping: QSMotion.pressDamping; epsilon: 0.0005 }
+    }
+
+    contentItem: QSSymbolLabel {
+        text: root.text
+        symbol: root.symbol
+        font: QSType.headlineSemibold17Alias3
+        color: root.pal.onAccent
+        shrinkTo: 0.9
+    }
+
+    background: Item {
+        QSShadow {
+            anchors.fill: parent
+            anchors.margins: -bleed
+            capsule: true
+            color: Qt.rgba(root.pal.accent.r, root.pal.accent.g, root.pal.accent.b, 0.18)
+            blur: 12
+            offsetY: 5
+        }
+        QSShape {
+            id: capsuleShape
+            anchors.fill: parent
+            capsule: true
+            fill: root.pal.accent
+        }
+        QSCapsuleHighlightRim {
+            anchors.fill: parent
+        }
+    }
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Templates as T
+import Fellmark.Design
+
+// A segmented control: one segment per option ({ value, label }, values distinct) sharing the
+// width it is given equally. The segment whose value equals `selection` is drawn on a raised
+// background; a tap emits `activated(value)` and the caller, who owns the chosen value, writes it
+// (so `selection` follows). The raised background glides to a new choice with a spring; when
+// no option matches nothing is raised.
+Item {
+    id: root
+    required property qsPalette pal
+    property var options: []
+    property var selection
+    signal activated(var value)
+
+    readonly property int count: options.length
+    readonly property int selectedIndex: {
+        for (let i = 0; i < options.length; ++i)
+            if (options[i].value === selection)
+                return i
+        return -1
+    }
+    readonly property real segmentWidth: count > 0 ? Math.max(0, (width - 6 - 2 * (count - 1)) / count) : 0
+
+    implicitWidth: 6 + count * 80 + Math.max(0, count - 1) * 2
+    implicitHeight: 6 + 32
+
+    QSShape {
+        anchors.fill: parent
+        radius: 12
+        fill: root.pal.bgSoft
+    }
+
+    Item {
+        id: highlight
+        visible: root.selectedIndex >= 0
+        x: 3 + Math.max(0, root.selectedIndex) * (root.segmentWidth + 2)
+        y: 3
+        width: root.segmentWidth
+        height: root.height - 6
+        Behavior on x {
+            SpringAnimation { spring: QSMotion.selectSpring; damping: QSMotion.selectDamping; epsilon: 0.25 }
+        }
+        QSShadow {
+            anchors.fill: parent
+            anchors.margins: -bleed
+            radius: 9
+            color: Qt.rgba(0, 0, 0, 0.1)
+            blur: 2
+            offsetY: 1
+        }
+        QSShape {
+            anchors.fill: parent
+            radius: 9
+            fill: root.pal.raised
+        }
+    }
+
+    Repeater {
+        model: root.options
+        T.AbstractButton {
+            id: segment
+            required property var modelData
+            required property int index
+            readonly property bool selected: index === root.selectedIndex
+            objectName: "segment" + index
+            x: 3 + index * (root.segmentWidth + 2)
+            y: 3
+            width: root.segmentWidth
+            height: root.height - 6
+            text: modelData.label
+            leftPadding: 6
+            rightPadding: 6
+            topPadding: 0
+            bottomPadding: 0
+            Accessible.name: text
+            Accessible.selected: selected
+            onClicked: root.activated(modelData.value)
+            contentItem: QSText {
+                text: segment.text
+                font: QSType.captionFont(segment.selected)
+                color: segment.selected ? root.pal.ink : root.pal.muted
+                singleLine: true
+                shrinkTo: 0.72
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
+    QSShape {
+        anchors.fill: parent
+        radius: 12
+        stroke: root.pal.line
+        strokeWidth: 1 / 3
+        enabled: false
+    }
+}

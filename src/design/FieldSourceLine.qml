@@ -1,0 +1,44 @@
+import QtQuick
+import Fellmark.Design
+
+// Whether the position a field screen shows is a live fix. With a live fix: an invisible caption
+// line that keeps its height and tells accessibility "GPS position" (`liveText`); in sample mode
+// without a live fix: nothing, no height; otherwise the "No fix" pill (`noFixText`) with a muted
+// dot at the leading edge, read as one element. The caller binds the two states from AppState
+// and passes both texts in the interface language.
+Item {
+    id: root
+    required property qsPalette pal
+    property bool hasLiveLocation: false
+    property bool isSampleMode: false
+    property string liveText
+    property string noFixText
+    readonly property string state_: hasLiveLocation ? "live" : isSampleMode ? "none" : "noFix"
+
+    visible: state_ !== "none"
+    implicitWidth: state_ === "live" ? liveLine.implicitWidth : state_ === "noFix" ? pill.implicitWidth : 0
+    implicitHeight: state_ === "live" ? liveLine.implicitHeight : state_ === "noFix" ? pill.implicitHeight : 0
+
+    QSText {
+        id: liveLine
+        visible: root.state_ === "live"
+        objectName: "field.source.live"
+        width: root.width
+        text: root.liveText
+        font: QSType.captionSemibold12Alias1
+        color: "transparent"
+        singleLine: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.liveText
+    }
+    FieldSourcePill {
+        id: pill
+        visible: root.state_ === "noFix"
+        width: Math.min(implicitWidth, root.width)
+        pal: root.pal
+        text: root.noFixText
+        dot: root.pal.muted
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.noFixText
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import Fellmark.Design
+
+// The footer of a QS dialog: the primary action filling the card's width (18 below the block
+// before it), then the full-width cancel link (4 below). `cancelText` is the text of the
+// cancel key in the interface language, passed by the dialog that shows the footer.
+Column {
+    id: root
+    required property qsPalette pal
+    property alias actionText: actionButton.text
+    property alias cancelText: cancelLink.text
+    signal action()
+    signal cancel()
+
+    readonly property real naturalWidth: Math.max(actionButton.implicitWidth, cancelLink.implicitWidth)
+    width: parent ? parent.width : naturalWidth
+    topPadding: 18
+
+    QSButtonStyle {
+        id: actionButton
+        width: root.width
+        pal: root.pal
+        kind: QSButtonKind.Primary
+        onClicked: root.action()
+    }
+    Item {
+        width: 1
+        height: 4
+    }
+    QSTextLink {
+        id: cancelLink
+        width: root.width
+        pal: root.pal
+        danger: false
+        wide: true
+        truncate: false
+        onClicked: root.cancel()
+    }
+}

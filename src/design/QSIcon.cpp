@@ -1,0 +1,143 @@
+#include "design/QSIcon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr auto kIconFolder = ":/Fellmark/Design/icons/";
+
+QString iconPath(const QString& name)
+{
+    return QString::fromLatin1(kIconFolder) + name + QStringLiteral(".svg");
+}
+
+// Renderers by name and weight; an SVG is parsed once per stroke width it is drawn with.
+QSvgRenderer* rendererFor(const QString& name, int weight)
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+    const QString key = name + QLatin1Char('@') + QString::number(weight);
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return it->get();
+    QFile file(iconPath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray svg = file.readAll();
+    // The drawings are authored with stroke-width="1.8", the regular weight.
+    svg.replace("stroke-width=\"1.8\"",
+                "stroke-width=\"" + QByteArray::number(iconStrokeWidth(weight), 'f', 2) + '"');
+    auto renderer = std::make_shared<QSvgRenderer>(svg);
+    if (!renderer->isValid())
+        return nullptr;
+    cache.insert(key, renderer);
+    return renderer.get();
+}
+
+}  // namespace
+
+double iconStrokeWidth(int weight)
+{
+    // 400 (regular) draws the authored 1.8; each 100 of weight adds or takes 0.25.
+    const double w = 1.8 + (std::clamp(weight, 100, 900) - 400) / 100.0 * 0.25;
+    return std::max(0.8, w);
+}
+
+bool hasIcon(const QString& name)
+{
+    return !name.isEmpty() && QFile::exists(iconPath(name));
+}
+
+QStringList iconNames()
+{
+    QStringList names;
+    const QDir dir(QString::fromLatin1(kIconFolder));
+    for (const QString& file : dir.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name))
+        names << file.chopped(4);
+    return names;
+}
+
+bool paintIcon(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color,
+               int weight, double devicePixelRatio)
+{
+    QSvgRenderer* renderer = rendererFor(name, weight);
+    if (!renderer)
+        return false;
+    if (rect.isEmpty())
+        return true;
+    // Draw the line art as a mask, then colour every covered pixel: the files need no colour of
+    // their own and one drawing serves every palette.
+    const double dpr = std::max(1.0, devicePixelRatio);
+    QImage mask(QSize(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr))),
+                QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer->render(&p, QRectF(QPointF(0, 0), mask.size()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(mask.rect(), color);
+    }
+    mask.setDevicePixelRatio(dpr);
+    painter.drawImage(rect.topLeft(), mask);
+    return true;
+}
+
+QSIcon::QSIcon(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setImplicitSize(m_size, m_size);
+}
+
+void QSIcon::paint(QPainter* painter)
+{
+    // The symbol keeps its square and is centred in whatever box the layout gives the item.
+    const double side = std::min({width(), height(), m_size});
+    const QRectF rect((width() - side) / 2, (height() - side) / 2, side, side);
+    paintIcon(*painter, rect, m_name, m_color, m_weight,
+              window() ? window()->effectiveDevicePixelRatio() : 1.0);
+}
+
+void QSIcon::setName(const QString& v)
+{
+    if (v == m_name)
+        return;
+    m_name = v;
+    emit changed();
+    update();
+}
+
+void QSIcon::setColor(const QColor& v)
+{
+    if (v == m_color)
+        return;
+    m_color = v;
+    emit changed();
+    update();
+}
+
+void QSIcon::setSize(double v)
+{
+    if (v == m_size)
+        return;
+    m_size = v;
+    setImplicitSize(v, v);
+    emit changed();
+    update();
+}
+
+void QSIcon::setWeight(int v)
+{
+    if (v == m_weight)
+        return;
+    m_weight = v;
+    emit changed();
+    update();
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import Fellmark.Design
+
+// The large title block of a scrolling tab page: title, then an optional subtitle (9 below) and
+// an optional one-line position (8 below). With `dissolvesUnderToolbar` it fades out as its top
+// edge rises through the top 16 px of `scrollView` (the page's Flickable).
+Column {
+    id: root
+    required property qsPalette pal
+    property alias title: titleText.text
+    property string subtitle
+    property string position
+    property bool dissolvesUnderToolbar: false
+    property Flickable scrollView: null
+    property real topInScroll: 16
+
+    function measure() {
+        if (scrollView)
+            topInScroll = mapToItem(scrollView, 0, 0).y
+    }
+    Connections {
+        target: root.scrollView
+        function onContentYChanged() { root.measure() }
+    }
+    onYChanged: measure()
+    Component.onCompleted: measure()
+
+    spacing: 0
+    opacity: dissolvesUnderToolbar && scrollView ? QSFade.headingOpacity(topInScroll) : 1
+
+    QSText {
+        id: titleText
+        width: root.width
+        font: QSType.styled(QSType.largeTitleSemibold32, -1.6)
+        color: root.pal.ink
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    QSText {
+        visible: root.subtitle !== ""
+        width: root.width
+        topPadding: 9
+        text: root.subtitle
+        font: QSType.subheadlineRegular14
+        color: root.pal.muted
+    }
+    QSText {
+        visible: root.position !== ""
+        width: root.width
+        topPadding: 8
+        text: root.position
+        font: QSType.subheadlineRegular14
+        color: root.pal.muted
+        singleLine: true
+    }
+}

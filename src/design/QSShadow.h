@@ -1,0 +1,74 @@
+#pragma once
+// The soft drop shadow under a rounded rectangle or capsule.
+//
+// `blur` is the shadow's radius as designers give it; the shape's silhouette is blurred with a
+// Gaussian of sigma blur / 2 (three box passes), tinted with `color` and moved by the offset.
+// A shadow spreads beyond its shape, so the item is larger than the shape by `bleed` on every
+// side; place it with `anchors.fill: shape; anchors.margins: -bleed`.
+// The pure painter (paintShadow) is shared by the item and the tests. Sizes are logical pixels.
+// Thread rule: paintShadow is pure; the item lives on the GUI thread.
+
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+struct QSShadowStyle {
+    double radius = 0;
+    bool capsule = false;
+    QColor color = Qt::transparent;
+    double blur = 0;
+    double offsetX = 0;
+    double offsetY = 0;
+};
+
+/// How far a shadow can reach beyond its shape.
+double shadowBleed(const QSShadowStyle& style);
+
+/// Draws the shadow of a shape that occupies `shapeRect`, at `devicePixelRatio` pixels per unit.
+void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle& style,
+                 double devicePixelRatio = 1);
+
+class QSShadow : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY styleChanged)
+    Q_PROPERTY(bool capsule READ capsule WRITE setCapsule NOTIFY styleChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY styleChanged)
+    Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY styleChanged)
+    Q_PROPERTY(double offsetX READ offsetX WRITE setOffsetX NOTIFY styleChanged)
+    Q_PROPERTY(double offsetY READ offsetY WRITE setOffsetY NOTIFY styleChanged)
+    Q_PROPERTY(double bleed READ bleed NOTIFY styleChanged)
+
+public:
+    explicit QSShadow(QQuickItem* parent = nullptr);
+    void paint(QPainter* painter) override;
+
+    double radius() const { return m_style.radius; }
+    bool capsule() const { return m_style.capsule; }
+    QColor color() const { return m_style.color; }
+    double blur() const { return m_style.blur; }
+    double offsetX() const { return m_style.offsetX; }
+    double offsetY() const { return m_style.offsetY; }
+    double bleed() const { return shadowBleed(m_style); }
+    void setRadius(double v) { set(m_style.radius, v); }
+    void setCapsule(bool v) { set(m_style.capsule, v); }
+    void setColor(const QColor& v) { set(m_style.color, v); }
+    void setBlur(double v) { set(m_style.blur, v); }
+    void setOffsetX(double v) { set(m_style.offsetX, v); }
+    void setOffsetY(double v) { set(m_style.offsetY, v); }
+
+signals:
+    void styleChanged();
+
+private:
+    template <typename T> void set(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit styleChanged();
+        update();
+    }
+    QSShadowStyle m_style;
+};

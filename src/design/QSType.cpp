@@ -1,0 +1,69 @@
+#include "design/QSType.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+QStringList QSType::systemFamilies()
+{
+    // Without an explicit Chinese family the font matcher may settle on the Japanese or Korean
+    // cut of the CJK fonts, whose glyph shapes differ from the simplified Chinese ones.
+    static const QStringList families = [] {
+        QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        if (sans.isEmpty())
+            sans = QStringLiteral("Sans Serif");
+        return QStringList{sans, QStringLiteral("Noto Sans CJK SC")};
+    }();
+    return families;
+}
+
+QFont QSType::fixedSystemFont(double pixelSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setFamilies(systemFamilies());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setWeight(weight);
+    return font;
+}
+
+QFont QSType::scaledSystemFont(QSTextStyle style, double size, QFont::Weight weight, double factor)
+{
+    return fixedSystemFont(scaledTextSize(uiTextStyle(style), size, factor), weight);
+}
+
+QFont QSType::scaledSystemFont(QSTextStyle style, double size, QFont::Weight weight)
+{
+    return scaledSystemFont(style, size, weight, textScaleFactor());
+}
+
+QFont QSType::captionFont(bool emphasized)
+{
+    return scaledSystemFont(QSTextStyle::caption, 12, emphasized ? QFont::DemiBold : QFont::Medium);
+}
+
+QFont QSType::styled(const QFont& font, double tracking, bool underline, bool allCaps)
+{
+    QFont out = font;
+    if (tracking != 0)
+        out.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    out.setUnderline(underline);
+    if (allCaps)
+        out.setCapitalization(QFont::AllUppercase);
+    return out;
+}
+
+#define QS_TYPE_DEFINE(name, style, size, weight)                                                 \
+    const QFont& QSType::name()                                                                    \
+    {                                                                                              \
+        static const QFont font = scaledSystemFont(QSTextStyle::style, size, QFont::weight);       \
+        return font;                                                                               \
+    }
+QS_TYPE_TOKENS(QS_TYPE_DEFINE)
+
+#define QS_TYPE_ALIAS_DEFINE(name, base)                                                           \
+    const QFont& QSType::name()                                                                    \
+    {                                                                                              \
+        static const QFont font = base();                                                          \
+        return font;                                                                               \
+    }
+QS_TYPE_ALIASES(QS_TYPE_ALIAS_DEFINE)
