@@ -185,12 +185,8 @@ void GPXBuilder::endElement(GPXElement element)
         // point, not the trip it belongs to.
         if (pointContext)
             break;
-        if (waypoint)
-            waypoint->name = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        else if (track)
-            track->name = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        else
-            routeName = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        (waypoint ? waypoint->name : track ? track->name : routeName) =
+            QString::fromUtf8(text.data(), qsizetype(text.size()));
         break;
     case GPXElement::other:
         break;
