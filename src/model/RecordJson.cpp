@@ -43,6 +43,7 @@ private:
     void grow(qsizetype atLeast)
     {
         m_capacity = std::max(m_size + atLeast, m_capacity + m_capacity / 2 + 64);
+        m_bytes.reserve(m_capacity);  // exactly this much; resize() alone would round up to a power of two
         m_bytes.resize(m_capacity);
         m_data = m_bytes.data();
     }
@@ -255,36 +256,39 @@ void write(JsonOut& out, const SkerryStore& s)
     out.endObject();
 }
 
-// An upper bound of the JSON size, so that a document of many megabytes is written into one buffer
-// and never regrown (each regrowth copies it and touches fresh pages). Pages beyond what is
-// written are never touched, so the slack costs address space only.
-constexpr qsizetype maxNumberText = 25;  // "-2.2250738585072014e-308"
+// A close estimate of the JSON size, a little on the high side for typical content (ASCII texts,
+// full-precision coordinates), so that a document of many megabytes is written into one buffer of
+// about its own size: regrowing copies it, and every fresh page costs a fault.
+constexpr qsizetype typicalNumberText = 18;
 
-qsizetype sizeBound(const QSTripPoint& p)
+qsizetype textEstimate(const QString& t) { return t.size() + 3; }
+qsizetype textEstimate(const std::optional<QString>& t) { return t ? 12 + t->size() : 0; }
+
+qsizetype sizeEstimate(const QSTripPoint& p)
 {
-    return 40 + 3 * maxNumberText + (p.time ? 6 * p.time->size() : 0);
+    return 16 + 2 * typicalNumberText + (p.ele ? 7 + typicalNumberText : 0) + textEstimate(p.time);
 }
 
-qsizetype sizeBound(const QSTrip& t)
+qsizetype sizeEstimate(const QSTrip& t)
 {
-    qsizetype n = 256 + 6 * (t.id.size() + t.name.size() + t.source.size() + t.kind.size()
-                             + t.importedFrom.size() + t.startedAt.value_or(QString()).size()
-                             + t.endedAt.value_or(QString()).size());
+    qsizetype n = 128 + textEstimate(t.id) + textEstimate(t.name) + textEstimate(t.source)
+        + textEstimate(t.kind) + textEstimate(t.importedFrom) + textEstimate(t.startedAt)
+        + textEstimate(t.endedAt);
     for (const QSSegment& run : t.segments) {
-        n += 2;
+        n += 3;
         for (const QSTripPoint& p : run)
-            n += sizeBound(p);
+            n += sizeEstimate(p);
     }
     return n;
 }
 
-qsizetype sizeBound(const SkerryStore& s)
+qsizetype sizeEstimate(const SkerryStore& s)
 {
     qsizetype n = 1024;
     for (const QSPlace& p : s.places)
-        n += 128 + 6 * (p.id.size() + p.name.size() + p.source.size());
+        n += 128 + textEstimate(p.id) + textEstimate(p.name) + textEstimate(p.source);
     for (const QSTrip& t : s.trips)
-        n += sizeBound(t);
+        n += sizeEstimate(t);
     return n;
 }
 
@@ -302,9 +306,9 @@ namespace RecordJson {
 
 CodecResult<QByteArray> encode(const QSTripPoint& point) { return encodeRecord(point, 128); }
 CodecResult<QByteArray> encode(const QSPlace& place) { return encodeRecord(place, 256); }
-CodecResult<QByteArray> encode(const QSTrip& trip) { return encodeRecord(trip, sizeBound(trip)); }
+CodecResult<QByteArray> encode(const QSTrip& trip) { return encodeRecord(trip, sizeEstimate(trip)); }
 CodecResult<QByteArray> encode(const QSPreferences& prefs) { return encodeRecord(prefs, 256); }
 CodecResult<QByteArray> encode(const ElevationAnchor& anchor) { return encodeRecord(anchor, 320); }
-CodecResult<QByteArray> encode(const SkerryStore& store) { return encodeRecord(store, sizeBound(store)); }
+CodecResult<QByteArray> encode(const SkerryStore& store) { return encodeRecord(store, sizeEstimate(store)); }
 
 } // namespace RecordJson

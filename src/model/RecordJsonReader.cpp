@@ -15,7 +15,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -122,10 +121,9 @@ bool parseInteger(const char* s, std::size_t n, qint64& out)
 // through when it comes from a lone \uDC00-style escape; such text is refused here.
 bool hasEncodedSurrogate(const char* s, std::size_t n)
 {
-    const char* end = s + n;
-    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, 0xED, std::size_t(end - p))));
-         ++p)
-        if (p + 1 < end && quint8(p[1]) >= 0xA0)
+    // A plain loop: the texts are short, and a library search costs more per call than it saves.
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (quint8(s[i]) == 0xED && quint8(s[i + 1]) >= 0xA0)
             return true;
     return false;
 }
