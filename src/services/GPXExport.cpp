@@ -68,7 +68,12 @@ QString gpxEscaped(QStringView text)
         case '>': out += u"&gt;"; break;
         case '"': out += u"&quot;"; break;
         case '\'': out += u"&apos;"; break;
-        default: out += c;
+        case '\t': case '\n': case '\r': out += c; break;
+        default:
+            // XML 1.0 has no way to carry other control characters, not even as references; a
+            // name pasted with one must still give a well-formed file.
+            if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF)
+                out += c;
         }
     }
     return out;

@@ -55,6 +55,11 @@ TEST(GPXExport, PointElementForms)
         EXPECT_EQ(gpxPointElement(c.point, u"rtept").toStdString(), c.expected);
 }
 
+TEST(GPXExport, ControlCharactersInNamesAreDropped)
+{
+    EXPECT_EQ(gpxEscaped(u"Ridge\u0001\u001b walk\uFFFF\tend\n").toStdString(), "Ridge walk\tend\n");
+}
+
 // Shortest round-trip digits, always with a fraction, never an exponent (xsd:decimal has none).
 TEST(GPXExport, NumberForm)
 {
