@@ -124,17 +124,6 @@ void AppState::runStartUp(Setup& setup)
 
 // ---- writes ------------------------------------------------------------------------------------
 
-template <typename T>
-void AppState::write(T& field, const T& value, void (AppState::*changed)(), Save save, Notify notify)
-{
-    const bool differs = notify == Notify::always || !(field == value);
-    field = value;
-    if (differs)
-        emit(this->*changed)();
-    if (save == Save::document)
-        persist();
-}
-
 void AppState::setPrefs(const QSPreferences& prefs)
 {
     write(m_prefs, prefs, &AppState::prefsChanged, Save::document, Notify::always);

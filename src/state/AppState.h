@@ -259,3 +259,15 @@ private:
     int m_savesSubmitted = 0;
     std::unique_ptr<SavePipeline> m_savePipeline;
 };
+
+// Defined here so that every file of the class (it is split by area) can write fields.
+template <typename T>
+void AppState::write(T& field, const T& value, void (AppState::*changed)(), Save save, Notify notify)
+{
+    const bool differs = notify == Notify::always || !(field == value);
+    field = value;
+    if (differs)
+        emit(this->*changed)();
+    if (save == Save::document)
+        persist();
+}
