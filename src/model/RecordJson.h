@@ -11,8 +11,9 @@
 //  - keys in any order; unknown keys (and whatever value they hold) are ignored;
 //  - a required key missing, null or of the wrong JSON type makes the record unreadable;
 //  - an optional key missing or null is absent; of the wrong type, unreadable;
-//  - any JSON number reads into a double (correctly rounded); one beyond the double range
-//    (1e400) is unreadable; the version reads only an integral value within 64 bits;
+//  - any JSON number reads into a double, correctly rounded: one below the smallest double
+//    (1e-400) reads as zero, one beyond the largest (1e400) is unreadable; the version reads
+//    only an integral value within 64 bits;
 //  - an enumeration text that names no case (case-sensitive) is unreadable, with no fallback;
 //  - an unreadable record spoils every record that contains it;
 //  - a known key given twice in one object is unreadable (two readers could otherwise disagree

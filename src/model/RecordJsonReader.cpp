@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -98,9 +99,53 @@ struct Frame {
     quint32 seen = 0;
 };
 
+// Whether a JSON number's magnitude is below 1, from its text alone: the decimal exponent of its
+// first significant digit, plus the "e" part, is negative.
+bool magnitudeBelowOne(const char* s, std::size_t n)
+{
+    const auto digit = [&](std::size_t i) { return i < n && s[i] >= '0' && s[i] <= '9'; };
+    std::size_t i = s[0] == '-' ? 1 : 0;
+    long lead = 0;
+    long significantIntegerDigits = 0;
+    for (; digit(i); ++i)
+        if (significantIntegerDigits > 0 || s[i] != '0')
+            ++significantIntegerDigits;
+    bool found = significantIntegerDigits > 0;
+    lead = significantIntegerDigits - 1;
+    if (i < n && s[i] == '.') {
+        long position = 0;
+        for (++i; digit(i); ++i) {
+            ++position;
+            if (!found && s[i] != '0') {
+                found = true;
+                lead = -position;
+            }
+        }
+    }
+    if (!found)
+        return true;  // zero, however written
+    long exponent = 0;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        const bool negative = i < n && s[i] == '-';
+        if (i < n && (s[i] == '-' || s[i] == '+'))
+            ++i;
+        if (std::from_chars(s + i, s + n, exponent).ec != std::errc())
+            exponent = LONG_MAX / 2;  // more digits than a long holds: only the sign matters
+        if (negative)
+            exponent = -exponent;
+    }
+    return lead + exponent < 0;
+}
+
 bool parseDouble(const char* s, std::size_t n, double& out)
 {
     const auto [end, ec] = std::from_chars(s, s + n, out);
+    if (ec == std::errc::result_out_of_range && end == s + n && magnitudeBelowOne(s, n)) {
+        // Below the smallest double (1e-400): its correctly rounded value is zero.
+        out = s[0] == '-' ? -0.0 : 0.0;
+        return true;
+    }
     return ec == std::errc() && end == s + n && std::isfinite(out);
 }
 

@@ -169,6 +169,22 @@ TEST(RecordJson, NumbersReadBackBitForBit)
     }
 }
 
+TEST(RecordJson, NumbersBeyondTheDoubleRange)
+{
+    const struct { const char* text; std::optional<double> value; } cases[] = {
+        {"1e-400", 0.0}, {"-1e-400", -0.0}, {"1000e-1000", 0.0}, {"2e-324", 0.0},
+        {"0.00000000000000000000000000000000000000000000000001e-300", 0.0}, {"3e-324", 5e-324},
+        {"1e400", std::nullopt}, {"-1e400", std::nullopt}, {"0.001e400", std::nullopt},
+        {"1e99999999999999999999", std::nullopt}, {"1e-99999999999999999999", 0.0},
+    };
+    for (const auto& c : cases) {
+        const auto read = RecordJson::decode<QSTripPoint>(QByteArray(R"({"lon":0,"lat":)") + c.text + "}");
+        ASSERT_EQ(read.ok(), c.value.has_value()) << c.text;
+        if (c.value)
+            EXPECT_EQ(std::bit_cast<quint64>(read.value().lat), std::bit_cast<quint64>(*c.value)) << c.text;
+    }
+}
+
 TEST(RecordJson, NonFiniteNumbersAreNotWritten)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
