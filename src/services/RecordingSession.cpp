@@ -4,24 +4,18 @@
 #include "services/Geodesy.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
-// A point whose position or time is not a number would poison every distance and statistic of the
-// trip and could not be stored, so such a fix is treated like an inaccurate one.
-bool hasUsablePositionAndTime(const RecordingFix& fix)
-{
-    return std::isfinite(fix.lat) && std::isfinite(fix.lon) && std::isfinite(fix.time.secondsSince1970);
-}
-
-QSTripPoint pointFromFix(const RecordingFix& fix)
+QSTripPoint pointFromFix(const RecordingFix& fix, std::string_view timeText)
 {
     QSTripPoint point;
     point.lat = fix.lat;
     point.lon = fix.lon;
     if (fix.ele && std::isfinite(*fix.ele))
         point.ele = fix.ele;
-    point.time = sharedISO8601Formatter().write(fix.time);
+    point.time = QString::fromLatin1(timeText.data(), qsizetype(timeText.size()));
     return point;
 }
 
@@ -33,7 +27,12 @@ RecordingAppendResult RecordingSession::append(const RecordingFix& fix, QList<QS
 {
     using R = RecordingAppendResult;
 
-    if (!hasUsablePositionAndTime(fix))
+    // A position that is not a number would poison every distance and statistic of the trip and
+    // could not be stored, nor could a time the formatter cannot write (not a number, or outside
+    // the years 0000-9999): such a fix is treated like an inaccurate one.
+    char timeBuffer[ISO8601Formatter::textLength];
+    const std::string_view timeText = sharedISO8601Formatter().write(fix.time, timeBuffer);
+    if (!std::isfinite(fix.lat) || !std::isfinite(fix.lon) || timeText.empty())
         return R::rejected;
     // An accuracy that is not a number cannot be shown to be within the limit.
     if (fix.horizontalAccuracyM
@@ -66,9 +65,9 @@ RecordingAppendResult RecordingSession::append(const RecordingFix& fix, QList<QS
     }
 
     if (result == R::newSegment || (result == R::appended && segments.isEmpty()))
-        segments.append(QSSegment{pointFromFix(fix)});
+        segments.append(QSSegment{pointFromFix(fix, timeText)});
     else if (result == R::appended)
-        segments.last().append(pointFromFix(fix));
+        segments.last().append(pointFromFix(fix, timeText));
     return result;
 }
 

@@ -39,8 +39,9 @@ struct RecordingSession {
     bool pendingSplit = false;
 
     /// Offers `fix` to the trip's `segments`, changing them in place for `appended` and
-    /// `newSegment`. Reads `pendingSplit` and never changes it. A fix whose latitude, longitude or
-    /// time is not a finite number is rejected; a non-finite elevation is not stored.
+    /// `newSegment`. Reads `pendingSplit` and never changes it. A fix whose latitude or longitude is
+    /// not a finite number, or whose time cannot be written as a trip-point time, is rejected; a
+    /// non-finite elevation is not stored.
     RecordingAppendResult append(const RecordingFix& fix, QList<QSSegment>& segments,
                                  double maxAccuracy, double minDistance, double gapInterval,
                                  double maxSpeed) const;

@@ -138,7 +138,7 @@ SolarEvents SolarEvents::compute(Instant date, const QTimeZone& timeZone, double
         const double offsetAtDateMinutes = local->offsetFromUtc() / 60.0;
         const double h = (720.0 - 4.0 * lon + eotMinutes + offsetAtDateMinutes) / 60.0;
         if (std::isfinite(h))
-            noon = norm24(h);
+            noon = h;
     }
 
     SolarEvents events;

@@ -135,6 +135,7 @@ std::vector<Row> decisionTable()
         {"longitude infinite", one, false, with(fix(0, 10), [](auto& f) { f.lon = inf; }), R::rejected, {1}},
         {"time not a number", one, false, with(fix(10, 0), [](auto& f) { f.time.secondsSince1970 = nan; }),
          R::rejected, {1}},
+        {"time after the year 9999", one, false, fix(10, 1e12), R::rejected, {1}},
         {"accuracy not a number", one, false, fix(10, 10, nan), R::rejected, {1}},
         {"elevation not a number is left out", one, false,
          with(fix(10, 10), [](auto& f) { f.ele = nan; }), R::appended, {2}, std::nullopt},
