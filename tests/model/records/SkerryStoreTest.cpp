@@ -97,8 +97,9 @@ TEST(SkerryStore, RequiredAndOptionalMembers)
     for (const auto& c : unreadable) {
         const auto result = SkerryStore::decode(c.json);
         EXPECT_FALSE(result.ok()) << c.what;
-        if (!result)
+        if (!result) {
             EXPECT_FALSE(result.error().message.isEmpty()) << c.what;
+        }
     }
 }
 
