@@ -116,6 +116,33 @@ TEST(LocationProvider, AFixThatMakesTheProviderActiveGivesTwoCalls)
     EXPECT_EQ(h.takeCalls(), (std::vector<LocationHarness::Call>{{A::active, fix}}));
 }
 
+TEST(LocationProvider, AScriptedJourneyWalksTheStateTable)
+{
+    using F = FakeLocationManager;
+    const LocationFix a{46.5, 9.8, 1890.0, 5.0, 3.0, kNow};
+    const LocationFix b{46.6, 9.9, 1890.0, 5.0, 3.0, kNow + 1};
+    const struct {
+        F::Step step;
+        std::vector<LocationHarness::Call> expected;
+    } script[] = {
+        {F::AuthorizationChange{S::authorizedWhenInUse}, {{A::active, std::nullopt}}},
+        {F::Locations{{location(46.5, 9.8, 5, kNow)}}, {{A::active, a}}},
+        {F::Locations{{location(46.5, 9.8, -1, kNow)}}, {}},
+        {F::Failure{{true, LocationError::locationUnknown, "lost"}}, {}},
+        {F::Failure{{true, LocationError::denied, "denied"}}, {{A::denied, a}}},
+        {F::Locations{{location(46.6, 9.9, 5, kNow + 1)}}, {{A::active, b}, {A::active, b}}},
+        {F::AuthorizationChange{S::notDetermined}, {{A::waitingPermission, b}}},
+    };
+    LocationHarness h{S::notDetermined};
+    h.provider->start();
+    EXPECT_EQ(h.takeCalls(), (std::vector<LocationHarness::Call>{{A::waitingPermission, std::nullopt}}));
+    for (std::size_t i = 0; i < std::size(script); ++i) {
+        SCOPED_TRACE(i);
+        h.manager->play(script[i].step);
+        EXPECT_EQ(h.takeCalls(), script[i].expected);
+    }
+}
+
 TEST(LocationProvider, RefreshAuthorisationDropsTheFixOnlyWhenTheStateChanges)
 {
     struct Case {
