@@ -47,6 +47,7 @@ AppState::AppState(Setup setup, QObject* parent)
     connect(&m_toastTimer, &QTimer::timeout, this, [this] { clearToastIfStill(m_toastTimerText); });
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &AppState::flushSaves);
+    setUpSensors(setup);
     runStartUp(setup);
 }
 

@@ -27,6 +27,8 @@
 #include "services/LocationManager.h"
 #include "services/LocationProviding.h"
 #include "services/Logging.h"
+#include "services/SolarEvents.h"
+#include "model/ElevationFusion.h"
 #include "state/Announcer.h"
 #include "state/MainTab.h"
 #include "state/QSDialog.h"
@@ -38,8 +40,10 @@
 #include <QList>
 #include <QObject>
 #include <QTimer>
+#include <QTimeZone>
 #include <memory>
 #include <optional>
+#include <span>
 
 class AppState : public QObject {
     Q_OBJECT
@@ -63,6 +67,12 @@ public:
         std::function<std::unique_ptr<LocationProviding>(UndulationFunction)> makeLocationProvider =
             defaultLocationProvider;
         std::function<std::unique_ptr<EnvironmentProviding>()> makeEnvironmentProvider = defaultEnvironmentProvider;
+        // ---- sensors
+        /// The clock of fusion judgements, anchor times and status texts ("now").
+        std::function<Instant()> now = Instant::now;
+        /// The device's time zone: sun times and clock texts.
+        QTimeZone timeZone = QTimeZone::systemTimeZone();
+        // ---- end sensors
     };
     static std::unique_ptr<HeadingProviding> defaultHeadingProvider();
     static std::unique_ptr<LocationProviding> defaultLocationProvider(UndulationFunction undulation);
@@ -160,6 +170,121 @@ public:
     double sampleHeading() const { return m_sampleHeading; }
     void setSampleHeading(double degrees);
 
+    // ---- sensors: wiring and live readings ------------------------------------------------------
+    // Derived readings keep nothing of their own: each read computes from the fields, and each
+    // NOTIFY fires from every input it depends on (readingDependencies() is the one table).
+    Q_PROPERTY(bool isSampleMode READ isSampleMode NOTIFY isSampleModeChanged)
+    Q_PROPERTY(std::optional<double> currentHeading READ currentHeading NOTIFY currentHeadingChanged)
+    Q_PROPERTY(bool trueNorthUnavailable READ trueNorthUnavailable NOTIFY trueNorthUnavailableChanged)
+    Q_PROPERTY(bool hasLiveLocation READ hasLiveLocation NOTIFY hasLiveLocationChanged)
+    Q_PROPERTY(std::optional<LocationFix> liveLocationFix READ liveLocationFix NOTIFY liveLocationFixChanged)
+    Q_PROPERTY(std::optional<double> currentPressureHPA READ currentPressureHPA NOTIFY currentPressureHPAChanged)
+    Q_PROPERTY(std::optional<double> currentRelativeAltitude READ currentRelativeAltitude NOTIFY currentRelativeAltitudeChanged)
+    Q_PROPERTY(std::optional<SolarEvents> solarEvents READ solarEvents NOTIFY solarEventsChanged)
+    Q_PROPERTY(std::optional<SolarEvents::SunPosition> sunPosition READ sunPosition NOTIFY sunPositionChanged)
+    Q_PROPERTY(std::optional<QSTrip> activeTrip READ activeTrip NOTIFY activeTripChanged)
+
+    /// Each installs its callback (holding the state weakly) and starts the provider, but only
+    /// while the state's own copy of that provider's availability is inactive.
+    void startHeading();
+    void startLocation();  ///< also logs "startLocation: provider=... avail=..." on every call
+    void startEnvironment();
+    /// On return to the foreground: refreshes every provider that is not inactive; stops nothing.
+    void refreshSensors();
+
+    void handleHeadingUpdate(HeadingAvailability availability, const std::optional<HeadingReading>& reading);
+    void handleLocationUpdate(LocationAvailability availability, const std::optional<LocationFix>& fix);
+    void handleEnvironmentUpdate(EnvironmentAvailability availability, const std::optional<PressureReading>& reading);
+
+    /// The last delivered values; only ever replaced, never cleared.
+    const std::optional<HeadingReading>& headingReading() const { return m_headingReading; }
+    const std::optional<LocationFix>& locationFix() const { return m_locationFix; }
+    const std::optional<PressureReading>& environmentReading() const { return m_environmentReading; }
+    /// At most the 24 latest station pressures, hPa, oldest first.
+    const QList<double>& pressureHistory() const { return m_pressureHistory; }
+    static constexpr qsizetype pressureHistoryLimit = 24;
+    /// Time of the first pressure reading since the series was last cleared.
+    const std::optional<Instant>& environmentSessionStart() const { return m_environmentSessionStart; }
+
+    /// prefs.showSampleData, or the switch QS_SEED or QS_SAMPLE present (looked up at every read).
+    bool isSampleMode() const;
+    /// Degrees in [0, 360) for the chosen north; none unless heading is active with a reading.
+    std::optional<double> currentHeading() const;
+    bool trueNorthUnavailable() const;
+    bool hasLiveLocation() const;
+    std::optional<LocationFix> liveLocationFix() const;
+    std::optional<double> currentPressureHPA() const;
+    std::optional<double> currentRelativeAltitude() const;
+    /// Today's sun events / the sun now at the kept fix; none without a barometer provider or an
+    /// active location. Both also move with the clock, which notifies nothing.
+    std::optional<SolarEvents> solarEvents() const;
+    std::optional<SolarEvents::SunPosition> sunPosition() const;
+    /// The first trip with activeTripId whose status is active.
+    std::optional<QSTrip> activeTrip() const;
+    /// The demo-readings switch: writes a present true or false and shows its toast.
+    Q_INVOKABLE void setShowSampleData(bool on);
+
+    /// The clock and time zone everything here reads.
+    Instant now() const { return m_now(); }
+    const QTimeZone& timeZone() const { return m_timeZone; }
+
+    using ChangeSignal = void (AppState::*)();
+    struct ReadingDependency {
+        ChangeSignal reading;
+        std::initializer_list<ChangeSignal> inputs;
+    };
+    /// Which field signals make each derived reading notify; wired once at construction.
+    static std::span<const ReadingDependency> readingDependencies();
+
+    // ---- sensors: elevation fusion and reference elevation ---------------------------------------
+    Q_PROPERTY(double fusedElevation READ fusedElevation NOTIFY fusedElevationChanged)
+    Q_PROPERTY(std::optional<QString> elevationSourceNote READ elevationSourceNote NOTIFY elevationSourceNoteChanged)
+
+    /// Metres: the anchor carried to the current pressure, else calibration, else 1842.
+    double fusedElevation() const;
+    static constexpr double defaultElevationM = 1842.0;
+    /// GPS re-anchoring is allowed and a geoid grid is loaded.
+    bool fusionIsOn() const { return m_elevationPolicy.enabled && m_geoidGrid.has_value(); }
+    /// Judges a delivered fix as an anchor candidate and applies the decision (fusion on only).
+    void considerGPSAnchor(const LocationFix& fix);
+    /// The verdict on a fix judged at `now` against the current anchor and pressure.
+    ElevationFusion::Decision decideGPSAnchor(const LocationFix& fix, Instant now) const;
+    /// Writes a replacing candidate unless a GPS anchor was set less than minRefreshInterval ago.
+    void applyFusionDecision(const ElevationFusion::Decision& decision, Instant now);
+    /// Logs when the barometer suggests the anchor has drifted; changes nothing.
+    void checkElevationDrift(double pressureHPA);
+    /// Where the shown elevation comes from, in the interface language; none without an anchor.
+    std::optional<QString> elevationSourceNote() const;
+    /// Metres, -500 to 9,000: becomes a manual anchor when fusion can hold it, else calibration.
+    Q_INVOKABLE void setReferenceElevation(double metres);
+    Q_INVOKABLE void restoreOriginalElevation();
+
+    // ---- sensors: position and target guidance ---------------------------------------------------
+    /// Degrees; metres above sea level when known.
+    struct Position {
+        double lat = 0;
+        double lon = 0;
+        std::optional<double> ele;
+        friend bool operator==(const Position&, const Position&) = default;
+    };
+    /// Metres and degrees clockwise from north; distance 0 without bearing reads as no guidance.
+    struct Guidance {
+        double distance = 0;
+        std::optional<double> bearing;
+        friend bool operator==(const Guidance&, const Guidance&) = default;
+    };
+    static constexpr double sampleLatitude = 46.497;
+    static constexpr double sampleLongitude = 9.841;
+    Q_PROPERTY(Position currentPosition READ currentPosition NOTIFY currentPositionChanged)
+    /// The live fix outside sample mode, else the end of the active trip, else the sample position.
+    Position currentPosition() const;
+    /// Changes announced by targetGuidanceChanged().
+    Guidance targetGuidance(const QSPlace& place) const;
+    /// The place's elevation minus the current one, metres; changes announced by
+    /// targetElevationDifferenceChanged().
+    std::optional<double> targetElevationDifference(const QSPlace& place) const;
+    // ---- end sensors ----------------------------------------------------------------------------
+
     // ---- persistence -----------------------------------------------------------------------
     /// Asks for a save of the whole document at the end of this event-loop turn.
     void persist();
@@ -203,6 +328,28 @@ signals:
     void headingAvailabilityChanged();
     void locationAvailabilityChanged();
     void environmentAvailabilityChanged();
+    // ---- sensors
+    void headingReadingChanged();
+    void locationFixChanged();
+    void environmentReadingChanged();
+    void pressureHistoryChanged();
+    void environmentSessionStartChanged();
+    void isSampleModeChanged();
+    void currentHeadingChanged();
+    void trueNorthUnavailableChanged();
+    void hasLiveLocationChanged();
+    void liveLocationFixChanged();
+    void currentPressureHPAChanged();
+    void currentRelativeAltitudeChanged();
+    void solarEventsChanged();
+    void sunPositionChanged();
+    void activeTripChanged();
+    void fusedElevationChanged();
+    void elevationSourceNoteChanged();
+    void currentPositionChanged();
+    void targetGuidanceChanged();
+    void targetElevationDifferenceChanged();
+    // ---- end sensors
 
 private:
     enum class Notify { whenDifferent, always };
@@ -242,6 +389,18 @@ private:
     LocationAvailability m_locationAvailability = LocationAvailability::inactive;
     std::unique_ptr<EnvironmentProviding> m_environmentProvider;
     EnvironmentAvailability m_environmentAvailability = EnvironmentAvailability::inactive;
+
+    // ---- sensors
+    void setUpSensors(const Setup& setup);
+    std::optional<HeadingReading> m_headingReading;
+    std::optional<LocationFix> m_locationFix;
+    std::optional<PressureReading> m_environmentReading;
+    QList<double> m_pressureHistory;
+    std::optional<Instant> m_environmentSessionStart;
+    bool m_loggedGeoidStatus = false;
+    std::function<Instant()> m_now = Instant::now;
+    QTimeZone m_timeZone;
+    // ---- end sensors
 
     std::optional<QString> m_toast;
     bool m_showsSavePlace = false;
