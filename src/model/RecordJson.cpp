@@ -3,7 +3,15 @@
 #include "model/SkerryStore.h"
 #include "model/Vocabularies.h"
 
+#if defined(__clang__)
+// RapidJSON 1.1.0's internal stack adds to its null pointer before the first allocation (fixed in
+// later releases); the result is never dereferenced. Keep that one check quiet in its code only.
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/writer.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #include <charconv>
 #include <cmath>
