@@ -1,0 +1,44 @@
+#include "design/ColorHex.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HexCase {
+    const char16_t* text;
+    int red, green, blue;
+};
+
+class ColorHexTable : public ::testing::TestWithParam<HexCase> {};
+
+TEST_P(ColorHexTable, ReadsAsTheRuleSays)
+{
+    const HexCase& c = GetParam();
+    const QColor color = colorFromHex(QStringView(c.text));
+    EXPECT_EQ(color.red(), c.red);
+    EXPECT_EQ(color.green(), c.green);
+    EXPECT_EQ(color.blue(), c.blue);
+    EXPECT_EQ(color.alpha(), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ColorHexTable,
+    ::testing::Values(
+        // Hash, no hash, blanks and punctuation around: all the same colour.
+        HexCase{u"#1E3A2F", 0x1E, 0x3A, 0x2F}, HexCase{u"1E3A2F", 0x1E, 0x3A, 0x2F},
+        HexCase{u"  #1e3a2f \n", 0x1E, 0x3A, 0x2F}, HexCase{u"#1E3A2F;", 0x1E, 0x3A, 0x2F},
+        // Colour plus alpha, too short, empty: opaque black.
+        HexCase{u"#1E3A2F80", 0, 0, 0}, HexCase{u"#FFF", 0, 0, 0}, HexCase{u"", 0, 0, 0},
+        HexCase{u"#", 0, 0, 0},
+        // Six characters scanned up to the first that is not a hexadecimal digit.
+        HexCase{u"12345G", 0x01, 0x23, 0x45}, HexCase{u"GGGGGG", 0, 0, 0},
+        HexCase{u"0x1234", 0, 0x12, 0x34}, HexCase{u"0XABCD", 0, 0xAB, 0xCD},
+        // Letters of any script are kept by the trim, so they count towards the length.
+        HexCase{u"\u00E91E3A2F", 0, 0, 0}, HexCase{u"\u00E9E3A2F", 0, 0, 0},
+        // Length counts what a reader sees: e plus a combining accent is one character, and the
+        // scan stops at the accent.
+        HexCase{u"1E3A2e\u0301", 0x1E, 0x3A, 0x2E},
+        // Inner punctuation is not trimmed: six characters, scan stops at "-".
+        HexCase{u"12-456", 0, 0, 0x12}));
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "design/QSType.h"
+
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TokenCase {
+    const QFont& (*token)();
+    const char* name;
+    int size;
+    QFont::Weight weight;
+};
+
+const TokenCase kTokens[] = {
+    {&QSType::largeTitleSemibold32, "largeTitleSemibold32", 32, QFont::DemiBold},
+    {&QSType::titleBold27, "titleBold27", 27, QFont::Bold},
+    {&QSType::title2Regular26, "title2Regular26", 26, QFont::Normal},
+    {&QSType::title2Semibold26, "title2Semibold26", 26, QFont::DemiBold},
+    {&QSType::title2Bold24, "title2Bold24", 24, QFont::Bold},
+    {&QSType::title2Semibold24, "title2Semibold24", 24, QFont::DemiBold},
+    {&QSType::title3Semibold20, "title3Semibold20", 20, QFont::DemiBold},
+    {&QSType::bodyBold20, "bodyBold20", 20, QFont::Bold},
+    {&QSType::headlineSemibold17, "headlineSemibold17", 17, QFont::DemiBold},
+    {&QSType::headlineBold17, "headlineBold17", 17, QFont::Bold},
+    {&QSType::bodyRegular17, "bodyRegular17", 17, QFont::Normal},
+    {&QSType::subheadlineRegular14, "subheadlineRegular14", 14, QFont::Normal},
+    {&QSType::subheadlineSemibold14, "subheadlineSemibold14", 14, QFont::DemiBold},
+    {&QSType::subheadlineMedium14, "subheadlineMedium14", 14, QFont::Medium},
+    {&QSType::captionRegular12, "captionRegular12", 12, QFont::Normal},
+    {&QSType::captionSemibold12, "captionSemibold12", 12, QFont::DemiBold},
+    {&QSType::captionMedium12, "captionMedium12", 12, QFont::Medium},
+    {&QSType::captionBold12, "captionBold12", 12, QFont::Bold},
+};
+
+// The test program runs without FELLMARK_TEXT_SCALE, so every token has its base size.
+TEST(QSType, EveryTokenHasItsBaseSizeAndWeightAtTheDefaultTextSize)
+{
+    ASSERT_EQ(QSType::textScale(), 1.0);
+    for (const TokenCase& t : kTokens) {
+        const QFont& font = t.token();
+        EXPECT_EQ(font.pixelSize(), t.size) << t.name;
+        EXPECT_EQ(font.weight(), t.weight) << t.name;
+        EXPECT_TRUE(font.families().contains("Noto Sans CJK SC")) << t.name;
+        EXPECT_EQ(&t.token(), &font) << t.name << " is built once";
+    }
+}
+
+TEST(QSType, AliasReadFirstBuildsItsBaseAndMatchesIt)
+{
+    // Nothing has read captionMedium12 in this program yet; its alias comes first.
+    const QFont alias = QSType::captionMedium12Alias1();
+    EXPECT_EQ(alias, QSType::captionMedium12());
+    const std::pair<const QFont& (*)(), const QFont& (*)()> pairs[] = {
+        {&QSType::headlineSemibold17Alias1, &QSType::headlineSemibold17},
+        {&QSType::headlineSemibold17Alias3, &QSType::headlineSemibold17},
+        {&QSType::subheadlineRegular14Alias1, &QSType::subheadlineRegular14},
+        {&QSType::subheadlineSemibold14Alias2, &QSType::subheadlineSemibold14},
+        {&QSType::captionSemibold12Alias2, &QSType::captionSemibold12},
+        {&QSType::captionRegular12Alias3, &QSType::captionRegular12},
+        {&QSType::title2Semibold24Alias1, &QSType::title2Semibold24},
+    };
+    for (const auto& [aliasOf, base] : pairs)
+        EXPECT_EQ(aliasOf(), base());
+}
+
+TEST(QSTextStyle, EachStyleGrowsAlongItsOwnCurve)
+{
+    // One step up from the default: body 17 -> 19, caption 12 -> 14, large title 34 -> 36.
+    const double factor = 19.0 / 17.0;
+    EXPECT_DOUBLE_EQ(scaledTextSize(QSPlatformTextStyle::body, 17, factor), 19);
+    EXPECT_DOUBLE_EQ(scaledTextSize(QSPlatformTextStyle::caption1, 12, factor), 14);
+    EXPECT_DOUBLE_EQ(scaledTextSize(QSPlatformTextStyle::largeTitle, 32, factor), 32.0 * 36 / 34);
+    // The default factor leaves every size alone; beyond the largest step sizes stop growing.
+    EXPECT_DOUBLE_EQ(scaledTextSize(QSPlatformTextStyle::caption1, 12, 1.0), 12);
+    EXPECT_DOUBLE_EQ(scaledTextSize(QSPlatformTextStyle::body, 17, 10.0), 53);
+    EXPECT_DOUBLE_EQ(scaledTextSize(QSPlatformTextStyle::body, 17, 0.1), 14);
+    // Halfway between two steps is halfway between their sizes.
+    EXPECT_DOUBLE_EQ(scaledTextSize(QSPlatformTextStyle::caption1, 12, 18.0 / 17.0), 13);
+
+    // Styles without a curve of their own follow body.
+    EXPECT_EQ(uiTextStyle(QSTextStyle::extraLargeTitle), QSPlatformTextStyle::body);
+    EXPECT_EQ(uiTextStyle(QSTextStyle::caption), QSPlatformTextStyle::caption1);
+    EXPECT_EQ(uiTextStyle(QSTextStyle::title), QSPlatformTextStyle::title1);
+    EXPECT_EQ(QSType::scaledSystemFont(QSTextStyle::extraLargeTitle2, 20, QFont::Normal, factor).pixelSize(),
+              QSType::scaledSystemFont(QSTextStyle::body, 20, QFont::Normal, factor).pixelSize());
+}
+
+TEST(QSTextStyle, ReadsTheTextScaleSetting)
+{
+    EXPECT_EQ(parseTextScale(u"1.25"), 1.25);
+    EXPECT_EQ(parseTextScale(u" 2 "), 2.0);
+    for (const char16_t* bad : {u"", u"0", u"-1", u"abc", u"1,5", u"nan", u"inf", u"1.2x"})
+        EXPECT_EQ(parseTextScale(bad), std::nullopt) << QString::fromUtf16(bad).toStdString();
+}
+
+TEST(QSType, CaptionFontDiffersOnlyInWeight)
+{
+    const QFont emphasized = QSType::captionFont(true);
+    const QFont plain = QSType::captionFont(false);
+    EXPECT_EQ(emphasized.weight(), QFont::DemiBold);
+    EXPECT_EQ(plain.weight(), QFont::Medium);
+    QFont same = plain;
+    same.setWeight(QFont::DemiBold);
+    EXPECT_EQ(same, emphasized);
+    EXPECT_EQ(plain.pixelSize(), 12);
+}
+
+TEST(QSType, ChineseTextIsSetInTheSimplifiedChineseFont)
+{
+    QTextLayout layout(QString::fromUtf8("取消 Cancel"), QSType::bodyRegular17());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool sawChinese = false;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (run.rawFont().familyName().contains("CJK")) {
+            EXPECT_EQ(run.rawFont().familyName(), "Noto Sans CJK SC");
+            sawChinese = true;
+        }
+    }
+    EXPECT_TRUE(sawChinese);
+}
+
+TEST(QSType, StyledKeepsTheTokenAndAddsTrackingUnderlineAndCapitals)
+{
+    const QFont f = QSType::styled(QSType::captionBold12(), 0.9, true, true);
+    EXPECT_EQ(f.pixelSize(), 12);
+    EXPECT_EQ(f.weight(), QFont::Bold);
+    EXPECT_NEAR(f.letterSpacing(), 0.9, 1.0 / 64);  // QFont keeps spacing in 1/64 px
+    EXPECT_EQ(f.letterSpacingType(), QFont::AbsoluteSpacing);
+    EXPECT_TRUE(f.underline());
+    EXPECT_EQ(f.capitalization(), QFont::AllUppercase);
+}
+
+}  // namespace
