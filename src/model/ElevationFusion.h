@@ -9,6 +9,7 @@
 #include "model/Instant.h"
 
 #include <optional>
+#include <utility>
 
 namespace ElevationFusion {
 
