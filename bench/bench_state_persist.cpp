@@ -1,0 +1,91 @@
+// What a save costs the main thread with the large document loaded: the snapshot and the hand-over
+// to the save worker, whatever the document's size; and a burst of writes in one event-loop turn,
+// which must give one save.
+#include "BigDocument.h"
+
+#include "services/CLHeadingProvider.h"
+#include "services/FakeLocationManager.h"
+#include "state/AppState.h"
+#include "state/TestSwitches.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+std::unique_ptr<AppState> makeLoadedState(const QTemporaryDir& dir)
+{
+    const UserDefaults defaults(dir.path() + "/defaults");
+    defaults.setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value());
+    AppState::Setup setup;
+    setup.defaultsDirectory = defaults.directory();
+    setup.makeHeadingProvider = [] { return std::make_unique<CLHeadingProvider>(std::make_unique<FakeLocationManager>()); };
+    setup.makeLocationProvider = {};
+    setup.makeEnvironmentProvider = {};
+    return std::make_unique<AppState>(std::move(setup));
+}
+
+void BM_PersistOnMainThread(benchmark::State& bench)
+{
+    QTemporaryDir dir;
+    SwitchOverride noSwitches(SwitchSource::fixed({}, {"bench"}));
+    auto state = makeLoadedState(dir);
+    double metres = 0;
+    for (auto _ : bench) {
+        const auto start = std::chrono::steady_clock::now();
+        state->setCalibration(metres += 1);  // write, notify, ask for a save
+        QCoreApplication::processEvents();    // end of turn: snapshot and hand-over
+        const auto end = std::chrono::steady_clock::now();
+        bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state->flushSaves();  // the worker's encode and write, not the main thread's cost
+    }
+    bench.counters["trips"] = double(state->trips().size());
+}
+BENCHMARK(BM_PersistOnMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_SnapshotOfTheDocument(benchmark::State& bench)
+{
+    QTemporaryDir dir;
+    SwitchOverride noSwitches(SwitchSource::fixed({}, {"bench"}));
+    auto state = makeLoadedState(dir);
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(state->snapshot());
+}
+BENCHMARK(BM_SnapshotOfTheDocument)->Unit(benchmark::kMicrosecond);
+
+void BM_BurstOfThousandWritesIsOneSave(benchmark::State& bench)
+{
+    QTemporaryDir dir;
+    SwitchOverride noSwitches(SwitchSource::fixed({}, {"bench"}));
+    auto state = makeLoadedState(dir);
+    const QList<QSPlace> places = state->places();
+    int saves = 0;
+    for (auto _ : bench) {
+        const int before = state->savesSubmitted();
+        for (int i = 0; i < 1000; ++i)
+            state->setPlaces(places);
+        QCoreApplication::processEvents();
+        saves = state->savesSubmitted() - before;
+        bench.PauseTiming();
+        state->flushSaves();
+        bench.ResumeTiming();
+    }
+    bench.counters["savesPerBurst"] = saves;
+}
+BENCHMARK(BM_BurstOfThousandWritesIsOneSave)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
