@@ -5,8 +5,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 bash "$root/tools/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DFELLMARK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$root/build-fuzz" -j "$(nproc)"
 shopt -s nullglob
+targets=()
+for src in "$root"/fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 0; }
+cmake --build "$root/build-fuzz" -j "$(nproc)" --target "${targets[@]}"
 for src in "$root"/fuzz/*.cpp; do
   name=$(basename "$src" .cpp)
   corpus="$root/build-fuzz/corpus-$name"
