@@ -195,7 +195,7 @@ Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(implicitWidth, parent.width)
                     pal: column.pal
-                    text: gallery.t("Place saved. This toast has a very long text that runs on for more than three lines, so that the last visible line ends truncated.",
+                    text: gallery.t("Place saved. This toast has a very long text that runs on for more than three lines, so that the last visible line ends truncated and the rest of this sentence, which goes on and on, is never shown.",
                                     "地点已保存。这条提示非常长，会超过三行，所以最后一行会被截断，后面的文字都不会显示出来，再多写一些文字。")
                 }
                 FieldSubhead {

@@ -106,3 +106,13 @@ QImage QmlHarness::grab()
 {
     return m_window->grabWindow();
 }
+
+QQuickItem* QmlHarness::findVisual(QQuickItem* item, const QString& objectName)
+{
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findVisual(child, objectName))
+            return found;
+    return nullptr;
+}

@@ -30,12 +30,18 @@ public:
     /// Every warning seen since the harness was made.
     static QStringList& warnings();
 
+    /// An item by objectName, in the object tree or (for Repeater delegates) the visual tree.
     template <typename T = QQuickItem> T* find(const QString& objectName) const
     {
-        return m_root ? m_root->findChild<T*>(objectName) : nullptr;
+        if (!m_root)
+            return nullptr;
+        if (T* found = m_root->findChild<T*>(objectName))
+            return found;
+        return qobject_cast<T*>(findVisual(m_root, objectName));
     }
 
 private:
+    static QQuickItem* findVisual(QQuickItem* item, const QString& objectName);
     QQuickItem* create(const QVariantMap& properties);
     QQuickItem* adopt(QObject* object, QQmlComponent& component);
     QQmlEngine m_engine;

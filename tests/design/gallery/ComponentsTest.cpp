@@ -1,0 +1,342 @@
+// Behaviour of the QML components that lives in QML: line limits, widths, states, touches.
+#include "QmlHarness.h"
+
+#include <QQmlProperty>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The first item below `root` (itself included) whose property `name` equals `value`.
+QQuickItem* findBy(QQuickItem* root, const char* name, const QVariant& value)
+{
+    if (!root)
+        return nullptr;
+    if (root->property(name) == value)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findBy(child, name, value))
+            return found;
+    return nullptr;
+}
+
+QQuickItem* findText(QQuickItem* root, const QString& text)
+{
+    if (!root)
+        return nullptr;
+    if (root->inherits("QQuickText") && root->property("text").toString() == text)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findText(child, text))
+            return found;
+    return nullptr;
+}
+
+QVariant attached(QObject* o, const char* name)
+{
+    return QQmlProperty(o, QString::fromLatin1(name), qmlContext(o)).read();
+}
+
+double num(QObject* o, const char* name) { return o->property(name).toDouble(); }
+
+void expectNoWarnings()
+{
+    EXPECT_TRUE(QmlHarness::warnings().isEmpty()) << QmlHarness::warnings().join('\n').toStdString();
+}
+
+TEST(QSText, ShowsMarkupAsTypedText)
+{
+    QmlHarness h;
+    QQuickItem* root = h.load(R"(
+Column {
+    QSText { objectName: "marked"; text: "<b>bold</b> <img src='http://example.invalid/x.png'>" }
+    QSText { objectName: "plain"; text: "bold" }
+})");
+    ASSERT_NE(root, nullptr);
+    QQuickItem* marked = h.find("marked");
+    EXPECT_EQ(marked->property("textFormat").toInt(), 0 /* Text.PlainText */);
+    EXPECT_GT(num(marked, "contentWidth"), 3 * num(h.find("plain"), "contentWidth"));
+    expectNoWarnings();
+}
+
+TEST(QSText, LineLimitsShrinkThenTruncate)
+{
+    QmlHarness h;
+    QQuickItem* root = h.load(R"(
+Column {
+    width: 160
+    QSToastView { objectName: "toast"; width: 160; pal: QSAppearance.light
+        text: "One two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty" }
+    QSTextLink { objectName: "oneLine"; width: 160; pal: QSAppearance.light; truncate: true
+        text: "A link far too long to fit on a single line of this width" }
+    QSTextLink { objectName: "wrapping"; width: 160; pal: QSAppearance.light
+        text: "A link far too long to fit on a single line of this width" }
+    FieldPageHead { objectName: "head"; width: 160; pal: QSAppearance.light; title: "A title much wider than its row"
+        Rectangle { objectName: "trailing"; implicitWidth: 44; implicitHeight: 30 } }
+})");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    QQuickItem* toastText = findBy(h.find("toast"), "maximumLineCount", 3);
+    ASSERT_NE(toastText, nullptr);
+    EXPECT_EQ(toastText->property("lineCount").toInt(), 3);
+    EXPECT_TRUE(toastText->property("truncated").toBool());
+
+    QQuickItem* oneLine = h.find<QQuickItem>("oneLine")->property("contentItem").value<QQuickItem*>();
+    EXPECT_EQ(oneLine->property("lineCount").toInt(), 1);
+    EXPECT_TRUE(oneLine->property("truncated").toBool());
+    EXPECT_EQ(oneLine->property("minimumPixelSize").toInt(), 11);  // 80 per cent of 14
+    EXPECT_NE(oneLine->property("fontSizeMode").toInt(), 0);
+
+    QQuickItem* wrapping = h.find<QQuickItem>("wrapping")->property("contentItem").value<QQuickItem*>();
+    EXPECT_GT(wrapping->property("lineCount").toInt(), 1);
+    EXPECT_FALSE(wrapping->property("truncated").toBool());
+
+    // The page head's title shrinks and truncates; the trailing item keeps its natural width.
+    QQuickItem* title = findText(h.find("head"), "A title much wider than its row");
+    EXPECT_TRUE(title->property("truncated").toBool());
+    EXPECT_EQ(title->property("minimumPixelSize").toInt(), 19);  // 80 per cent of 24
+    EXPECT_EQ(h.find("trailing")->width(), 44);
+    EXPECT_LE(title->width() + 28 + 44, 160);
+    expectNoWarnings();
+}
+
+TEST(QSDialogCard, WidthFollowsTheWindowUpTo440)
+{
+    struct Case {
+        int offered;
+        bool fills;
+        std::function<bool(double)> ok;
+        const char* what;
+    };
+    const Case cases[] = {
+        {600, true, [](double w) { return w == 440; }, "wide window"},
+        {400, true, [](double w) { return w == 368; }, "narrow window: 16 each side"},
+        {600, false, [](double w) { return w < 200; }, "short texts only"},
+    };
+    for (const Case& c : cases) {
+        QmlHarness h;
+        QQuickItem* root = h.load(QStringLiteral(R"(
+QSDialogCard { width: %1; pal: QSAppearance.dark; fillsWidth: %2
+    QSDialogHeader { pal: QSAppearance.dark; title: "Hi"; description: "Ok" }
+})").arg(c.offered).arg(c.fills ? "true" : "false").toUtf8());
+        ASSERT_NE(root, nullptr);
+        QQuickItem* card = root->property("card").value<QQuickItem*>();
+        EXPECT_TRUE(c.ok(card->width())) << c.what << ": " << card->width();
+        EXPECT_GE(card->x(), 16) << c.what;
+        expectNoWarnings();
+    }
+}
+
+TEST(FieldCompactButtonStyle, NaturalWidthIsTheLabelPlus28AndTintRecolours)
+{
+    QmlHarness h;
+    QQuickItem* root = h.load(R"(
+Row {
+    FieldCompactButtonStyle { objectName: "plain"; pal: QSAppearance.light; text: "Record" }
+    FieldCompactButtonStyle { objectName: "tinted"; pal: QSAppearance.light; text: "Record"; tint: "#D0342C" }
+})");
+    ASSERT_NE(root, nullptr);
+    QQuickItem* plain = h.find("plain");
+    QQuickItem* label = plain->property("contentItem").value<QQuickItem*>();
+    EXPECT_DOUBLE_EQ(plain->implicitWidth(), label->implicitWidth() + 28);
+    EXPECT_EQ(plain->implicitHeight(), 42);
+    EXPECT_EQ(plain->property("labelColor").value<QColor>(), QColor(0x1C, 0x24, 0x20));
+    QQuickItem* tinted = h.find("tinted");
+    EXPECT_EQ(tinted->property("labelColor").value<QColor>(), QColor(0xD0, 0x34, 0x2C));
+    QObject* fill = tinted->property("background").value<QObject*>();
+    EXPECT_NEAR(fill->property("fill").value<QColor>().alphaF(), 0.06, 0.005);
+    EXPECT_NEAR(fill->property("stroke").value<QColor>().alphaF(), 0.55, 0.005);
+    expectNoWarnings();
+}
+
+TEST(FieldGroupLabel, CountIsShownOnlyWhenGiven)
+{
+    QmlHarness h;
+    QQuickItem* root = h.load(R"(
+Column {
+    FieldGroupLabel { objectName: "none"; width: 300; pal: QSAppearance.light; title: "saved places" }
+    FieldGroupLabel { objectName: "zero"; width: 300; pal: QSAppearance.light; title: "saved places"; count: 0 }
+})");
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(h.find("none")->property("hasCount").toBool());
+    QQuickItem* zero = findText(h.find("zero"), "0");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_TRUE(zero->isVisible());
+    EXPECT_DOUBLE_EQ(zero->x() + zero->width(), 300);
+    QQuickItem* title = findText(h.find("zero"), "saved places");
+    EXPECT_EQ(title->property("font").value<QFont>().capitalization(), QFont::AllUppercase);
+    EXPECT_EQ(h.find("zero")->implicitHeight(), 18 + title->implicitHeight() + 8);
+    expectNoWarnings();
+}
+
+TEST(FieldSegmentedControl, SharesTheWidthAndReportsTheTappedValue)
+{
+    QmlHarness h;
+    QQuickItem* root = h.load(R"(
+FieldSegmentedControl {
+    property var written: []
+    width: 306; pal: QSAppearance.light
+    options: [{ value: "a", label: "One" }, { value: "b", label: "Two" }, { value: "c", label: "A label far too long" }]
+    selection: "z"
+    onActivated: (value) => { written.push(value); selection = value }
+})");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    EXPECT_EQ(root->property("selectedIndex").toInt(), -1);
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem* segment = h.find(QStringLiteral("segment%1").arg(i));
+        ASSERT_NE(segment, nullptr);
+        EXPECT_DOUBLE_EQ(segment->width(), (306.0 - 6 - 4) / 3);
+        EXPECT_FALSE(segment->property("selected").toBool());
+    }
+    QQuickItem* third = h.find("segment2");
+    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, third->mapToScene(QPointF(10, 10)).toPoint());
+    EXPECT_EQ(root->property("written").toStringList(), QStringList{"c"});
+    EXPECT_TRUE(third->property("selected").toBool());
+    EXPECT_FALSE(h.find("segment0")->property("selected").toBool());
+    QQuickItem* label = third->property("contentItem").value<QQuickItem*>();
+    EXPECT_EQ(label->property("font").value<QFont>().weight(), QFont::DemiBold);
+    EXPECT_EQ(label->property("minimumPixelSize").toInt(), 8);  // 72 per cent of 12
+    // Tapping the chosen segment writes the same value again.
+    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, third->mapToScene(QPointF(10, 10)).toPoint());
+    EXPECT_EQ(root->property("written").toStringList(), (QStringList{"c", "c"}));
+    expectNoWarnings();
+}
+
+TEST(ScrollFades, CompactTitleAndHeadingFollowTheirScrollView)
+{
+    QmlHarness h;
+    QQuickItem* root = h.load(R"(
+Item {
+    width: 300; height: 300
+    Flickable {
+        id: page; objectName: "page"; anchors.fill: parent; contentHeight: 2000
+        QSPageHeading { objectName: "dissolving"; y: 8; width: 300; pal: QSAppearance.light; title: "Places"
+            dissolvesUnderToolbar: true; scrollView: page }
+        QSPageHeading { objectName: "fixed"; y: 8; width: 300; pal: QSAppearance.light; title: "Places"
+            scrollView: page }
+    }
+    QSCompactHeader { objectName: "compact"; pal: QSAppearance.light; text: "Places"; flickable: page }
+})");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    QQuickItem* page = h.find("page");
+    QQuickItem* compact = h.find("compact");
+    EXPECT_DOUBLE_EQ(num(h.find("dissolving"), "opacity"), 0.5);
+    EXPECT_DOUBLE_EQ(num(compact, "compactOpacity"), 0);
+    EXPECT_TRUE(attached(compact, "Accessible.ignored").toBool());
+
+    page->setProperty("contentY", 28);
+    EXPECT_DOUBLE_EQ(num(compact, "compactOpacity"), 0.5);
+    EXPECT_FALSE(attached(compact, "Accessible.ignored").toBool());
+    EXPECT_DOUBLE_EQ(num(h.find("dissolving"), "opacity"), 0);
+    EXPECT_DOUBLE_EQ(num(h.find("fixed"), "opacity"), 1);
+
+    page->setProperty("contentY", -10);
+    EXPECT_DOUBLE_EQ(num(compact, "compactOpacity"), 0);
+    EXPECT_DOUBLE_EQ(num(h.find("dissolving"), "opacity"), 1);
+    expectNoWarnings();
+}
+
+TEST(FieldSourceLine, ShowsLiveNothingOrNoFix)
+{
+    struct Case {
+        bool live, sample;
+        bool visible, liveShown, pillShown;
+    };
+    const Case cases[] = {
+        {true, false, true, true, false},
+        {true, true, true, true, false},
+        {false, true, false, false, false},
+        {false, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        QmlHarness h;
+        QQuickItem* root = h.load(QStringLiteral(R"(
+FieldSourceLine { width: 300; pal: QSAppearance.light; liveText: "GPS position"; noFixText: "No fix"
+    hasLiveLocation: %1; isSampleMode: %2 })")
+                                           .arg(c.live ? "true" : "false", c.sample ? "true" : "false")
+                                           .toUtf8());
+        ASSERT_NE(root, nullptr);
+        const std::string what = std::to_string(c.live) + std::to_string(c.sample);
+        EXPECT_EQ(root->isVisible(), c.visible) << what;
+        QQuickItem* liveLine = h.find("field.source.live");
+        ASSERT_NE(liveLine, nullptr);
+        EXPECT_EQ(liveLine->isVisible(), c.liveShown) << what;
+        EXPECT_EQ(findText(root, "No fix")->isVisible(), c.pillShown) << what;
+        if (c.liveShown) {
+            EXPECT_GT(root->implicitHeight(), 10) << what;
+            EXPECT_EQ(liveLine->property("color").value<QColor>().alpha(), 0) << what;
+            EXPECT_EQ(attached(liveLine, "Accessible.name").toString(), "GPS position");
+        }
+        if (!c.visible)
+            EXPECT_EQ(root->implicitHeight(), 0) << what;
+        expectNoWarnings();
+    }
+}
+
+TEST(PressedFeedback, ButtonsShrinkOrDimWhileHeldAndCapsuleCornersAreDead)
+{
+    QmlHarness h;
+    QQuickItem* root = h.load(R"(
+Column {
+    width: 300
+    property int clicks: 0
+    QSButtonStyle { objectName: "primary"; width: 300; pal: QSAppearance.light; text: "Save"; onClicked: parent.clicks++ }
+    QSButtonStyle { objectName: "secondary"; width: 300; pal: QSAppearance.light; kind: QSButtonKind.Secondary; text: "Later" }
+    FieldTextButtonStyle { objectName: "text"; pal: QSAppearance.light; text: "Details" }
+    QSScrim { objectName: "scrim"; width: 300; height: 40; property int dismissed: 0; onDismiss: dismissed++ }
+})");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    auto centre = [&](const char* name) {
+        QQuickItem* item = h.find(name);
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    for (const char* name : {"primary", "secondary"}) {
+        QTest::mousePress(&h.window(), Qt::LeftButton, {}, centre(name));
+        QTest::qWait(600);
+        EXPECT_NEAR(num(h.find(name), "scale"), 0.97, 0.002) << name;
+        QTest::mouseRelease(&h.window(), Qt::LeftButton, {}, centre(name));
+        QTest::qWait(600);
+        EXPECT_NEAR(num(h.find(name), "scale"), 1, 0.002) << name;
+    }
+    EXPECT_EQ(root->property("clicks").toInt(), 1);
+    QTest::mousePress(&h.window(), Qt::LeftButton, {}, centre("text"));
+    QTest::qWait(600);
+    EXPECT_NEAR(num(h.find("text"), "opacity"), 0.6, 0.01);
+    EXPECT_NEAR(num(h.find("text"), "scale"), 1, 1e-9);
+    QTest::mouseRelease(&h.window(), Qt::LeftButton, {}, centre("text"));
+
+    // A tap in the corner of the capsule's bounding box misses the button.
+    QQuickItem* primary = h.find("primary");
+    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, primary->mapToScene(QPointF(2, 2)).toPoint());
+    QTest::qWait(50);
+    EXPECT_EQ(root->property("clicks").toInt(), 1);
+
+    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, centre("scrim"));
+    EXPECT_EQ(h.find("scrim")->property("dismissed").toInt(), 1);
+    expectNoWarnings();
+}
+
+TEST(FieldSubhead, TitleStaysCentredAndTheWholeBackSquareTakesTouches)
+{
+    QmlHarness h;
+    QQuickItem* root = h.load(R"(
+FieldSubhead { width: 353; pal: QSAppearance.red; title: "Trip"; backLabel: "Back"
+    property int backs: 0; onBack: backs++ })");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    QQuickItem* title = findText(root, "Trip");
+    EXPECT_DOUBLE_EQ(title->x() + title->width() / 2, 353.0 / 2);
+    QQuickItem* back = h.find("backButton");
+    EXPECT_EQ(attached(back, "Accessible.name").toString(), "Back");
+    // (1, 1) lies outside the 38 px circle but inside the 44 px square.
+    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, back->mapToScene(QPointF(1, 1)).toPoint());
+    EXPECT_EQ(root->property("backs").toInt(), 1);
+    EXPECT_EQ(root->implicitHeight(), 50);
+    expectNoWarnings();
+}
+
+}  // namespace
