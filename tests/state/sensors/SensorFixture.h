@@ -79,12 +79,14 @@ public:
     UpdateCallback callback;
 };
 
+using Env = QList<std::pair<QString, QString>>;
+
 struct SensorFixture {
     static constexpr double undulationM = 48.0;
     /// 2026-07-01T12:00:00Z
     static constexpr Instant start = Instant::fromSecondsSince1970(1782907200.0);
 
-    explicit SensorFixture(QList<std::pair<QString, QString>> env = {})
+    explicit SensorFixture(Env env = {})
         : switches(SwitchSource::fixed(std::move(env), {"fellmark"}))
     {
         QFile grid(dir.path() + "/flat.pgm");
@@ -115,7 +117,7 @@ struct SensorFixture {
         return std::make_unique<AppState>(std::move(setup));
     }
 
-    /// The state with all three providers started and active (location and barometer with no sample yet).
+    /// The state with its providers started and active, none with a sample yet.
     std::unique_ptr<AppState> makeStarted(bool withGeoid = true)
     {
         auto state = make(withGeoid);
@@ -123,8 +125,10 @@ struct SensorFixture {
         state->startLocation();
         state->startEnvironment();
         heading->send(HeadingAvailability::active);
-        location->send(LocationAvailability::active);
-        barometer->send(EnvironmentAvailability::active);
+        if (location)
+            location->send(LocationAvailability::active);
+        if (barometer)
+            barometer->send(EnvironmentAvailability::active);
         return state;
     }
 

@@ -235,7 +235,7 @@ TEST(SensorReadings, SunAtTheKeptFixForTheClockAndZone)
     EXPECT_FALSE(state->solarEvents());
     EXPECT_FALSE(state->sunPosition());
 
-    SensorFixture noEnv(QList<std::pair<QString, QString>>{{"QS_NOENV", ""}});
+    SensorFixture noEnv(Env{{"QS_NOENV", ""}});
     auto bare = noEnv.make();
     bare->startLocation();
     noEnv.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
