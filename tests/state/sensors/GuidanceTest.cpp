@@ -6,6 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+// Scenes name only what they set; the rest keeps its default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 QSPlace placeAt(double lat, double lon, std::optional<double> ele = {})
@@ -128,8 +131,9 @@ TEST(Guidance, CurrentPositionAndDistanceToAPlace)
             : c.distance;
         EXPECT_NEAR(g.distance, expected, 1.0) << c.name;
         ASSERT_EQ(g.bearing.has_value(), c.bearing.has_value()) << c.name;
-        if (c.bearing)
+        if (c.bearing) {
             EXPECT_NEAR(*g.bearing, *c.bearing, 0.01) << c.name;
+        }
     }
 }
 
@@ -161,7 +165,8 @@ TEST(Guidance, ElevationDifference)
         auto state = stage(f, c.scene);
         const std::optional<double> d = state->targetElevationDifference(placeAt(46.5, 9.8, c.placeEle));
         ASSERT_EQ(d.has_value(), c.difference.has_value()) << c.name;
-        if (d)
+        if (d) {
             EXPECT_NEAR(*d, *c.difference, 1e-9) << c.name;
+        }
     }
 }

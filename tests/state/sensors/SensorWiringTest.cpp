@@ -249,7 +249,10 @@ TEST(SensorReadings, ActiveTripIsTheFirstActiveTripWithTheId)
 {
     SensorFixture f;
     auto state = f.make();
-    state->setTrips({tripOf("a", QSTripStatus::finished, {{{46, 9}}}), tripOf("a", QSTripStatus::active, {{{47, 9}}})});
+    QSTripPoint first, second;
+    first.lat = 46;
+    second.lat = 47;
+    state->setTrips({tripOf("a", QSTripStatus::finished, {{first}}), tripOf("a", QSTripStatus::active, {{second}})});
     EXPECT_FALSE(state->activeTrip());
     state->setActiveTripId(QString("a"));
     ASSERT_TRUE(state->activeTrip());
