@@ -121,6 +121,18 @@ void AppState::runStartUp(Setup& setup)
     }
     if (environmentValue(QStringLiteral("QS_LOCATION")) == QStringLiteral("denied"))
         setLocationAvailability(LocationAvailability::denied);
+
+    // Content: the demonstration scenario, the starter content, old starter sources, duplicates.
+    // A first launch therefore starts in sample mode with the starter content; a test that wants a
+    // bare state stores a document whose prefs say starterContentSeeded (or sets QS_RESET).
+    seedScenarioIfRequested();
+    seedStarterContentIfNeeded();
+    migrateStarterSources();
+    const NormalizedTrips normalized = normalizeTrips(m_trips, m_selectedTripId);
+    if (normalized.trips.size() != m_trips.size())
+        setTrips(normalized.trips);
+    if (normalized.selectedTripId != m_selectedTripId)
+        setSelectedTripId(normalized.selectedTripId);
 }
 
 // ---- writes ------------------------------------------------------------------------------------
@@ -289,6 +301,9 @@ AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults)
 
 void AppState::resetPreview()
 {
+    // The reset empties the trips, so a recording would go on for a trip that is gone.
+    if (m_isRecording)
+        stopRecording();
     setPrefs(QSPreferences::defaults());
     setPlaces({});
     setTargetId(std::nullopt);

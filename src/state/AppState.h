@@ -28,6 +28,8 @@
 #include "services/LocationProviding.h"
 #include "services/Logging.h"
 #include "services/SolarEvents.h"
+#include "services/GPXImport.h"
+#include "services/RecordingSession.h"
 #include "model/ElevationFusion.h"
 #include "state/Announcer.h"
 #include "state/MainTab.h"
@@ -285,6 +287,85 @@ public:
     std::optional<double> targetElevationDifference(const QSPlace& place) const;
     // ---- end sensors ----------------------------------------------------------------------------
 
+    // ---- trips: start-up content -----------------------------------------------------------------
+    /// Start-up only, once per launch, in this order. The demonstration scenario named by QS_SEED.
+    void seedScenarioIfRequested();
+    /// The starter places and trips, into empty lists only, on the first launch (or under QS_STARTER).
+    void seedStarterContentIfNeeded();
+    /// Starter items that older documents kept as "recorded" become "starter".
+    void migrateStarterSources();
+    struct NormalizedTrips {
+        QList<QSTrip> trips;
+        std::optional<QString> selectedTripId;
+    };
+    /// Drops duplicate stored copies of the built-in sample track, keeping the selected one (else the
+    /// first); a pure function of its arguments.
+    static NormalizedTrips normalizeTrips(const QList<QSTrip>& trips, const std::optional<QString>& selectedTripId);
+
+    // ---- trips: places and target ----------------------------------------------------------------
+    /// The first place whose id is targetId.
+    std::optional<QSPlace> targetPlace() const;
+    /// The name, or the numbered default name when it is empty (numbered by list position).
+    Q_INVOKABLE QString placeDisplayName(const QSPlace& place) const;
+    QString nextDefaultPlaceName() const;
+    /// Opens the save-place dialog, or the needs-fix dialog when there is no fix to save and the
+    /// demo position is not allowed.
+    Q_INVOKABLE void beginSavePlace(bool allowSample);
+    Q_INVOKABLE void savePlace(const QString& name);
+    Q_INVOKABLE void toggleTarget(const QSPlace& place);
+    Q_INVOKABLE void beginSelectingTargetFromHome();
+    Q_INVOKABLE void deletePlace(const QSPlace& place);
+    /// Renames the stored place with the given place's id (it may have changed since the dialog opened).
+    Q_INVOKABLE void renamePlace(const QSPlace& place, const QString& name);
+    /// Typed names keep at most this many user-perceived characters.
+    static constexpr int nameCharacterLimit = 40;
+
+    // ---- trips: trip operations, import and sample preview -----------------------------------------
+    /// The selected trip (also the preview), else the active trip, else the last trip.
+    std::optional<QSTrip> selectedTrip() const;
+    /// The preview when it has this id, else the first stored trip with it.
+    std::optional<QSTrip> trip(const QString& id) const;
+    Q_INVOKABLE bool isPreviewTrip(const QString& id) const;
+    /// The first stored "sample" trip whose segments are exactly the built-in sample track.
+    std::optional<QSTrip> storedSampleTrip() const;
+    Q_INVOKABLE QString tripDisplayName(const QSTrip& trip) const;
+    /// Renames the stored trip with the given trip's id.
+    Q_INVOKABLE void renameTrip(const QSTrip& trip, const QString& name);
+    /// Removes every trip with that id; deleting the trip being recorded stops the recording.
+    Q_INVOKABLE void deleteTrip(const QSTrip& trip);
+    Q_INVOKABLE void requestGPXImport();
+    /// Adds a reviewed import as the reader built it; the last imported trip becomes selected.
+    void applyImport(const GPXImportBundle& bundle);
+    Q_INVOKABLE void startSamplePreview();
+    Q_INVOKABLE void keepPreviewTrip();
+    Q_INVOKABLE void openSampleTrip();
+    /// The demonstration walk: one more point of the sample walk, up to five.
+    Q_INVOKABLE void addNextSamplePoint();
+    Q_INVOKABLE void finishSampleWalk();
+
+    // ---- trips: recording ------------------------------------------------------------------------
+    // Recording means: activeTripId names an active trip of source "recorded" and isRecording is
+    // true, with an observer chained onto the location callback. Every delivered fix is handed to
+    // the filter by its own queued call, so fixes that arrive together are each offered.
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+    Q_PROPERTY(bool recordingPaused READ recordingPaused NOTIFY recordingPausedChanged)
+    bool isRecording() const { return m_isRecording; }
+    bool recordingPaused() const { return m_recordingPaused; }
+    const RecordingSession& recordingSession() const { return m_recordingSession; }
+    /// An active recorded trip exists but no recording runs for it (after a relaunch).
+    Q_INVOKABLE bool isRecordingInterrupted() const;
+    /// Whether an observer is chained onto the location callback now.
+    bool hasRecordingObserver() const { return m_recordingObserver.has_value(); }
+    Q_INVOKABLE void startRecording();
+    Q_INVOKABLE void pauseRecording();
+    Q_INVOKABLE void resumeRecording();
+    Q_INVOKABLE void finishTrip();
+    /// Replaces the recording observer.
+    void startRecordingObserver();
+    /// Offers one fix to the filter for the active recorded trip; appends in place and saves.
+    void recordFix(const LocationFix& fix);
+    // ---- end trips -------------------------------------------------------------------------------
+
     // ---- persistence -----------------------------------------------------------------------
     /// Asks for a save of the whole document at the end of this event-loop turn.
     void persist();
@@ -350,6 +431,10 @@ signals:
     void targetGuidanceChanged();
     void targetElevationDifferenceChanged();
     // ---- end sensors
+    // ---- trips
+    void isRecordingChanged();
+    void recordingPausedChanged();
+    // ---- end trips
 
 private:
     enum class Notify { whenDifferent, always };
@@ -401,6 +486,28 @@ private:
     std::function<Instant()> m_now = Instant::now;
     QTimeZone m_timeZone;
     // ---- end sensors
+
+    // ---- trips
+    /// The live fix when location is active and its position is a finite number.
+    std::optional<LocationFix> usableLiveFix() const;
+    /// Index in m_trips of the active trip, or -1.
+    qsizetype activeTripIndex() const;
+    void setRecording(bool recording);
+    void setRecordingPaused(bool paused);
+    /// Ends the recording: flags off, observer removed, background updates off.
+    void stopRecording();
+    void cancelRecordingObserver();
+    void handleRecordingSignal(quint64 generation, const std::optional<LocationFix>& fix);
+    bool m_isRecording = false;
+    bool m_recordingPaused = false;
+    RecordingSession m_recordingSession;
+    struct RecordingObserver {
+        quint64 generation = 0;
+        LocationProviding::UpdateCallback previous;
+    };
+    std::optional<RecordingObserver> m_recordingObserver;
+    quint64 m_recordingGeneration = 0;
+    // ---- end trips
 
     std::optional<QString> m_toast;
     bool m_showsSavePlace = false;

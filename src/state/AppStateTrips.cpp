@@ -1,0 +1,221 @@
+// The trip list apart from recording: the selected trip and display names, renaming and deleting,
+// GPX import, the unsaved sample preview and the five-point demonstration walk.
+
+#include "state/AppState.h"
+
+#include "model/ISO8601Formatter.h"
+#include "model/K.h"
+#include "model/StarterContent.h"
+#include "model/TextTable.h"
+#include "state/TypedName.h"
+
+#include <QUuid>
+
+std::optional<QSTrip> AppState::trip(const QString& id) const
+{
+    if (m_previewTrip && m_previewTrip->id == id)
+        return m_previewTrip;
+    for (const QSTrip& t : m_trips)
+        if (t.id == id)
+            return t;
+    return std::nullopt;
+}
+
+bool AppState::isPreviewTrip(const QString& id) const
+{
+    return m_previewTrip && m_previewTrip->id == id;
+}
+
+std::optional<QSTrip> AppState::selectedTrip() const
+{
+    if (m_selectedTripId)
+        if (auto found = trip(*m_selectedTripId))
+            return found;
+    if (auto active = activeTrip())
+        return active;
+    if (!m_trips.isEmpty())
+        return m_trips.constLast();
+    return std::nullopt;
+}
+
+std::optional<QSTrip> AppState::storedSampleTrip() const
+{
+    const QList<QSSegment> sample{sampleTrackPoints()};
+    for (const QSTrip& t : m_trips)
+        if (t.source == QStringLiteral("sample") && t.segments == sample)
+            return t;
+    return std::nullopt;
+}
+
+QString AppState::tripDisplayName(const QSTrip& trip) const
+{
+    if (!trip.name.isEmpty())
+        return trip.name;
+    const qsizetype index = m_trips.indexOf(trip);
+    return ::tr(m_prefs.language, K::defaultTripName, {{QStringLiteral("n"), QString::number(index < 0 ? 1 : index + 1)}});
+}
+
+void AppState::renameTrip(const QSTrip& trip, const QString& name)
+{
+    // By id, not by equality: the trip being recorded changes with every fix while the dialog is open.
+    const auto it = std::find_if(m_trips.cbegin(), m_trips.cend(), [&](const QSTrip& t) { return t.id == trip.id; });
+    if (it == m_trips.cend())
+        return;
+    m_trips[it - m_trips.cbegin()].name = firstCharacters(name, nameCharacterLimit);
+    emit tripsChanged();
+    persist();
+    showToast(::tr(m_prefs.language, K::tripRenamed));
+}
+
+void AppState::deleteTrip(const QSTrip& trip)
+{
+    // Deleting the trip being recorded ends the recording: otherwise the observer and background
+    // location would run on for a trip that no longer exists.
+    if (m_isRecording && m_activeTripId && *m_activeTripId == trip.id)
+        stopRecording();
+    QList<QSTrip> kept = m_trips;
+    kept.removeIf([&](const QSTrip& t) { return t.id == trip.id; });
+    setTrips(kept);
+    if (m_activeTripId && *m_activeTripId == trip.id)
+        setActiveTripId(std::nullopt);
+    if (m_selectedTripId && *m_selectedTripId == trip.id)
+        setSelectedTripId(std::nullopt);
+    showToast(::tr(m_prefs.language, K::tripDeleted));
+}
+
+void AppState::requestGPXImport()
+{
+    if (m_selectedTab != MainTab::trail)
+        setSelectedTab(MainTab::trail);
+    raiseGpxImportRequest();
+}
+
+void AppState::applyImport(const GPXImportBundle& bundle)
+{
+    setPreviewTrip(std::nullopt);
+    for (const QSTrip& t : bundle.trips) {
+        m_trips.append(t);
+        emit tripsChanged();
+        persist();
+        setSelectedTripId(t.id);
+    }
+    for (const QSPlace& p : bundle.places) {
+        m_places.append(p);
+        emit placesChanged();
+        persist();
+    }
+    showToast(::tr(m_prefs.language, K::gpxImportedSummary,
+                   {{QStringLiteral("trips"), QString::number(bundle.trips.size())},
+                    {QStringLiteral("places"), QString::number(bundle.places.size())}}));
+}
+
+void AppState::startSamplePreview()
+{
+    if (activeTrip()) {
+        showToast(::tr(m_prefs.language, K::tripAlreadyActive));
+        return;
+    }
+    QSTrip preview;
+    preview.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    preview.name = ::tr(m_prefs.language, K::fieldSampleTripName);
+    preview.status = QSTripStatus::finished;
+    preview.source = QStringLiteral("sample");
+    preview.kind = QStringLiteral("track");
+    preview.segments = {sampleTrackPoints()};
+    preview.startedAt = QStringLiteral("2026-09-05T09:00:00Z");
+    preview.endedAt = QStringLiteral("2026-09-05T11:47:00Z");
+    setPreviewTrip(preview);
+    setSelectedTripId(preview.id);
+    if (m_selectedTab != MainTab::trail)
+        setSelectedTab(MainTab::trail);
+    setCurrentPath(currentPath() << Route::tripDetail(preview.id));
+    showToast(::tr(m_prefs.language, K::fieldSamplePreviewReady));
+}
+
+void AppState::keepPreviewTrip()
+{
+    if (!m_previewTrip)
+        return;
+    const QSTrip preview = *m_previewTrip;
+    if (const auto stored = storedSampleTrip()) {
+        setPreviewTrip(std::nullopt);
+        setSelectedTripId(stored->id);
+    } else {
+        m_trips.append(preview);
+        emit tripsChanged();
+        persist();
+        setPreviewTrip(std::nullopt);
+        setSelectedTripId(preview.id);
+    }
+    showToast(::tr(m_prefs.language, K::fieldSamplePreviewKept));
+}
+
+void AppState::openSampleTrip()
+{
+    const auto stored = storedSampleTrip();
+    if (!stored)
+        return;
+    setPreviewTrip(std::nullopt);
+    setSelectedTripId(stored->id);
+    QList<Route> path = currentPath();
+    if (!path.isEmpty() && path.constLast().kind == Route::Kind::tripDetail)
+        path.last() = Route::tripDetail(stored->id);
+    else
+        path << Route::tripDetail(stored->id);
+    setCurrentPath(path);
+}
+
+qsizetype AppState::activeTripIndex() const
+{
+    // The same lookup as activeTrip(): the first element equal to that trip is this one.
+    if (!m_activeTripId)
+        return -1;
+    for (qsizetype i = 0; i < m_trips.size(); ++i)
+        if (m_trips.at(i).id == *m_activeTripId && m_trips.at(i).status == QSTripStatus::active)
+            return i;
+    return -1;
+}
+
+void AppState::addNextSamplePoint()
+{
+    const qsizetype index = activeTripIndex();
+    if (index < 0) {
+        showToast(::tr(m_prefs.language, K::noActiveTrip));
+        return;
+    }
+    qsizetype n = 0;
+    for (const QSSegment& segment : m_trips.at(index).segments)
+        n += segment.size();
+    if (n >= sampleWalkPoints().size()) {
+        showToast(::tr(m_prefs.language, K::sampleComplete));
+        return;
+    }
+    QList<QSSegment>& segments = m_trips[index].segments;
+    // A walk without any segment starts one, as a recorded trip would.
+    if (segments.isEmpty())
+        segments.append(QSSegment{});
+    segments.last().append(sampleWalkPoints().at(n));
+    emit tripsChanged();
+    persist();
+    showToast(::tr(m_prefs.language, K::nextSampleAdded));
+}
+
+void AppState::finishSampleWalk()
+{
+    const qsizetype index = activeTripIndex();
+    const bool hasPoint = index >= 0
+        && std::any_of(m_trips.at(index).segments.cbegin(), m_trips.at(index).segments.cend(),
+                       [](const QSSegment& s) { return !s.isEmpty(); });
+    if (!hasPoint) {
+        showToast(::tr(m_prefs.language, K::noActiveTrip));
+        return;
+    }
+    m_trips[index].status = QSTripStatus::finished;
+    emit tripsChanged();
+    persist();
+    m_trips[index].endedAt = sharedISO8601Formatter().write(now());
+    emit tripsChanged();
+    persist();
+    setActiveTripId(std::nullopt);
+    showToast(::tr(m_prefs.language, K::sampleWalkFinished));
+}
