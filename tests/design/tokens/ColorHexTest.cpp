@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         // scan stops at the accent.
         HexCase{u"1E3A2e\u0301", 0x1E, 0x3A, 0x2E},
         // Inner punctuation is not trimmed: six characters, scan stops at "-".
-        HexCase{u"12-456", 0, 0, 0x12}));
+        HexCase{u"12-456", 0, 0, 0x12}),
+    [](const ::testing::TestParamInfo<HexCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
