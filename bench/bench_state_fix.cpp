@@ -1,0 +1,144 @@
+// What one location fix costs the main thread: the platform delivery through the location provider
+// into the state's handler, the elevation fusion with the embedded geoid grid and the barometer's
+// pressure, the anchor write and save request when the fusion re-anchors, and the end of the
+// event-loop turn (snapshot and hand-over). The clock moves one second per fix, so the 20 s rule
+// lets every twentieth disagreeing fix re-anchor. A second case holds a 10,000-point active trip,
+// which the handler must not walk.
+#include "services/CLHeadingProvider.h"
+#include "services/CLLocationProvider.h"
+#include "services/CMAltimeterProvider.h"
+#include "services/FakeAltimeter.h"
+#include "services/FakeLocationManager.h"
+#include "state/AppState.h"
+#include "state/TestSwitches.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+struct Bench {
+    QTemporaryDir dir;
+    SwitchOverride noSwitches{SwitchSource::fixed({}, {"bench"})};
+    Instant clock = Instant::fromSecondsSince1970(1782907200.0);
+    FakeLocationManager* manager = nullptr;
+    FakeAltimeter* altimeter = nullptr;
+    std::unique_ptr<AppState> state;
+
+    Bench()
+    {
+        AppState::Setup setup;
+        setup.defaultsDirectory = dir.path() + "/defaults";
+        setup.now = [this] { return clock; };
+        setup.makeHeadingProvider = [] { return std::make_unique<CLHeadingProvider>(std::make_unique<FakeLocationManager>()); };
+        setup.makeLocationProvider = [this](UndulationFunction) {
+            auto m = std::make_unique<FakeLocationManager>(AuthorizationStatus::authorizedWhenInUse);
+            manager = m.get();
+            return std::make_unique<CLLocationProvider>(std::move(m));
+        };
+        setup.makeEnvironmentProvider = [this] {
+            auto a = std::make_unique<FakeAltimeter>();
+            altimeter = a.get();
+            return std::make_unique<CMAltimeterProvider>(std::move(a));
+        };
+        state = std::make_unique<AppState>(std::move(setup));
+        state->startLocation();
+        state->startEnvironment();
+        altimeter->deliver(81.26, 0.0);  // kPa
+        QCoreApplication::processEvents();
+        state->flushSaves();
+    }
+
+    void addActiveTrip(int points)
+    {
+        QSTrip trip;
+        trip.id = "bench-walk";
+        trip.name = "Walk";
+        trip.status = QSTripStatus::active;
+        trip.source = "recorded";
+        trip.kind = "track";
+        QSSegment segment;
+        segment.reserve(points);
+        for (int i = 0; i < points; ++i) {
+            QSTripPoint p;
+            p.lat = 46.5 + i * 1e-5;
+            p.lon = 9.8;
+            p.ele = 1850.0 + i * 0.01;
+            p.time = "2026-07-01T10:00:00Z";
+            segment.append(p);
+        }
+        trip.segments = {segment};
+        state->setTrips({trip});
+        state->setActiveTripId(trip.id);
+        QCoreApplication::processEvents();
+        state->flushSaves();
+    }
+
+    void run(benchmark::State& bench)
+    {
+        int i = 0;
+        int anchorsSet = 0;
+        for (auto _ : bench) {
+            PlatformLocation location;
+            location.latitude = 46.5 + (i % 100) * 1e-5;
+            location.longitude = 9.8;
+            // Every other fix disagrees by 60 m with the anchor, so re-anchoring is due whenever
+            // the 20 s rule allows it.
+            location.altitude = 1900.0 + (i % 2) * 60.0;
+            location.horizontalAccuracy = 5;
+            location.verticalAccuracy = 8;
+            location.timestamp = clock;
+            clock = clock + 1.0;
+            ++i;
+            const auto before = state->gpsAnchor();
+
+            const auto start = std::chrono::steady_clock::now();
+            manager->deliver({location});
+            QCoreApplication::processEvents();  // end of turn: the save request becomes a hand-over
+            const auto end = std::chrono::steady_clock::now();
+            bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
+
+            if (!(state->gpsAnchor() == before)) {
+                ++anchorsSet;
+                state->flushSaves();  // the worker's encode and write are not the main thread's
+            }
+        }
+        bench.counters["anchorsSet"] = anchorsSet;
+        bench.counters["tripPoints"] = state->activeTrip() ? double(state->activeTrip()->segments.value(0).size()) : 0;
+    }
+};
+
+void BM_FixWithFusion(benchmark::State& bench)
+{
+    Bench b;
+    b.run(bench);
+}
+BENCHMARK(BM_FixWithFusion)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_FixWithFusionAndTenThousandPointTrip(benchmark::State& bench)
+{
+    Bench b;
+    b.addActiveTrip(10000);
+    b.run(bench);
+}
+BENCHMARK(BM_FixWithFusionAndTenThousandPointTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    // A trace line per fix (and per re-anchoring) would flood the report; writing it is the logger's cost.
+    QLoggingCategory::setFilterRules(QStringLiteral("org.fellmark.app.*.info=false"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
