@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSvgRenderer>
@@ -21,6 +23,14 @@ QString iconPath(const QString& name)
 }
 
 // Renderers by name and weight; an SVG is parsed once per stroke width it is drawn with.
+// Painted items paint on the render thread of their window, so the cache is guarded; a renderer
+// itself is only ever used under the same lock.
+QMutex& cacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 QSvgRenderer* rendererFor(const QString& name, int weight)
 {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
@@ -67,6 +77,7 @@ QStringList iconNames()
 bool paintIcon(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color,
                int weight, double devicePixelRatio)
 {
+    QMutexLocker lock(&cacheMutex());
     QSvgRenderer* renderer = rendererFor(name, weight);
     if (!renderer)
         return false;

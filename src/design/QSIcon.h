@@ -6,7 +6,8 @@
 // and `color` tints the whole drawing. `size` is the side of the square the symbol fills, in
 // logical pixels, like the point size of a symbol font. An unknown name draws nothing.
 // The pure painter (paintIcon) is shared by the item and the tests.
-// Thread rule: GUI thread (the renderer cache is not shared between threads).
+// Thread rule: paintIcon may be called from any thread (windows paint on their render threads);
+// the parsed drawings are cached behind a lock.
 
 #include <QColor>
 #include <QQuickPaintedItem>

@@ -84,6 +84,11 @@ public:
                                   double factor);
     /// A system font at a fixed pixel size that no text-size setting changes (symbols, readouts).
     static QFont fixedSystemFont(double pixelSize, QFont::Weight weight);
+    /// The same for QML: `font: QSType.fixedFont(15, Font.DemiBold)`.
+    Q_INVOKABLE static QFont fixedFont(double pixelSize, int weight)
+    {
+        return fixedSystemFont(pixelSize, QFont::Weight(weight));
+    }
     /// The families every font lists: the system sans, then the Chinese fallback.
     static QStringList systemFamilies();
 
