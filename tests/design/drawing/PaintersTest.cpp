@@ -144,8 +144,9 @@ TEST(QSIcon, EverySymbolIsDrawnInTheGivenColourOnly)
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 48; ++x) {
                 const QColor c = image.pixelColor(x, y);
-                if (c.alpha() == 255)
+                if (c.alpha() == 255) {
                     ASSERT_EQ(c.rgb(), tint.rgb()) << name << " at " << x << "," << y;
+                }
             }
     }
     EXPECT_EQ(iconNames().size(), qsizetype(std::size(kSymbols)));
