@@ -9,6 +9,7 @@
 #include "services/FakeLocationManager.h"
 #include "services/HeadingProviding.h"
 #include "services/LocationProviding.h"
+#include "model/SkerryStore.h"
 #include "state/AppState.h"
 #include "state/TestSwitches.h"
 
@@ -92,6 +93,13 @@ struct SensorFixture {
         QFile grid(dir.path() + "/flat.pgm");
         grid.open(QIODevice::WriteOnly);
         grid.write(QByteArray("P5\n# Offset 48\n# Scale 1\n2 2\n65535\n") + QByteArray(8, '\0'));
+        // An empty document whose starter content was seeded long ago: no places, no trips, and
+        // sample mode only where a test turns it on.
+        SkerryStore store;
+        store.version = SkerryStore::currentVersion;
+        store.prefs = QSPreferences::defaults();
+        store.prefs.starterContentSeeded = true;
+        UserDefaults(dir.path() + "/defaults").setData(AppState::storeKey, SkerryStore::encode(store).value());
     }
 
     /// Builds the state; `withGeoid` false gives a grid path that does not exist.
