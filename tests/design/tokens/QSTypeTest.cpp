@@ -1,6 +1,8 @@
 #include "design/QSType.h"
 
+#include <QCoreApplication>
 #include <QGlyphRun>
+#include <QProcess>
 #include <QRawFont>
 #include <QTextLayout>
 #include <gtest/gtest.h>
@@ -133,6 +135,42 @@ TEST(QSType, StyledKeepsTheTokenAndAddsTrackingUnderlineAndCapitals)
     EXPECT_EQ(f.letterSpacingType(), QFont::AbsoluteSpacing);
     EXPECT_TRUE(f.underline());
     EXPECT_EQ(f.capitalization(), QFont::AllUppercase);
+}
+
+}  // namespace
+
+namespace {
+
+// Run in a child process with FELLMARK_TEXT_SCALE set (see the next test); in this process the
+// factor is 1 and the check is trivially true.
+TEST(QSTypeScaled, TokensFollowTheProcessTextScale)
+{
+    const double factor = QSType::textScale();
+    EXPECT_EQ(factor, parseTextScale(qEnvironmentVariable("FELLMARK_TEXT_SCALE")).value_or(1.0));
+    EXPECT_EQ(QSType::bodyRegular17().pixelSize(),
+              qRound(scaledTextSize(QSPlatformTextStyle::body, 17, factor)));
+    EXPECT_EQ(QSType::captionBold12().pixelSize(),
+              qRound(scaledTextSize(QSPlatformTextStyle::caption1, 12, factor)));
+    EXPECT_EQ(QSType::largeTitleSemibold32().pixelSize(),
+              qRound(scaledTextSize(QSPlatformTextStyle::largeTitle, 32, factor)));
+    EXPECT_EQ(QSType::captionSemibold12Alias1(), QSType::captionSemibold12());
+}
+
+TEST(QSTypeScaled, TextScaleComesFromTheEnvironmentAtStart)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FELLMARK_TEXT_SCALE", "1.1764705882");  // body 17 -> 20
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=QSTypeScaled.TokensFollowTheProcessTextScale"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    // At that setting body is 20 and a caption 12 grows to 15: captions grow faster.
+    EXPECT_EQ(qRound(scaledTextSize(QSPlatformTextStyle::body, 17, 1.1764705882)), 20);
+    EXPECT_EQ(qRound(scaledTextSize(QSPlatformTextStyle::caption1, 12, 1.1764705882)), 15);
 }
 
 }  // namespace
