@@ -2,13 +2,15 @@
 // into the state's handler, the elevation fusion with the embedded geoid grid and the barometer's
 // pressure, the anchor write and save request when the fusion re-anchors, and the end of the
 // event-loop turn (snapshot and hand-over). The clock moves one second per fix, so the 20 s rule
-// lets every twentieth disagreeing fix re-anchor. A second case holds a 10,000-point active trip,
-// which the handler must not walk.
+// lets every twentieth disagreeing fix re-anchor. A second case holds a 10,000-point active trip
+// that is not recorded; the third records into a trip already at the 10,000-point cap, so every fix
+// is also filtered, appended, capped and saved (the queued recorder call runs within the turn).
 #include "services/CLHeadingProvider.h"
 #include "services/CLLocationProvider.h"
 #include "services/CMAltimeterProvider.h"
 #include "services/FakeAltimeter.h"
 #include "services/FakeLocationManager.h"
+#include "model/ISO8601Formatter.h"
 #include "state/AppState.h"
 #include "state/TestSwitches.h"
 
@@ -78,20 +80,52 @@ struct Bench {
         state->flushSaves();
     }
 
+    PlatformLocation fixAt(int i, double altitude) const
+    {
+        PlatformLocation location;
+        location.latitude = 46.5 + i * 4e-5;  // 4.4 m a step: the filter takes it
+        location.longitude = 9.8;
+        location.altitude = altitude;
+        location.horizontalAccuracy = 5;
+        location.verticalAccuracy = 8;
+        location.timestamp = clock;
+        return location;
+    }
+
+    /// Starts a recording at the first fix, then fills the trip to `points` points in one write.
+    void startRecordingWith(int points)
+    {
+        manager->deliver({fixAt(-points, 1900)});
+        QCoreApplication::processEvents();
+        state->startRecording();
+        QCoreApplication::processEvents();
+        QList<QSTrip> trips = state->trips();
+        QSSegment segment;
+        segment.reserve(points);
+        for (int i = 0; i < points; ++i) {
+            QSTripPoint p;
+            p.lat = 46.5 + (i - points) * 4e-5;
+            p.lon = 9.8;
+            p.ele = 1852.0;
+            p.time = sharedISO8601Formatter().write(clock + double(i - points));
+            segment.append(p);
+        }
+        for (QSTrip& trip : trips)
+            if (trip.id == state->activeTripId())
+                trip.segments = {segment};
+        state->setTrips(trips);
+        QCoreApplication::processEvents();
+        state->flushSaves();
+    }
+
     void run(benchmark::State& bench)
     {
         int i = 0;
         int anchorsSet = 0;
         for (auto _ : bench) {
-            PlatformLocation location;
-            location.latitude = 46.5 + (i % 100) * 1e-5;
-            location.longitude = 9.8;
             // Every other fix disagrees by 60 m with the anchor, so re-anchoring is due whenever
             // the 20 s rule allows it.
-            location.altitude = 1900.0 + (i % 2) * 60.0;
-            location.horizontalAccuracy = 5;
-            location.verticalAccuracy = 8;
-            location.timestamp = clock;
+            const PlatformLocation location = fixAt(i, 1900.0 + (i % 2) * 60.0);
             clock = clock + 1.0;
             ++i;
             const auto before = state->gpsAnchor();
@@ -102,13 +136,17 @@ struct Bench {
             const auto end = std::chrono::steady_clock::now();
             bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
 
-            if (!(state->gpsAnchor() == before)) {
+            if (!(state->gpsAnchor() == before))
                 ++anchorsSet;
-                state->flushSaves();  // the worker's encode and write are not the main thread's
-            }
+            state->flushSaves();  // the worker's encode and write are not the main thread's
         }
         bench.counters["anchorsSet"] = anchorsSet;
-        bench.counters["tripPoints"] = state->activeTrip() ? double(state->activeTrip()->segments.value(0).size()) : 0;
+        qsizetype points = 0;
+        if (const auto trip = state->activeTrip())
+            for (const QSSegment& segment : trip->segments)
+                points += segment.size();
+        bench.counters["tripPoints"] = double(points);
+        bench.counters["recording"] = state->isRecording();
     }
 };
 
@@ -127,6 +165,15 @@ void BM_FixWithFusionAndTenThousandPointTrip(benchmark::State& bench)
     b.run(bench);
 }
 BENCHMARK(BM_FixWithFusionAndTenThousandPointTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_FixWhileRecordingAtTheCap(benchmark::State& bench)
+{
+    Bench b;
+    b.startRecordingWith(10000);
+    b.run(bench);
+}
+BENCHMARK(BM_FixWhileRecordingAtTheCap)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
