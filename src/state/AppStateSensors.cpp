@@ -46,6 +46,18 @@ const std::array<AppState::ReadingDependency, 15> kDependencies{{
 }};
 
 QByteArray yesNo(bool on) { return on ? QByteArrayLiteral("true") : QByteArrayLiteral("false"); }
+
+// Installs the provider's one callback (replacing any earlier one) and starts it. The callback
+// holds the state weakly: a delivery after the state is gone does nothing.
+template <typename Provider, typename Handler>
+void installAndStart(AppState* state, Provider& provider, Handler handler)
+{
+    provider.setOnUpdate([self = QPointer<AppState>(state), handler](auto availability, const auto& reading) {
+        if (self)
+            (self.data()->*handler)(availability, reading);
+    });
+    provider.start();
+}
 }  // namespace
 
 std::span<const AppState::ReadingDependency> AppState::readingDependencies()
@@ -67,41 +79,22 @@ void AppState::setUpSensors(const Setup& setup)
 
 void AppState::startHeading()
 {
-    if (!m_headingProvider || m_headingAvailability != HeadingAvailability::inactive)
-        return;
-    m_headingProvider->setOnUpdate(
-        [self = QPointer<AppState>(this)](HeadingAvailability availability, const std::optional<HeadingReading>& reading) {
-            if (self)
-                self->handleHeadingUpdate(availability, reading);
-        });
-    m_headingProvider->start();
+    if (m_headingProvider && m_headingAvailability == HeadingAvailability::inactive)
+        installAndStart(this, *m_headingProvider, &AppState::handleHeadingUpdate);
 }
 
 void AppState::startLocation()
 {
     qCInfo(lcDiag, "startLocation: provider=%s avail=%s", yesNo(m_locationProvider != nullptr).constData(),
            qUtf8Printable(rawValue(m_locationAvailability)));
-    if (!m_locationProvider || m_locationAvailability != LocationAvailability::inactive)
-        return;
-    m_locationProvider->setOnUpdate(
-        [self = QPointer<AppState>(this)](LocationAvailability availability, const std::optional<LocationFix>& fix) {
-            if (self)
-                self->handleLocationUpdate(availability, fix);
-        });
-    m_locationProvider->start();
+    if (m_locationProvider && m_locationAvailability == LocationAvailability::inactive)
+        installAndStart(this, *m_locationProvider, &AppState::handleLocationUpdate);
 }
 
 void AppState::startEnvironment()
 {
-    if (!m_environmentProvider || m_environmentAvailability != EnvironmentAvailability::inactive)
-        return;
-    m_environmentProvider->setOnUpdate(
-        [self = QPointer<AppState>(this)](EnvironmentAvailability availability,
-                                          const std::optional<PressureReading>& reading) {
-            if (self)
-                self->handleEnvironmentUpdate(availability, reading);
-        });
-    m_environmentProvider->start();
+    if (m_environmentProvider && m_environmentAvailability == EnvironmentAvailability::inactive)
+        installAndStart(this, *m_environmentProvider, &AppState::handleEnvironmentUpdate);
 }
 
 void AppState::refreshSensors()
