@@ -1,0 +1,305 @@
+// Recording control: the state machine, the fixes the filter keeps, the point cap, and what ends a
+// recording.
+#include "TripsFixture.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+enum class Phase { idle, recording, paused, interrupted };
+
+const char* phaseName(Phase p)
+{
+    switch (p) {
+    case Phase::idle: return "idle";
+    case Phase::recording: return "recording";
+    case Phase::paused: return "paused";
+    case Phase::interrupted: return "interrupted";
+    }
+    return "";
+}
+
+Phase phaseOf(const AppState& s)
+{
+    const auto active = s.activeTrip();
+    if (!active || active->source != "recorded")
+        return Phase::idle;
+    if (!s.isRecording())
+        return Phase::interrupted;
+    return s.recordingPaused() ? Phase::paused : Phase::recording;
+}
+
+/// Sends a fix through the provider and lets the queued recording step run.
+void deliver(TripsFixture& f, const LocationFix& fix)
+{
+    f.location->send(LocationAvailability::active, fix);
+    endTurn();
+}
+
+QList<qsizetype> segmentSizes(const QSTrip& trip)
+{
+    QList<qsizetype> sizes;
+    for (const QSSegment& s : trip.segments)
+        sizes << s.size();
+    return sizes;
+}
+
+}  // namespace
+
+TEST(Recording, StateMachine)
+{
+    enum class Given { idle, sampleWalk, recording, paused, interrupted };
+    enum class Op { start, pause, resume, finish };
+    struct Row {
+        const char* name;
+        Given given;
+        bool liveFix;  ///< location active with a fix when the operation runs
+        Op op;
+        Phase expected;
+        std::optional<QString> toast;
+        bool needsFixDialog = false;
+        Env env = {};
+    };
+    const QString started = "Recording the GPS track.", already = "A trip is already in progress. Finish or delete it first.",
+                  noTrip = "There is no trip in progress.", needsFix = "No GPS fix available yet; cannot start recording.",
+                  finished = "Trip recording saved.";
+    const Row rows[] = {
+        {"start from idle", Given::idle, true, Op::start, Phase::recording, started},
+        {"start without a fix", Given::idle, false, Op::start, Phase::idle, std::nullopt, true},
+        {"start while the sample walk is active", Given::sampleWalk, true, Op::start, Phase::idle, already},
+        {"start while recording", Given::recording, true, Op::start, Phase::recording, already},
+        {"start while interrupted", Given::interrupted, true, Op::start, Phase::interrupted, already},
+        {"pause", Given::recording, true, Op::pause, Phase::paused, std::nullopt},
+        {"pause while paused", Given::paused, true, Op::pause, Phase::paused, std::nullopt},
+        {"pause while interrupted", Given::interrupted, true, Op::pause, Phase::interrupted, std::nullopt},
+        {"resume paused", Given::paused, true, Op::resume, Phase::recording, started},
+        {"resume paused without a fix", Given::paused, false, Op::resume, Phase::paused, needsFix},
+        {"resume interrupted", Given::interrupted, true, Op::resume, Phase::recording, started},
+        {"resume interrupted without a fix", Given::interrupted, false, Op::resume, Phase::interrupted, needsFix},
+        {"resume while recording", Given::recording, true, Op::resume, Phase::recording, started},
+        {"resume idle", Given::idle, true, Op::resume, Phase::idle, noTrip},
+        {"resume the sample walk", Given::sampleWalk, true, Op::resume, Phase::idle, noTrip},
+        {"finish recording", Given::recording, true, Op::finish, Phase::idle, finished},
+        {"finish paused", Given::paused, false, Op::finish, Phase::idle, finished},
+        {"finish interrupted", Given::interrupted, false, Op::finish, Phase::idle, finished},
+        {"finish idle", Given::idle, true, Op::finish, Phase::idle, noTrip},
+        {"finish the sample walk", Given::sampleWalk, true, Op::finish, Phase::idle, noTrip},
+        {"no-record switch: start", Given::idle, true, Op::start, Phase::idle, std::nullopt, false, {{"QS_NORECORD", ""}}},
+        {"no-record switch: resume", Given::interrupted, true, Op::resume, Phase::interrupted, std::nullopt, false, {{"QS_NORECORD", "1"}}},
+        {"no-record switch: finish", Given::interrupted, true, Op::finish, Phase::idle, finished, false, {{"QS_NORECORD", "1"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TripsFixture f(row.env);
+        if (row.given == Given::interrupted)
+            f.document.trips = {tripOf("stored", "recorded", QSTripStatus::active, {{QSTripPoint{46.5, 9.8, {}, {}}}})};
+        if (row.given == Given::sampleWalk)
+            f.document.trips = {tripOf("walk", "sample", QSTripStatus::active, {{QSTripPoint{46.5, 9.8, {}, {}}}})};
+        if (!f.document.trips.isEmpty())
+            f.document.activeTripId = f.document.trips.first().id;
+        auto state = f.make();
+        f.location->send(LocationAvailability::active, fixNorth(0, 0));
+        if (row.given == Given::recording || row.given == Given::paused)
+            state->startRecording();
+        if (row.given == Given::paused)
+            state->pauseRecording();
+        if (!row.liveFix)
+            f.location->send(LocationAvailability::denied);
+        EXPECT_EQ(state->isRecordingInterrupted(), row.given == Given::interrupted && row.env.isEmpty());
+
+        state->setDialog(std::nullopt);
+        f.journal->clear();
+        const QList<QSTrip> tripsBefore = state->trips();
+        const std::optional<QString> toastBefore = state->toast();
+        switch (row.op) {
+        case Op::start: state->startRecording(); break;
+        case Op::pause: state->pauseRecording(); break;
+        case Op::resume: state->resumeRecording(); break;
+        case Op::finish: state->finishTrip(); break;
+        }
+
+        EXPECT_STREQ(phaseName(phaseOf(*state)), phaseName(row.expected));
+        if (row.toast)
+            EXPECT_EQ(state->toast(), row.toast);
+        else
+            EXPECT_EQ(state->toast(), toastBefore);
+        EXPECT_EQ(state->dialog() && state->dialog()->kind == QSDialog::Kind::recordingNeedsFix, row.needsFixDialog);
+        const bool listening = row.expected == Phase::recording || row.expected == Phase::paused;
+        EXPECT_EQ(state->hasRecordingObserver(), listening);
+        EXPECT_FALSE(state->recordingPaused() && row.expected != Phase::paused);
+
+        const bool changed = row.toast == started || row.toast == finished;
+        const QStringList background = !changed ? QStringList{} : row.toast == started ? QStringList{"background on"}
+                                                                                         : QStringList{"background off"};
+        EXPECT_EQ(*f.journal, background);
+        if (row.op == Op::start && row.expected == Phase::recording) {
+            ASSERT_EQ(state->trips().size(), 1);
+            const QSTrip t = state->trips().first();
+            EXPECT_EQ(t.segments, (QList<QSSegment>{{QSTripPoint{46.5, 9.8, std::nullopt, "2026-07-01T12:00:00Z"}}}));
+            EXPECT_EQ(t.startedAt, "2026-07-01T12:00:00Z");
+            EXPECT_EQ(t.name, "");
+            EXPECT_EQ(t.kind, "track");
+            EXPECT_EQ(state->activeTripId(), t.id);
+            EXPECT_EQ(state->selectedTripId(), t.id);
+        } else if (row.toast == finished) {
+            const QSTrip t = state->trips().first();
+            EXPECT_EQ(t.status, QSTripStatus::finished);
+            EXPECT_EQ(t.endedAt, "2026-07-01T12:00:00Z");
+            EXPECT_EQ(state->selectedTripId().has_value(), row.given != Given::interrupted);
+        } else if (row.op == Op::resume && row.expected == Phase::recording) {
+            EXPECT_TRUE(state->recordingSession().pendingSplit);
+            EXPECT_EQ(state->selectedTripId(), state->activeTripId());
+        } else {
+            EXPECT_EQ(state->trips(), tripsBefore);
+        }
+    }
+}
+
+TEST(Recording, TheFilterDecidesWhatEachDeliveredFixAdds)
+{
+    TripsFixture f;
+    auto state = f.makeLive(fixNorth(0, 0));
+    state->startRecording();
+    QSignalSpy tripsChanged(state.get(), &AppState::tripsChanged);
+    const int savesBefore = (endTurn(), state->savesSubmitted());
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        QList<qsizetype> segments;
+        bool pendingSplit;
+    };
+    const Step steps[] = {
+        {"appended", [&] { deliver(f, fixNorth(10, 5)); }, {2}, false},
+        {"too close: skipped", [&] { deliver(f, fixNorth(11, 6)); }, {2}, false},
+        {"inaccurate: rejected", [&] { deliver(f, fixNorth(30, 9, 80)); }, {2}, true},
+        {"too fast: rejected", [&] { deliver(f, fixNorth(200, 10)); }, {2}, true},
+        {"first good fix after a rejection opens a segment, however close", [&] { deliver(f, fixNorth(11, 12)); }, {2, 1}, false},
+        {"pause", [&] { state->pauseRecording(); }, {2, 1}, false},
+        {"fix while paused adds nothing", [&] { deliver(f, fixNorth(40, 20)); }, {2, 1}, false},
+        {"resume", [&] { state->resumeRecording(); }, {2, 1}, true},
+        {"first fix after a resume opens a segment", [&] { deliver(f, fixNorth(41, 22)); }, {2, 1, 1}, false},
+        {"gap of 180 s opens a segment", [&] { deliver(f, fixNorth(42, 202)); }, {2, 1, 1, 1}, false},
+        {"availability without a fix offers the kept fix again: skipped", [&] {
+             f.location->send(LocationAvailability::active);
+             endTurn();
+         }, {2, 1, 1, 1}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(segmentSizes(state->trips().first()), step.segments);
+        EXPECT_EQ(state->recordingSession().pendingSplit, step.pendingSplit);
+    }
+    // Only the four added points told the views and saved.
+    EXPECT_EQ(tripsChanged.count(), 4);
+    EXPECT_EQ(state->savesSubmitted() - savesBefore, 4);
+    const QSTripPoint second = state->trips().first().segments.at(0).at(1);
+    EXPECT_EQ(second.ele, 1900.0);
+    EXPECT_EQ(second.time, "2026-07-01T12:00:05Z");
+    state->flushSaves();
+    EXPECT_EQ(f.stored().trips, state->trips());
+}
+
+TEST(Recording, FixesDeliveredTogetherAreEachOffered)
+{
+    TripsFixture f;
+    auto state = f.makeLive(fixNorth(0, 0));
+    state->startRecording();
+    f.location->send(LocationAvailability::active, fixNorth(5, 3));
+    f.location->send(LocationAvailability::active, fixNorth(10, 6));
+    EXPECT_EQ(pointCount(state->trips().first()), 1);  // the filter runs after the provider's call
+    endTurn();
+    const QSSegment points = state->trips().first().segments.first();
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_EQ(points.at(1).lat, fixNorth(5, 3).lat);
+    EXPECT_EQ(points.at(2).lat, fixNorth(10, 6).lat);
+}
+
+TEST(Recording, NonFiniteNumbersFromAFixStayOutOfTheDocument)
+{
+    TripsFixture f;
+    LocationFix broken = fixNorth(0, 0);
+    broken.lon = std::numeric_limits<double>::infinity();
+    auto state = f.makeLive(broken);
+    state->startRecording();
+    EXPECT_EQ(state->dialog()->kind, QSDialog::Kind::recordingNeedsFix);
+    EXPECT_TRUE(state->trips().isEmpty());
+
+    deliver(f, fixNorth(0, 0));
+    state->startRecording();
+    LocationFix noPosition = fixNorth(10, 5);
+    noPosition.lat = std::nan("");
+    deliver(f, noPosition);
+    LocationFix noHeight = fixNorth(10, 6, 5, std::nan(""));
+    deliver(f, noHeight);
+    const QSTrip trip = state->trips().first();
+    EXPECT_EQ(segmentSizes(trip), (QList<qsizetype>{1, 1}));  // the NaN position was a rejection
+    EXPECT_EQ(trip.segments.at(1).at(0).ele, std::nullopt);
+    state->flushSaves();
+    EXPECT_EQ(f.stored().trips, state->trips());
+}
+
+TEST(Recording, ATripKeepsItsNewestTenThousandPoints)
+{
+    TripsFixture f;
+    QSSegment older, newer;
+    for (int i = 0; i < 4000; ++i)
+        older << QSTripPoint{46.5, 9.8 + i * 1e-4, {}, {}};
+    for (int i = 0; i < 6000; ++i)
+        newer << QSTripPoint{46.6, 9.8 + i * 1e-4, {}, {}};
+    f.document.trips = {tripOf("long", "recorded", QSTripStatus::active, {older, newer})};
+    f.document.activeTripId = "long";
+    auto state = f.makeLive(fixNorth(0, 0));
+    state->resumeRecording();
+    deliver(f, fixNorth(0, 10));  // the first after a resume: a new segment, point 10,001
+    const QSTrip trip = state->trips().first();
+    ASSERT_EQ(trip.segments.size(), 1);
+    ASSERT_EQ(trip.segments.first().size(), 10'000);
+    EXPECT_EQ(trip.segments.first().first(), older.at(1));
+    EXPECT_EQ(trip.segments.first().last().lat, fixNorth(0, 10).lat);
+}
+
+TEST(Recording, DeletingTheRecordedTripOrResettingEndsTheRecording)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "delete");
+        TripsFixture f;
+        auto state = f.makeLive(fixNorth(0, 0));
+        state->startRecording();
+        f.journal->clear();
+        if (reset)
+            state->resetPreview();
+        else
+            state->deleteTrip(state->trips().first());
+        EXPECT_FALSE(state->isRecording());
+        EXPECT_FALSE(state->hasRecordingObserver());
+        EXPECT_EQ(*f.journal, QStringList{"background off"});
+        EXPECT_EQ(state->activeTripId(), std::nullopt);
+        // The state's own location handler is back in place and nothing records any more.
+        deliver(f, fixNorth(50, 30));
+        EXPECT_EQ(state->locationFix(), fixNorth(50, 30));
+        EXPECT_TRUE(state->trips().isEmpty());
+        state->startRecording();
+        EXPECT_EQ(state->trips().size(), 1);
+        EXPECT_TRUE(state->isRecording());
+    }
+}
+
+TEST(Recording, AFinishedObserverLeavesTheLocationHandlerAsItWas)
+{
+    TripsFixture f;
+    auto state = f.makeLive(fixNorth(0, 0));
+    state->startRecording();
+    f.location->send(LocationAvailability::active, fixNorth(10, 5));
+    state->finishTrip();  // the fix above is still queued for the observer
+    endTurn();
+    EXPECT_EQ(pointCount(state->trips().first()), 1);
+    state->startRecording();
+    state->startRecordingObserver();  // replacing the observer chains only once
+    deliver(f, fixNorth(20, 10));
+    EXPECT_EQ(pointCount(state->trips().last()), 2);
+    EXPECT_EQ(state->locationFix(), fixNorth(20, 10));
+}
