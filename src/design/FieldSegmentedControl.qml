@@ -63,20 +63,20 @@ Item {
             id: segment
             required property var modelData
             required property int index
-            readonly property bool selected: index === root.selectedIndex
-            objectName: "segment" + index
-            x: 3 + index * (root.segmentWidth + 2)
+            readonly property bool selected: segment.index === root.selectedIndex
+            objectName: "segment" + segment.index
+            x: 3 + segment.index * (root.segmentWidth + 2)
             y: 3
             width: root.segmentWidth
             height: root.height - 6
-            text: modelData.label
+            text: segment.modelData.label
             leftPadding: 6
             rightPadding: 6
             topPadding: 0
             bottomPadding: 0
-            Accessible.name: text
-            Accessible.selected: selected
-            onClicked: root.activated(modelData.value)
+            Accessible.name: segment.text
+            Accessible.selected: segment.selected
+            onClicked: root.activated(segment.modelData.value)
             contentItem: QSText {
                 text: segment.text
                 font: QSType.captionFont(segment.selected)
