@@ -1,14 +1,17 @@
 #include "design/QSType.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 
 QStringList QSType::systemFamilies()
 {
     // Without an explicit Chinese family the font matcher may settle on the Japanese or Korean
     // cut of the CJK fonts, whose glyph shapes differ from the simplified Chinese ones.
+    // The platform may name its font generically ("Sans Serif"); in a list of families only
+    // installed names match, so the name is resolved to the family actually used first.
     static const QStringList families = [] {
-        QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        QString sans = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
         if (sans.isEmpty())
             sans = QStringLiteral("Sans Serif");
         return QStringList{sans, QStringLiteral("Noto Sans CJK SC")};
