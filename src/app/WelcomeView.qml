@@ -1,0 +1,279 @@
+import QtQuick
+import QtQuick.Templates as T
+import Fellmark.Design
+
+// The three-page onboarding, laid over the tabs on first launch.
+//
+// Interface for the root view:
+//   pal        qsPalette   the current palette (required)
+//   app        QtObject    the AppState: the interface language, the location availability and,
+//                          on the last continue, AppState.startLocation() (unless denied)
+//   startPage  int         the page a new onboarding opens on, 0 for the first (default 0);
+//                          QS_WELCOME_PAGE, when usable, overrides it each time the view is shown
+//   finished() signal      skip, or continue on the last page. The view never hides itself: the
+//                          root view stores "skerry.welcome.completed", removes the view and starts
+//                          location unless denied.
+// All logic lives in WelcomeModel; this file only lays out, binds and animates.
+Item {
+    id: root
+    objectName: "welcome"
+
+    required property qsPalette pal
+    property QtObject app: null
+    property int startPage: 0
+    signal finished()
+
+    readonly property alias model: welcome
+    readonly property real side: welcome.photoSide(width, height)
+    // Page changes animate, except the start page set before the first frame.
+    property bool animates: false
+
+    WelcomeModel {
+        id: welcome
+        app: root.app
+        onFinished: root.finished()
+    }
+
+    Component.onCompleted: {
+        welcome.showPage(root.startPage)
+        welcome.applyStartPageOverride()
+        animates = true
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.pal.paper
+    }
+
+    // Swipes are read on the whole area, beside the buttons.
+    DragHandler {
+        target: null
+        dragThreshold: 8
+        onActiveChanged: {
+            if (!active)
+                welcome.handleSwipe(centroid.position.x - centroid.pressPosition.x,
+                                    centroid.position.y - centroid.pressPosition.y)
+        }
+    }
+
+    Column {
+        id: top
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width
+        spacing: 0
+
+        // Header: the wordmark centred, back (or its empty square) and skip on one row.
+        Item {
+            width: parent.width
+            height: 8 + Math.max(44, skip.height)
+
+            QSText {
+                anchors.centerIn: headerRow
+                text: "FELLMARK"
+                font: QSType.styled(QSType.captionBold12, 3)
+                color: root.pal.muted
+                singleLine: true
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+
+            Row {
+                id: headerRow
+                x: 16
+                y: 8
+                width: parent.width - 32
+                height: 44
+
+                T.AbstractButton {
+                    id: backButton
+                    objectName: "welcome.back"
+                    width: 44
+                    height: 44
+                    enabled: welcome.showsBack
+                    opacity: welcome.showsBack ? 1 : 0
+                    Accessible.ignored: !welcome.showsBack
+                    Accessible.name: welcome.backLabel
+                    contentItem: Item {
+                        QSIcon {
+                            anchors.centerIn: parent
+                            name: "chevron.left"
+                            size: 20
+                            weight: Font.Medium
+                            color: root.pal.ink
+                        }
+                    }
+                    onClicked: welcome.back()
+                }
+
+                Item {
+                    width: Math.max(8, headerRow.width - backButton.width - skip.width)
+                    height: 1
+                }
+
+                T.AbstractButton {
+                    id: skip
+                    objectName: "welcome.skip"
+                    width: Math.max(54, skipText.implicitWidth + 16)
+                    height: 44
+                    text: welcome.skipLabel
+                    Accessible.name: text
+                    contentItem: QSText {
+                        id: skipText
+                        text: skip.text
+                        font: QSType.subheadlineSemibold14Alias1
+                        color: root.pal.ink
+                        opacity: skip.down ? 0.55 : 1
+                        singleLine: true
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    onClicked: welcome.skip()
+                }
+            }
+        }
+
+        Item {
+            width: 1
+            height: 14
+        }
+
+        // The photo with the page's drawing; decorative, so hidden from accessibility.
+        Item {
+            id: photoFrame
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: root.side
+            height: 0.96 * root.side
+            Accessible.ignored: true
+
+            QSShadow {
+                anchors.fill: parent
+                anchors.margins: -bleed
+                radius: 25
+                color: Qt.rgba(0, 0, 0, 0.1)
+                blur: 20
+                offsetY: 10
+            }
+            WelcomePhoto {
+                anchors.fill: parent
+                page: welcome.page
+                lineColor: root.pal.line
+            }
+        }
+
+        // The page's title and text, indented 12 within the photo's width.
+        Column {
+            id: textColumn
+            x: photoFrame.x + 12
+            width: Math.max(0, root.side - 12)
+            topPadding: 20
+            spacing: 8
+
+            QSText {
+                objectName: "welcome.title"
+                width: parent.width
+                text: welcome.title
+                font: QSType.styled(QSType.titleBold27, -0.4)
+                lineSpacing: 2
+                color: root.pal.ink
+                Behavior on text {
+                    enabled: root.animates
+                    SequentialAnimation {
+                        NumberAnimation { target: textColumn; property: "opacity"; to: 0; duration: 110; easing.type: Easing.InQuad }
+                        PropertyAction {}
+                        NumberAnimation { target: textColumn; property: "opacity"; to: 1; duration: 110; easing.type: Easing.OutQuad }
+                    }
+                }
+            }
+            QSText {
+                objectName: "welcome.copy"
+                width: parent.width
+                text: welcome.copy
+                font: QSType.subheadlineRegular14
+                lineSpacing: 3
+                color: root.pal.muted
+                Behavior on text {
+                    enabled: root.animates
+                    SequentialAnimation {
+                        NumberAnimation { target: textColumn; property: "opacity"; to: 0; duration: 110; easing.type: Easing.InQuad }
+                        PropertyAction {}
+                        NumberAnimation { target: textColumn; property: "opacity"; to: 1; duration: 110; easing.type: Easing.OutQuad }
+                    }
+                }
+            }
+        }
+    }
+
+    // Footer: the dots, the continue button and a clear gap, pinned to the bottom.
+    Column {
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(460, root.width) - 52
+        spacing: 10
+
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            Repeater {
+                model: welcome.pageCount
+                T.AbstractButton {
+                    id: dot
+                    required property int index
+                    readonly property bool current: index === welcome.page
+                    objectName: welcome.dotName(index)
+                    width: 44
+                    height: 44
+                    Accessible.name: welcome.dotLabel(index)
+                    Accessible.selected: current
+                    contentItem: Item {
+                        Rectangle {
+                            anchors.centerIn: parent
+                            height: 7
+                            radius: 3.5
+                            width: dot.current ? 22 : 7
+                            color: dot.current ? root.pal.accent
+                                               : Qt.rgba(root.pal.muted.r, root.pal.muted.g, root.pal.muted.b, 0.62)
+                            Behavior on width {
+                                enabled: root.animates
+                                NumberAnimation { duration: 220; easing.type: Easing.InOutQuad }
+                            }
+                            Behavior on color {
+                                enabled: root.animates
+                                ColorAnimation { duration: 220; easing.type: Easing.InOutQuad }
+                            }
+                        }
+                    }
+                    onClicked: welcome.showPage(index)
+                }
+            }
+        }
+
+        T.AbstractButton {
+            id: continueButton
+            objectName: "welcome.continue"
+            width: parent.width
+            height: Math.max(52, continueText.implicitHeight + 16)
+            text: welcome.continueLabel
+            Accessible.name: text
+            contentItem: QSText {
+                id: continueText
+                text: continueButton.text
+                font: QSType.headlineSemibold17Alias3
+                color: root.pal.onAccent
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: QSShape {
+                radius: 15
+                fill: root.pal.accent
+                opacity: continueButton.down ? 0.85 : 1
+            }
+            onClicked: welcome.advance()
+        }
+
+        Item {
+            width: 1
+            height: 44
+        }
+    }
+}
