@@ -55,23 +55,27 @@ struct TripsFixture {
     }
 
     /// Builds the state from `document` (or from nothing when firstLaunch) and starts location.
-    std::unique_ptr<AppState> make()
+    std::unique_ptr<AppState> make(bool startLocation = true)
     {
         if (!firstLaunch)
             UserDefaults(defaultsDir()).setData(AppState::storeKey, SkerryStore::encode(document).value());
         AppState::Setup setup;
         setup.defaultsDirectory = defaultsDir();
-        setup.geoidPath = dir.path() + "/none.pgm";
+        setup.geoidPath = geoidPath.isEmpty() ? dir.path() + "/none.pgm" : geoidPath;
         setup.now = [this] { return clock; };
         setup.makeHeadingProvider = nullptr;
         setup.makeEnvironmentProvider = nullptr;
-        setup.makeLocationProvider = [this](UndulationFunction) -> std::unique_ptr<LocationProviding> {
+        if (locationFactory)
+            setup.makeLocationProvider = locationFactory;
+        else
+          setup.makeLocationProvider = [this](UndulationFunction) -> std::unique_ptr<LocationProviding> {
             auto p = std::make_unique<ScriptedLocation>(journal);
             location = p.get();
             return p;
         };
         auto state = std::make_unique<AppState>(std::move(setup));
-        state->startLocation();
+        if (startLocation)
+            state->startLocation();
         return state;
     }
 
@@ -97,6 +101,9 @@ struct TripsFixture {
     Instant clock = start;
     std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
     ScriptedLocation* location = nullptr;
+    /// In place of the scripted provider (then `location` stays null).
+    std::function<std::unique_ptr<LocationProviding>(UndulationFunction)> locationFactory;
+    QString geoidPath;
 };
 
 inline void endTurn() { QCoreApplication::processEvents(); }
