@@ -1,13 +1,16 @@
 import QtQuick
 import QtQuick.Templates as T
 import Fellmark.Design
+import Fellmark.State
+import Fellmark.App
 
 // The three-page onboarding, laid over the tabs on first launch.
 //
 // Interface for the root view:
 //   pal        qsPalette   the current palette (required)
-//   app        QtObject    the AppState: the interface language, the location availability and,
-//                          on the last continue, AppState.startLocation() (unless denied)
+//   app        QtObject    the AppState (default: the Fellmark.State singleton): the interface
+//                          language, the location availability and, on the last continue,
+//                          AppState.startLocation() (unless denied)
 //   startPage  int         the page a new onboarding opens on, 0 for the first (default 0);
 //                          QS_WELCOME_PAGE, when usable, overrides it each time the view is shown
 //   finished() signal      skip, or continue on the last page. The view never hides itself: the
@@ -19,7 +22,7 @@ Item {
     objectName: "welcome"
 
     required property qsPalette pal
-    property QtObject app: null
+    property QtObject app: AppState
     property int startPage: 0
     signal finished()
 

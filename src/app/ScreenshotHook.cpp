@@ -1,0 +1,132 @@
+#include "app/ScreenshotHook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSaveFile>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+constexpr int quietMilliseconds = 250;   // no frame for this long: transitions are over
+constexpr int settleLimitMilliseconds = 4000;
+constexpr int firstFrameLimitMilliseconds = 20000;
+
+void fail(const char* what, const QString& detail)
+{
+    std::fprintf(stderr, "screenshot: %s %s\n", what, qPrintable(detail));
+    QCoreApplication::exit(1);
+}
+
+bool effectivelyVisible(const QQuickItem* item)
+{
+    for (const QQuickItem* i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() <= 0.01)
+            return false;
+    return true;
+}
+
+void collect(QQuickItem* item, QJsonArray& out)
+{
+    if (!effectivelyVisible(item))
+        return;
+    const QVariant text = item->property("text");
+    const QString textValue = text.typeId() == QMetaType::QString ? text.toString() : QString();
+    if (!item->objectName().isEmpty() || !textValue.isEmpty()) {
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QString type = QString::fromLatin1(item->metaObject()->className());
+        if (const int cut = type.indexOf(QLatin1String("_QML")); cut > 0)
+            type.truncate(cut);
+        out.append(QJsonObject{{"objectName", item->objectName()},
+                               {"type", type},
+                               {"text", textValue},
+                               {"x", box.x()},
+                               {"y", box.y()},
+                               {"width", box.width()},
+                               {"height", box.height()}});
+    }
+    for (QQuickItem* child : item->childItems())
+        collect(child, out);
+}
+
+class ScreenshotHook : public QObject {
+public:
+    ScreenshotHook(QQuickWindow* window, QString png, QString items)
+        : QObject(window), m_window(window), m_png(std::move(png)), m_items(std::move(items))
+    {
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(quietMilliseconds);
+        connect(&m_quiet, &QTimer::timeout, this, &ScreenshotHook::capture);
+        connect(window, &QQuickWindow::frameSwapped, this, &ScreenshotHook::frame, Qt::QueuedConnection);
+        QTimer::singleShot(firstFrameLimitMilliseconds, this, [this] {
+            if (!m_sawFrame)
+                fail("no frame within", QStringLiteral("%1 ms").arg(firstFrameLimitMilliseconds));
+        });
+    }
+
+private:
+    void frame()
+    {
+        if (m_done)
+            return;
+        if (!m_sawFrame) {
+            m_sawFrame = true;
+            m_sinceFirst.start();
+        }
+        if (m_sinceFirst.elapsed() >= settleLimitMilliseconds)
+            capture();   // something animates for ever: take it as it is
+        else
+            m_quiet.start();
+    }
+
+    void capture()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        const QImage image = m_window->grabWindow();
+        if (image.isNull())
+            return fail("could not grab the window for", m_png);
+        QSaveFile file(m_png);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+            return fail("could not write", m_png);
+        if (!m_items.isEmpty() && !writeVisibleItems(m_window, m_items))
+            return fail("could not write", m_items);
+        QCoreApplication::exit(0);
+    }
+
+    QQuickWindow* m_window;
+    QString m_png, m_items;
+    QTimer m_quiet;
+    QElapsedTimer m_sinceFirst;
+    bool m_sawFrame = false;
+    bool m_done = false;
+};
+
+}  // namespace
+
+bool writeVisibleItems(QQuickWindow* window, const QString& path)
+{
+    QJsonArray items;
+    collect(window->contentItem(), items);
+    const QJsonObject root{{"width", window->width()}, {"height", window->height()}, {"items", items}};
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
+        && file.commit();
+}
+
+bool installScreenshotHook(QQuickWindow* window)
+{
+    const QString png = qEnvironmentVariable("FELLMARK_SCREENSHOT");
+    if (png.isEmpty() || !window)
+        return false;
+    new ScreenshotHook(window, png, qEnvironmentVariable("FELLMARK_SCREENSHOT_ITEMS"));
+    return true;
+}

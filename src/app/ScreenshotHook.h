@@ -1,0 +1,23 @@
+#pragma once
+// The screenshot hook of the app itself, for the screenshot harness and its tests.
+//
+// When the environment variable FELLMARK_SCREENSHOT names a PNG path, the app renders as usual
+// (the offscreen platform serves), waits for its first frame and then for the window to be quiet
+// (no new frame for a short while, so that opening transitions have ended, at most a few seconds),
+// grabs the window into that PNG and quits: exit code 0, or non-zero when no frame came or the file
+// could not be written. When FELLMARK_SCREENSHOT_ITEMS names a path too, the visible items that
+// have an objectName or a text are written there as JSON:
+//   {"width": w, "height": h, "items": [{"objectName", "type", "text", "x", "y", "width", "height"}]}
+// in scene coordinates, in paint order. Warnings go to stderr as always.
+// Without FELLMARK_SCREENSHOT nothing is installed.
+// Thread rule: GUI thread.
+
+#include <QString>
+
+class QQuickWindow;
+
+/// Installs the hook on `window` when the environment asks for a screenshot. Returns whether it did.
+bool installScreenshotHook(QQuickWindow* window);
+
+/// Writes the visible named or texted items of `window` as JSON to `path`.
+bool writeVisibleItems(QQuickWindow* window, const QString& path);
