@@ -223,8 +223,14 @@ void AppState::recordFix(const LocationFix& fix)
     qsizetype total = 0;
     for (const QSSegment& segment : segments)
         total += segment.size();
-    if (total > RecordingSession::maxPoints)
-        segments = RecordingSession::capPoints(segments);
+    if (total > RecordingSession::maxPoints) {
+        // A capped trip is one segment: dropping its oldest points in place gives what capPoints
+        // gives without copying the 10,000 points on every fix.
+        if (segments.size() == 1)
+            segments.first().remove(0, total - RecordingSession::maxPoints);
+        else
+            segments = RecordingSession::capPoints(segments);
+    }
     emit tripsChanged();
     persist();
 }

@@ -260,6 +260,13 @@ TEST(Recording, ATripKeepsItsNewestTenThousandPoints)
     ASSERT_EQ(trip.segments.first().size(), 10'000);
     EXPECT_EQ(trip.segments.first().first(), older.at(1));
     EXPECT_EQ(trip.segments.first().last().lat, fixNorth(0, 10).lat);
+    deliver(f, fixNorth(10, 15));  // already one segment at the cap: the oldest point goes
+    const QSSegment capped = state->trips().first().segments.first();
+    ASSERT_EQ(state->trips().first().segments.size(), 1);
+    ASSERT_EQ(capped.size(), 10'000);
+    EXPECT_EQ(capped.first(), older.at(2));
+    EXPECT_EQ(capped.at(capped.size() - 2).lat, fixNorth(0, 10).lat);
+    EXPECT_EQ(capped.last().lat, fixNorth(10, 15).lat);
 }
 
 TEST(Recording, DeletingTheRecordedTripOrResettingEndsTheRecording)
