@@ -1,0 +1,156 @@
+import QtQuick
+import Fellmark.Design
+import Fellmark.State
+
+// The root view: the tabs and, above them in this order, the onboarding, the save-place dialog,
+// the one modal dialog and the toast. Everything comes from ContentModel; this file only places.
+Item {
+    id: root
+    objectName: "contentView"
+    readonly property qsPalette pal: QSAppearance.paletteFor(ContentModel.theme, QSAppearance.systemDark)
+    readonly property bool tabBarShown: ContentModel.paths[ContentModel.selectedTab].length === 0
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.pal.paper
+    }
+
+    Item {
+        id: tabs
+        anchors.fill: parent
+
+        Repeater {
+            model: ContentModel.tabs
+            TabStack {
+                required property int index
+                required property var modelData
+                objectName: "tab." + modelData.id
+                tabIndex: index
+                tab: modelData
+                pal: root.pal
+                visible: ContentModel.selectedTab === index
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: root.tabBarShown ? tabBar.top : parent.bottom
+            }
+        }
+        MainTabBar {
+            id: tabBar
+            visible: root.tabBarShown
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            pal: root.pal
+        }
+    }
+
+    // The onboarding's own file is loaded only while it shows.
+    Loader {
+        id: welcome
+        z: 2
+        anchors.fill: parent
+        objectName: "welcomeLayer"
+    }
+    Binding {
+        target: welcome.item
+        property: "pal"
+        value: root.pal
+        when: welcome.item !== null
+    }
+    Connections {
+        target: welcome.item
+        ignoreUnknownSignals: true
+        function onFinished() { ContentModel.finishWelcome() }
+    }
+    function syncWelcome() {
+        if (ContentModel.showsWelcome)
+            welcome.setSource(Qt.resolvedUrl("WelcomeView.qml"), { pal: root.pal, app: AppState })
+        else
+            welcome.source = ""
+    }
+    Connections {
+        target: ContentModel
+        function onShowsWelcomeChanged() { root.syncWelcome() }
+    }
+
+    OverlayFade {
+        z: 3
+        anchors.fill: parent
+        shown: ContentModel.showsSavePlace
+        QSScrim {
+            objectName: "savePlace.scrim"
+            anchors.fill: parent
+            onDismiss: ContentModel.dismissSavePlace()
+        }
+    }
+    OverlayFade {
+        id: savePlaceLayer
+        z: 4
+        anchors.fill: parent
+        shown: ContentModel.showsSavePlace
+        Loader {
+            anchors.fill: parent
+            active: savePlaceLayer.visible
+            sourceComponent: NamePlaceDialog {
+                pal: root.pal
+            }
+        }
+    }
+
+    OverlayFade {
+        z: 3
+        anchors.fill: parent
+        shown: ContentModel.dialog.id !== undefined
+        QSScrim {
+            objectName: "dialog.scrim"
+            anchors.fill: parent
+            onDismiss: ContentModel.closeDialog()
+        }
+    }
+    DialogOverlay {
+        z: 4
+        anchors.fill: parent
+        pal: root.pal
+    }
+
+    OverlayFade {
+        id: toastLayer
+        z: 5
+        anchors.fill: parent
+        shown: ContentModel.hasToast
+        // Keeps the last text while it fades out.
+        property string shownText
+        Connections {
+            target: ContentModel
+            function onToastChanged() {
+                if (ContentModel.hasToast)
+                    toastLayer.shownText = ContentModel.toast
+            }
+        }
+        QSToastView {
+            objectName: "toast"
+            pal: root.pal
+            text: toastLayer.shownText
+            width: Math.min(implicitWidth, parent.width - 32)
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 110
+        }
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: ContentModel.dismissTopmost()
+    }
+    Shortcut {
+        sequence: "Alt+Left"
+        onActivated: ContentModel.goBack(ContentModel.selectedTab)
+    }
+
+    Component.onCompleted: {
+        ContentModel.applyLaunchHooks()
+        ContentModel.startUp()
+        syncWelcome()
+    }
+}

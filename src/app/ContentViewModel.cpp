@@ -1,0 +1,431 @@
+#include "app/ContentViewModel.h"
+
+#include "services/QSTripStats.h"
+#include "state/TestSwitches.h"
+
+namespace {
+
+struct TabRow {
+    MainTab tab;
+    K label;
+    const char* symbol;
+    K title;
+};
+constexpr TabRow tabRows[] = {
+    {MainTab::places, K::navPlaces, "mappin.and.ellipse", K::placesTitle},
+    {MainTab::home, K::navCompass, "safari", K::homeTitle},
+    {MainTab::trail, K::navTrailDevice, "figure.hiking", K::trailTitleDevice},
+};
+
+QString routeKindName(Route::Kind kind)
+{
+    switch (kind) {
+    case Route::Kind::settings: return QStringLiteral("settings");
+    case Route::Kind::tripDetail: return QStringLiteral("tripDetail");
+    case Route::Kind::tripShare: return QStringLiteral("tripShare");
+    case Route::Kind::altimeter: return QStringLiteral("altimeter");
+    case Route::Kind::celestial: return QStringLiteral("celestial");
+    case Route::Kind::help: return QStringLiteral("help");
+    case Route::Kind::privacy: return QStringLiteral("privacy");
+    case Route::Kind::terms: return QStringLiteral("terms");
+    }
+    return {};
+}
+
+/// The pages QS_PUSH may open without a trip.
+std::optional<Route> plainRouteNamed(const QString& name)
+{
+    static const std::pair<const char*, Route> table[] = {
+        {"settings", Route::settings()}, {"altimeter", Route::altimeter()}, {"celestial", Route::celestial()},
+        {"help", Route::help()},         {"privacy", Route::privacy()},     {"terms", Route::terms()},
+    };
+    for (const auto& [text, route] : table)
+        if (name == QLatin1String(text))
+            return route;
+    return std::nullopt;
+}
+
+std::optional<MainTab> tabAt(int index)
+{
+    if (index < 0 || index >= int(MainTabs::all.size()))
+        return std::nullopt;
+    return MainTabs::all[size_t(index)];
+}
+
+}  // namespace
+
+ContentViewModel::ContentViewModel(AppState& state, UserDefaults defaults, std::function<bool()> openSystemSettings,
+                                   QObject* parent)
+    : QObject(parent), m_state(state), m_defaults(std::move(defaults)), m_openSystemSettings(std::move(openSystemSettings))
+{
+    // Which state fields each shown value reads; every one of them re-reads all its inputs.
+    connect(&state, &AppState::prefsChanged, this, [this] {
+        emit prefsChanged();
+        emit textsChanged();
+        emit pageTitlesChanged();
+        emit dialogChanged();
+        emit savePlaceTextsChanged();
+    });
+    connect(&state, &AppState::selectedTabChanged, this, &ContentViewModel::selectedTabChanged);
+    connect(&state, &AppState::navPathsChanged, this, [this] {
+        emit pathsChanged();
+        emit pageTitlesChanged();
+    });
+    connect(&state, &AppState::tripsChanged, this, [this] {
+        emit pageTitlesChanged();
+        emit showsImportChanged();
+    });
+    connect(&state, &AppState::previewTripChanged, this, &ContentViewModel::pageTitlesChanged);
+    connect(&state, &AppState::dialogChanged, this, &ContentViewModel::dialogChanged);
+    connect(&state, &AppState::locationAvailabilityChanged, this, [this] {
+        emit dialogChanged();
+        emit savePlaceTextsChanged();
+    });
+    connect(&state, &AppState::hasLiveLocationChanged, this, &ContentViewModel::savePlaceTextsChanged);
+    connect(&state, &AppState::showsSavePlaceChanged, this, [this] {
+        emit showsSavePlaceChanged();
+        emit savePlaceTextsChanged();
+    });
+    connect(&state, &AppState::savePlaceNameChanged, this, &ContentViewModel::savePlaceNameChanged);
+    connect(&state, &AppState::toastChanged, this, &ContentViewModel::toastChanged);
+}
+
+QString ContentViewModel::text(K key, const TrArgs& args) const
+{
+    return ::tr(m_state.prefs().language, key, args);
+}
+
+QString ContentViewModel::theme() const { return rawValue(m_state.prefs().theme); }
+QString ContentViewModel::language() const { return rawValue(m_state.prefs().language); }
+
+int ContentViewModel::selectedTab() const
+{
+    for (size_t i = 0; i < MainTabs::all.size(); ++i)
+        if (MainTabs::all[i] == m_state.selectedTab())
+            return int(i);
+    return 0;
+}
+
+void ContentViewModel::setSelectedTab(int index)
+{
+    if (const auto tab = tabAt(index))
+        m_state.setSelectedTab(*tab);
+}
+
+QVariantList ContentViewModel::tabs() const
+{
+    QVariantList list;
+    for (const TabRow& row : tabRows)
+        list << QVariantMap{{"id", MainTabs::id(row.tab)},
+                            {"label", text(row.label)},
+                            {"symbol", QString::fromLatin1(row.symbol)},
+                            {"title", text(row.title)}};
+    return list;
+}
+
+QString ContentViewModel::pageKey(const Route& route)
+{
+    QString key = routeKindName(route.kind);
+    if (route.carriesTrip())
+        key += QLatin1Char(':') + route.tripId;
+    return key;
+}
+
+QVariantList ContentViewModel::paths() const
+{
+    QVariantList perTab;
+    for (MainTab tab : MainTabs::all) {
+        QVariantList pages;
+        for (const Route& route : m_state.path(tab))
+            pages << QVariantMap{{"key", pageKey(route)}, {"kind", routeKindName(route.kind)}, {"tripId", route.tripId}};
+        perTab << QVariant(pages);
+    }
+    return perTab;
+}
+
+QVariantMap ContentViewModel::pageTitles() const
+{
+    QVariantMap titles;
+    for (MainTab tab : MainTabs::all) {
+        for (const Route& route : m_state.path(tab)) {
+            QString title;
+            switch (route.kind) {
+            case Route::Kind::tripDetail: {
+                const auto trip = m_state.trip(route.tripId);
+                title = trip ? m_state.tripDisplayName(*trip) : text(K::fieldUntitledTrip);
+                break;
+            }
+            case Route::Kind::tripShare: title = text(K::fieldShareTitle); break;
+            case Route::Kind::settings: title = text(K::settingsTitle); break;
+            case Route::Kind::altimeter: title = text(K::navAltitude); break;
+            case Route::Kind::celestial: title = text(K::navSun); break;
+            case Route::Kind::help: title = text(K::helpTitle); break;
+            case Route::Kind::privacy: title = text(K::privacyTitle); break;
+            case Route::Kind::terms: title = text(K::termsTitle); break;
+            }
+            titles.insert(pageKey(route), title);
+        }
+    }
+    return titles;
+}
+
+bool ContentViewModel::showsImport() const { return !m_state.trips().isEmpty(); }
+
+QVariantMap ContentViewModel::texts() const
+{
+    return {{"savePlace", text(K::savePlace)},   {"importGpx", text(K::importGpx)}, {"settingsTitle", text(K::settingsTitle)},
+            {"back", text(K::back)},             {"cancel", text(K::cancel)}};
+}
+
+QString ContentViewModel::locationHelpBody(K key) const
+{
+    QString body = text(key);
+    if (m_state.locationAvailability() == LocationAvailability::denied)
+        body += QStringLiteral("\n\n") + text(K::fieldSettingsPathHint);
+    return body;
+}
+
+QVariantMap ContentViewModel::dialog() const
+{
+    const auto& current = m_state.dialog();
+    if (!current)
+        return {};
+    QVariantMap d{{"id", current->id()}, {"cancelText", text(K::cancel)}};
+    const auto locationHelp = [&](K title, K body) {
+        d["view"] = QStringLiteral("locationHelp");
+        d["title"] = text(title);
+        d["description"] = locationHelpBody(body);
+        d["actionText"] = text(m_state.locationAvailability() == LocationAvailability::denied ? K::fieldOpenSystemSettings
+                                                                                                : K::fieldRecordRetry);
+        d["closeText"] = text(K::close);
+    };
+    switch (current->kind) {
+    case QSDialog::Kind::renamePlace:
+        d["view"] = QStringLiteral("rename");
+        d["title"] = text(K::renamePlaceTitle);
+        d["description"] = text(K::renamePlaceDescription);
+        d["fieldLabel"] = text(K::placeNameLabel);
+        d["actionText"] = text(K::renameAction);
+        d["initialValue"] = current->place()->name;
+        break;
+    case QSDialog::Kind::deletePlace:
+        d["view"] = QStringLiteral("confirm");
+        d["title"] = text(K::deletePlaceTitle);
+        d["description"] = text(K::deletePlaceDescription, {{"name", m_state.placeDisplayName(*current->place())}});
+        d["actionText"] = text(K::deleteAction);
+        break;
+    case QSDialog::Kind::renameTrip:
+        d["view"] = QStringLiteral("rename");
+        d["title"] = text(K::renameTripTitle);
+        d["description"] = text(K::renameDescription);
+        d["fieldLabel"] = text(K::tripNameLabel);
+        d["actionText"] = text(K::renameAction);
+        d["initialValue"] = current->trip()->name;
+        break;
+    case QSDialog::Kind::deleteTrip: {
+        const QSTrip& trip = *current->trip();
+        d["view"] = QStringLiteral("confirm");
+        d["title"] = text(K::deleteTripTitle);
+        // The count is plain digits: no group separator, whatever the language.
+        d["description"] = text(K::deleteTripDescription, {{"name", m_state.tripDisplayName(trip)},
+                                                           {"count", QString::number(QSTripStats(trip).points)}});
+        d["actionText"] = text(K::deleteTripAction);
+        break;
+    }
+    case QSDialog::Kind::aboutPreview:
+        d["view"] = QStringLiteral("about");
+        d["title"] = text(K::aboutPreviewTitle);
+        d["description"] = text(K::aboutPreviewBody);
+        d["closeText"] = text(K::close);
+        break;
+    case QSDialog::Kind::recordingNeedsFix:
+        locationHelp(K::fieldRecordingNeedsFixTitle, K::fieldRecordingNeedsFixBody);
+        break;
+    case QSDialog::Kind::saveNeedsFix:
+        locationHelp(K::fieldSaveNeedsFixTitle, K::fieldSaveNeedsFixBody);
+        break;
+    }
+    return d;
+}
+
+bool ContentViewModel::showsSavePlace() const { return m_state.showsSavePlace(); }
+
+QVariantMap ContentViewModel::savePlaceTexts() const
+{
+    K source = K::addPlaceDescription;
+    if (m_state.hasLiveLocation())
+        source = K::addPlaceDescriptionLive;
+    else if (m_state.savePlaceAllowsSample())
+        source = K::addPlaceDescriptionSample;
+    return {{"title", text(K::addPlaceTitle)},      {"source", text(source)}, {"fieldLabel", text(K::placeNameLabel)},
+            {"cancel", text(K::cancel)},            {"save", text(K::saveAction)}};
+}
+
+QString ContentViewModel::savePlaceName() const { return m_state.savePlaceName(); }
+void ContentViewModel::setSavePlaceName(const QString& name) { m_state.setSavePlaceName(name); }
+bool ContentViewModel::hasToast() const { return m_state.toast().has_value(); }
+QString ContentViewModel::toast() const { return m_state.toast().value_or(QString()); }
+
+int ContentViewModel::keptDepth(const QStringList& shown, const QStringList& wanted)
+{
+    int depth = 0;
+    while (depth < shown.size() && depth < wanted.size() && shown[depth] == wanted[depth])
+        ++depth;
+    return depth;
+}
+
+bool ContentViewModel::swipeGoesBack(double distance, double velocity, double width)
+{
+    return distance > width / 3 || (distance > 20 && velocity > 500);
+}
+
+void ContentViewModel::goBack(int index)
+{
+    const auto tab = tabAt(index);
+    if (!tab)
+        return;
+    QList<Route> routes = m_state.path(*tab);
+    if (routes.isEmpty())
+        return;
+    routes.removeLast();
+    m_state.setPath(*tab, routes);
+}
+
+void ContentViewModel::openSettings()
+{
+    QList<Route> routes = m_state.currentPath();
+    routes.append(Route::settings());
+    m_state.setCurrentPath(routes);
+}
+
+void ContentViewModel::beginSavePlace() { m_state.beginSavePlace(false); }
+void ContentViewModel::requestGPXImport() { m_state.requestGPXImport(); }
+
+void ContentViewModel::closeDialog() { m_state.setDialog(std::nullopt); }
+
+void ContentViewModel::confirmDialog()
+{
+    const auto current = m_state.dialog();
+    if (!current)
+        return;
+    if (current->kind == QSDialog::Kind::deletePlace)
+        m_state.deletePlace(*current->place());
+    else if (current->kind == QSDialog::Kind::deleteTrip)
+        m_state.deleteTrip(*current->trip());
+    else
+        return;
+    m_state.setDialog(std::nullopt);
+}
+
+void ContentViewModel::commitRename(const QString& text)
+{
+    const auto current = m_state.dialog();
+    if (!current)
+        return;
+    const QString name = text.trimmed();
+    if (current->kind == QSDialog::Kind::renamePlace)
+        m_state.renamePlace(*current->place(), name);
+    else if (current->kind == QSDialog::Kind::renameTrip)
+        m_state.renameTrip(*current->trip(), name);
+    else
+        return;
+    m_state.setDialog(std::nullopt);
+}
+
+void ContentViewModel::performLocationHelpAction()
+{
+    m_state.setDialog(std::nullopt);
+    // Where the platform has no settings page of the app (a desktop), retrying is all there is.
+    if (m_state.locationAvailability() == LocationAvailability::denied && m_openSystemSettings && m_openSystemSettings())
+        return;
+    m_state.startLocation();
+}
+
+void ContentViewModel::dismissSavePlace() { m_state.setShowsSavePlace(false); }
+
+void ContentViewModel::savePlace()
+{
+    m_state.savePlace(m_state.savePlaceName());
+    m_state.setShowsSavePlace(false);
+}
+
+void ContentViewModel::dismissTopmost()
+{
+    if (m_state.dialog())
+        closeDialog();
+    else if (m_state.showsSavePlace())
+        dismissSavePlace();
+    else
+        goBack(selectedTab());
+}
+
+bool ContentViewModel::welcomeCompleted() const { return m_defaults.boolValue(welcomeCompletedKey); }
+
+bool ContentViewModel::shouldShowWelcome() const
+{
+    if (environmentValue(QStringLiteral("QS_WELCOME")))
+        return true;
+    if (environmentValue(QStringLiteral("QS_RESET")))
+        return false;
+    if (welcomeCompleted())
+        return false;
+    return !m_state.hadExistingStore();
+}
+
+void ContentViewModel::startUp()
+{
+    m_state.startHeading();
+    if (!shouldShowWelcome())
+        m_state.startLocation();
+    m_state.startEnvironment();
+}
+
+void ContentViewModel::applyLaunchHooks()
+{
+    // A document stored before the flag existed must never bring the onboarding back.
+    if (m_state.hadExistingStore())
+        m_defaults.setBool(welcomeCompletedKey, true);
+    if (shouldShowWelcome() && !m_showsWelcome) {
+        m_showsWelcome = true;
+        emit showsWelcomeChanged();
+    }
+
+    if (const auto& value = m_state.testDialog()) {
+        if (*value == u"about")
+            m_state.setDialog(QSDialog::aboutPreview());
+        else if (*value == u"recordingNeedsFix")
+            m_state.setDialog(QSDialog::recordingNeedsFix());
+        else if (*value == u"saveNeedsFix")
+            m_state.setDialog(QSDialog::saveNeedsFix());
+        else if (*value == u"savePlace")
+            m_state.beginSavePlace(true);
+        else if (*value == u"renamePlace" && !m_state.places().isEmpty())
+            m_state.setDialog(QSDialog::renamePlace(m_state.places().first()));
+        else if (*value == u"deleteTrip" && !m_state.trips().isEmpty())
+            m_state.setDialog(QSDialog::deleteTrip(m_state.trips().first()));
+    }
+
+    const auto push = environmentValue(QStringLiteral("QS_PUSH"));
+    if (!push || !m_state.currentPath().isEmpty())
+        return;
+    if (*push == u"sampleTrip") {
+        m_state.startSamplePreview();
+    } else if (const auto route = plainRouteNamed(*push)) {
+        m_state.setCurrentPath(m_state.currentPath() << *route);
+    } else if (*push == u"tripDetail" || *push == u"tripShare") {
+        if (const auto trip = m_state.selectedTrip())
+            m_state.setCurrentPath(m_state.currentPath()
+                                   << (*push == u"tripDetail" ? Route::tripDetail(trip->id) : Route::tripShare(trip->id)));
+    }
+}
+
+void ContentViewModel::finishWelcome()
+{
+    m_defaults.setBool(welcomeCompletedKey, true);
+    if (m_showsWelcome) {
+        m_showsWelcome = false;
+        emit showsWelcomeChanged();
+    }
+    if (m_state.locationAvailability() != LocationAvailability::denied)
+        m_state.startLocation();
+}

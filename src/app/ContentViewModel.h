@@ -1,0 +1,138 @@
+#pragma once
+// What the root view shows and does, as QML reads it: the tab bar and the top bars, the page
+// stacks of the three tabs (one list of pages per tab, mirrored from AppState's route lists), the
+// one dialog or the save-place dialog with their texts, the toast, the onboarding gate, the
+// start-up task and the launch hooks (QS_DIALOG, QS_PUSH).
+//
+// QML never keeps a navigation state of its own: every way back (back button, edge swipe,
+// Escape, Alt+Left) calls goBack(tab), which shortens that tab's route list in AppState, and the
+// tab's StackView follows `paths`. Texts are looked up in the interface language every time the
+// language, the trips or the location availability change, so an open dialog follows at once.
+//
+// Thread rule: main thread, like AppState.
+
+#include "state/AppState.h"
+#include "state/UserDefaults.h"
+#include "model/TextTable.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+
+class ContentViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString theme READ theme NOTIFY prefsChanged)
+    Q_PROPERTY(QString language READ language NOTIFY prefsChanged)
+    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    /// [{id, label, symbol, title}] in tab order.
+    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY textsChanged)
+    /// Per tab, in tab order, the pages pushed on it: [[{key, kind, tripId}, ...], ...].
+    Q_PROPERTY(QVariantList paths READ paths NOTIFY pathsChanged)
+    /// Page key ("settings", "tripDetail:<id>", ...) to the title of its bar.
+    Q_PROPERTY(QVariantMap pageTitles READ pageTitles NOTIFY pageTitlesChanged)
+    /// The trail tab's import menu shows only while there are trips.
+    Q_PROPERTY(bool showsImport READ showsImport NOTIFY showsImportChanged)
+    /// Texts of the shell itself: savePlace, importGpx, settingsTitle, back, cancel.
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    /// The modal dialog: empty while none shows, else {id, view ("rename", "confirm", "about",
+    /// "locationHelp"), title, description, fieldLabel, actionText, closeText, cancelText,
+    /// initialValue}.
+    Q_PROPERTY(QVariantMap dialog READ dialog NOTIFY dialogChanged)
+    Q_PROPERTY(bool showsSavePlace READ showsSavePlace NOTIFY showsSavePlaceChanged)
+    /// {title, source, fieldLabel, cancel, save} of the save-place dialog.
+    Q_PROPERTY(QVariantMap savePlaceTexts READ savePlaceTexts NOTIFY savePlaceTextsChanged)
+    Q_PROPERTY(QString savePlaceName READ savePlaceName WRITE setSavePlaceName NOTIFY savePlaceNameChanged)
+    Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged)
+    Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
+    Q_PROPERTY(bool showsWelcome READ showsWelcome NOTIFY showsWelcomeChanged)
+
+public:
+    /// The user-defaults key of the onboarding flag.
+    static inline const QString welcomeCompletedKey = QStringLiteral("skerry.welcome.completed");
+
+    /// `defaults` is the store of the onboarding flag (the state's own folder). `openSystemSettings`
+    /// opens the app's page in the system settings and says whether there was one to open.
+    ContentViewModel(AppState& state, UserDefaults defaults, std::function<bool()> openSystemSettings = {},
+                     QObject* parent = nullptr);
+
+    QString theme() const;
+    QString language() const;
+    int selectedTab() const;
+    void setSelectedTab(int index);
+    QVariantList tabs() const;
+    QVariantList paths() const;
+    QVariantMap pageTitles() const;
+    bool showsImport() const;
+    QVariantMap texts() const;
+    QVariantMap dialog() const;
+    bool showsSavePlace() const;
+    QVariantMap savePlaceTexts() const;
+    QString savePlaceName() const;
+    void setSavePlaceName(const QString& name);
+    bool hasToast() const;
+    QString toast() const;
+    bool showsWelcome() const { return m_showsWelcome; }
+
+    /// The page key of a route: its kind, and ":<trip id>" for the trip pages.
+    static QString pageKey(const Route& route);
+    /// How many pages of `shown` stay on a stack that must show `wanted` (their common start).
+    Q_INVOKABLE static int keptDepth(const QStringList& shown, const QStringList& wanted);
+    /// Whether an edge swipe released after `distance` px at `velocity` px/s, on a page `width`
+    /// wide, goes back: past a third of the width, or flung to the right.
+    Q_INVOKABLE static bool swipeGoesBack(double distance, double velocity, double width);
+
+    // ---- navigation
+    /// Drops the last page of that tab; nothing when it has none. Other tabs are untouched.
+    Q_INVOKABLE void goBack(int tab);
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void beginSavePlace();
+    Q_INVOKABLE void requestGPXImport();
+
+    // ---- dialogs
+    Q_INVOKABLE void closeDialog();
+    /// The confirm dialogs' action: delete the place or trip, then close.
+    Q_INVOKABLE void confirmDialog();
+    /// The rename dialogs' commit, with the field's text trimmed at both ends.
+    Q_INVOKABLE void commitRename(const QString& text);
+    Q_INVOKABLE void performLocationHelpAction();
+    Q_INVOKABLE void dismissSavePlace();
+    Q_INVOKABLE void savePlace();
+    /// Escape: closes the dialog on top, else goes back one page on the current tab.
+    Q_INVOKABLE void dismissTopmost();
+
+    // ---- start-up
+    /// The onboarding gate.
+    bool shouldShowWelcome() const;
+    bool welcomeCompleted() const;
+    /// Starts heading, location (unless the onboarding is due) and the barometer.
+    Q_INVOKABLE void startUp();
+    /// The appear action: the onboarding flag, the onboarding, the test dialog and the test page.
+    Q_INVOKABLE void applyLaunchHooks();
+    /// The onboarding's finish: stores the flag, hides it, starts location unless denied.
+    Q_INVOKABLE void finishWelcome();
+
+signals:
+    void prefsChanged();
+    void selectedTabChanged();
+    void textsChanged();
+    void pathsChanged();
+    void pageTitlesChanged();
+    void showsImportChanged();
+    void dialogChanged();
+    void showsSavePlaceChanged();
+    void savePlaceTextsChanged();
+    void savePlaceNameChanged();
+    void toastChanged();
+    void showsWelcomeChanged();
+
+private:
+    QString text(K key, const TrArgs& args = {}) const;
+    QString locationHelpBody(K key) const;
+
+    AppState& m_state;
+    UserDefaults m_defaults;
+    std::function<bool()> m_openSystemSettings;
+    bool m_showsWelcome = false;
+};

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import Fellmark.Design
+
+// The card of an operation that needs a live position: title, body, and the location action
+// beside the close button, both half the width.
+FieldDialogCard {
+    id: root
+    objectName: "location.help.dialog"
+    property string title
+    property string bodyText
+    property string actionText
+    property string closeText
+    signal action()
+    signal close()
+
+    Column {
+        width: parent.width
+        spacing: 12
+        QSText {
+            width: parent.width
+            text: root.title
+            font: QSType.bodyBold20
+            color: root.pal.ink
+        }
+        QSText {
+            width: parent.width
+            text: root.bodyText
+            font: QSType.subheadlineRegular14
+            color: root.pal.muted
+            lineSpacing: 4
+        }
+        RowLayout {
+            width: parent.width
+            spacing: 10
+            FieldCompactButtonStyle {
+                objectName: "recording.retry"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                pal: root.pal
+                fullWidth: true
+                text: root.actionText
+                onClicked: root.action()
+            }
+            FieldCompactButtonStyle {
+                objectName: "location.help.close"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                pal: root.pal
+                fullWidth: true
+                text: root.closeText
+                onClicked: root.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import Fellmark.Design
+import Fellmark.State
+
+// One tab's navigation stack. It follows the tab's list of pages in ContentModel and never
+// changes it: going back is ContentModel.goBack, which shortens the list.
+Item {
+    id: stackRoot
+    required property int tabIndex
+    required property var tab
+    required property qsPalette pal
+    readonly property var pages: ContentModel.paths[tabIndex]
+    readonly property int depth: stack.depth
+    property var shownKeys: []
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: TabRoot {
+            tabIndex: stackRoot.tabIndex
+            tab: stackRoot.tab
+            pal: stackRoot.pal
+        }
+    }
+
+    Component {
+        id: pageComponent
+        PushedPage {}
+    }
+
+    function sync() {
+        const wanted = pages.map(p => p.key)
+        const kept = ContentModel.keptDepth(shownKeys, wanted)
+        if (shownKeys.length > kept)
+            stack.pop(stack.get(kept, StackView.ForceLoad))
+        for (let i = kept; i < wanted.length; ++i)
+            stack.push(pageComponent, { host: stackRoot, pageKey: pages[i].key, kind: pages[i].kind })
+        shownKeys = wanted
+    }
+    onPagesChanged: sync()
+    Component.onCompleted: sync()
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import Fellmark.Design
+import Fellmark.State
+
+// The inline bar of a tab root: paper, the compact title in the middle, and at the trailing end
+// the tab's own item and then the settings button.
+Rectangle {
+    id: root
+    required property string tabId
+    required property string title
+    required property qsPalette pal
+    property Flickable flickable: null
+
+    height: 44
+    color: pal.paper
+
+    QSCompactHeader {
+        anchors.centerIn: parent
+        width: parent.width - 2 * (items.width + 16)
+        text: root.title
+        pal: root.pal
+        flickable: root.flickable
+    }
+
+    Row {
+        id: items
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        TopBarButton {
+            visible: root.tabId === "places"
+            objectName: "field.places.add"
+            symbol: "plus"
+            label: ContentModel.texts.savePlace
+            pal: root.pal
+            onClicked: ContentModel.beginSavePlace()
+        }
+        TopBarButton {
+            visible: root.tabId === "home"
+            objectName: "field.home.save"
+            symbol: "mappin"
+            label: ContentModel.texts.savePlace
+            pal: root.pal
+            onClicked: ContentModel.beginSavePlace()
+        }
+        TopBarButton {
+            id: importButton
+            visible: root.tabId === "trail" && ContentModel.showsImport
+            objectName: "field.trail.import"
+            symbol: "plus"
+            label: ContentModel.texts.importGpx
+            pal: root.pal
+            onClicked: importMenu.open()
+
+            Menu {
+                id: importMenu
+                y: importButton.height
+                MenuItem {
+                    objectName: "field.trail.import.menu"
+                    text: ContentModel.texts.importGpx
+                    contentItem: QSSymbolLabel {
+                        text: ContentModel.texts.importGpx
+                        symbol: "square.and.arrow.down"
+                        font: QSType.bodyRegular17
+                        color: root.pal.ink
+                    }
+                    onTriggered: ContentModel.requestGPXImport()
+                }
+            }
+        }
+        TopBarButton {
+            objectName: "field.topbar.settings"
+            symbol: "gearshape"
+            label: ContentModel.texts.settingsTitle
+            pal: root.pal
+            onClicked: ContentModel.openSettings()
+        }
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Templates as T
+import Fellmark.Design
+
+// A symbol button of the top bar, 44 square; its text is for assistive technology only.
+T.AbstractButton {
+    id: root
+    required property qsPalette pal
+    property string symbol
+    property string label
+
+    implicitWidth: 44
+    implicitHeight: 44
+    Accessible.name: label
+    opacity: down ? 0.6 : 1
+
+    contentItem: Item {
+        QSIcon {
+            anchors.centerIn: parent
+            width: 22
+            height: 22
+            size: 22
+            name: root.symbol
+            color: root.pal.accent
+        }
+    }
+}

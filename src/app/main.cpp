@@ -1,0 +1,37 @@
+// The program: one AppState, one phone-sized window whose root is the root view, the sensors
+// refreshed whenever the app becomes active again and the pending save flushed when it is put
+// away or quits.
+#include "app/AppShell.h"
+#include "app/DisplayCheck.h"
+#include "app/SceneActivation.h"
+#include "app/ScreenshotHook.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const auto message = missingDisplayMessage([](const char* name) { return qEnvironmentVariable(name); }, arguments)) {
+        std::fprintf(stderr, "%s\n", qPrintable(*message));
+        return 2;
+    }
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Fellmark"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Fellmark"));
+
+    AppShell shell;
+    AppState& state = shell.state();
+    SceneActivation scene(QGuiApplication::applicationState(),
+                          {[&state] { state.refreshSensors(); }, [&state] { state.flushSaves(); }});
+    scene.connectTo(&app);
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, [&state] { state.flushSaves(); });
+
+    if (!shell.load())
+        return 1;
+    installScreenshotHook(shell.window());
+    return app.exec();
+}
