@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -124,6 +125,19 @@ bool writeVisibleItems(QQuickWindow* window, const QString& path)
 
 bool installScreenshotHook(QQuickWindow* window)
 {
+    if (window && qEnvironmentVariableIsSet("FELLMARK_FIRST_FRAME")) {
+        // Direct connection: the line goes out from the thread that swapped, without waiting for
+        // the GUI thread's next turn.
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
+            static bool once = false;
+            if (std::exchange(once, true))
+                return;
+            std::fputs("first-frame\n", stdout);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }, Qt::DirectConnection);
+        return true;
+    }
     const QString png = qEnvironmentVariable("FELLMARK_SCREENSHOT");
     if (png.isEmpty() || !window)
         return false;

@@ -9,14 +9,17 @@
 // have an objectName or a text are written there as JSON:
 //   {"width": w, "height": h, "items": [{"objectName", "type", "text", "x", "y", "width", "height"}]}
 // in scene coordinates, in paint order. Warnings go to stderr as always.
-// Without FELLMARK_SCREENSHOT nothing is installed.
+// For start-up timing, FELLMARK_FIRST_FRAME (any value) makes the app write the line "first-frame"
+// to stdout as soon as its first frame is on screen, and quit.
+// Without either variable nothing is installed.
 // Thread rule: GUI thread.
 
 #include <QString>
 
 class QQuickWindow;
 
-/// Installs the hook on `window` when the environment asks for a screenshot. Returns whether it did.
+/// Installs the hook on `window` when the environment asks for a screenshot or the first frame.
+/// Returns whether it did.
 bool installScreenshotHook(QQuickWindow* window);
 
 /// Writes the visible named or texted items of `window` as JSON to `path`.

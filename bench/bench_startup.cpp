@@ -1,0 +1,85 @@
+// Start-up of the real app to its first frame on the offscreen platform, with the large document
+// (about 11 MB, BigDocument.h) stored: from starting the process to the app's "first-frame" line.
+// The app must be built beside this program (build/src/app/fellmark). Each run gets the same
+// isolated data folder holding the stored document; the app quits right after its first frame.
+#include "BigDocument.h"
+#include "state/AppState.h"
+#include "state/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString appPath;
+
+struct Storage {
+    QTemporaryDir home;
+    Storage()
+    {
+        // AppDataLocation of organisation and application "Fellmark".
+        const UserDefaults defaults(home.path() + "/data/Fellmark/Fellmark/defaults");
+        defaults.setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value());
+        QDir(home.path()).mkpath("runtime");
+        QFile::setPermissions(home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& key : env.keys())
+            if (key.startsWith("QS_") || key.startsWith("FELLMARK_"))
+                env.remove(key);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", home.path() + "/data");
+        env.insert("XDG_CACHE_HOME", home.path() + "/cache");
+        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        env.insert("XDG_RUNTIME_DIR", home.path() + "/runtime");
+        env.insert("FELLMARK_FIRST_FRAME", "1");
+        return env;
+    }
+};
+
+void BM_StartupToFirstFrame(benchmark::State& state)
+{
+    static Storage storage;
+    const QProcessEnvironment env = storage.environment();
+    for (auto _ : state) {
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::SeparateChannels);
+        QElapsedTimer clock;
+        clock.start();
+        app.start(appPath, {});
+        bool sawFrame = false;
+        while (!sawFrame && app.waitForReadyRead(20000)) {
+            while (app.canReadLine())
+                if (app.readLine().startsWith("first-frame"))
+                    sawFrame = true;
+        }
+        const double seconds = clock.nsecsElapsed() * 1e-9;
+        app.waitForFinished(20000);
+        if (!sawFrame) {
+            state.SkipWithError("the app showed no frame");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    appPath = QFileInfo(QCoreApplication::applicationDirPath() + "/../src/app/fellmark").absoluteFilePath();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
