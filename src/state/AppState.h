@@ -492,6 +492,8 @@ private:
     std::optional<LocationFix> usableLiveFix() const;
     /// Index in m_trips of the active trip, or -1.
     qsizetype activeTripIndex() const;
+    /// Marks the trip at `index` finished now and clears activeTripId (three saving writes).
+    void finishActiveTrip(qsizetype index);
     void setRecording(bool recording);
     void setRecordingPaused(bool paused);
     /// Ends the recording: flags off, observer removed, background updates off.

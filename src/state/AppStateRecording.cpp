@@ -122,13 +122,7 @@ void AppState::finishTrip()
         showToast(::tr(m_prefs.language, K::noActiveTrip));
         return;
     }
-    m_trips[index].status = QSTripStatus::finished;
-    emit tripsChanged();
-    persist();
-    m_trips[index].endedAt = sharedISO8601Formatter().write(now());
-    emit tripsChanged();
-    persist();
-    setActiveTripId(std::nullopt);
+    finishActiveTrip(index);
     stopRecording();
     showToast(::tr(m_prefs.language, K::recordingFinished));
 }

@@ -148,26 +148,22 @@ void AppState::seedStarterContentIfNeeded()
 
 void AppState::migrateStarterSources()
 {
-    const QString recorded = QStringLiteral("recorded");
-    const QString starter = QStringLiteral("starter");
-    bool changed = false;
-    for (qsizetype i = 0; i < m_places.size(); ++i) {
-        if (m_places.at(i).source == recorded && starterPlaceIds().contains(m_places.at(i).id)) {
-            m_places[i].source = starter;
-            emit placesChanged();
-            persist();
-            changed = true;
+    // Each move is an in-place change of one item: it notifies and saves.
+    const auto moveToStarter = [this](auto& items, const QStringList& starterIds, void (AppState::*changed)()) {
+        bool moved = false;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items.at(i).source == QStringLiteral("recorded") && starterIds.contains(items.at(i).id)) {
+                items[i].source = QStringLiteral("starter");
+                emit(this->*changed)();
+                persist();
+                moved = true;
+            }
         }
-    }
-    for (qsizetype i = 0; i < m_trips.size(); ++i) {
-        if (m_trips.at(i).source == recorded && starterTripIds().contains(m_trips.at(i).id)) {
-            m_trips[i].source = starter;
-            emit tripsChanged();
-            persist();
-            changed = true;
-        }
-    }
-    if (changed)
+        return moved;
+    };
+    const bool placesMoved = moveToStarter(m_places, starterPlaceIds(), &AppState::placesChanged);
+    const bool tripsMoved = moveToStarter(m_trips, starterTripIds(), &AppState::tripsChanged);
+    if (placesMoved || tripsMoved)
         persist();
 }
 

@@ -176,6 +176,17 @@ qsizetype AppState::activeTripIndex() const
     return -1;
 }
 
+void AppState::finishActiveTrip(qsizetype index)
+{
+    m_trips[index].status = QSTripStatus::finished;
+    emit tripsChanged();
+    persist();
+    m_trips[index].endedAt = sharedISO8601Formatter().write(now());
+    emit tripsChanged();
+    persist();
+    setActiveTripId(std::nullopt);
+}
+
 void AppState::addNextSamplePoint()
 {
     const qsizetype index = activeTripIndex();
@@ -210,12 +221,6 @@ void AppState::finishSampleWalk()
         showToast(::tr(m_prefs.language, K::noActiveTrip));
         return;
     }
-    m_trips[index].status = QSTripStatus::finished;
-    emit tripsChanged();
-    persist();
-    m_trips[index].endedAt = sharedISO8601Formatter().write(now());
-    emit tripsChanged();
-    persist();
-    setActiveTripId(std::nullopt);
+    finishActiveTrip(index);
     showToast(::tr(m_prefs.language, K::sampleWalkFinished));
 }

@@ -110,7 +110,7 @@ TEST(Recording, StateMachine)
         EXPECT_EQ(state->isRecordingInterrupted(), row.given == Given::interrupted && row.env.isEmpty());
 
         state->setDialog(std::nullopt);
-        f.journal->clear();
+        f.journal->calls.clear();
         const QList<QSTrip> tripsBefore = state->trips();
         const std::optional<QString> toastBefore = state->toast();
         switch (row.op) {
@@ -131,9 +131,9 @@ TEST(Recording, StateMachine)
         EXPECT_FALSE(state->recordingPaused() && row.expected != Phase::paused);
 
         const bool changed = row.toast == started || row.toast == finished;
-        const QStringList background = !changed ? QStringList{} : row.toast == started ? QStringList{"background on"}
-                                                                                         : QStringList{"background off"};
-        EXPECT_EQ(*f.journal, background);
+        const QStringList background = !changed ? QStringList{} : row.toast == started ? QStringList{"location.background.on"}
+                                                                                         : QStringList{"location.background.off"};
+        EXPECT_EQ(f.journal->calls, background);
         if (row.op == Op::start && row.expected == Phase::recording) {
             ASSERT_EQ(state->trips().size(), 1);
             const QSTrip t = state->trips().first();
@@ -276,14 +276,14 @@ TEST(Recording, DeletingTheRecordedTripOrResettingEndsTheRecording)
         TripsFixture f;
         auto state = f.makeLive(fixNorth(0, 0));
         state->startRecording();
-        f.journal->clear();
+        f.journal->calls.clear();
         if (reset)
             state->resetPreview();
         else
             state->deleteTrip(state->trips().first());
         EXPECT_FALSE(state->isRecording());
         EXPECT_FALSE(state->hasRecordingObserver());
-        EXPECT_EQ(*f.journal, QStringList{"background off"});
+        EXPECT_EQ(f.journal->calls, QStringList{"location.background.off"});
         EXPECT_EQ(state->activeTripId(), std::nullopt);
         // The state's own location handler is back in place and nothing records any more.
         deliver(f, fixNorth(50, 30));

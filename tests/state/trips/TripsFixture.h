@@ -1,9 +1,10 @@
 #pragma once
-// An AppState on a scripted location provider (heading and barometer left out), its own storage
-// folder, a clock the test sets, and an optional stored document to start from. Unless a test asks
+// An AppState on the scripted location provider of the sensor tests (heading and barometer left
+// out), its own storage folder, a clock the test sets, and an optional stored document to start from. Unless a test asks
 // for a first launch, the stored document says the starter content was seeded, so the state starts
 // with exactly the lists the test gives it.
 
+#include "../sensors/SensorFixture.h"
 #include "model/SkerryStore.h"
 #include "services/LocationProviding.h"
 #include "state/AppState.h"
@@ -13,33 +14,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
-
-class ScriptedLocation final : public LocationProviding {
-public:
-    explicit ScriptedLocation(std::shared_ptr<QStringList> j) : journal(std::move(j)) {}
-    LocationAvailability availability() const override { return state; }
-    std::optional<LocationFix> fix() const override { return last; }
-    UpdateCallback onUpdate() const override { return callback; }
-    void setOnUpdate(UpdateCallback c) override { callback = std::move(c); }
-    void start() override {}
-    void refreshAuthorization() override {}
-    void setBackgroundUpdates(bool on) override { *journal << (on ? "background on" : "background off"); }
-    void stopUpdates() override {}
-    /// Delivers as the provider would: availability, then the fix (if any) to the installed callback.
-    void send(LocationAvailability a, std::optional<LocationFix> f = {})
-    {
-        state = a;
-        if (f)
-            last = f;
-        if (auto c = callback)
-            c(a, f);
-    }
-
-    std::shared_ptr<QStringList> journal;
-    LocationAvailability state = LocationAvailability::inactive;
-    std::optional<LocationFix> last;
-    UpdateCallback callback;
-};
 
 using Env = QList<std::pair<QString, QString>>;
 
@@ -69,7 +43,7 @@ struct TripsFixture {
             setup.makeLocationProvider = locationFactory;
         else
           setup.makeLocationProvider = [this](UndulationFunction) -> std::unique_ptr<LocationProviding> {
-            auto p = std::make_unique<ScriptedLocation>(journal);
+            auto p = std::make_unique<FakeLocation>(journal);
             location = p.get();
             return p;
         };
@@ -99,8 +73,8 @@ struct TripsFixture {
     SkerryStore document;
     bool firstLaunch = false;
     Instant clock = start;
-    std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
-    ScriptedLocation* location = nullptr;
+    std::shared_ptr<ProviderJournal> journal = std::make_shared<ProviderJournal>();
+    FakeLocation* location = nullptr;
     /// In place of the scripted provider (then `location` stays null).
     std::function<std::unique_ptr<LocationProviding>(UndulationFunction)> locationFactory;
     QString geoidPath;
