@@ -41,7 +41,12 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
     // The desktop has no page of the app in its settings: the location-help action retries.
     m_model = std::make_unique<ContentViewModel>(*m_state, UserDefaults(defaultsDirectory), [] { return false; });
 
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The style can be chosen only before the first QML that uses the controls is loaded.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        return true;
+    }();
+    Q_UNUSED(styled);
     currentShell = this;
     registerSingletons();
     m_engine.addImportPath(QStringLiteral("qrc:/"));

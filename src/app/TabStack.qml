@@ -16,6 +16,7 @@ Item {
 
     StackView {
         id: stack
+        objectName: "stack." + stackRoot.tab.id
         anchors.fill: parent
         initialItem: TabRoot {
             tabIndex: stackRoot.tabIndex
