@@ -5,6 +5,7 @@
 #include "app/DisplayCheck.h"
 #include "app/SceneActivation.h"
 #include "app/ScreenshotHook.h"
+#include "app/ScreenshotHook.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -30,8 +31,10 @@ int main(int argc, char** argv)
     scene.connectTo(&app);
     QObject::connect(&app, &QGuiApplication::aboutToQuit, [&state] { state.flushSaves(); });
 
-    if (!shell.load())
+    QQuickWindow* window = shell.load();
+    if (!window)
         return 1;
+    installScreenshotHook(window);
     installScreenshotHook(shell.window());
     return app.exec();
 }
