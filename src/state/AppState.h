@@ -303,6 +303,9 @@ public:
     static NormalizedTrips normalizeTrips(const QList<QSTrip>& trips, const std::optional<QString>& selectedTripId);
 
     // ---- trips: places and target ----------------------------------------------------------------
+    // Derived readings here notify through readingDependencies(), like the sensor readings.
+    Q_PROPERTY(std::optional<QSPlace> targetPlace READ targetPlace NOTIFY targetPlaceChanged)
+    Q_PROPERTY(QString nextDefaultPlaceName READ nextDefaultPlaceName NOTIFY nextDefaultPlaceNameChanged)
     /// The first place whose id is targetId.
     std::optional<QSPlace> targetPlace() const;
     /// The name, or the numbered default name when it is empty (numbered by list position).
@@ -321,6 +324,8 @@ public:
     static constexpr int nameCharacterLimit = 40;
 
     // ---- trips: trip operations, import and sample preview -----------------------------------------
+    Q_PROPERTY(std::optional<QSTrip> selectedTrip READ selectedTrip NOTIFY selectedTripChanged)
+    Q_PROPERTY(std::optional<QSTrip> storedSampleTrip READ storedSampleTrip NOTIFY storedSampleTripChanged)
     /// The selected trip (also the preview), else the active trip, else the last trip.
     std::optional<QSTrip> selectedTrip() const;
     /// The preview when it has this id, else the first stored trip with it.
@@ -349,11 +354,12 @@ public:
     // the filter by its own queued call, so fixes that arrive together are each offered.
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
     Q_PROPERTY(bool recordingPaused READ recordingPaused NOTIFY recordingPausedChanged)
+    Q_PROPERTY(bool isRecordingInterrupted READ isRecordingInterrupted NOTIFY isRecordingInterruptedChanged)
     bool isRecording() const { return m_isRecording; }
     bool recordingPaused() const { return m_recordingPaused; }
     const RecordingSession& recordingSession() const { return m_recordingSession; }
     /// An active recorded trip exists but no recording runs for it (after a relaunch).
-    Q_INVOKABLE bool isRecordingInterrupted() const;
+    bool isRecordingInterrupted() const;
     /// Whether an observer is chained onto the location callback now.
     bool hasRecordingObserver() const { return m_recordingObserver.has_value(); }
     Q_INVOKABLE void startRecording();
@@ -434,6 +440,11 @@ signals:
     // ---- trips
     void isRecordingChanged();
     void recordingPausedChanged();
+    void targetPlaceChanged();
+    void nextDefaultPlaceNameChanged();
+    void selectedTripChanged();
+    void storedSampleTripChanged();
+    void isRecordingInterruptedChanged();
     // ---- end trips
 
 private:

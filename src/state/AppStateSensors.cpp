@@ -16,7 +16,7 @@ using S = AppState;
 
 // Every derived reading with the fields it reads. A reading that consults sample mode depends on
 // prefs; the switches cannot change while the app runs, the providers' presence neither.
-const std::array<AppState::ReadingDependency, 15> kDependencies{{
+const std::array<AppState::ReadingDependency, 20> kDependencies{{
     {&S::isSampleModeChanged, {&S::prefsChanged}},
     {&S::currentHeadingChanged, {&S::headingAvailabilityChanged, &S::headingReadingChanged, &S::prefsChanged}},
     {&S::trueNorthUnavailableChanged, {&S::headingAvailabilityChanged, &S::headingReadingChanged, &S::prefsChanged}},
@@ -43,6 +43,12 @@ const std::array<AppState::ReadingDependency, 15> kDependencies{{
     {&S::targetElevationDifferenceChanged,
      {&S::prefsChanged, &S::activeTripIdChanged, &S::tripsChanged, &S::calibrationChanged, &S::gpsAnchorChanged,
       &S::environmentAvailabilityChanged, &S::environmentReadingChanged}},
+    // Places, trips and recording.
+    {&S::targetPlaceChanged, {&S::placesChanged, &S::targetIdChanged}},
+    {&S::nextDefaultPlaceNameChanged, {&S::placesChanged, &S::prefsChanged}},
+    {&S::selectedTripChanged, {&S::selectedTripIdChanged, &S::previewTripChanged, &S::activeTripIdChanged, &S::tripsChanged}},
+    {&S::storedSampleTripChanged, {&S::tripsChanged}},
+    {&S::isRecordingInterruptedChanged, {&S::isRecordingChanged, &S::activeTripIdChanged, &S::tripsChanged}},
 }};
 
 QByteArray yesNo(bool on) { return on ? QByteArrayLiteral("true") : QByteArrayLiteral("false"); }
