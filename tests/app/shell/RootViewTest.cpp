@@ -225,6 +225,7 @@ TEST_F(RootView, RenameCommitsTheTrimmedTextAndAToastShowsAboveEverything)
 
     w.shell->state().setDialog(QSDialog::aboutPreview());
     w.shell->state().showToast("Saved.");
+    EXPECT_EQ(w.shell->announcer().lastText(), "Saved.");
     QQuickItem* toast = w.waitFor("toast");
     ASSERT_NE(toast, nullptr);
     EXPECT_GT(toast->parentItem()->z(), w.find("about.dialog")->parentItem()->parentItem()->z());
