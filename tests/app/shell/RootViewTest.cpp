@@ -129,8 +129,13 @@ TEST_F(RootView, EveryWayBackWritesOnlyItsTabsPath)
     EXPECT_EQ(state.selectedTab(), MainTab::trail);
     state.setPath(MainTab::places, {Route::help()});
     ASSERT_TRUE(w.settled("places", 2));
-    EXPECT_NE(w.find("field.trail.import"), nullptr);
     EXPECT_EQ(w.find("field.places.add"), nullptr);
+    // The import menu's one entry asks for the file picker.
+    const int requests = state.gpxImportRequest();
+    w.click("field.trail.import");
+    w.click("field.trail.import.menu");
+    EXPECT_EQ(state.gpxImportRequest(), requests + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.trail.import.menu") == nullptr; }, 1000));
 
     const std::function<void()> ways[] = {
         [&] { w.click("backButton"); },
