@@ -5,7 +5,6 @@
 #include "app/DisplayCheck.h"
 #include "app/SceneActivation.h"
 #include "app/ScreenshotHook.h"
-#include "app/ScreenshotHook.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -35,6 +34,5 @@ int main(int argc, char** argv)
     if (!window)
         return 1;
     installScreenshotHook(window);
-    installScreenshotHook(shell.window());
     return app.exec();
 }
