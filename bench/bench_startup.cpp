@@ -2,6 +2,8 @@
 // (about 11 MB, BigDocument.h) stored: from starting the process to the app's "first-frame" line.
 // The app must be built beside this program (build/src/app/fellmark). Each run gets the same
 // isolated data folder holding the stored document; the app quits right after its first frame.
+// The counter in_app_ms is the app's own share: from its static set-up (after the process and its
+// libraries were loaded) to the first frame.
 #include "BigDocument.h"
 #include "state/AppState.h"
 #include "state/UserDefaults.h"
@@ -48,6 +50,7 @@ void BM_StartupToFirstFrame(benchmark::State& state)
 {
     static Storage storage;
     const QProcessEnvironment env = storage.environment();
+    double inApp = 0;  // the app's own report: from its static set-up to the first frame, ms
     for (auto _ : state) {
         QProcess app;
         app.setProcessEnvironment(env);
@@ -57,9 +60,13 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         app.start(appPath, {});
         bool sawFrame = false;
         while (!sawFrame && app.waitForReadyRead(20000)) {
-            while (app.canReadLine())
-                if (app.readLine().startsWith("first-frame"))
+            while (app.canReadLine()) {
+                const QByteArray line = app.readLine().trimmed();
+                if (line.startsWith("first-frame")) {
                     sawFrame = true;
+                    inApp += line.mid(12).toDouble();
+                }
+            }
         }
         const double seconds = clock.nsecsElapsed() * 1e-9;
         app.waitForFinished(20000);
@@ -69,6 +76,7 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         }
         state.SetIterationTime(seconds);
     }
+    state.counters["in_app_ms"] = benchmark::Counter(inApp / double(std::max<int64_t>(1, state.iterations())));
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -16,6 +16,14 @@
 
 namespace {
 
+// Started while the program's static data is set up, just before main(): the start-up line can then
+// tell the app's own share of the time apart from loading the process.
+const QElapsedTimer sinceLoad = [] {
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+}();
+
 constexpr int quietMilliseconds = 250;   // no frame for this long: transitions are over
 constexpr int settleLimitMilliseconds = 4000;
 constexpr int firstFrameLimitMilliseconds = 20000;
@@ -132,7 +140,7 @@ bool installScreenshotHook(QQuickWindow* window)
             static bool once = false;
             if (std::exchange(once, true))
                 return;
-            std::fputs("first-frame\n", stdout);
+            std::fprintf(stdout, "first-frame %.1f\n", sinceLoad.nsecsElapsed() * 1e-6);
             std::fflush(stdout);
             QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }, Qt::DirectConnection);
