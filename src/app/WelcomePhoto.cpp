@@ -130,7 +130,7 @@ QImage welcomeRidgePicture(QSize pixels)
 }
 
 void paintWelcomePhoto(QPainter& painter, const QRectF& rect, int page, const QColor& lineColor,
-                       double devicePixelRatio)
+                       double devicePixelRatio, bool drawsOverlay)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -141,7 +141,8 @@ void paintWelcomePhoto(QPainter& painter, const QRectF& rect, int page, const QC
     const QImage picture = welcomeRidgePicture(pixels);
     if (!picture.isNull())
         painter.drawImage(rect, picture);
-    paintWelcomeOverlay(painter, rect, page);
+    if (drawsOverlay)
+        paintWelcomeOverlay(painter, rect, page);
     painter.setClipping(false);
     QColor stroke = lineColor;
     stroke.setAlphaF(stroke.alphaF() * 0.8);
@@ -158,8 +159,22 @@ WelcomePhoto::WelcomePhoto(QQuickItem* parent) : QQuickPaintedItem(parent)
 
 void WelcomePhoto::paint(QPainter* painter)
 {
+    const QRectF rect(0, 0, width(), height());
+    if (m_part == QLatin1String("overlay")) {
+        paintWelcomeOverlay(*painter, rect, m_page);
+        return;
+    }
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1;
-    paintWelcomePhoto(*painter, QRectF(0, 0, width(), height()), m_page, m_lineColor, dpr);
+    paintWelcomePhoto(*painter, rect, m_page, m_lineColor, dpr, m_part != QLatin1String("picture"));
+}
+
+void WelcomePhoto::setPart(const QString& part)
+{
+    if (part == m_part)
+        return;
+    m_part = part;
+    emit changed();
+    update();
 }
 
 void WelcomePhoto::setPage(int page)

@@ -56,14 +56,19 @@ void paintWelcomeOverlay(QPainter& painter, const QRectF& rect, int page);
 QImage welcomeRidgePicture(QSize pixels);
 
 /// The whole photo: picture, overlay, clip and outline (`lineColor` at opacity 0.8, width 1).
+/// Without `drawsOverlay` only the picture, clip and outline (the view lays the overlay over it as
+/// an item of its own, so that a page change can fade the drawing alone).
 void paintWelcomePhoto(QPainter& painter, const QRectF& rect, int page, const QColor& lineColor,
-                       double devicePixelRatio = 1);
+                       double devicePixelRatio = 1, bool drawsOverlay = true);
 
 class WelcomePhoto : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int page READ page WRITE setPage NOTIFY changed)
     Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY changed)
+    /// "photo": picture, outline and the page's drawing; "picture": without the drawing;
+    /// "overlay": the drawing alone.
+    Q_PROPERTY(QString part READ part WRITE setPart NOTIFY changed)
 
 public:
     explicit WelcomePhoto(QQuickItem* parent = nullptr);
@@ -73,6 +78,8 @@ public:
     QColor lineColor() const { return m_lineColor; }
     void setPage(int page);
     void setLineColor(const QColor& color);
+    QString part() const { return m_part; }
+    void setPart(const QString& part);
 
 signals:
     void changed();
@@ -80,4 +87,5 @@ signals:
 private:
     int m_page = 0;
     QColor m_lineColor = Qt::transparent;
+    QString m_part = QStringLiteral("photo");
 };

@@ -159,8 +159,24 @@ Item {
             }
             WelcomePhoto {
                 anchors.fill: parent
-                page: welcome.page
+                part: "picture"
                 lineColor: root.pal.line
+            }
+            // The drawing fades across a page change; markers stay inside the photo, so it
+            // needs no clip of its own.
+            WelcomePhoto {
+                id: drawing
+                anchors.fill: parent
+                part: "overlay"
+                page: welcome.page
+                Behavior on page {
+                    enabled: root.animates
+                    SequentialAnimation {
+                        NumberAnimation { target: drawing; property: "opacity"; to: 0; duration: 110; easing.type: Easing.InQuad }
+                        PropertyAction {}
+                        NumberAnimation { target: drawing; property: "opacity"; to: 1; duration: 110; easing.type: Easing.OutQuad }
+                    }
+                }
             }
         }
 

@@ -92,4 +92,13 @@ TEST(WelcomePhoto, PictureFillsTheRoundedFrameAndTheCornersStayClear)
     EXPECT_EQ(qAlpha(image.pixel(int(W) - 2, int(H) - 2)), 0);
     EXPECT_EQ(qAlpha(image.pixel(int(W / 2), 4)), 255);         // the ridge picture is there
     EXPECT_EQ(qAlpha(image.pixel(int(W / 4), int(H / 2))), 255);
+    const QPoint onDisc = px({0.53, 0.67}, {0, welcomeMarkerSide / 2 * 0.8});
+    EXPECT_TRUE(isWhite(image.pixel(onDisc)));
+
+    // The picture part alone leaves the drawing to the item laid over it.
+    const QImage picture = render([](QPainter& p, int pg) {
+        paintWelcomePhoto(p, QRectF(0, 0, W, H), pg, Qt::black, 1, false);
+    }, 0);
+    EXPECT_EQ(qAlpha(picture.pixel(onDisc)), 255);
+    EXPECT_FALSE(isWhite(picture.pixel(onDisc)));
 }
