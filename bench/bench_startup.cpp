@@ -18,7 +18,15 @@
 
 namespace {
 
-QString appPath;
+// The app sits beside this program's folder in the build tree.
+QString appPath()
+{
+    static int argc = 1;
+    static char name[] = "bench_startup";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return QFileInfo(QCoreApplication::applicationDirPath() + "/../src/app/fellmark").absoluteFilePath();
+}
 
 struct Storage {
     QTemporaryDir home;
@@ -48,6 +56,7 @@ struct Storage {
 
 void BM_StartupToFirstFrame(benchmark::State& state)
 {
+    static const QString program = appPath();
     static Storage storage;
     const QProcessEnvironment env = storage.environment();
     double inApp = 0;  // the app's own report: from its static set-up to the first frame, ms
@@ -57,7 +66,7 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         app.setProcessChannelMode(QProcess::SeparateChannels);
         QElapsedTimer clock;
         clock.start();
-        app.start(appPath, {});
+        app.start(program, {});
         bool sawFrame = false;
         while (!sawFrame && app.waitForReadyRead(20000)) {
             while (app.canReadLine()) {
@@ -82,12 +91,4 @@ BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    appPath = QFileInfo(QCoreApplication::applicationDirPath() + "/../src/app/fellmark").absoluteFilePath();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

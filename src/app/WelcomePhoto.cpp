@@ -94,7 +94,7 @@ void paintWelcomeOverlay(QPainter& painter, const QRectF& rect, int page)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     }
-    for (const WelcomeMarkerSpec& marker : overlay.markers)
+    for (const WelcomeMarkerPlace& marker : overlay.markers)
         paintWelcomeMarker(painter, at(rect, marker.centre), marker.symbol, marker.scale);
     painter.restore();
 }

@@ -28,7 +28,7 @@ struct WelcomeRoute {
     bool dashed = false;    ///< 5 on, 6 off, mitred joins; solid lines get round joins
 };
 
-struct WelcomeMarkerSpec {
+struct WelcomeMarkerPlace {
     QString symbol;
     QPointF centre;      ///< fraction of the photo
     double scale = 1;    ///< about the marker's centre
@@ -36,7 +36,7 @@ struct WelcomeMarkerSpec {
 
 struct WelcomeOverlay {
     std::optional<WelcomeRoute> route;
-    QList<WelcomeMarkerSpec> markers;  ///< drawn in order, over the route
+    QList<WelcomeMarkerPlace> markers;  ///< drawn in order, over the route
 };
 
 /// The drawing of a page: the second and third pages show a route; any other page a single marker.

@@ -39,7 +39,7 @@ TEST(WelcomePhoto, EachPageDrawsItsMarkersAsWhiteDiscsWithARedRing)
 {
     for (int page = 0; page < 3; ++page) {
         const QImage image = overlay(page);
-        for (const WelcomeMarkerSpec& marker : welcomeOverlay(page).markers) {
+        for (const WelcomeMarkerPlace& marker : welcomeOverlay(page).markers) {
             const double r = welcomeMarkerSide / 2 * marker.scale;
             SCOPED_TRACE(marker.symbol.toStdString());
             // Between the symbol (17 px, scaled) and the ring: the white disc.
