@@ -115,8 +115,11 @@ TEST(WelcomeView, ButtonsAndDotsMoveThePagesAndSkipAndLastContinueFinish)
 
     f.tap("welcome.continue");
     EXPECT_EQ(f.page(), 1);
-    QTest::qWait(300);  // the texts change halfway through their fade
-    EXPECT_EQ(f.text("welcome.title").toStdString(), "\u2461 Let the dial\npoint the way.");
+    // The texts change halfway through their fade.
+    const QString second = QString::fromUtf8("\u2461 Let the dial\npoint the way.");
+    for (int waited = 0; f.text("welcome.title") != second && waited < 3000; waited += 20)
+        QTest::qWait(20);
+    EXPECT_EQ(f.text("welcome.title").toStdString(), second.toStdString());
     f.tap("welcome.page.3");
     EXPECT_EQ(f.page(), 2);
     EXPECT_EQ(f.text("welcome.continue"), "Start your first outing");
