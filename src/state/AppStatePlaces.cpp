@@ -116,10 +116,12 @@ void AppState::beginSelectingTargetFromHome()
 
 void AppState::deletePlace(const QSPlace& place)
 {
+    // The caller may pass an element of the list being replaced: keep only its id.
+    const QString id = place.id;
     QList<QSPlace> kept = m_places;
-    kept.removeIf([&](const QSPlace& p) { return p.id == place.id; });
+    kept.removeIf([&](const QSPlace& p) { return p.id == id; });
     setPlaces(kept);
-    if (m_targetId && *m_targetId == place.id)
+    if (m_targetId && *m_targetId == id)
         setTargetId(std::nullopt);
     showToast(::tr(m_prefs.language, K::placeDeleted));
 }

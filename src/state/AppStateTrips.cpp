@@ -69,16 +69,18 @@ void AppState::renameTrip(const QSTrip& trip, const QString& name)
 
 void AppState::deleteTrip(const QSTrip& trip)
 {
+    // The caller may pass an element of the list being replaced: keep only its id.
+    const QString id = trip.id;
     // Deleting the trip being recorded ends the recording: otherwise the observer and background
     // location would run on for a trip that no longer exists.
-    if (m_isRecording && m_activeTripId && *m_activeTripId == trip.id)
+    if (m_isRecording && m_activeTripId && *m_activeTripId == id)
         stopRecording();
     QList<QSTrip> kept = m_trips;
-    kept.removeIf([&](const QSTrip& t) { return t.id == trip.id; });
+    kept.removeIf([&](const QSTrip& t) { return t.id == id; });
     setTrips(kept);
-    if (m_activeTripId && *m_activeTripId == trip.id)
+    if (m_activeTripId && *m_activeTripId == id)
         setActiveTripId(std::nullopt);
-    if (m_selectedTripId && *m_selectedTripId == trip.id)
+    if (m_selectedTripId && *m_selectedTripId == id)
         setSelectedTripId(std::nullopt);
     showToast(::tr(m_prefs.language, K::tripDeleted));
 }
