@@ -5,6 +5,7 @@
 // The counter in_app_ms is the app's own share: from its static set-up (after the process and its
 // libraries were loaded) to the first frame.
 #include "BigDocument.h"
+#include "../tests/support/IsolatedAppEnvironment.h"
 #include "state/AppState.h"
 #include "state/UserDefaults.h"
 
@@ -35,20 +36,10 @@ struct Storage {
         // AppDataLocation of organisation and application "Fellmark".
         const UserDefaults defaults(home.path() + "/data/Fellmark/Fellmark/defaults");
         defaults.setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value());
-        QDir(home.path()).mkpath("runtime");
-        QFile::setPermissions(home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& key : env.keys())
-            if (key.startsWith("QS_") || key.startsWith("FELLMARK_"))
-                env.remove(key);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_DATA_HOME", home.path() + "/data");
-        env.insert("XDG_CACHE_HOME", home.path() + "/cache");
-        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-        env.insert("XDG_RUNTIME_DIR", home.path() + "/runtime");
+        QProcessEnvironment env = isolatedAppEnvironment(home.path());
         env.insert("FELLMARK_FIRST_FRAME", "1");
         return env;
     }

@@ -1,6 +1,7 @@
 // Every tab, every launch dialog and every onboarding page, rendered by the real app in both
 // languages and across the themes. A case fails when the app does not exit cleanly, prints any QML
 // warning, or did not show the identifiers, texts and background colour the case expects.
+#include "../../support/IsolatedAppEnvironment.h"
 #include "design/QSPalette.h"
 #include "model/TextTable.h"
 
@@ -128,17 +129,7 @@ TEST_P(Screenshots, RendersWithoutWarningsAndShowsWhatItShould)
 
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QDir(home.path()).mkpath("runtime");
-    QFile::setPermissions(home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : env.keys())
-        if (key.startsWith("QS_") || key.startsWith("FELLMARK_"))
-            env.remove(key);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", home.path() + "/data");
-    env.insert("XDG_CACHE_HOME", home.path() + "/cache");
-    env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-    env.insert("XDG_RUNTIME_DIR", home.path() + "/runtime");
+    QProcessEnvironment env = isolatedAppEnvironment(home.path());
     env.insert("FELLMARK_SCREENSHOT", png);
     env.insert("FELLMARK_SCREENSHOT_ITEMS", json);
     env.insert("QS_LANG", langText(c.lang));
