@@ -12,7 +12,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
-jobs=$(nproc)
+jobs=${FELLMARK_JOBS:-$(nproc)}
 cmake -S "$root" -B "$root/$dir" -G Ninja "${flags[@]}"
 cmake --build "$root/$dir" -j "$jobs"
 cd "$root/$dir"
