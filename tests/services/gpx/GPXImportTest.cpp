@@ -227,6 +227,7 @@ TEST(GPXImport, ReadsNamespaceFormsEncodingsAndOffsets)
         {"gpx10-default-namespace.gpx", "track 'Ten' 2"},
         {"utf16.gpx", "track 'Zürich – 中文' 2"},
         {"offset-without-colon.gpx", "track 'Offsets' 3"},
+        {"odd-times.gpx", "track 'Odd times' 4"},
         {"doctype.gpx", "invalid"},
     };
     for (const auto& c : cases) {
