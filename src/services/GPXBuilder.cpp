@@ -71,13 +71,6 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-// A list that is complete gives back the room it grew into.
-template <typename T>
-void trim(QList<T>& list)
-{
-    if (list.capacity() > list.size())
-        list.squeeze();
-}
 
 }  // namespace
 
@@ -184,7 +177,6 @@ void GPXBuilder::endElement(GPXElement element)
     case GPXElement::rte:
         if (!routePoints.isEmpty()) {
             m_lastSegmentSize = routePoints.size();
-            trim(routePoints);
             finishTrip(QStringLiteral("route"), routeName, {std::move(routePoints)});
         }
         routePoints = {};
@@ -242,7 +234,6 @@ void GPXBuilder::closeSegment(TrackContext& t)
     if (t.currentSegment.isEmpty())
         return;
     m_lastSegmentSize = t.currentSegment.size();
-    trim(t.currentSegment);
     if (t.segments.isEmpty())
         t.segments.reserve(1);  // most tracks have one segment
     t.segments.append(std::move(t.currentSegment));
@@ -251,7 +242,6 @@ void GPXBuilder::closeSegment(TrackContext& t)
 
 void GPXBuilder::finishTrip(const QString& kind, const QString& name, QList<QSSegment>&& segments)
 {
-    trim(segments);
     QSTrip trip;
     trip.id = newId();
     trip.name = cutToCharacters(name, nameCharacters);
