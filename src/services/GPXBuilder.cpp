@@ -71,7 +71,6 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-
 }  // namespace
 
 std::string_view GPXBuilder::trimmed(std::string_view utf8)
