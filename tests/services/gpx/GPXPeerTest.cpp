@@ -16,7 +16,7 @@ using namespace gpxtest;
 
 namespace {
 
-const QString schema = QStringLiteral(FELLMARK_SHARED_DIR "/gpx-corpus/schema/gpx11.xsd");
+const QString schema = schemaPath(QStringLiteral("gpx11.xsd"));
 
 struct PeerTrip {
     QString kind;
@@ -135,6 +135,7 @@ TEST(GPXPeer, ExportedFilesValidateAndReadInGpsbabel)
 
 TEST(GPXPeer, ImportsWhatGpsbabelWritesFromGpx10And11)
 {
+    SKIP_WITHOUT_GPX_CORPUS();
     if (!haveTool("gpsbabel"))
         GTEST_SKIP() << "gpsbabel is not installed";
     QTemporaryDir out;
