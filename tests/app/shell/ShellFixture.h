@@ -21,6 +21,7 @@ public:
     void setOnUpdate(UpdateCallback c) override { callback = std::move(c); }
     void start() override { ++starts; }
     void refreshAuthorization() override {}
+    void requestAuthorization() override { ++requests; }
     void setBackgroundUpdates(bool) override {}
     void stopUpdates() override {}
     void send(LocationAvailability a, std::optional<LocationFix> f = {})
@@ -36,6 +37,7 @@ public:
     std::optional<LocationFix> last;
     UpdateCallback callback;
     int starts = 0;
+    int requests = 0;
 };
 
 using Env = QList<std::pair<QString, QString>>;
