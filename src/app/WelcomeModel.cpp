@@ -89,6 +89,8 @@ Lang languageOf(const AppState* app) { return app ? app->prefs().language : Lang
 
 QString WelcomeModel::title() const { return ::tr(languageOf(m_app), titleKeys[size_t(m_page)]); }
 QString WelcomeModel::copy() const { return ::tr(languageOf(m_app), copyKeys[size_t(m_page)]); }
+QString WelcomeModel::previousTitle() const { return ::tr(languageOf(m_app), titleKeys[size_t(m_previousPage)]); }
+QString WelcomeModel::previousCopy() const { return ::tr(languageOf(m_app), copyKeys[size_t(m_previousPage)]); }
 QString WelcomeModel::continueLabel() const { return ::tr(languageOf(m_app), continueKeys[size_t(m_page)]); }
 QString WelcomeModel::skipLabel() const { return ::tr(languageOf(m_app), K::welcomeSkip); }
 QString WelcomeModel::backLabel() const { return ::tr(languageOf(m_app), K::back); }
@@ -105,6 +107,7 @@ void WelcomeModel::setPage(int page)
     page = clampPage(page);
     if (page == m_page)
         return;
+    m_previousPage = m_page;
     m_page = page;
     emit pageChanged();
     emit textsChanged();
