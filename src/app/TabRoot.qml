@@ -1,6 +1,7 @@
 import QtQuick
 import Fellmark.Design
 import Fellmark.State
+import Fellmark.App
 
 // The root page of a tab: the top bar (compact title, the tab's own button, settings) over the
 // tab's scrolling screen. Until the screens arrive, the screen is its heading alone.
@@ -18,6 +19,8 @@ Item {
         topMargin: bar.height
         contentWidth: width
         contentHeight: heading.height + 24
+        // Scrolling down minimises the tab bar, scrolling up brings it back.
+        onContentYChanged: TabBarMinimizer.follow(contentY + topMargin, moving)
         QSPageHeading {
             id: heading
             x: 20
