@@ -12,11 +12,12 @@ Item {
 
     component ToastLayer: OverlayFade {
         id: layer
+        required property qsPalette pal
         property string text
         anchors.fill: parent
         QSToastView {
             objectName: "toast"
-            pal: root.pal
+            pal: layer.pal
             text: layer.text
             width: Math.min(implicitWidth, parent.width - 32)
             anchors.horizontalCenter: parent.horizontalCenter
@@ -47,6 +48,12 @@ Item {
     }
     Component.onCompleted: follow()
 
-    ToastLayer { id: first }
-    ToastLayer { id: second }
+    ToastLayer {
+        id: first
+        pal: root.pal
+    }
+    ToastLayer {
+        id: second
+        pal: root.pal
+    }
 }
