@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,7 +39,7 @@ inline std::string missingCorpus()
     if (QFile::exists(corpusPath(QStringLiteral("MANIFEST.tsv"))))
         return {};
     return "the outside GPX corpus is not here: put the gpx-corpus folder (with MANIFEST.tsv) at "
-           + QFileInfo(corpusPath({})).absoluteFilePath().toStdString();
+           + QDir::cleanPath(QFileInfo(corpusPath({})).absoluteFilePath()).toStdString();
 }
 #define SKIP_WITHOUT_GPX_CORPUS()                                                                      \
     do {                                                                                               \
