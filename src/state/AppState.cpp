@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <utility>
 
 namespace {
 QByteArray switchText(const char* name)
@@ -64,8 +65,10 @@ void AppState::runStartUp(Setup& setup)
     m_testDialog = environmentValue(QStringLiteral("QS_DIALOG"));
 
     // The stored document, without notification and without saving.
-    LoadedStore loaded = loadStore(m_defaults);
+    LoadedStore loaded = setup.storeRead.valid() ? loadStore(m_defaults, setup.storeRead.get()) : loadStore(m_defaults);
+    setup.storeRead = {};
     m_hadExistingStore = loaded.store.has_value();
+    m_canSave = loaded.canSave;
     const SkerryStore store = loaded.store.value_or(SkerryStore{});
     m_prefs = store.prefs;
     m_places = store.places;
@@ -133,6 +136,9 @@ void AppState::runStartUp(Setup& setup)
         setTrips(normalized.trips);
     if (normalized.selectedTripId != m_selectedTripId)
         setSelectedTripId(normalized.selectedTripId);
+
+    if (!m_canSave)
+        reportSavingImpossible();
 }
 
 // ---- writes ------------------------------------------------------------------------------------
@@ -245,7 +251,7 @@ SkerryStore AppState::snapshot() const
 
 void AppState::persist()
 {
-    if (m_savePending)
+    if (m_savePending || !m_canSave)
         return;
     m_savePending = true;
     QMetaObject::invokeMethod(this, &AppState::submitPendingSave, Qt::QueuedConnection);
@@ -257,7 +263,17 @@ void AppState::submitPendingSave()
         return;
     m_savePending = false;
     ++m_savesSubmitted;
-    m_savePipeline->submit([store = snapshot(), defaults = m_defaults] { writeStore(store, defaults); });
+    m_savePipeline->submit([this, store = snapshot(), defaults = m_defaults] {
+        if (!writeStore(store, defaults))
+            QMetaObject::invokeMethod(this, &AppState::reportSavingImpossible, Qt::QueuedConnection);
+    });
+}
+
+void AppState::reportSavingImpossible()
+{
+    if (std::exchange(m_toldSavingImpossible, true))
+        return;
+    showToast(::tr(m_prefs.language, K::saveUnavailable));
 }
 
 void AppState::flushSaves()
@@ -266,36 +282,88 @@ void AppState::flushSaves()
     m_savePipeline->waitUntilIdle();
 }
 
-void AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults)
+bool AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults)
 {
     const auto encoded = SkerryStore::encode(store);
     if (!encoded) {
         qCWarning(lcDiag, "save skipped: %s", qUtf8Printable(encoded.error().message));
-        return;
+        return true;  // the document's own fault, already logged; the storage is fine
     }
-    if (!defaults.setData(storeKey, encoded.value()))
-        qCWarning(lcDiag, "save failed: could not write %s", qUtf8Printable(storeKey));
+    QString why;
+    if (defaults.setData(storeKey, encoded.value(), &why))
+        return true;
+    qCWarning(lcDiag, "save failed: could not write %s in %s (%s); the stored bytes are as they were",
+              qUtf8Printable(storeKey), qUtf8Printable(defaults.directory()), qUtf8Printable(why));
+    return false;
+}
+
+StoreRead AppState::readStore(const UserDefaults& defaults)
+{
+    StoreRead read;
+    const MappedFile file = defaults.read(storeKey);
+    read.status = file.status();
+    read.reason = file.reason();
+    if (file.status() != MappedFile::Status::present)
+        return read;
+    read.decoded = SkerryStore::decode(file.bytes());
+    // Another program writing the file in place while we read it: what we read is no document.
+    if (!file.intact())
+        read.decoded = CodecError{QStringLiteral("the file changed while it was read"), -1};
+    return read;
+}
+
+std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults& defaults)
+{
+    return std::async(std::launch::async, [defaults] { return readStore(defaults); }).share();
 }
 
 AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults)
 {
+    return loadStore(defaults, readStore(defaults));
+}
+
+AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults, const StoreRead& read)
+{
     LoadedStore result;
-    const auto bytes = defaults.data(storeKey);
-    if (!bytes)
+    if (read.status == MappedFile::Status::missing)
         return result;
-    auto decoded = SkerryStore::decode(*bytes);
+
+    // Whatever cannot be used is kept: copied where it can be read, else moved by renaming. When
+    // neither works, the run must not save, or the first save would replace it.
+    const auto keep = [&](bool canCopy) {
+        if (canCopy)
+            result.keptAsidePath = defaults.keepAside(storeKey);
+        if (result.keptAsidePath.isEmpty()) {
+            const UserDefaults::Moved moved = defaults.moveAside(storeKey);
+            result.keptAsidePath = moved.path;
+            if (moved.path.isEmpty()) {
+                result.canSave = false;
+                qCWarning(lcDiag, "stored document could not be kept aside (%s); nothing will be saved in this run",
+                          qUtf8Printable(moved.error));
+            }
+        }
+    };
+    if (read.status == MappedFile::Status::unreadable) {
+        keep(false);
+        qCWarning(lcDiag, "stored document cannot be read (%s); moved aside as %s", qUtf8Printable(read.reason),
+                  qUtf8Printable(result.keptAsidePath));
+        return result;
+    }
+    const CodecResult<SkerryStore>& decoded = *read.decoded;
     if (!decoded) {
-        result.keptAsidePath = defaults.keepAside(storeKey);
+        keep(true);
         qCWarning(lcDiag, "stored document unreadable (%s); kept aside as %s",
                   qUtf8Printable(decoded.error().message), qUtf8Printable(result.keptAsidePath));
         return result;
     }
     if (decoded.value().version > SkerryStore::currentVersion) {
-        result.keptAsidePath = defaults.keepAside(storeKey);
+        keep(true);
         qCWarning(lcDiag, "stored document has version %lld; a copy is kept as %s",
                   static_cast<long long>(decoded.value().version), qUtf8Printable(result.keptAsidePath));
     }
-    result.store = std::move(decoded).value();
+    result.store = decoded.value();
+    if (const int renamed = giveDuplicatesFreshIds(*result.store))
+        qCWarning(lcDiag, "stored document holds %d repeated ids; each later record got a new id", renamed);
     return result;
 }
 

@@ -95,13 +95,14 @@ void AppState::requestGPXImport()
 void AppState::applyImport(const GPXImportBundle& bundle)
 {
     setPreviewTrip(std::nullopt);
-    for (const QSTrip& t : bundle.trips) {
+    // The same bundle applied twice (or ids that are already stored) must not repeat an id.
+    for (const QSTrip& t : withUnusedIds(m_trips, bundle.trips)) {
         m_trips.append(t);
         emit tripsChanged();
         persist();
         setSelectedTripId(t.id);
     }
-    for (const QSPlace& p : bundle.places) {
+    for (const QSPlace& p : withUnusedIds(m_places, bundle.places)) {
         m_places.append(p);
         emit placesChanged();
         persist();
