@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <cstdio>
+#include <sys/resource.h>
 #include <utility>
 
 namespace {
@@ -140,7 +141,9 @@ bool installScreenshotHook(QQuickWindow* window)
             static bool once = false;
             if (std::exchange(once, true))
                 return;
-            std::fprintf(stdout, "first-frame %.1f\n", sinceLoad.nsecsElapsed() * 1e-6);
+            rusage usage {};
+            ::getrusage(RUSAGE_SELF, &usage);
+            std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, usage.ru_maxrss);
             std::fflush(stdout);
             QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }, Qt::DirectConnection);

@@ -9,6 +9,11 @@
 #include "services/CMAltimeterProvider.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cmath>
 #include <utility>
 
@@ -312,9 +317,43 @@ StoreRead AppState::readStore(const UserDefaults& defaults)
     return read;
 }
 
+namespace {
+
+// Memory touched for the first time is slow on the devices we measured (tens of microseconds per
+// page, one fault each), and a decoded document lives in fresh memory. Asking the kernel for the
+// pages in one call costs a small part of that. So, before a large decode on its own thread: keep
+// the allocator from returning memory or serving large lists from separate mappings, and have the
+// thread's heap hold enough ready pages for the document (about two bytes per byte of JSON: the records, their texts and the lists' growth).
+void readyHeapFor(qsizetype jsonBytes)
+{
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+    constexpr qsizetype worthIt = 1 << 20;
+    if (jsonBytes < worthIt)
+        return;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    const std::size_t size = std::size_t(jsonBytes) * 2;
+    if (void* block = std::malloc(size)) {
+        const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+        std::free(block);
+    }
+#else
+    Q_UNUSED(jsonBytes);
+#endif
+}
+
+}  // namespace
+
 std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults& defaults)
 {
-    return std::async(std::launch::async, [defaults] { return readStore(defaults); }).share();
+    return std::async(std::launch::async, [defaults] {
+        readyHeapFor(QFileInfo(defaults.directory() + QLatin1Char('/') + storeKey).size());
+        return readStore(defaults);
+    }).share();
 }
 
 AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults)

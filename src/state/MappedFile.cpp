@@ -127,7 +127,7 @@ MappedFile MappedFile::open(const QString& path)
     f.m_size = qsizetype(f.m_opened.st_size);
     if (f.m_size > 0) {
         installHandlerOnce();
-        void* map = ::mmap(nullptr, std::size_t(f.m_size), PROT_READ, MAP_PRIVATE, f.m_fd, 0);
+        void* map = ::mmap(nullptr, std::size_t(f.m_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.m_fd, 0);
         if (map != MAP_FAILED) {
             f.m_map = static_cast<const char*>(map);
             f.m_slot = claimSlot(f.m_map, f.m_size);
