@@ -2,12 +2,13 @@
 // One phone-sized window holding one Rectangle, loaded through a QML engine as the app loads its
 // own window, on the same platform, reporting its first frame the same way the app does under
 // FELLMARK_FIRST_FRAME ("first-frame <ms since load> <peak resident KiB>") and quitting.
+#include "../PeakMemory.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <cstdio>
-#include <sys/resource.h>
 #include <utility>
 
 namespace {
@@ -32,9 +33,7 @@ int main(int argc, char** argv)
         static bool once = false;
         if (std::exchange(once, true))
             return;
-        rusage usage {};
-        ::getrusage(RUSAGE_SELF, &usage);
-        std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, usage.ru_maxrss);
+        std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, peakResidentKiB());
         std::fflush(stdout);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }, Qt::DirectConnection);

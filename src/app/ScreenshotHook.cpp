@@ -12,7 +12,6 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <cstdio>
-#include <sys/resource.h>
 #include <utility>
 
 namespace {
@@ -24,6 +23,19 @@ const QElapsedTimer sinceLoad = [] {
     timer.start();
     return timer;
 }();
+
+// The kernel's high-water mark of this process's resident memory (VmHWM), KiB. Not getrusage():
+// its maximum carries over from the process that started this one.
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
 
 constexpr int quietMilliseconds = 250;   // no frame for this long: transitions are over
 constexpr int settleLimitMilliseconds = 4000;
@@ -141,9 +153,7 @@ bool installScreenshotHook(QQuickWindow* window)
             static bool once = false;
             if (std::exchange(once, true))
                 return;
-            rusage usage {};
-            ::getrusage(RUSAGE_SELF, &usage);
-            std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, usage.ru_maxrss);
+            std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, peakResidentKiB());
             std::fflush(stdout);
             QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }, Qt::DirectConnection);
