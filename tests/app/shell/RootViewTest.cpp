@@ -26,7 +26,9 @@ void recordWarning(QtMsgType type, const QMessageLogContext& context, const QStr
 
 /// The window of a shell over the fixture's state, shown and with its first frame drawn.
 struct Window {
-    explicit Window(ShellFixture& f)
+    /// With `readStoreMeanwhile`, the stored document is read on its own thread while the shell
+    /// starts, as the app does.
+    explicit Window(ShellFixture& f, bool readStoreMeanwhile = false)
     {
         static const bool once = [] {
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -35,11 +37,15 @@ struct Window {
         Q_UNUSED(once);
         warnings().clear();
         previousHandler = qInstallMessageHandler(recordWarning);
-        shell = std::make_unique<AppShell>(f.setup());
+        AppState::Setup setup = f.setup();
+        if (readStoreMeanwhile)
+            setup.storeRead = AppState::readStoreInBackground(UserDefaults(f.defaultsDir()));
+        shell = std::make_unique<AppShell>(std::move(setup));
         QObject::connect(&shell->engine(), &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
             for (const QQmlError& e : errors)
                 warnings() << e.toString();
         });
+        placesBeforeAnyObject = shell->state().places();
         window = shell->load();
         if (window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -97,6 +103,7 @@ struct Window {
 
     std::unique_ptr<AppShell> shell;
     QQuickWindow* window = nullptr;
+    QList<QSPlace> placesBeforeAnyObject;  ///< the state's places when the window's objects were made
 };
 
 void expectNoWarnings() { EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString(); }
@@ -255,3 +262,15 @@ TEST_F(RootView, OnboardingShowsOverTheTabsAndFinishingItStoresTheFlag)
 }
 
 }  // namespace
+
+TEST_F(RootView, TheStoredDocumentReadWhileTheWindowLoadsIsThereBeforeItsFirstObject)
+{
+    ShellFixture f;
+    f.document.places = {placeNamed("p1", "Summit hut")};
+    Window w(f, true);
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_EQ(w.placesBeforeAnyObject.size(), 1);
+    EXPECT_EQ(w.placesBeforeAnyObject.first().name, "Summit hut");
+    EXPECT_TRUE(w.shell->state().hadExistingStore());
+    expectNoWarnings();
+}
