@@ -323,7 +323,9 @@ namespace {
 // page, one fault each), and a decoded document lives in fresh memory. Asking the kernel for the
 // pages in one call costs a small part of that. So, before a large decode on its own thread: keep
 // the allocator from returning memory or serving large lists from separate mappings, and have the
-// thread's heap hold enough ready pages for the document (about two bytes per byte of JSON: the records, their texts and the lists' growth).
+// thread's heap hold enough ready pages for the document. The records, their texts and the lists'
+// growth take about 1.4 bytes per byte of JSON (measured: 4,000 faults without this, under 300
+// with 1.4, no fewer with more, which only adds pages that stay unused).
 void readyHeapFor(qsizetype jsonBytes)
 {
 #if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
@@ -332,7 +334,7 @@ void readyHeapFor(qsizetype jsonBytes)
         return;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    const std::size_t size = std::size_t(jsonBytes) * 2;
+    const std::size_t size = std::size_t(jsonBytes) * 3 / 2;
     if (void* block = std::malloc(size)) {
         const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
         const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
