@@ -316,11 +316,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // Every repetition is a run of its own; the aggregates (mean, median, ...) are left out.
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_ms[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
-                    .push_back(run.GetAdjustedRealTime());
+        // Every repetition is a run of its own. Under --benchmark_report_aggregates_only only the
+        // aggregates arrive: then their median stands for the runs.
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.run_type == Run::RT_Iteration)
+                m_ms[name].push_back(run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                m_aggregateMedian[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -338,8 +344,7 @@ public:
         for (const auto& p : pairs) {
             const double a = median(p.ours), b = median(p.theirs);
             if (a > 0 && b > 0)
-                std::printf("store %s: ours %.1f ms, QJsonDocument %.1f ms, %.2fx (medians of %zu and %zu runs)\n",
-                            p.what, a, b, b / a, m_ms.at(p.ours).size(), m_ms.at(p.theirs).size());
+                std::printf("store %s: ours %.1f ms, QJsonDocument %.1f ms, %.2fx\n", p.what, a, b, b / a);
         }
     }
 
@@ -347,13 +352,16 @@ private:
     double median(const std::string& name) const
     {
         const auto it = m_ms.find(name);
-        if (it == m_ms.end() || it->second.empty())
-            return 0;
+        if (it == m_ms.end() || it->second.empty()) {
+            const auto aggregate = m_aggregateMedian.find(name);
+            return aggregate == m_aggregateMedian.end() ? 0 : aggregate->second;
+        }
         std::vector<double> v = it->second;
         std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
         return v[v.size() / 2];
     }
     std::map<std::string, std::vector<double>> m_ms;
+    std::map<std::string, double> m_aggregateMedian;
 };
 
 } // namespace
