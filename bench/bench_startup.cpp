@@ -13,6 +13,7 @@
 #include "state/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -104,6 +105,8 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         // Alternate, so that whatever the machine is doing meanwhile falls on all three alike.
         const Launch f = launch(floorProgram, bigEnv, big);
         const Launch b = launch(app, bigEnv, big);
+        // A first launch saves the starter content: each launch of this side starts with nothing.
+        QDir(empty.dir.path() + "/data").removeRecursively();
         const Launch e = launch(app, emptyEnv, empty);
         if (!f.ok || !b.ok || !e.ok) {
             state.SkipWithError("a program showed no frame");
