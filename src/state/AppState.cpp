@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <cmath>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -352,10 +353,15 @@ void readyHeapFor(qsizetype jsonBytes)
 
 std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults& defaults)
 {
-    return std::async(std::launch::async, [defaults] {
+    const auto job = [defaults] {
         readyHeapFor(QFileInfo(defaults.directory() + QLatin1Char('/') + storeKey).size());
         return readStore(defaults);
-    }).share();
+    };
+    try {
+        return std::async(std::launch::async, job).share();
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, job).share();  // no thread to be had: read when asked
+    }
 }
 
 AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults)
