@@ -1,9 +1,12 @@
-// Start-up of the real app to its first frame on the offscreen platform, with the large document
-// (about 11 MB, BigDocument.h) stored: from starting the process to the app's "first-frame" line.
-// The app must be built beside this program (build/src/app/fellmark). Each run gets the same
-// isolated data folder holding the stored document; the app quits right after its first frame.
-// The counter in_app_ms is the app's own share: from its static set-up (after the process and its
-// libraries were loaded) to the first frame.
+// Start-up to the first frame on the offscreen platform, side by side with its floor. Three
+// programs are started the same way, alternately, in every iteration: the floor (a minimal Qt
+// Quick window of one Rectangle, bench/startup_floor), the app with the large document stored
+// (about 11 MB, BigDocument.h), and the app with nothing stored (a first launch). Each is timed as
+// a whole process, from starting it to its "first-frame" line; each reports its own peak resident
+// memory in that line. The app and the floor must be built beside this program.
+// Targets: the app with the large document at most 2x the floor, with none at most 1.5x; its peak
+// memory with the large document at most 55 MiB. The ratio lines come after the table, from every
+// iteration of every repetition (medians), so they are printed under --benchmark_repetitions too.
 #include "BigDocument.h"
 #include "../tests/support/IsolatedAppEnvironment.h"
 #include "state/AppState.h"
@@ -15,71 +18,157 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
-// The app sits beside this program's folder in the build tree.
-QString appPath()
+QString besideThis(const char* relative)
 {
-    static int argc = 1;
-    static char name[] = "bench_startup";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return QFileInfo(QCoreApplication::applicationDirPath() + "/../src/app/fellmark").absoluteFilePath();
+    return QFileInfo(QCoreApplication::applicationDirPath() + "/" + relative).absoluteFilePath();
 }
 
-struct Storage {
-    QTemporaryDir home;
-    Storage()
+struct Home {
+    QTemporaryDir dir;
+    explicit Home(bool withDocument)
     {
         // The app's data folder under the isolated XDG_DATA_HOME.
-        const UserDefaults defaults(home.path() + "/data/fellmark/defaults");
-        defaults.setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value());
+        if (withDocument)
+            UserDefaults(dir.path() + "/data/fellmark/defaults")
+                .setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value());
     }
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = isolatedAppEnvironment(home.path());
+        QProcessEnvironment env = isolatedAppEnvironment(dir.path());
         env.insert("FELLMARK_FIRST_FRAME", "1");
         return env;
     }
 };
 
-void BM_StartupToFirstFrame(benchmark::State& state)
+struct Launch {
+    double ms = 0;      // whole process, start to first frame
+    double inApp = 0;   // the program's own share, from its static set-up
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+Launch launch(const QString& program, const QProcessEnvironment& env, const Home& home)
 {
-    static const QString program = appPath();
-    static Storage storage;
-    const QProcessEnvironment env = storage.environment();
-    double inApp = 0;  // the app's own report: from its static set-up to the first frame, ms
-    for (auto _ : state) {
-        QProcess app;
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::SeparateChannels);
-        QElapsedTimer clock;
-        clock.start();
-        app.start(program, {});
-        bool sawFrame = false;
-        while (!sawFrame && app.waitForReadyRead(20000)) {
-            while (app.canReadLine()) {
-                const QByteArray line = app.readLine().trimmed();
-                if (line.startsWith("first-frame")) {
-                    sawFrame = true;
-                    inApp += line.mid(12).toDouble();
-                }
+    Launch result;
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home.dir.path());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    while (!result.ok && process.waitForReadyRead(20000)) {
+        while (process.canReadLine()) {
+            const QList<QByteArray> fields = process.readLine().trimmed().split(' ');
+            if (fields.size() >= 3 && fields[0] == "first-frame") {
+                result.ms = clock.nsecsElapsed() * 1e-6;
+                result.inApp = fields[1].toDouble();
+                result.peakMiB = fields[2].toDouble() / 1024.0;
+                result.ok = true;
             }
         }
-        const double seconds = clock.nsecsElapsed() * 1e-9;
-        app.waitForFinished(20000);
-        if (!sawFrame) {
-            state.SkipWithError("the app showed no frame");
+    }
+    process.waitForFinished(20000);
+    return result;
+}
+
+struct Side {
+    const char* name;
+    std::vector<Launch> runs;
+    double median(double Launch::*field) const
+    {
+        std::vector<double> v;
+        for (const Launch& l : runs)
+            v.push_back(l.*field);
+        if (v.empty())
+            return 0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    }
+};
+Side floorSide{"floor", {}}, bigSide{"app, 11 MB store", {}}, emptySide{"app, no store", {}};
+
+void BM_StartupToFirstFrame(benchmark::State& state)
+{
+    static const QString app = besideThis("../src/app/fellmark");
+    static const QString floorProgram = besideThis("startup_floor");
+    static const Home big(true), empty(false);
+    const QProcessEnvironment bigEnv = big.environment(), emptyEnv = empty.environment();
+    double sum[3] = {};
+    for (auto _ : state) {
+        // Alternate, so that whatever the machine is doing meanwhile falls on all three alike.
+        const Launch f = launch(floorProgram, bigEnv, big);
+        const Launch b = launch(app, bigEnv, big);
+        // A first launch saves the starter content: each launch of this side starts with nothing.
+        QDir(empty.dir.path() + "/data").removeRecursively();
+        const Launch e = launch(app, emptyEnv, empty);
+        if (!f.ok || !b.ok || !e.ok) {
+            state.SkipWithError("a program showed no frame");
             break;
         }
-        state.SetIterationTime(seconds);
+        floorSide.runs.push_back(f);
+        bigSide.runs.push_back(b);
+        emptySide.runs.push_back(e);
+        sum[0] += f.ms;
+        sum[1] += b.ms;
+        sum[2] += e.ms;
+        state.SetIterationTime(b.ms * 1e-3);
     }
-    state.counters["in_app_ms"] = benchmark::Counter(inApp / double(std::max<int64_t>(1, state.iterations())));
+    const double n = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["floor_ms"] = sum[0] / n;
+    state.counters["app_11MB_ms"] = sum[1] / n;
+    state.counters["app_empty_ms"] = sum[2] / n;
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+void printComparison()
+{
+    if (floorSide.runs.empty())
+        return;
+    const double floorMs = floorSide.median(&Launch::ms);
+    const double floorIn = floorSide.median(&Launch::inApp);
+    const double floorMiB = floorSide.median(&Launch::peakMiB);
+    std::printf("\nMedians of %zu alternating launches of each (whole process to the first frame; in-program "
+                "share from static set-up):\n", floorSide.runs.size());
+    for (const Side* side : {&floorSide, &bigSide, &emptySide})
+        std::printf("  %-18s %7.1f ms (in program %6.1f ms), peak %5.1f MiB\n", side->name, side->median(&Launch::ms),
+                    side->median(&Launch::inApp), side->median(&Launch::peakMiB));
+    const auto line = [&](const char* what, const Side& side) {
+        const double ms = side.median(&Launch::ms);
+        std::printf("start-up %s: app %.0f ms, floor %.0f ms, %.2fx the floor (in program %.0f ms against %.0f ms, "
+                    "%.2fx)\n", what, ms, floorMs, ms / floorMs, side.median(&Launch::inApp), floorIn,
+                    side.median(&Launch::inApp) / floorIn);
+    };
+    line("11 MB store", bigSide);
+    line("no store", emptySide);
+    const double mib = bigSide.median(&Launch::peakMiB);
+    std::printf("peak memory 11 MB store: app %.1f MiB, floor %.1f MiB, %.2fx the floor\n", mib, floorMiB, mib / floorMiB);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    // For profiling by hand: --prepare-home=DIR stores the large document where the app started
+    // with XDG_DATA_HOME=DIR/data finds it, and does nothing else.
+    if (argc == 2 && QByteArray(argv[1]).startsWith("--prepare-home=")) {
+        const QString home = QString::fromLocal8Bit(argv[1] + 15);
+        return UserDefaults(home + "/data/Fellmark/Fellmark/defaults")
+                       .setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value())
+                   ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    printComparison();
+    benchmark::Shutdown();
+    return 0;
+}

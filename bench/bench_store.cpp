@@ -1,16 +1,31 @@
 // The stored document's codec on a large document (BigDocument.h, about 11 MB of JSON), side by
 // side with the same work done through QJsonDocument, and the cost of a snapshot copy.
-// Targets: encode under 40 ms, decode with all load checks under 60 ms; a copy costs the same
-// whatever the number of points. The ratios to QJsonDocument are printed after the table.
+// Warm: both sides in this process, again and again. Fresh: each side's first decode in a new
+// process of this program (what start-up pays, with memory never touched before): ours as the app
+// reads its store at start-up (mapped, on its own thread), QJsonDocument reading the same file.
+// Targets: encode at most 40 ms warm and at least 8x faster than QJsonDocument; decode with all
+// load checks under 60 ms warm; the first decode in a fresh process at most 120 ms; a copy costs
+// the same whatever the number of points. The ratio lines after the table are medians of every
+// run, so they are printed under --benchmark_repetitions too.
 #include "BigDocument.h"
+#include "PeakMemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include "state/AppState.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -231,6 +246,54 @@ void BM_QJsonDecode(benchmark::State& state)
 }
 BENCHMARK(BM_QJsonDecode)->Unit(benchmark::kMillisecond);
 
+// --- First decode in a fresh process: this program started again with --fresh=<side> <folder>.
+
+QString storeFolder()
+{
+    static QTemporaryDir dir;
+    static const bool written = UserDefaults(dir.path()).setData(AppState::storeKey, bigJson());
+    Q_UNUSED(written);
+    return dir.path();
+}
+
+// Runs in the child: decodes once, prints "<ms> <peak KiB>", returns the exit code.
+int freshDecode(const char* side, const QString& folder)
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool ok = false;
+    if (QByteArray(side) == "ours") {
+        const StoreRead read = AppState::readStoreInBackground(UserDefaults(folder)).get();
+        ok = read.decoded && *read.decoded;
+    } else {
+        QFile file(folder + "/" + AppState::storeKey);
+        ok = file.open(QIODevice::ReadOnly) && qtDecode(file.readAll()).has_value();
+    }
+    const double ms = clock.nsecsElapsed() * 1e-6;
+    std::printf("%.2f %ld\n", ms, peakResidentKiB());
+    return ok ? 0 : 1;
+}
+
+void BM_FreshProcessDecode(benchmark::State& state, const char* side)
+{
+    const QString folder = storeFolder();
+    double peak = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fresh=") + side, folder});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the fresh decode failed");
+            break;
+        }
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        state.SetIterationTime(fields.value(0).toDouble() * 1e-3);
+        peak = std::max(peak, fields.value(1).toDouble() / 1024.0);
+    }
+    state.counters["peak_MiB"] = peak;
+}
+BENCHMARK_CAPTURE(BM_FreshProcessDecode, ours, "ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_FreshProcessDecode, qjson, "qjson")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A snapshot copy of documents from 1 trip of 1,000 points to 64 trips of 64,000: the time must
 // not grow with the points (the complexity fit should come out as O(1)).
 void BM_StoreCopy(benchmark::State& state)
@@ -253,9 +316,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // Every repetition is a run of its own. Under --benchmark_report_aggregates_only only the
+        // aggregates arrive: then their median stands for the runs.
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.run_type == Run::RT_Iteration)
+                m_ms[name].push_back(run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                m_aggregateMedian[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -263,24 +334,43 @@ public:
     {
         std::printf("\nDocument: %.1f MB of JSON, %d trips, %d places\n", bigJson().size() / 1e6,
                     int(bigStore().trips.size()), int(bigStore().places.size()));
-        for (const auto& [ours, theirs] : {std::pair{"BM_StoreEncode", "BM_QJsonEncode"},
-                                           std::pair{"BM_StoreDecode", "BM_QJsonDecode"}}) {
-            const auto a = m_ms.find(ours);
-            const auto b = m_ms.find(theirs);
-            if (a != m_ms.end() && b != m_ms.end())
-                std::printf("%s %.1f ms, %s %.1f ms: QJsonDocument takes %.2fx as long\n", ours, a->second,
-                            theirs, b->second, b->second / a->second);
+        const struct {
+            const char* what;
+            const char* ours;
+            const char* theirs;
+        } pairs[] = {{"encode, warm", "BM_StoreEncode", "BM_QJsonEncode"},
+                     {"decode, warm", "BM_StoreDecode", "BM_QJsonDecode"},
+                     {"first decode, fresh process", "BM_FreshProcessDecode/ours", "BM_FreshProcessDecode/qjson"}};
+        for (const auto& p : pairs) {
+            const double a = median(p.ours), b = median(p.theirs);
+            if (a > 0 && b > 0)
+                std::printf("store %s: ours %.1f ms, QJsonDocument %.1f ms, %.2fx\n", p.what, a, b, b / a);
         }
     }
 
 private:
-    std::map<std::string, double> m_ms;
+    double median(const std::string& name) const
+    {
+        const auto it = m_ms.find(name);
+        if (it == m_ms.end() || it->second.empty()) {
+            const auto aggregate = m_aggregateMedian.find(name);
+            return aggregate == m_aggregateMedian.end() ? 0 : aggregate->second;
+        }
+        std::vector<double> v = it->second;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> m_ms;
+    std::map<std::string, double> m_aggregateMedian;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication application(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]).startsWith("--fresh="))
+        return freshDecode(argv[1] + 8, QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

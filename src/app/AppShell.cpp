@@ -12,12 +12,6 @@ Q_IMPORT_QML_PLUGIN(Fellmark_AppPlugin)
 
 AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnouncer>())
 {
-    setup.announcer = m_announcer;
-    const QString defaultsDirectory = setup.defaultsDirectory;
-    m_state = std::make_unique<AppState>(std::move(setup));
-    // The desktop has no page of the app in its settings: the location-help action retries.
-    m_model = std::make_unique<ContentViewModel>(*m_state, UserDefaults(defaultsDirectory), [] { return false; });
-
     // The style can be chosen only before the first QML that uses the controls is loaded.
     static const bool styled = [] {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -26,6 +20,15 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
     Q_UNUSED(styled);
     // The singletons AppState and ContentModel hand out the state and model made last: these.
     m_engine.addImportPath(QStringLiteral("qrc:/"));
+    // The window's types are compiled first: that needs no state, so a stored document being
+    // read on another thread (setup.storeRead) is decoded meanwhile. Objects are made in load().
+    m_compiled = std::make_unique<QQmlComponent>(&m_engine, windowUrl());
+
+    setup.announcer = m_announcer;
+    const QString defaultsDirectory = setup.defaultsDirectory;
+    m_state = std::make_unique<AppState>(std::move(setup));
+    // The desktop has no page of the app in its settings: the location-help action retries.
+    m_model = std::make_unique<ContentViewModel>(*m_state, UserDefaults(defaultsDirectory), [] { return false; });
 }
 
 AppShell::~AppShell()
@@ -40,7 +43,8 @@ QUrl AppShell::windowUrl() { return QUrl(QStringLiteral("qrc:/Fellmark/App/AppWi
 
 QQuickWindow* AppShell::load()
 {
-    m_engine.load(windowUrl());
+    m_engine.load(windowUrl());  // the types compiled above come from the engine's cache
+    m_compiled.reset();
     const auto roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
     return m_window;

@@ -1,7 +1,8 @@
 #pragma once
-// Everything the app's window is made of, in the order it must exist: the one AppState (created
-// before any QML loads), the root view's model, the QML engine (in which both are the singletons
-// AppState of Fellmark.State and ContentModel of Fellmark.App: the ones made last), and the window. main() makes one; the tests make one on the
+// Everything the app's window is made of, in the order it must exist: the QML engine with the
+// window's types compiled, the one AppState (created before any QML object is made), the root
+// view's model, both singletons (AppState of Fellmark.State and ContentModel of Fellmark.App: the
+// ones made last), and the window itself. main() makes one; the tests make one on the
 // offscreen platform with their own storage folder and providers.
 // Thread rule: main thread; one AppShell per process at a time (a new engine gets the newest state).
 
@@ -10,6 +11,7 @@
 #include "state/AppState.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QStringList>
 #include <memory>
@@ -37,4 +39,5 @@ private:
     std::unique_ptr<ContentViewModel> m_model;
     QQmlApplicationEngine m_engine;
     QQuickWindow* m_window = nullptr;
+    std::unique_ptr<QQmlComponent> m_compiled;
 };

@@ -24,6 +24,19 @@ const QElapsedTimer sinceLoad = [] {
     return timer;
 }();
 
+// The kernel's high-water mark of this process's resident memory (VmHWM), KiB. Not getrusage():
+// its maximum carries over from the process that started this one.
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 constexpr int quietMilliseconds = 250;   // no frame for this long: transitions are over
 constexpr int settleLimitMilliseconds = 4000;
 constexpr int firstFrameLimitMilliseconds = 20000;
@@ -140,7 +153,7 @@ bool installScreenshotHook(QQuickWindow* window)
             static bool once = false;
             if (std::exchange(once, true))
                 return;
-            std::fprintf(stdout, "first-frame %.1f\n", sinceLoad.nsecsElapsed() * 1e-6);
+            std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, peakResidentKiB());
             std::fflush(stdout);
             QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }, Qt::DirectConnection);

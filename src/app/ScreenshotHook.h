@@ -10,8 +10,9 @@
 //   {"width": w, "height": h, "items": [{"objectName", "type", "text", "x", "y", "width", "height"}]}
 // in scene coordinates, in paint order. Warnings go to stderr as always.
 // For start-up timing, FELLMARK_FIRST_FRAME (any value) makes the app write the line
-// "first-frame <ms>" to stdout as soon as its first frame is on screen, and quit; <ms> is the time
-// since the program was loaded (its static data set up), in milliseconds.
+// "first-frame <ms> <KiB>" to stdout as soon as its first frame is on screen, and quit; <ms> is the
+// time since the program was loaded (its static data set up), in milliseconds, <KiB> the peak
+// resident memory so far.
 // Without either variable nothing is installed.
 // Thread rule: GUI thread.
 

@@ -21,11 +21,16 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    QGuiApplication app(argc, argv);
+    // The names say where the data folder is (an earlier build's folder moves there once); the
+    // stored document is read and decoded on a thread of its own from here on, while the
+    // platform and the window's types load.
     DataFolder::nameApplication();
     DataFolder::moveEarlierDataFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    AppState::Setup setup;
+    setup.storeRead = AppState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
+    QGuiApplication app(argc, argv);
 
-    AppShell shell;
+    AppShell shell(std::move(setup));
     AppState& state = shell.state();
     SceneActivation scene(QGuiApplication::applicationState(),
                           {[&state] { state.refreshSensors(); }, [&state] { state.flushSaves(); }});

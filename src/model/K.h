@@ -161,9 +161,11 @@ enum class K : std::uint16_t {
     fieldShareSummary, fieldShareSummaryPreview, fieldShareStyle, fieldStyleDusk,
     fieldStyleDawn, fieldShareNotice, fieldShareHideStats, fieldShareHideBrand,
     fieldShareHideBrandHint,
+    // Stored data
+    saveUnavailable,
 };
 
-inline constexpr std::size_t keyCount = 464;
+inline constexpr std::size_t keyCount = 465;
 
 /// The raw value of every key, indexed by the key's position in the declaration.
 inline constexpr std::array<std::string_view, keyCount> keyNames{
@@ -291,6 +293,7 @@ inline constexpr std::array<std::string_view, keyCount> keyNames{
     "fieldShareSummary", "fieldShareSummaryPreview", "fieldShareStyle", "fieldStyleDusk",
     "fieldStyleDawn", "fieldShareNotice", "fieldShareHideStats", "fieldShareHideBrand",
     "fieldShareHideBrandHint",
+    "saveUnavailable",
 };
 
 template <> struct EnumCases<K> {

@@ -1421,6 +1421,10 @@ constexpr std::array<TextTableRow, keyCount> rows{{
     {K::fieldShareHideBrandHint,
      u"去掉卡片顶部的 FELLMARK 字标与来源标记，导出 PNG 同步生效。",
      u"Removes the FELLMARK wordmark and source badge from the card and exported PNG."},
+    // Stored data
+    {K::saveUnavailable,
+     u"目前无法在本机保存更改，已存储的数据保持原样。",
+     u"Changes can't be saved on this device right now. Your stored data is left as it was."},
 }};
 
 }  // namespace

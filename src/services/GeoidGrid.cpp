@@ -1,6 +1,7 @@
 #include "services/GeoidGrid.h"
 
 #include <QFile>
+#include <QResource>
 #include <QStringList>
 #include <QtEndian>
 #include <algorithm>
@@ -96,7 +97,7 @@ std::optional<double> readDouble(const QString& piece)
 
 } // namespace
 
-GeoidGrid::GeoidGrid(qsizetype height, qsizetype width, double offset, double scale, QList<quint16> samples)
+GeoidGrid::GeoidGrid(qsizetype height, qsizetype width, double offset, double scale, QByteArray samples)
     : m_height(height)
     , m_width(width)
     , m_offset(offset)
@@ -108,6 +109,11 @@ GeoidGrid::GeoidGrid(qsizetype height, qsizetype width, double offset, double sc
 }
 
 GeoidGridResult GeoidGrid::read(QByteArrayView pgmData)
+{
+    return parse(pgmData, false);
+}
+
+GeoidGridResult GeoidGrid::parse(QByteArrayView pgmData, bool persistent)
 {
     HeaderTokens tokens(pgmData);
     const std::string_view magic = tokens.next();
@@ -161,13 +167,19 @@ GeoidGridResult GeoidGrid::read(QByteArrayView pgmData)
     if (*width < 2 || *height < 2)
         return GeoidModelError::dimensionsMismatch;
 
-    QList<quint16> samples(count);
-    qFromBigEndian<quint16>(pgmData.data() + sampleStart, count, samples.data());
+    const char* first = pgmData.data() + sampleStart;
+    QByteArray samples = persistent ? QByteArray::fromRawData(first, 2 * count) : QByteArray(first, 2 * count);
     return GeoidGrid(qsizetype(*height), qsizetype(*width), *offset, *scale, std::move(samples));
 }
 
 GeoidGridResult GeoidGrid::load(const QString& path)
 {
+    // An uncompressed resource is part of the program's data for its whole life: read it in place.
+    if (path.startsWith(u':')) {
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.size() > 0)
+            return parse(QByteArrayView(resource.data(), resource.size()), true);
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return GeoidModelError::missing;
@@ -209,9 +221,21 @@ double GeoidGrid::undulation(double lat, double lon) const
     const qsizetype y0 = std::min(m_height - 2, qsizetype(std::floor(y)));
     const double fy = y - double(y0);
 
-    const quint16* top = m_samples.constData() + y0 * m_width;
-    const quint16* bottom = top + m_width;
-    const double t = top[x0] + fx * (double(top[x1]) - double(top[x0]));
-    const double b = bottom[x0] + fx * (double(bottom[x1]) - double(bottom[x0]));
+    const qsizetype top = y0 * m_width;
+    const qsizetype bottom = top + m_width;
+    const double t = sample(top + x0) + fx * (double(sample(top + x1)) - double(sample(top + x0)));
+    const double b = sample(bottom + x0) + fx * (double(sample(bottom + x1)) - double(sample(bottom + x0)));
     return m_offset + m_scale * (t + fy * (b - t));
+}
+
+quint16 GeoidGrid::sample(qsizetype index) const
+{
+    return qFromBigEndian<quint16>(m_samples.constData() + 2 * index);
+}
+
+QList<quint16> GeoidGrid::samples() const
+{
+    QList<quint16> values(m_samples.size() / 2);
+    qFromBigEndian<quint16>(m_samples.constData(), values.size(), values.data());
+    return values;
 }

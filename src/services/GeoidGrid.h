@@ -3,8 +3,11 @@
 // a regular latitude/longitude grid, read from a 16-bit binary PGM whose "Offset" and "Scale" header
 // comments turn a sample into metres. Satellite heights minus the undulation give heights above
 // mean sea level. The app carries EGM96 at 15' (721 x 1440) as the resource kGeoidResourcePath.
+// The embedded grid is read in place: its samples stay in the program's resource data, big-endian as
+// stored, and are never copied; a grid read from other bytes keeps one copy of its sample bytes.
 // Thread rule: an immutable value; lookups may run on any thread at once. Copies share the samples.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -44,13 +47,16 @@ public:
     qsizetype width() const { return m_width; }    ///< columns; column 0 is 0°, eastwards, wrapping at 360°
     double offset() const { return m_offset; }  ///< metres added to every scaled sample
     double scale() const { return m_scale; }    ///< metres per sample unit
-    /// height x width samples, row by row from the north, each row eastwards from 0°.
-    const QList<quint16>& samples() const { return m_samples; }
+    /// height x width samples, row by row from the north, each row eastwards from 0° (a copy).
+    QList<quint16> samples() const;
 
     friend bool operator==(const GeoidGrid&, const GeoidGrid&) = default;
 
 private:
-    GeoidGrid(qsizetype height, qsizetype width, double offset, double scale, QList<quint16> samples);
+    GeoidGrid(qsizetype height, qsizetype width, double offset, double scale, QByteArray bigEndianSamples);
+    /// Parses; `persistent` bytes outlive every grid (the program's resources) and are not copied.
+    static GeoidGridResult parse(QByteArrayView pgmData, bool persistent);
+    quint16 sample(qsizetype index) const;
 
     qsizetype m_height = 0;
     qsizetype m_width = 0;
@@ -58,7 +64,7 @@ private:
     double m_scale = 0;
     double m_rowSpacing = 0;     // degrees; derived from m_height
     double m_columnSpacing = 0;  // degrees; derived from m_width
-    QList<quint16> m_samples;
+    QByteArray m_samples;  // 2 x height x width bytes, big-endian
 };
 
 /// A grid, or the one reason there is none.

@@ -13,9 +13,16 @@
 #include "services/CMAltimeterProvider.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 QPointer<AppState>& currentState()
@@ -167,8 +174,10 @@ void AppState::runStartUp(Setup& setup)
     m_testDialog = environmentValue(QStringLiteral("QS_DIALOG"));
 
     // The stored document, without notification and without saving.
-    LoadedStore loaded = loadStore(m_defaults);
+    LoadedStore loaded = setup.storeRead.valid() ? loadStore(m_defaults, setup.storeRead.get()) : loadStore(m_defaults);
+    setup.storeRead = {};
     m_hadExistingStore = loaded.store.has_value();
+    m_canSave = loaded.canSave;
     const SkerryStore store = loaded.store.value_or(SkerryStore{});
     m_prefs = store.prefs;
     m_places = store.places;
@@ -236,6 +245,9 @@ void AppState::runStartUp(Setup& setup)
         setTrips(normalized.trips);
     if (normalized.selectedTripId != m_selectedTripId)
         setSelectedTripId(normalized.selectedTripId);
+
+    if (!m_canSave)
+        reportSavingImpossible();
 }
 
 // ---- writes ------------------------------------------------------------------------------------
@@ -348,7 +360,7 @@ SkerryStore AppState::snapshot() const
 
 void AppState::persist()
 {
-    if (m_savePending)
+    if (m_savePending || !m_canSave)
         return;
     m_savePending = true;
     QMetaObject::invokeMethod(this, &AppState::submitPendingSave, Qt::QueuedConnection);
@@ -360,7 +372,17 @@ void AppState::submitPendingSave()
         return;
     m_savePending = false;
     ++m_savesSubmitted;
-    m_savePipeline->submit([store = snapshot(), defaults = m_defaults] { writeStore(store, defaults); });
+    m_savePipeline->submit([this, store = snapshot(), defaults = m_defaults] {
+        if (!writeStore(store, defaults))
+            QMetaObject::invokeMethod(this, &AppState::reportSavingImpossible, Qt::QueuedConnection);
+    });
+}
+
+void AppState::reportSavingImpossible()
+{
+    if (std::exchange(m_toldSavingImpossible, true))
+        return;
+    showToast(::tr(m_prefs.language, K::saveUnavailable));
 }
 
 void AppState::flushSaves()
@@ -369,36 +391,129 @@ void AppState::flushSaves()
     m_savePipeline->waitUntilIdle();
 }
 
-void AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults)
+bool AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults)
 {
     const auto encoded = SkerryStore::encode(store);
     if (!encoded) {
         qCWarning(lcDiag, "save skipped: %s", qUtf8Printable(encoded.error().message));
-        return;
+        return true;  // the document's own fault, already logged; the storage is fine
     }
-    if (!defaults.setData(storeKey, encoded.value()))
-        qCWarning(lcDiag, "save failed: could not write %s", qUtf8Printable(storeKey));
+    QString why;
+    if (defaults.setData(storeKey, encoded.value(), &why))
+        return true;
+    qCWarning(lcDiag, "save failed: could not write %s in %s (%s); the stored bytes are as they were",
+              qUtf8Printable(storeKey), qUtf8Printable(defaults.directory()), qUtf8Printable(why));
+    return false;
+}
+
+StoreRead AppState::readStore(const UserDefaults& defaults)
+{
+    StoreRead read;
+    const MappedFile file = defaults.read(storeKey);
+    read.status = file.status();
+    read.reason = file.reason();
+    if (file.status() != MappedFile::Status::present)
+        return read;
+    read.decoded = SkerryStore::decode(file.bytes());
+    // Another program writing the file in place while we read it: what we read is no document.
+    if (!file.intact())
+        read.decoded = CodecError{QStringLiteral("the file changed while it was read"), -1};
+    return read;
+}
+
+namespace {
+
+// Memory touched for the first time is slow on the devices we measured (tens of microseconds per
+// page, one fault each), and a decoded document lives in fresh memory. Asking the kernel for the
+// pages in one call costs a small part of that. So, before a large decode on its own thread: keep
+// the allocator from returning memory or serving large lists from separate mappings, and have the
+// thread's heap hold enough ready pages for the document. The records, their texts and the lists'
+// growth take about 1.4 bytes per byte of JSON (measured: 4,000 faults without this, under 300
+// with 1.4, no fewer with more, which only adds pages that stay unused).
+void readyHeapFor(qsizetype jsonBytes)
+{
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+    constexpr qsizetype worthIt = 1 << 20;
+    if (jsonBytes < worthIt)
+        return;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    const std::size_t size = std::size_t(jsonBytes) * 3 / 2;
+    if (void* block = std::malloc(size)) {
+        const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+        std::free(block);
+    }
+#else
+    Q_UNUSED(jsonBytes);
+#endif
+}
+
+}  // namespace
+
+std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults& defaults)
+{
+    const auto job = [defaults] {
+        readyHeapFor(QFileInfo(defaults.directory() + QLatin1Char('/') + storeKey).size());
+        return readStore(defaults);
+    };
+    try {
+        return std::async(std::launch::async, job).share();
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, job).share();  // no thread to be had: read when asked
+    }
 }
 
 AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults)
 {
+    return loadStore(defaults, readStore(defaults));
+}
+
+AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults, const StoreRead& read)
+{
     LoadedStore result;
-    const auto bytes = defaults.data(storeKey);
-    if (!bytes)
+    if (read.status == MappedFile::Status::missing)
         return result;
-    auto decoded = SkerryStore::decode(*bytes);
+
+    // Whatever cannot be used is kept: copied where it can be read, else moved by renaming. When
+    // neither works, the run must not save, or the first save would replace it.
+    const auto keep = [&](bool canCopy) {
+        if (canCopy)
+            result.keptAsidePath = defaults.keepAside(storeKey);
+        if (result.keptAsidePath.isEmpty()) {
+            const UserDefaults::Moved moved = defaults.moveAside(storeKey);
+            result.keptAsidePath = moved.path;
+            if (moved.path.isEmpty()) {
+                result.canSave = false;
+                qCWarning(lcDiag, "stored document could not be kept aside (%s); nothing will be saved in this run",
+                          qUtf8Printable(moved.error));
+            }
+        }
+    };
+    if (read.status == MappedFile::Status::unreadable) {
+        keep(false);
+        qCWarning(lcDiag, "stored document cannot be read (%s); moved aside as %s", qUtf8Printable(read.reason),
+                  qUtf8Printable(result.keptAsidePath));
+        return result;
+    }
+    const CodecResult<SkerryStore>& decoded = *read.decoded;
     if (!decoded) {
-        result.keptAsidePath = defaults.keepAside(storeKey);
+        keep(true);
         qCWarning(lcDiag, "stored document unreadable (%s); kept aside as %s",
                   qUtf8Printable(decoded.error().message), qUtf8Printable(result.keptAsidePath));
         return result;
     }
     if (decoded.value().version > SkerryStore::currentVersion) {
-        result.keptAsidePath = defaults.keepAside(storeKey);
+        keep(true);
         qCWarning(lcDiag, "stored document has version %lld; a copy is kept as %s",
                   static_cast<long long>(decoded.value().version), qUtf8Printable(result.keptAsidePath));
     }
-    result.store = std::move(decoded).value();
+    result.store = decoded.value();
+    if (const int renamed = giveDuplicatesFreshIds(*result.store))
+        qCWarning(lcDiag, "stored document holds %d repeated ids; each later record got a new id", renamed);
     return result;
 }
 

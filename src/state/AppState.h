@@ -11,8 +11,11 @@
 // event-loop turn are merged: at the end of the turn the document is snapshotted once (an O(1)
 // copy of implicitly shared lists) and handed to the save worker, which encodes it and writes it
 // atomically under "skerry.v3". flushSaves() writes whatever is pending and waits; it runs on quit
-// and should run when the app is suspended. A stored document that cannot be read, or that was
-// written by a newer version, is kept aside byte for byte before the first save replaces it.
+// and should run when the app is suspended. A stored document that cannot be decoded, or that was
+// written by a newer version, is kept aside byte for byte before the first save replaces it (one
+// copy per distinct content); one that cannot even be opened is moved aside. When neither works,
+// nothing is saved for the whole run, so the user's bytes are never written over; that is logged
+// once and told once in a toast, as is the first save that fails.
 //
 // QML: the singleton AppState of the module Fellmark.State. What QML reads is plain: numbers (NaN
 // where C++ has no value), texts ("" where C++ has none), the value types qsPosition, qsPlace,
@@ -54,12 +57,20 @@
 #include <QTimer>
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
 
 class PlaceListModel;
 class TripListModel;
+
+/// What reading the stored document found (AppState::readStore).
+struct StoreRead {
+    MappedFile::Status status = MappedFile::Status::missing;
+    QString reason;                                  ///< unreadable: why
+    std::optional<CodecResult<SkerryStore>> decoded;  ///< present: the decoded document, or why not
+};
 
 class AppState : public QObject {
     Q_OBJECT
@@ -85,6 +96,9 @@ public:
         std::function<std::unique_ptr<LocationProviding>(UndulationFunction)> makeLocationProvider =
             defaultLocationProvider;
         std::function<std::unique_ptr<EnvironmentProviding>()> makeEnvironmentProvider = defaultEnvironmentProvider;
+        /// The stored document already being read (readStoreInBackground() of the same folder);
+        /// none: start-up reads it itself.
+        std::shared_future<StoreRead> storeRead;
         // ---- sensors
         /// The clock of fusion judgements, anchor times and status texts ("now").
         std::function<Instant()> now = Instant::now;
@@ -365,6 +379,13 @@ public:
     /// Drops duplicate stored copies of the built-in sample track, keeping the selected one (else the
     /// first); a pure function of its arguments.
     static NormalizedTrips normalizeTrips(const QList<QSTrip>& trips, const std::optional<QString>& selectedTripId);
+    /// Gives every place and trip whose id an earlier one of its list already has a fresh id, so
+    /// that an operation by id touches one record; the active trip keeps its recording. Returns
+    /// how many ids changed.
+    static int giveDuplicatesFreshIds(SkerryStore& store);
+    /// `incoming` with fresh ids wherever an id is already in `existing` or earlier in `incoming`.
+    template <typename Record>
+    static QList<Record> withUnusedIds(const QList<Record>& existing, QList<Record> incoming);
 
     // ---- trips: places and target ----------------------------------------------------------------
     // Derived readings here notify through readingDependencies(), like the sensor readings.
@@ -452,15 +473,29 @@ public:
     int savesSubmitted() const { return m_savesSubmitted; }
 
     /// Encodes a snapshot and writes it under storeKey; an encoding failure is logged and leaves
-    /// the stored bytes as they were. Runs on the save worker.
-    static void writeStore(const SkerryStore& store, const UserDefaults& defaults);
+    /// the stored bytes as they were. Runs on the save worker. 
+    /// False when the bytes could not be written (logged with the reason).
+    static bool writeStore(const SkerryStore& store, const UserDefaults& defaults);
 
     struct LoadedStore {
         std::optional<SkerryStore> store;
         QString keptAsidePath;  ///< where an unusable or newer document was kept, if any
+        /// False when an unusable document could be neither copied nor moved aside: saving
+        /// would write over it.
+        bool canSave = true;
     };
-    /// Reads the stored document; nothing when there is none or it cannot be read.
+    /// Reads the stored document; nothing when there is none or it cannot be read. Keeps an
+    /// unusable one aside and logs what it found; gives later duplicate ids fresh ones.
     static LoadedStore loadStore(const UserDefaults& defaults);
+    /// The same from what a read (perhaps on another thread) found.
+    static LoadedStore loadStore(const UserDefaults& defaults, const StoreRead& read);
+    /// Reads and decodes the stored document, and only that (nothing is kept aside or logged).
+    /// Safe on any thread.
+    static StoreRead readStore(const UserDefaults& defaults);
+    /// readStore() on a thread of its own, started now.
+    static std::shared_future<StoreRead> readStoreInBackground(const UserDefaults& defaults);
+    /// Whether saving is on: off for the run when an unusable document could not be kept aside.
+    bool canSave() const { return m_canSave; }
 
     /// Restores the first-run state of the stored data and shows the toast `resetDone`.
     void resetPreview();
@@ -534,6 +569,8 @@ private:
 
     void runStartUp(Setup& setup);
     void submitPendingSave();
+    /// Tells the user, once per run, that changes are not being saved.
+    void reportSavingImpossible();
     void clearToastIfStill(const QString& text);
 
     UserDefaults m_defaults;
@@ -628,6 +665,8 @@ private:
     QString m_toastTimerText;
 
     bool m_savePending = false;
+    bool m_canSave = true;
+    bool m_toldSavingImpossible = false;
     int m_savesSubmitted = 0;
     std::unique_ptr<SavePipeline> m_savePipeline;
 };

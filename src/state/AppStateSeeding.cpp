@@ -1,6 +1,6 @@
 // Start-up content: the demonstration scenarios of QS_SEED, the starter content of a first launch,
 // the move of old starter items to the source "starter", and the removal of duplicate stored
-// copies of the built-in sample track.
+// copies of the built-in sample track; and fresh ids for records whose id another already has.
 
 #include "state/AppState.h"
 
@@ -10,6 +10,8 @@
 #include "state/TestSwitches.h"
 
 #include <QSet>
+#include <QUuid>
+#include <functional>
 
 namespace {
 
@@ -198,3 +200,62 @@ AppState::NormalizedTrips AppState::normalizeTrips(const QList<QSTrip>& trips,
         ? std::optional<QString>(keeper->id) : selectedTripId;
     return result;
 }
+
+namespace {
+
+QString freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+// Gives each record whose id is in `taken` (or repeats one before it) a fresh id; returns how many.
+template <typename Record>
+int renameRepeats(QList<Record>& records, QSet<QString> taken, const std::function<void(qsizetype)>& renamed = {})
+{
+    int count = 0;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!taken.contains(records.at(i).id)) {
+            taken.insert(records.at(i).id);
+            continue;
+        }
+        QString id;
+        do
+            id = freshId();
+        while (taken.contains(id));
+        records[i].id = id;
+        taken.insert(id);
+        ++count;
+        if (renamed)
+            renamed(i);
+    }
+    return count;
+}
+
+}  // namespace
+
+int AppState::giveDuplicatesFreshIds(SkerryStore& store)
+{
+    // The active id names the first active trip that has it; when that trip is a later copy, the
+    // id follows it, so that the recording goes on for the same trip.
+    qsizetype activeIndex = -1;
+    if (store.activeTripId)
+        for (qsizetype i = 0; i < store.trips.size() && activeIndex < 0; ++i)
+            if (store.trips.at(i).id == *store.activeTripId && store.trips.at(i).status == QSTripStatus::active)
+                activeIndex = i;
+    int count = renameRepeats(store.places, {});
+    count += renameRepeats(store.trips, {}, [&](qsizetype i) {
+        if (i == activeIndex)
+            store.activeTripId = store.trips.at(i).id;
+    });
+    return count;
+}
+
+template <typename Record>
+QList<Record> AppState::withUnusedIds(const QList<Record>& existing, QList<Record> incoming)
+{
+    QSet<QString> taken;
+    for (const Record& r : existing)
+        taken.insert(r.id);
+    renameRepeats(incoming, std::move(taken));
+    return incoming;
+}
+
+template QList<QSTrip> AppState::withUnusedIds(const QList<QSTrip>&, QList<QSTrip>);
+template QList<QSPlace> AppState::withUnusedIds(const QList<QSPlace>&, QList<QSPlace>);

@@ -96,14 +96,16 @@ void AppState::applyImport(const GPXImportBundle& bundle)
 {
     // One change per list however many items came: views insert the new rows in one step.
     setPreviewTrip(std::nullopt);
+    // The same bundle applied twice (or ids that are already stored) must not repeat an id.
     if (!bundle.trips.isEmpty()) {
-        m_trips.append(bundle.trips);
+        const QList<QSTrip> trips = withUnusedIds(m_trips, bundle.trips);
+        m_trips.append(trips);
         emit tripsChanged();
         persist();
-        setSelectedTripId(bundle.trips.constLast().id);
+        setSelectedTripId(trips.constLast().id);
     }
     if (!bundle.places.isEmpty()) {
-        m_places.append(bundle.places);
+        m_places.append(withUnusedIds(m_places, bundle.places));
         emit placesChanged();
         persist();
     }

@@ -6,7 +6,10 @@
 // Thread rule: an instance holds only its directory; reads and writes of different keys may run on
 // different threads. Writes of one key must come from one thread at a time.
 
+#include "state/MappedFile.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -21,9 +24,9 @@ public:
 
     /// The bytes stored under `key`, or nothing when the key has no value.
     std::optional<QByteArray> data(const QString& key) const;
-    /// Replaces the value of `key` atomically. False when the file could not be written; the
-    /// previous value then stays.
-    bool setData(const QString& key, const QByteArray& bytes) const;
+    /// Replaces the value of `key` atomically. False when the file could not be written (`why`, if
+    /// given, then says why); the previous value then stays.
+    bool setData(const QString& key, const QByteArray& bytes, QString* why = nullptr) const;
 
     /// A Boolean flag: true only when stored as "true".
     bool boolValue(const QString& key) const;
@@ -31,14 +34,29 @@ public:
 
     bool remove(const QString& key) const;
 
-    /// Copies the current value of `key`, byte for byte, to a file beside it whose name holds the UTC
-    /// time ("<key>.kept-20261215T083000Z"), so that a document we cannot use is not lost when the
-    /// next save replaces it. Returns the copy's path, or an empty text when there was nothing to
-    /// keep or the copy failed.
+    /// The value of `key` as it is on disk: missing, unreadable (with the reason), or its bytes,
+    /// mapped where possible (see MappedFile).
+    MappedFile read(const QString& key) const;
+
+    /// Copies `bytes` (by default the current value of `key`) to a file beside it whose name holds
+    /// the UTC time ("<key>.kept-20261215T083000Z"), so that a document we cannot use is not lost
+    /// when the next save replaces it. A kept copy with the same bytes already there is kept once
+    /// only: its path is returned and nothing is written. Returns the copy's path, or an empty text
+    /// when there was nothing to keep or the copy failed.
     QString keepAside(const QString& key) const;
+    QString keepAside(const QString& key, QByteArrayView bytes) const;
+
+    struct Moved {
+        QString path;   ///< where the value now is; empty when it could not be moved
+        QString error;  ///< why not, when it could not
+    };
+    /// Moves whatever is stored under `key` (a file we cannot read, a directory, a link) aside to
+    /// the same kind of name, by renaming it: that needs no permission to read it.
+    Moved moveAside(const QString& key) const;
 
 private:
     std::optional<QString> pathFor(const QString& key) const;
+    QString freeKeptPath(const QString& key) const;
     bool ensureDirectory() const;
 
     QString m_directory;

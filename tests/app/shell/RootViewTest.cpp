@@ -14,7 +14,13 @@ namespace {
 
 /// The app's window over the fixture's state, shown and with its first frame drawn.
 struct Window {
-    explicit Window(ShellFixture& f) : shell(std::make_unique<AppShell>(f.setup())), ui(shell->engine(), [this] { return shell->load(); })
+    /// With `readStoreMeanwhile`, the stored document is read on its own thread while the shell
+    /// starts, as the app does.
+    explicit Window(ShellFixture& f, bool readStoreMeanwhile = false)
+        : shell(makeShell(f, readStoreMeanwhile)), ui(shell->engine(), [this] {
+              placesBeforeAnyObject = shell->state().places();
+              return shell->load();
+          })
     {
         window = ui.window();
     }
@@ -32,7 +38,16 @@ struct Window {
         }, 3000);
     }
 
+    static std::unique_ptr<AppShell> makeShell(ShellFixture& f, bool readStoreMeanwhile)
+    {
+        AppState::Setup setup = f.setup();
+        if (readStoreMeanwhile)
+            setup.storeRead = AppState::readStoreInBackground(UserDefaults(f.defaultsDir()));
+        return std::make_unique<AppShell>(std::move(setup));
+    }
+
     std::unique_ptr<AppShell> shell;
+    QList<QSPlace> placesBeforeAnyObject;  ///< the state's places when the window's objects were made
     QmlWindow ui;
     QQuickWindow* window = nullptr;
 };
@@ -351,3 +366,15 @@ TEST_F(RootView, TabBarMinimisesWhileTheContentScrollsDownAndComesBackOnScrollUp
 }
 
 }  // namespace
+
+TEST_F(RootView, TheStoredDocumentReadWhileTheWindowLoadsIsThereBeforeItsFirstObject)
+{
+    ShellFixture f;
+    f.document.places = {placeNamed("p1", "Summit hut")};
+    Window w(f, true);
+    ASSERT_NE(w.window, nullptr);
+    ASSERT_EQ(w.placesBeforeAnyObject.size(), 1);
+    EXPECT_EQ(w.placesBeforeAnyObject.first().name, "Summit hut");
+    EXPECT_TRUE(w.shell->state().hadExistingStore());
+    expectNoWarnings();
+}

@@ -53,13 +53,16 @@ TEST(UserDefaults, KeepAsideCopiesTheBytes)
     const QByteArray damaged("{\"version\":3,\"prefs\":\x01\xff", 22);
     ASSERT_TRUE(defaults.setData("skerry.v3", damaged));
     const QString first = defaults.keepAside("skerry.v3");
-    const QString second = defaults.keepAside("skerry.v3");
     ASSERT_FALSE(first.isEmpty());
-    EXPECT_NE(first, second);
+    EXPECT_EQ(defaults.keepAside("skerry.v3"), first);  // the same bytes are kept once
+    const QString other = defaults.keepAside("skerry.v3", QByteArray(damaged).append('x'));
+    ASSERT_FALSE(other.isEmpty());
+    EXPECT_NE(other, first);
     QFile copy(first);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), damaged);
     EXPECT_TRUE(QFileInfo(first).fileName().startsWith("skerry.v3.kept-"));
+    EXPECT_EQ(QDir(defaults.directory()).entryList({"skerry.v3.kept-*"}, QDir::Files).size(), 2);
 }
 
 TEST(SavePipeline, RunsJobsInOrderOffTheCallingThread)

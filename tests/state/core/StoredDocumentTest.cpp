@@ -1,0 +1,392 @@
+// The stored document when what is on disk is not a plain readable file: the user's bytes are
+// kept (unchanged or aside), the start-up says so in the log, and where nothing can be saved the
+// user is told once. Also mapping a file that another program shrinks or rewrites meanwhile, and
+// records whose ids repeat.
+#include "model/K.h"
+#include "model/TextTable.h"
+#include "services/GPXImport.h"
+#include "state/AppState.h"
+#include "state/MappedFile.h"
+#include "state/TestSwitches.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Root reads and renames whatever the permission bits say. While one of these lives, the calling
+// thread (and threads it starts) gives up the capabilities that let it do so, so that the bits
+// count as they do for a user. ok() is false where that is not possible.
+class PermissionBitsCount {
+public:
+    PermissionBitsCount()
+    {
+        if (::geteuid() != 0) {
+            m_ok = true;
+            return;
+        }
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+        m_ok = m_dropped && !readable();
+    }
+    ~PermissionBitsCount()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    // Whether a file of mode 0000 can still be opened.
+    static bool readable()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.path() + "/probe");
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0000);
+        ::close(fd);
+        const int again = ::open(path.constData(), O_RDONLY);
+        if (again >= 0)
+            ::close(again);
+        return again >= 0;
+    }
+
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+    bool m_ok = false;
+};
+
+// The app's diagnostic lines while one of these lives.
+class DiagLines {
+public:
+    DiagLines() { m_previous = qInstallMessageHandler(&DiagLines::record); lines().clear(); }
+    ~DiagLines() { qInstallMessageHandler(m_previous); }
+    static QStringList& lines()
+    {
+        static QStringList all;
+        return all;
+    }
+    bool any(const char* part) const
+    {
+        return std::any_of(lines().cbegin(), lines().cend(), [&](const QString& l) { return l.contains(QLatin1String(part)); });
+    }
+    qsizetype count(const char* part) const
+    {
+        return std::count_if(lines().cbegin(), lines().cend(), [&](const QString& l) { return l.contains(QLatin1String(part)); });
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (QByteArray(context.category) == "org.fellmark.app.diag")
+            lines() << message;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+const QByteArray goodDocument =
+    R"({"version":3,"prefs":{"language":"en","theme":"system","units":"metric","pressure":"hPa","coords":"DD","north":"true","starterContentSeeded":true},"places":[{"id":"p1","name":"Hut","lat":46.5,"lon":9.8,"source":"recorded"}],"trips":[]})";
+
+std::unique_ptr<AppState> makeState(const QString& defaultsDir)
+{
+    AppState::Setup setup;
+    setup.defaultsDirectory = defaultsDir;
+    setup.geoidPath = defaultsDir + "/no-grid.pgm";
+    setup.makeHeadingProvider = {};
+    setup.makeLocationProvider = {};
+    setup.makeEnvironmentProvider = {};
+    return std::make_unique<AppState>(std::move(setup));
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList keptIn(const QString& dir)
+{
+    return QDir(dir).entryList({"skerry.v3.kept-*"}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+}  // namespace
+
+TEST(StoredDocument, WhatCannotBeReadIsKeptAndNeverSavedOver)
+{
+    enum class Store { mode0200, mode0000, directory, danglingLink, goodInReadOnlyFolder, mode0000InReadOnlyFolder,
+                       damagedInReadOnlyFolder };
+    struct Case {
+        const char* what;
+        Store store;
+        const char* line;   // a part of the warning the start-up must log
+        bool movedAside;    // the thing itself is renamed aside
+        bool toast;         // saving is impossible: the user is told once
+    };
+    const Case cases[] = {
+        {"mode 0200", Store::mode0200, "cannot be read", true, false},
+        {"mode 0000", Store::mode0000, "cannot be read", true, false},
+        {"a directory", Store::directory, "cannot be read (a directory)", true, false},
+        {"a dangling link", Store::danglingLink, "cannot be read (a link to nothing)", true, false},
+        {"readable, in a read-only folder", Store::goodInReadOnlyFolder, "save failed", false, true},
+        {"mode 0000, in a read-only folder", Store::mode0000InReadOnlyFolder, "nothing will be saved", false, true},
+        {"damaged, in a read-only folder", Store::damagedInReadOnlyFolder, "nothing will be saved", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+        QTemporaryDir tmp;
+        const QString dir = tmp.path() + "/defaults";
+        const QString store = dir + "/skerry.v3";
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QByteArray damaged("{\"version\":3,\"pre", 17);
+        switch (c.store) {
+        case Store::mode0200:
+        case Store::mode0000:
+        case Store::mode0000InReadOnlyFolder:
+            ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, goodDocument));
+            ASSERT_EQ(::chmod(QFile::encodeName(store).constData(), c.store == Store::mode0200 ? 0200 : 0000), 0);
+            break;
+        case Store::directory:
+            ASSERT_TRUE(QDir().mkpath(store + "/inside"));
+            break;
+        case Store::danglingLink:
+            ASSERT_TRUE(QFile::link(tmp.path() + "/elsewhere/skerry.v3", store));
+            break;
+        case Store::goodInReadOnlyFolder:
+            ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, goodDocument));
+            break;
+        case Store::damagedInReadOnlyFolder:
+            ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, damaged));
+            break;
+        }
+        const bool readOnlyFolder = c.store == Store::goodInReadOnlyFolder || c.store == Store::mode0000InReadOnlyFolder
+            || c.store == Store::damagedInReadOnlyFolder;
+        if (readOnlyFolder) {
+            ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0500), 0);
+        }
+
+        {
+            PermissionBitsCount bits;
+            if (!bits.ok()) {
+                GTEST_SKIP() << "permission bits do not stop this process (root that cannot give up its override)";
+            }
+            DiagLines log;
+            auto state = makeState(dir);
+            state->setPlaces({});  // a change, so that a save is due
+            state->flushSaves();
+            QCoreApplication::processEvents();  // a failed save reports back on the next turn
+            EXPECT_TRUE(log.any(c.line)) << log.lines().join("\n").toStdString();
+            const QString told = ::tr(state->prefs().language, K::saveUnavailable);
+            EXPECT_EQ(state->toast() == told, c.toast) << (state->toast() ? state->toast()->toStdString() : "no toast");
+            EXPECT_EQ(state->canSave(), !(c.store == Store::mode0000InReadOnlyFolder || c.store == Store::damagedInReadOnlyFolder));
+            // Told once: more failing saves add no second toast, and the reason is in the log.
+            state->showToast("other");
+            state->setCalibration(100.0);
+            state->flushSaves();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(state->toast(), QString("other"));
+        }
+        ::chmod(QFile::encodeName(dir).constData(), 0700);
+
+        // The user's bytes: still there, or aside under the kept name, and never the new document.
+        const QStringList kept = keptIn(dir);
+        if (c.movedAside) {
+            ASSERT_EQ(kept.size(), 1) << kept.join(", ").toStdString();
+            const QString aside = dir + "/" + kept.first();
+            ::chmod(QFile::encodeName(aside).constData(), 0600);
+            switch (c.store) {
+            case Store::directory: EXPECT_TRUE(QFileInfo::exists(aside + "/inside")); break;
+            case Store::danglingLink: EXPECT_EQ(QFileInfo(aside).symLinkTarget(), tmp.path() + "/elsewhere/skerry.v3"); break;
+            default: EXPECT_EQ(contents(aside), goodDocument); break;
+            }
+            // Moved out of the way, the store is the app's again: the save went through.
+            EXPECT_TRUE(SkerryStore::decode(contents(store)));
+        } else {
+            EXPECT_TRUE(kept.isEmpty()) << kept.join(", ").toStdString();
+            ::chmod(QFile::encodeName(store).constData(), 0600);
+            EXPECT_EQ(contents(store), c.store == Store::damagedInReadOnlyFolder ? damaged : goodDocument);
+        }
+    }
+}
+
+TEST(StoredDocument, AnUnusableDocumentIsKeptOncePerContent)
+{
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/defaults";
+    const UserDefaults defaults(dir);
+    const QByteArray newer = QByteArray(goodDocument).replace("\"version\":3", "\"version\":4");
+    // Three launches with the same newer document, then one with another: two copies in all.
+    for (const QByteArray& bytes : {newer, newer, newer, QByteArray(newer).replace("Hut", "Barn")}) {
+        ASSERT_TRUE(defaults.setData(AppState::storeKey, bytes));
+        auto state = makeState(dir);
+        EXPECT_TRUE(state->hadExistingStore());
+        state->flushSaves();
+    }
+    QStringList kept = keptIn(dir);
+    ASSERT_EQ(kept.size(), 2) << kept.join(", ").toStdString();
+    QSet<QByteArray> texts;
+    for (const QString& name : kept)
+        texts.insert(contents(dir + "/" + name));
+    EXPECT_EQ(texts, (QSet<QByteArray>{newer, QByteArray(newer).replace("Hut", "Barn")}));
+}
+
+TEST(StoredDocument, AMappedFileThatShrinksOrChangesReadsAsUnusable)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/skerry.v3";
+    const QByteArray big = QByteArray(1 << 20, ' ') + goodDocument;  // spans many pages
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(big);
+    }
+    {
+        MappedFile file = MappedFile::open(path);
+        ASSERT_EQ(file.status(), MappedFile::Status::present);
+        ASSERT_TRUE(file.isMapped());
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 100), 0);
+        // Touching every page past the new end would end the process with SIGBUS without the guard.
+        std::size_t sum = 0;
+        for (const char c : file.bytes())
+            sum += std::size_t(quint8(c));
+        EXPECT_GT(sum, 0u);
+        EXPECT_FALSE(file.intact());
+        EXPECT_FALSE(SkerryStore::decode(file.bytes()));
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(goodDocument);
+    }
+    {
+        MappedFile file = MappedFile::open(path);
+        ASSERT_TRUE(file.intact());
+        EXPECT_EQ(file.bytes(), QByteArrayView(goodDocument));
+        QFile f(path);  // rewritten in place, same size, later time
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ::usleep(20000);
+        f.write(QByteArray(goodDocument).replace("Hut", "Hat"));
+        f.close();
+        EXPECT_FALSE(file.intact());
+    }
+
+    // What start-up does with such a read: an unreadable document, kept aside, nothing loaded.
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    const QString dir = tmp.path() + "/defaults";
+    ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, goodDocument));
+    StoreRead changed = AppState::readStore(UserDefaults(dir));
+    ASSERT_TRUE(changed.decoded && *changed.decoded);
+    changed.decoded = CodecError{"the file changed while it was read", -1};
+    DiagLines log;
+    const AppState::LoadedStore loaded = AppState::loadStore(UserDefaults(dir), changed);
+    EXPECT_FALSE(loaded.store);
+    EXPECT_EQ(contents(loaded.keptAsidePath), goodDocument);
+    EXPECT_TRUE(log.any("changed while it was read"));
+}
+
+TEST(StoredDocument, MissingUnreadableAndPresentAreToldApart)
+{
+    QTemporaryDir tmp;
+    EXPECT_EQ(MappedFile::open(tmp.path() + "/none").status(), MappedFile::Status::missing);
+    EXPECT_EQ(MappedFile::open(tmp.path() + "/no-folder/none").status(), MappedFile::Status::missing);
+    EXPECT_EQ(MappedFile::open(tmp.path()).status(), MappedFile::Status::unreadable);
+    ASSERT_TRUE(QFile::link(tmp.path() + "/none", tmp.path() + "/link"));
+    EXPECT_EQ(MappedFile::open(tmp.path() + "/link").status(), MappedFile::Status::unreadable);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.path() + "/pipe").constData(), 0600), 0);
+    const MappedFile pipe = MappedFile::open(tmp.path() + "/pipe");  // must not wait for a writer
+    EXPECT_EQ(pipe.status(), MappedFile::Status::unreadable);
+    EXPECT_EQ(pipe.reason(), QString("not a regular file"));
+    QFile empty(tmp.path() + "/empty");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const MappedFile none = MappedFile::open(tmp.path() + "/empty");
+    EXPECT_EQ(none.status(), MappedFile::Status::present);
+    EXPECT_TRUE(none.bytes().isEmpty());
+    EXPECT_TRUE(none.intact());
+}
+
+TEST(StoredDocument, RepeatedIdsLoadAsDistinctRecords)
+{
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/defaults";
+    // Two places "p" (the target is the first), three trips "t": finished, active (recording), finished.
+    const QByteArray doc = R"({"version":3,"prefs":{"language":"en","theme":"system","units":"metric","pressure":"hPa","coords":"DD","north":"true","starterContentSeeded":true},)"
+        R"("places":[{"id":"p","name":"A","lat":1,"lon":2,"source":"recorded"},{"id":"p","name":"B","lat":3,"lon":4,"source":"recorded"}],"targetId":"p",)"
+        R"("trips":[{"id":"t","name":"one","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[]},)"
+        R"({"id":"t","name":"two","status":"active","source":"recorded","kind":"track","importedFrom":"","segments":[]},)"
+        R"({"id":"t","name":"three","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[]}],)"
+        R"("activeTripId":"t","selectedTripId":"t"})";
+    ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, doc));
+    DiagLines log;
+    auto state = makeState(dir);
+    EXPECT_EQ(log.count("repeated ids"), 1);
+    ASSERT_EQ(state->places().size(), 2);
+    ASSERT_EQ(state->trips().size(), 3);
+    EXPECT_EQ(state->places()[0].id, "p");
+    EXPECT_NE(state->places()[1].id, "p");
+    EXPECT_EQ(state->trips()[0].id, "t");
+    QSet<QString> tripIds;
+    for (const QSTrip& t : state->trips())
+        tripIds.insert(t.id);
+    EXPECT_EQ(tripIds.size(), 3);
+    EXPECT_EQ(state->targetPlace()->name, "A");
+    EXPECT_EQ(state->selectedTrip()->name, "one");
+    EXPECT_EQ(state->activeTrip()->name, "two");  // the recording goes on for the same trip
+
+    // Each operation by id now touches exactly one record.
+    state->deletePlace(state->places()[1]);
+    ASSERT_EQ(state->places().size(), 1);
+    EXPECT_EQ(state->places()[0].name, "A");
+    state->renameTrip(state->trips()[2], "renamed");
+    EXPECT_EQ(state->trips()[0].name, "one");
+    EXPECT_EQ(state->trips()[2].name, "renamed");
+}
+
+TEST(StoredDocument, ApplyingTheSameImportTwiceRepeatsNoId)
+{
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    QTemporaryDir tmp;
+    auto state = makeState(tmp.path() + "/defaults");
+    GPXImportBundle bundle;
+    QSTrip trip;
+    trip.id = "imported-1";
+    trip.name = "Ridge";
+    trip.source = "imported";
+    trip.kind = "track";
+    bundle.trips = {trip, trip};  // even within one bundle
+    QSPlace place;
+    place.id = "wpt-1";
+    place.name = "Spring";
+    place.source = "imported";
+    bundle.places = {place};
+    const qsizetype tripsBefore = state->trips().size();
+    const qsizetype placesBefore = state->places().size();
+    state->applyImport(bundle);
+    state->applyImport(bundle);
+    ASSERT_EQ(state->trips().size(), tripsBefore + 4);
+    ASSERT_EQ(state->places().size(), placesBefore + 2);
+    QSet<QString> tripIds, placeIds;
+    for (const QSTrip& t : state->trips())
+        tripIds.insert(t.id);
+    for (const QSPlace& p : state->places())
+        placeIds.insert(p.id);
+    EXPECT_EQ(tripIds.size(), state->trips().size());
+    EXPECT_EQ(placeIds.size(), state->places().size());
+    EXPECT_EQ(state->selectedTripId(), state->trips().constLast().id);
+}
