@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import Fellmark.Design
 import Fellmark.Field
@@ -17,38 +16,41 @@ Column {
         color: root.pal.line
     }
 
-    RowLayout {
+    // Caption, 6, the position, 6, at least 8 of space, 6, the 44-wide button: the position takes
+    // what is left, up to its natural width.
+    Item {
+        id: row
         width: root.width
-        height: Math.max(44, implicitHeight)
-        spacing: 6
+        height: Math.max(44, caption.implicitHeight, value.implicitHeight)
 
         QSText {
-            Layout.minimumWidth: implicitWidth
+            id: caption
+            anchors.verticalCenter: parent.verticalCenter
             text: root.model.texts.coordinates
             font: QSType.captionRegular12
             color: root.pal.muted
             singleLine: true
         }
         QSText {
+            id: value
             objectName: "field.home.coordinates"
-            Layout.fillWidth: false
-            Layout.preferredWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            x: caption.width + 6
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(implicitWidth, row.width - x - 6 - 8 - 6 - copy.width))
             text: root.model.coordinatesText
             font: QSType.captionRegular12Alias2
             color: root.pal.ink
+            verticalAlignment: Text.AlignVCenter
             singleLine: true
             shrinkTo: 0.75
         }
-        Item {
-            Layout.fillWidth: true
-            Layout.minimumWidth: 8
-        }
         T.AbstractButton {
+            id: copy
             objectName: "field.home.copyCoordinates"
-            Layout.preferredWidth: 44
-            Layout.preferredHeight: 44
-            Layout.minimumWidth: 44
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            height: 44
             Accessible.role: Accessible.Button
             Accessible.name: root.model.texts.copyCoordinatesAction
             onClicked: root.model.copyCoordinates()
