@@ -9,7 +9,11 @@
 
 FieldTripFacts FieldTripFacts::of(const QSTrip& trip)
 {
-    const QSTripStats stats(trip);
+    return of(trip, QSTripStats(trip));
+}
+
+FieldTripFacts FieldTripFacts::of(const QSTrip& trip, const QSTripStats& stats)
+{
     return {stats.length, stats.ascent, FieldTrailSummary::highestElevation(trip)};
 }
 

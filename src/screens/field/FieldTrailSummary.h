@@ -15,6 +15,8 @@
 
 #include "model/QSTrip.h"
 
+struct QSTripStats;
+
 #include <QList>
 #include <optional>
 
@@ -25,6 +27,8 @@ struct FieldTripFacts {
     std::optional<double> highest;   // metres, the largest point elevation
 
     static FieldTripFacts of(const QSTrip& trip);
+    /// The same from statistics already computed for the trip.
+    static FieldTripFacts of(const QSTrip& trip, const QSTripStats& stats);
     bool operator==(const FieldTripFacts&) const = default;
 };
 

@@ -200,3 +200,38 @@ TEST(FieldTrailSummary, TheStarterNoteFollowsStarterTripsOnly)
 }
 
 }  // namespace
+
+#include "screens/field/FieldTripStatsCache.h"
+
+namespace {
+
+TEST(FieldTripStatsCache, RecomputesOnlyTripsWhosePointsChangedAndKeepsFiguresPerRow)
+{
+    const QSSegment walk{pt(46.0, 9.0, 1000.0), pt(46.001, 9.0, 1010.0), pt(46.002, 9.0, 1005.0)};
+    QList<QSTrip> trips{trip("a", "recorded", nullptr, nullptr, QSTripStatus::active, {walk}),
+                        trip("b", "imported", nullptr, nullptr, QSTripStatus::finished, {walk, walk}),
+                        trip("b", "imported", nullptr, nullptr, QSTripStatus::finished, {})};
+    FieldTripStatsCache cache;
+    EXPECT_EQ(cache.update(trips), 3);
+    EXPECT_EQ(cache.update(trips), 0);
+    // Two trips with the same id keep their own figures.
+    EXPECT_GT(cache.stats(1).length, 0);
+    EXPECT_EQ(cache.stats(2).length, 0);
+
+    // A recording drops its oldest point and appends one: same count, new figures.
+    trips[0].segments[0].removeFirst();
+    trips[0].segments[0].append(pt(46.003, 9.0, 1020.0));
+    EXPECT_EQ(cache.update(trips), 1);
+    EXPECT_EQ(cache.stats(0).points, 3);
+    EXPECT_NEAR(*cache.stats(0).ascent, 15, 1e-9);
+    EXPECT_EQ(cache.facts()[0].highest, 1020.0);
+
+    // A trip deleted above the others: the rest move up without being computed again.
+    trips.removeFirst();
+    EXPECT_EQ(cache.update(trips), 0);
+    EXPECT_EQ(cache.size(), 2);
+    EXPECT_EQ(cache.stats(0).segments, 2);
+    EXPECT_EQ(cache.facts()[0], FieldTripFacts::of(trips[0]));
+}
+
+}  // namespace
