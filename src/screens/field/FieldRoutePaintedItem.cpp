@@ -1,5 +1,7 @@
 #include "screens/field/FieldRoutePaintedItem.h"
 
+#include "design/QSShape.h"
+
 #include <QCache>
 #include <QMutex>
 #include <QPainter>
@@ -28,12 +30,13 @@ struct PictureKey {
     Lang lang = Lang::zh;
     QColor routeColor;
     bool showsEndpoints = true;
+    double clipRadius = 0;
 
     size_t hash() const
     {
         const QSPalette& p = palette;
         return qHashMulti(0, kind, routeHash, pixels.width(), pixels.height(), devicePixelRatio,
-                          int(lang), routeColor.rgba(), showsEndpoints, p.accent.rgba(),
+                          int(lang), routeColor.rgba(), showsEndpoints, clipRadius, p.accent.rgba(),
                           p.surface.rgba(), p.signal.rgba(), p.muted.rgba(), p.line.rgba(),
                           p.paper.rgba(), p.surface2.rgba());
     }
@@ -42,6 +45,7 @@ struct PictureKey {
         return a.kind == b.kind && a.routeHash == b.routeHash && a.pixels == b.pixels
                && a.devicePixelRatio == b.devicePixelRatio && a.lang == b.lang
                && a.routeColor == b.routeColor && a.showsEndpoints == b.showsEndpoints
+               && a.clipRadius == b.clipRadius
                && a.palette == b.palette && a.segments == b.segments;
     }
 };
@@ -140,6 +144,14 @@ void FieldRoutePaintedItem::setShowsEndpoints(bool v)
     changed();
 }
 
+void FieldRoutePaintedItem::setClipRadius(double v)
+{
+    if (v == m_clipRadius)
+        return;
+    m_clipRadius = v;
+    changed();
+}
+
 void FieldRoutePaintedItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
@@ -162,7 +174,7 @@ void FieldRoutePaintedItem::paint(QPainter* painter)
     if (pixels.isEmpty())
         return;
     PictureKey key{pictureKind(), m_route.segments, m_routeHash, pixels, dpr, m_palette,
-                   m_lang, m_routeColor, m_showsEndpoints};
+                   m_lang, m_routeColor, m_showsEndpoints, m_clipRadius};
     const size_t hash = key.hash();
     std::optional<QImage> image = pictureCache().find(key, hash);
     if (!image) {
@@ -172,6 +184,8 @@ void FieldRoutePaintedItem::paint(QPainter* painter)
         {
             QPainter p(&fresh);
             p.setRenderHint(QPainter::Antialiasing);
+            if (m_clipRadius > 0)
+                p.setClipPath(continuousRoundedRect(QRectF(QPointF(0, 0), size), m_clipRadius));
             paintPicture(p, size);
         }
         ++m_renderCount;

@@ -46,6 +46,9 @@ class FieldRoutePaintedItem : public QQuickPaintedItem {
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY pictureChanged)
     Q_PROPERTY(QColor routeColor READ routeColor WRITE setRouteColor NOTIFY pictureChanged)
     Q_PROPERTY(bool showsEndpoints READ showsEndpoints WRITE setShowsEndpoints NOTIFY pictureChanged)
+    /// Clips the picture to a rounded rectangle with continuous corners of this radius (0: none),
+    /// which Qt Quick's rectangular clip cannot do.
+    Q_PROPERTY(double clipRadius READ clipRadius WRITE setClipRadius NOTIFY pictureChanged)
 
 public:
     explicit FieldRoutePaintedItem(QQuickItem* parent = nullptr);
@@ -55,6 +58,7 @@ public:
     QString language() const { return rawValue(m_lang); }
     QColor routeColor() const { return m_routeColor; }
     bool showsEndpoints() const { return m_showsEndpoints; }
+    double clipRadius() const { return m_clipRadius; }
     /// How many times this item has drawn its picture afresh rather than taken it from the cache.
     int renderCount() const { return m_renderCount.load(); }
     void setRoute(const FieldRouteData& v);
@@ -62,6 +66,7 @@ public:
     void setLanguage(const QString& v);
     void setRouteColor(const QColor& v);
     void setShowsEndpoints(bool v);
+    void setClipRadius(double v);
 
     void paint(QPainter* painter) override;
 
@@ -96,5 +101,6 @@ private:
     Lang m_lang = Lang::zh;
     QColor m_routeColor;
     bool m_showsEndpoints = true;
+    double m_clipRadius = 0;
     std::atomic<int> m_renderCount = 0;
 };

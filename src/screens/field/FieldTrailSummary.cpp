@@ -38,6 +38,20 @@ QList<qsizetype> FieldTrailSummary::sortedOrder(const QList<QSTrip>& trips)
     return order;
 }
 
+qsizetype FieldTrailSummary::newestRow(const QList<QSTrip>& trips)
+{
+    qsizetype best = -1;
+    double bestDate = 0;
+    for (qsizetype i = 0; i < trips.size(); ++i) {
+        const double date = sortDate(trips[i]);
+        if (best < 0 || date > bestDate) {  // strictly later: ties keep the earlier row
+            best = i;
+            bestDate = date;
+        }
+    }
+    return best;
+}
+
 bool FieldTrailSummary::isCounted(const QSTrip& trip)
 {
     return trip.source != u"sample" && trip.source != u"starter";

@@ -48,6 +48,9 @@ struct FieldTrailSummary {
     /// Positions into `trips`, newest first, stable.
     static QList<qsizetype> sortedOrder(const QList<QSTrip>& trips);
 
+    /// The first position of sortedOrder (the latest trip) without sorting; -1 for no trips.
+    static qsizetype newestRow(const QList<QSTrip>& trips);
+
     /// Whether a trip counts towards the totals.
     static bool isCounted(const QSTrip& trip);
 

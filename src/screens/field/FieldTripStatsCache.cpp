@@ -42,3 +42,20 @@ qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips)
     m_facts = std::move(facts);
     return computed;
 }
+
+const QSTripStats& FieldTripStatsCache::statsOf(qsizetype row, const QSTrip& trip)
+{
+    if (row < 0)
+        row = m_entries.size();
+    if (row >= m_entries.size()) {
+        m_entries.resize(row + 1);
+        m_facts.resize(row + 1);
+        m_entries[row].segments = QList<QSSegment>{QSSegment{}};  // never the storage of a trip
+    }
+    Entry& entry = m_entries[row];
+    if (!sameStorage(entry.segments, trip.segments)) {
+        entry = {trip.segments, QSTripStats(trip)};
+        m_facts[row] = FieldTripFacts::of(trip, entry.stats);
+    }
+    return entry.stats;
+}

@@ -21,6 +21,10 @@ public:
     /// Brings the entries in line with `trips`; returns how many trips were computed afresh.
     qsizetype update(const QList<QSTrip>& trips);
 
+    /// The statistics of `trip`, the trip now at `row`: the kept entry when it is still that
+    /// trip's, else computed afresh and kept (a list model may ask before the next update).
+    const QSTripStats& statsOf(qsizetype row, const QSTrip& trip);
+
     /// The statistics and facts of the trip at `row` as of the last update.
     const QSTripStats& stats(qsizetype row) const { return m_entries.at(row).stats; }
     const QList<FieldTripFacts>& facts() const { return m_facts; }

@@ -348,6 +348,21 @@ TEST(FieldRouteArtItem, DrawsOncePerContentSizeAndColoursAndSharesPictures)
     EXPECT_EQ(paintItem(a, &picture), 1);
     EXPECT_TRUE(hits(picture, 30, 6, QColor(1, 2, 3)));
 
+    // A clip to rounded corners (the row's thumbnail) is a picture of its own.
+    a.setShowsEndpoints(true);
+    a.setRouteColor(QColor());
+    a.setRoute(FieldRouteData{{{pt(46.0, 9.0), pt(46.01, 9.01)}}});
+    a.setSize({48, 48});
+    EXPECT_EQ(paintItem(a, &picture), 1);
+    EXPECT_GT(picture.pixelColor(2, 46).alpha(), 0);  // the start ring reaches into the corner
+    a.setClipRadius(10);
+    EXPECT_EQ(paintItem(a, &picture), 1);
+    EXPECT_EQ(picture.pixelColor(2, 46).alpha(), 0);  // cut by the rounded corner
+    EXPECT_GT(picture.pixelColor(24, 24).alpha(), 0);
+    segments = {{pt(46.0, 9.0), pt(46.01, 9.01), pt(46.01, 9.0)}};
+    a.setRoute(FieldRouteData{segments});
+    paintItem(a);
+
     // Setting an equal route, even from other storage, keeps the picture.
     QList<QSSegment> copy{QSSegment(segments[0].begin(), segments[0].end())};
     a.setRoute(FieldRouteData{copy});

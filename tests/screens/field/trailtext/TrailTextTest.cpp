@@ -140,6 +140,9 @@ TEST(FieldTrailSummary, SortsNewestFirstWithActiveFirstAndUnusableTimesLastStabl
     EXPECT_EQ(FieldTrailSummary::sortDate(trips[2]), INFINITY);
     EXPECT_EQ(FieldTrailSummary::sortDate(trips[3]), -INFINITY);
     EXPECT_TRUE(FieldTrailSummary::sortedOrder({}).isEmpty());
+    EXPECT_EQ(FieldTrailSummary::newestRow(trips), 2);
+    EXPECT_EQ(FieldTrailSummary::newestRow({trips[1], trips[3]}), 0);  // both earliest: the first
+    EXPECT_EQ(FieldTrailSummary::newestRow({}), -1);
 }
 
 TEST(FieldTrailSummary, TotalsCountOnlyTheUsersOwnTrips)
@@ -232,6 +235,12 @@ TEST(FieldTripStatsCache, RecomputesOnlyTripsWhosePointsChangedAndKeepsFiguresPe
     EXPECT_EQ(cache.size(), 2);
     EXPECT_EQ(cache.stats(0).segments, 2);
     EXPECT_EQ(cache.facts()[0], FieldTripFacts::of(trips[0]));
+
+    // Asked for a row before the next update, it answers for the trip it is given.
+    trips[1].segments = {walk};
+    EXPECT_EQ(cache.statsOf(1, trips[1]).segments, 1);
+    EXPECT_EQ(cache.update(trips), 0);
+    EXPECT_EQ(cache.statsOf(5, trips[0]).segments, 2);
 }
 
 }  // namespace
