@@ -145,9 +145,9 @@ FieldSettingsViewModel::FieldSettingsViewModel(QObject* parent)
 {
 }
 
-void FieldSettingsViewModel::attachState(AppState& state)
+void FieldSettingsViewModel::stateAttached(AppState&)
 {
-    connect(&state, &AppState::prefsChanged, this, &FieldSettingsViewModel::valuesChanged);
+    connectState(&AppState::prefsChanged, &FieldSettingsViewModel::valuesChanged);
 }
 
 QVariantList FieldSettingsViewModel::rows() const

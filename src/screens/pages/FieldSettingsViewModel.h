@@ -112,7 +112,7 @@ signals:
     void confirmingResetChanged();
 
 protected:
-    void attachState(AppState& state) override;
+    void stateAttached(AppState& state) override;
 
 private:
     void setConfirmingReset(bool on);

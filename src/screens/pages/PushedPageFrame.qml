@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Fellmark.Design
 import Fellmark.State
 
@@ -31,13 +30,21 @@ Item {
     default property alias content: column.data
     property alias overlay: overlaySlot.data
     readonly property alias flickable: scroll
-    readonly property bool onScreen: StackView.status === StackView.Active && visible
     signal appeared()
 
     function goBack() { ContentModel.goBack(root.tabIndex) }
     function dismissOverlay() { return root.closeOverlay ? root.closeOverlay() === true : false }
 
-    onOnScreenChanged: if (onScreen) appeared()
+    // A stack hides the pages under its top one and a hidden tab hides its stack, so a page is on
+    // screen exactly while it is visible.
+    property bool shownBefore: false
+    function noteVisibility() {
+        if (visible && !shownBefore)
+            appeared()
+        shownBefore = visible
+    }
+    onVisibleChanged: noteVisibility()
+    Component.onCompleted: noteVisibility()
 
     Rectangle {
         anchors.fill: parent

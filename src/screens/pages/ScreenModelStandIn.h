@@ -29,7 +29,7 @@ public:
             }
         });
         m_language = state->prefs().language;
-        attachState(*state);
+        stateAttached(*state);
         emit appStateChanged();
         emit textsChanged();
     }
@@ -44,7 +44,17 @@ signals:
     void textsChanged();
 
 protected:
-    virtual void attachState(AppState&) {}
+    virtual void stateAttached(AppState&) {}
+    template <typename Signal, typename Slot> void connectState(Signal signal, Slot&& slot)
+    {
+        using S = std::decay_t<Slot>;
+        if constexpr (std::is_member_function_pointer_v<S>) {
+            using Receiver = typename QtPrivate::FunctionPointer<S>::Object;
+            connect(m_state.data(), signal, static_cast<Receiver*>(this), slot);
+        } else {
+            connect(m_state.data(), signal, this, std::forward<Slot>(slot));
+        }
+    }
 
 private:
     QPointer<AppState> m_state;
