@@ -27,7 +27,7 @@ PushedPageFrame {
         title: settings.texts.appearanceTitle
     }
     SettingsPreferenceCard {
-        objectName: "field.settings.appearance"
+        objectName: "field.settings.appearanceCard"
         width: parent.width
         pal: page.pal
         model: settings
@@ -40,7 +40,7 @@ PushedPageFrame {
         title: settings.texts.unitsTitle
     }
     SettingsPreferenceCard {
-        objectName: "field.settings.units"
+        objectName: "field.settings.unitsCard"
         width: parent.width
         pal: page.pal
         model: settings
