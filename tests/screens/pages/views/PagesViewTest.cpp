@@ -2,7 +2,8 @@
 // and without a scroll bar; the settings page's rows, switch, reset confirmation, links and
 // red-theme fix through taps and keys; the static text pages' sections and hairlines in both
 // languages. No QML warning anywhere.
-#include "QmlWindowStandIn.h"
+#include "QmlWindow.h"
+#include "StateFixture.h"
 
 #include "app/AppShell.h"
 #include "design/QSPalette.h"
