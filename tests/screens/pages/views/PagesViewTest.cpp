@@ -203,6 +203,14 @@ TEST(SettingsPage, ResetConfirmationKeysCancelAndConfirm)
         EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.settings.resetConfirm.action", true) == nullptr; }, 1000));
         EXPECT_EQ(p.state().currentPath().size(), 2);
     }
+    // The edge swipe rests while the confirmation shows.
+    p.w.click("field.settings.reset");
+    ASSERT_NE(p.w.waitFor("field.settings.resetConfirm.action"), nullptr);
+    p.w.swipeFromLeftEdge();
+    QTest::qWait(300);
+    EXPECT_EQ(p.state().currentPath().size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.settings.resetConfirm.action", true) == nullptr; }, 1000));
+
     p.w.click("field.settings.reset");
     p.w.click("field.settings.resetConfirm.cancel");
     endTurn();
