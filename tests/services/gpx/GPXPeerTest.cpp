@@ -18,7 +18,7 @@ using namespace gpxtest;
 
 namespace {
 
-const QString schema = QStringLiteral(FELLMARK_SHARED_DIR "/gpx-corpus/schema/gpx11.xsd");
+const QString schema = schemaPath(QStringLiteral("gpx11.xsd"));
 
 struct PeerTrip {
     QString kind;
@@ -137,6 +137,7 @@ TEST(GPXPeer, ExportedFilesValidateAndReadInGpsbabel)
 
 TEST(GPXPeer, ImportsWhatGpsbabelWritesFromGpx10And11)
 {
+    SKIP_WITHOUT_GPX_CORPUS();
     if (!haveTool("gpsbabel"))
         GTEST_SKIP() << "gpsbabel is not installed";
     QTemporaryDir out;
