@@ -32,6 +32,12 @@ Item {
         PushedPage {}
     }
 
+    /// Escape and Alt+Left ask the top page first: true when it closed an overlay of its own.
+    function dismissPageOverlay() {
+        const top = stack.currentItem
+        return top !== null && typeof top.dismissOverlay === "function" && top.dismissOverlay()
+    }
+
     function sync() {
         const wanted = pages.map(p => p.key)
         const kept = ContentModel.keptDepth(shownKeys, wanted)
