@@ -109,7 +109,7 @@ struct SensorFixture {
         setup.defaultsDirectory = dir.path() + "/defaults";
         setup.geoidPath = withGeoid ? dir.path() + "/flat.pgm" : dir.path() + "/missing.pgm";
         setup.now = [this] { return clock; };
-        setup.timeZone = QTimeZone("Europe/Zurich");
+        setup.timeZone = zone;
         setup.makeHeadingProvider = [this] { auto p = std::make_unique<FakeHeading>(journal); heading = p.get(); return p; };
         setup.makeLocationProvider = [this](UndulationFunction) -> std::unique_ptr<LocationProviding> {
             if (realLocationProvider) {
@@ -144,6 +144,7 @@ struct SensorFixture {
     SwitchOverride switches;
     std::shared_ptr<ProviderJournal> journal = std::make_shared<ProviderJournal>();
     Instant clock = start;
+    QTimeZone zone = QTimeZone("Europe/Zurich");
     FakeHeading* heading = nullptr;
     FakeLocation* location = nullptr;
     FakeBarometer* barometer = nullptr;
