@@ -1,3 +1,4 @@
+#include "../PixelDistance.h"
 #include "screens/pages/ElevationChartView.h"
 
 #include <QImage>
@@ -9,11 +10,6 @@ namespace {
 
 const std::vector<QPointF> kProfile{{0, 166},   {40, 155},  {80, 150},  {120, 123}, {160, 127}, {200, 94},
                                     {240, 100}, {280, 61},  {320, 66},  {360, 36},  {400, 23}};
-
-int channelDistance(QColor a, QColor b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-}
 
 QImage render(QSizeF size, const std::vector<QPointF>& points, const QSPalette& palette, double dpr = 1)
 {

@@ -1,3 +1,4 @@
+#include "../PixelDistance.h"
 #include "screens/pages/SunChartView.h"
 
 #include "design/QSType.h"
@@ -40,11 +41,6 @@ QImage render(QSizeF size, const QSPalette& pal, bool disc)
     paintSunChart(painter, size, pal, disc, kTexts);
     painter.end();
     return image;
-}
-
-int channelDistance(QColor a, QColor b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 }  // namespace
