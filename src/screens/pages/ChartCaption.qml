@@ -22,34 +22,39 @@ Item {
     width: parent ? parent.width : implicitWidth
     implicitHeight: 12 + rowHeight + 14
 
-    component CaptionText: QSText {
-        width: root.cellWidth
-        y: 12 + (root.rowHeight - implicitHeight) / 2
-        font: QSType.subheadlineRegular14
-        color: root.pal.muted
-    }
-
-    CaptionText {
+    QSText {
         id: leadingText
         objectName: "caption.leading"
         x: 18
         text: root.leading
+        width: root.cellWidth
+        y: 12 + (root.rowHeight - implicitHeight) / 2
+        font: QSType.subheadlineRegular14
+        color: root.pal.muted
         horizontalAlignment: Text.AlignLeft
     }
-    CaptionText {
+    QSText {
         id: centerText
         objectName: "caption.center"
         visible: root.hasCenter
         x: 18 + root.cellWidth + 12
         text: root.center
+        width: root.cellWidth
+        y: 12 + (root.rowHeight - implicitHeight) / 2
+        font: QSType.subheadlineRegular14
+        color: root.pal.muted
         horizontalAlignment: Text.AlignHCenter
     }
-    CaptionText {
+    QSText {
         id: trailingText
         objectName: "caption.trailing"
         visible: root.hasTrailing
         x: root.width - 18 - root.cellWidth
         text: root.trailing
+        width: root.cellWidth
+        y: 12 + (root.rowHeight - implicitHeight) / 2
+        font: QSType.subheadlineRegular14
+        color: root.pal.muted
         horizontalAlignment: Text.AlignRight
     }
 }
