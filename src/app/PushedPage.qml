@@ -30,8 +30,8 @@ Item {
         settings: placeholderPage,
         tripDetail: placeholderPage,
         tripShare: placeholderPage,
-        altimeter: placeholderPage,
-        celestial: placeholderPage,
+        altimeter: altimeterPage,
+        celestial: celestialPage,
         help: placeholderPage,
         privacy: placeholderPage,
         terms: placeholderPage
@@ -42,6 +42,20 @@ Item {
             pal: page.pal
             kind: page.kind
             tripId: page.tripId
+            onBack: ContentModel.goBack(page.tabIndex)
+        }
+    }
+    Component {
+        id: altimeterPage
+        AltimeterView {
+            pal: page.pal
+            onBack: ContentModel.goBack(page.tabIndex)
+        }
+    }
+    Component {
+        id: celestialPage
+        CelestialView {
+            pal: page.pal
             onBack: ContentModel.goBack(page.tabIndex)
         }
     }

@@ -1,4 +1,4 @@
-#include "../../../state/sensors/SensorFixture.h"
+#include "../InstrumentFixture.h"
 
 #include "model/Formatters.h"
 #include "model/TextTable.h"
@@ -60,15 +60,15 @@ TEST(AltimeterReadings, TheSituationsOfThePage)
             for (QSUnits units : {QSUnits::metric, QSUnits::imperial}) {
                 SCOPED_TRACE(std::string(c.name) + (lang == Lang::en ? " en" : " zh")
                              + (units == QSUnits::metric ? " metric" : " imperial"));
-                SensorFixture f;
+                InstrumentFixture f;
                 auto state = f.makeStarted();
                 setLanguageAndUnits(*state, lang, units);
                 if (c.elevation == Elevation::anchor)
-                    state->setGpsAnchor(gpsAnchorAt(1500, SensorFixture::start));
+                    state->setGpsAnchor(gpsAnchorAt(1500, StateFixture::start));
                 if (c.elevation == Elevation::calibration)
                     state->setCalibration(1500.0);
                 if (c.reading)
-                    f.barometer->send(EnvironmentAvailability::active, pressureOf(850, SensorFixture::start, 12));
+                    f.barometer->send(EnvironmentAvailability::active, pressureOf(850, StateFixture::start, 12));
 
                 const AltimeterReadings r = AltimeterReadings::of(*state);
                 const QString unknown = ::tr(lang, K::unknownValue);
@@ -106,14 +106,14 @@ TEST(AltimeterReadings, SampleModeShowsTheFixedValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.readout);
-        SensorFixture f(c.env);
+        InstrumentFixture f(c.env);
         auto state = f.makeStarted();
         // The switch wins over a preference that says no, and a live reading changes nothing.
         state->updatePrefs([](QSPreferences& p) { p.showSampleData = false; });
         setLanguageAndUnits(*state, Lang::en, c.units, c.pressure);
         state->setCalibration(c.calibration);
-        f.barometer->send(EnvironmentAvailability::active, pressureOf(850, SensorFixture::start, 12));
-        f.barometer->send(EnvironmentAvailability::active, pressureOf(853, SensorFixture::start, 12));
+        f.barometer->send(EnvironmentAvailability::active, pressureOf(850, StateFixture::start, 12));
+        f.barometer->send(EnvironmentAvailability::active, pressureOf(853, StateFixture::start, 12));
 
         const AltimeterReadings r = AltimeterReadings::of(*state);
         EXPECT_TRUE(r.sample);
@@ -128,7 +128,7 @@ TEST(AltimeterReadings, SampleModeShowsTheFixedValues)
     }
 
     // The preference alone turns it on, and is looked up at every call.
-    SensorFixture f;
+    InstrumentFixture f;
     auto state = f.makeStarted();
     EXPECT_FALSE(AltimeterReadings::of(*state).sample);
     state->updatePrefs([](QSPreferences& p) { p.showSampleData = true; });
@@ -137,9 +137,9 @@ TEST(AltimeterReadings, SampleModeShowsTheFixedValues)
 
 TEST(AltimeterReadings, CaptionFollowsFusionGridAndCalibration)
 {
-    const Instant start = SensorFixture::start;
+    const Instant start = StateFixture::start;
     {  // fusion switched off: the anchor's note gives way to the calibration alone
-        SensorFixture f(Env{{"QS_NOFUSION", "1"}});
+        InstrumentFixture f(Env{{"QS_NOFUSION", "1"}});
         auto state = f.makeStarted();
         setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
         state->setGpsAnchor(gpsAnchorAt(1500, start));
@@ -148,14 +148,14 @@ TEST(AltimeterReadings, CaptionFollowsFusionGridAndCalibration)
         EXPECT_EQ(AltimeterReadings::of(*state).caption, QString("Manual reference · original profile unchanged"));
     }
     {  // fusion on but no grid
-        SensorFixture f;
+        InstrumentFixture f;
         auto state = f.makeStarted(false);
         setLanguageAndUnits(*state, Lang::zh, QSUnits::metric);
         state->setGpsAnchor(gpsAnchorAt(1500, start));
         EXPECT_EQ(AltimeterReadings::of(*state).caption, QString("融合海拔不可用"));
     }
     {  // fusion on, an aged anchor: its note with the minutes since
-        SensorFixture f;
+        InstrumentFixture f;
         auto state = f.makeStarted();
         setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
         state->setGpsAnchor(gpsAnchorAt(1500, start + (-31 * 60)));
@@ -165,11 +165,11 @@ TEST(AltimeterReadings, CaptionFollowsFusionGridAndCalibration)
 
 TEST(AltimeterReadings, TrendBarometerAndRelativeAltitudeNotes)
 {
-    SensorFixture f;
+    InstrumentFixture f;
     auto state = f.makeStarted();
     setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
-    f.barometer->send(EnvironmentAvailability::active, pressureOf(850, SensorFixture::start, 0));
-    f.barometer->send(EnvironmentAvailability::active, pressureOf(851, SensorFixture::start + 60, 12));
+    f.barometer->send(EnvironmentAvailability::active, pressureOf(850, StateFixture::start, 0));
+    f.barometer->send(EnvironmentAvailability::active, pressureOf(851, StateFixture::start + 60, 12));
     AltimeterReadings r = AltimeterReadings::of(*state);
     EXPECT_EQ(r.trendKey, K::pressureTrendRising);
     EXPECT_EQ(r.trendNote, QString("Pressure trending up"));
@@ -188,13 +188,13 @@ TEST(AltimeterReadings, TrendBarometerAndRelativeAltitudeNotes)
 
 TEST(AltimeterReadings, ReadingsThatAreNotNumbersPrintADash)
 {
-    SensorFixture f;
+    InstrumentFixture f;
     auto state = f.makeStarted();
     setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
-    state->setGpsAnchor(gpsAnchorAt(1500, SensorFixture::start));
+    state->setGpsAnchor(gpsAnchorAt(1500, StateFixture::start));
     for (double hPa : {qQNaN(), qInf(), 0.0}) {
         SCOPED_TRACE(hPa);
-        f.barometer->send(EnvironmentAvailability::active, pressureOf(hPa, SensorFixture::start, qQNaN()));
+        f.barometer->send(EnvironmentAvailability::active, pressureOf(hPa, StateFixture::start, qQNaN()));
         const AltimeterReadings r = AltimeterReadings::of(*state);
         for (const QString& text : {r.readout, r.stationPressure, r.relativeNote.value_or(""), r.caption.value_or("")})
             EXPECT_FALSE(text.contains("nan", Qt::CaseInsensitive) || text.contains("inf", Qt::CaseInsensitive))

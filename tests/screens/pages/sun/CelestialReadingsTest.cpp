@@ -1,4 +1,4 @@
-#include "../../../state/sensors/SensorFixture.h"
+#include "../InstrumentFixture.h"
 
 #include "model/Formatters.h"
 #include "model/TextTable.h"
@@ -16,7 +16,7 @@ Instant utc(int y, int m, int d, int h = 12)
     return Instant::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::utc()));
 }
 
-std::unique_ptr<AppState> liveAt(SensorFixture& f, double lat, double lon, Lang lang = Lang::en)
+std::unique_ptr<AppState> liveAt(InstrumentFixture& f, double lat, double lon, Lang lang = Lang::en)
 {
     auto state = f.makeStarted();
     state->updatePrefs([lang](QSPreferences& p) { p.language = lang; });
@@ -37,14 +37,14 @@ bool printsNoNumberFault(const CelestialReadings& r)
 TEST(CelestialReadings, LiveOrdinaryDay)
 {
     for (Lang lang : {Lang::en, Lang::zh}) {
-        SensorFixture f;
+        InstrumentFixture f;
         auto state = liveAt(f, 46.5, 9.8, lang);
         const SolarEvents events = *state->solarEvents();
         const CelestialReadings r = CelestialReadings::of(*state);
         EXPECT_EQ(r.state, State::live);
-        EXPECT_EQ(r.sunset, formatClockTime(*events.sunset, f.zone));
-        EXPECT_EQ(r.sunrise, formatClockTime(*events.sunrise, f.zone));
-        EXPECT_EQ(r.goldenHour, formatClockTime(*events.goldenHourStart, f.zone));
+        EXPECT_EQ(r.sunset, formatClockTime(*events.sunset, *f.timeZone));
+        EXPECT_EQ(r.sunrise, formatClockTime(*events.sunrise, *f.timeZone));
+        EXPECT_EQ(r.goldenHour, formatClockTime(*events.goldenHourStart, *f.timeZone));
         EXPECT_FALSE(r.polarKey);
         EXPECT_EQ(r.note, ::tr(lang, K::liveSunset, {{"tz", "UTC+2"}}));
         EXPECT_EQ(r.chartTrailing, ::tr(lang, K::computedTimes));
@@ -55,7 +55,7 @@ TEST(CelestialReadings, LiveOrdinaryDay)
         EXPECT_EQ(r.detailsBody, r.detailsText);
         EXPECT_FALSE(r.detailsNote);
     }
-    SensorFixture f;
+    InstrumentFixture f;
     auto state = liveAt(f, 46.5, 9.8);
     EXPECT_EQ(CelestialReadings::of(*state).note, "Calculated for GPS position · local time, UTC+2");
     EXPECT_EQ(CelestialReadings::of(*state).sunset, "21:17");
@@ -70,7 +70,7 @@ TEST(CelestialReadings, PolarDayAndNight)
     };
     for (const Case& c : {Case{utc(2026, 6, 21), K::polarDay, "Polar day · the sun never sets today"},
                           Case{utc(2026, 12, 15), K::polarNight, "Polar night · the sun never rises today"}}) {
-        SensorFixture f;
+        InstrumentFixture f;
         f.clock = c.at;
         auto state = liveAt(f, 78, 15);
         const CelestialReadings r = CelestialReadings::of(*state);
@@ -88,7 +88,7 @@ TEST(CelestialReadings, PolarDayAndNight)
 TEST(CelestialReadings, SampleModeAndNoFix)
 {
     for (Lang lang : {Lang::en, Lang::zh}) {
-        SensorFixture seeded(Env{{"QS_SEED", ""}});
+        InstrumentFixture seeded(Env{{"QS_SEED", ""}});
         auto sample = liveAt(seeded, 46.5, 9.8, lang);  // a live fix changes nothing in sample mode
         const CelestialReadings s = CelestialReadings::of(*sample);
         EXPECT_EQ(s.state, State::sample);
@@ -103,7 +103,7 @@ TEST(CelestialReadings, SampleModeAndNoFix)
         EXPECT_EQ(s.detailsNote, ::tr(lang, K::illustrativeAstronomy));
         EXPECT_TRUE(s.detailsText.isEmpty());
 
-        SensorFixture f;
+        InstrumentFixture f;
         auto state = f.makeStarted();
         state->updatePrefs([lang](QSPreferences& p) { p.language = lang; });
         const CelestialReadings n = CelestialReadings::of(*state);
@@ -121,7 +121,7 @@ TEST(CelestialReadings, SampleModeAndNoFix)
 
 TEST(CelestialReadings, ALostFixTurnsThePageToNoFix)
 {
-    SensorFixture f;
+    InstrumentFixture f;
     auto state = liveAt(f, 46.5, 9.8);
     ASSERT_EQ(CelestialReadings::of(*state).state, State::live);
     f.location->send(LocationAvailability::denied);
@@ -141,16 +141,16 @@ TEST(CelestialReadings, OffsetOfTheZoneNow)
                           Case{"America/Sao_Paulo", "UTC-3"}, Case{"Asia/Kathmandu", "UTC+5:45"},
                           Case{"Pacific/Kiritimati", "UTC+14"}, Case{"Etc/GMT+12", "UTC-12"}}) {
         SCOPED_TRACE(c.zone);
-        SensorFixture f;
-        f.zone = QTimeZone(c.zone);
-        ASSERT_TRUE(f.zone.isValid());
+        InstrumentFixture f;
+        f.timeZone = QTimeZone(c.zone);
+        ASSERT_TRUE(f.timeZone->isValid());
         auto state = liveAt(f, 10, 20);
         const CelestialReadings r = CelestialReadings::of(*state);
         EXPECT_EQ(r.note, QString("Calculated for GPS position · local time, ") + c.offset);
         EXPECT_TRUE(r.detailsText.endsWith(QString(" (") + c.offset + ")")) << r.detailsText.toStdString();
     }
     // Across a daylight-saving change the offset and the date follow the instant, not the day.
-    SensorFixture f;
+    InstrumentFixture f;
     f.clock = utc(2026, 3, 29, 0);  // 01:00 in Zurich, before the clocks go forward at 02:00
     auto state = liveAt(f, 46.5, 9.8);
     EXPECT_TRUE(CelestialReadings::of(*state).detailsText.endsWith("Date: Mar 29, 2026 (UTC+1)"));
@@ -202,7 +202,7 @@ TEST(CelestialReadings, PolesAntimeridianAndEquinoxPrintNoFaults)
                           Case{0, 180, utc(2026, 3, 20)}, Case{0, -180, utc(2026, 3, 20)}, Case{0, 0, utc(2026, 3, 20)},
                           Case{-89.9, 45, utc(2026, 1, 1)}}) {
         SCOPED_TRACE(std::to_string(c.lat) + " " + std::to_string(c.lon));
-        SensorFixture f;
+        InstrumentFixture f;
         f.clock = c.at;
         auto state = liveAt(f, c.lat, c.lon);
         const CelestialReadings r = CelestialReadings::of(*state);
