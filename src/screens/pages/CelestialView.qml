@@ -171,11 +171,12 @@ Item {
         z: 5
         active: pageModel.showsDialog
         focus: active
-        sourceComponent: Item {
+        sourceComponent: FocusScope {
+            id: details
             objectName: "sun.dialog"
-            focus: true
             Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Escape }
             Keys.onEscapePressed: pageModel.showsDialog = false
+            DialogFocus { scope: details }
             Component.onCompleted: forceActiveFocus()
 
             QSDialogCard {

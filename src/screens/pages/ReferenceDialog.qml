@@ -5,7 +5,7 @@ import Fellmark.Pages
 // The reference elevation dialog over the altitude page: its own scrim (a tap closes without a
 // change), the card with the typed elevation, apply and restore. Escape closes it, not the page.
 // The page makes it anew each time it opens, so the text starts empty.
-Item {
+FocusScope {
     id: root
     required property qsPalette pal
     required property AltimeterViewModel model
@@ -68,5 +68,6 @@ Item {
             onAction: root.model.restoreReference()
         }
     }
-    Component.onCompleted: field.forceActiveFocus()
+    DialogFocus { scope: root }
+    Component.onCompleted: forceActiveFocus()
 }
