@@ -30,8 +30,8 @@ Item {
         settings: settingsPage,
         tripDetail: placeholderPage,
         tripShare: placeholderPage,
-        altimeter: placeholderPage,
-        celestial: placeholderPage,
+        altimeter: altimeterPage,
+        celestial: celestialPage,
         help: helpPage,
         privacy: privacyPage,
         terms: termsPage
@@ -60,6 +60,14 @@ Item {
     Component {
         id: termsPage
         TermsView { pal: page.pal; tabIndex: page.tabIndex }
+    }
+    Component {
+        id: altimeterPage
+        AltimeterView { pal: page.pal }
+    }
+    Component {
+        id: celestialPage
+        CelestialView { pal: page.pal }
     }
     // --------------------------------------------------------------------------------------------
 

@@ -290,8 +290,8 @@ public:
     std::optional<LocationFix> liveLocationFix() const;
     std::optional<double> currentPressureHPA() const;
     std::optional<double> currentRelativeAltitude() const;
-    /// Today's sun events / the sun now at the kept fix; none without a barometer provider or an
-    /// active location. Both also move with the clock, which notifies nothing.
+    /// Today's sun events / the sun now at the kept fix; none without a location provider or an
+    /// active location (no barometer needed). Both also move with the clock, which notifies nothing.
     std::optional<SolarEvents> solarEvents() const;
     std::optional<SolarEvents::SunPosition> sunPosition() const;
     /// The first trip with activeTripId whose status is active.

@@ -222,14 +222,14 @@ std::optional<double> AppState::currentRelativeAltitude() const
 
 std::optional<SolarEvents> AppState::solarEvents() const
 {
-    if (!m_environmentProvider || m_locationAvailability != LocationAvailability::active || !m_locationFix)
+    if (!m_locationProvider || m_locationAvailability != LocationAvailability::active || !m_locationFix)
         return std::nullopt;
     return SolarEvents::compute(now(), m_timeZone, m_locationFix->lat, m_locationFix->lon);
 }
 
 std::optional<SolarEvents::SunPosition> AppState::sunPosition() const
 {
-    if (!m_environmentProvider || m_locationAvailability != LocationAvailability::active || !m_locationFix)
+    if (!m_locationProvider || m_locationAvailability != LocationAvailability::active || !m_locationFix)
         return std::nullopt;
     return SolarEvents::sunPosition(now(), m_locationFix->lat, m_locationFix->lon);
 }

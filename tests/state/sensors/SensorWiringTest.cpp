@@ -238,10 +238,17 @@ TEST(SensorReadings, SunAtTheKeptFixForTheClockAndZone)
     auto bare = noEnv.make();
     bare->startLocation();
     noEnv.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
+    // Sun times need only the position: without a barometer they are still there.
     EXPECT_TRUE(bare->hasLiveLocation());
-    EXPECT_FALSE(bare->solarEvents());
-    EXPECT_FALSE(bare->sunPosition());
     EXPECT_FALSE(bare->currentPressureHPA());
+    EXPECT_EQ(bare->solarEvents(), SolarEvents::compute(SensorFixture::start, zurich, 46.5, 9.8));
+    EXPECT_EQ(bare->sunPosition(), SolarEvents::sunPosition(SensorFixture::start, 46.5, 9.8));
+
+    SensorFixture noLocation(Env{{"QS_NOLOCATION", ""}});
+    auto blind = noLocation.make();
+    blind->handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
+    EXPECT_FALSE(blind->solarEvents());
+    EXPECT_FALSE(blind->sunPosition());
 }
 
 TEST(SensorReadings, ActiveTripIsTheFirstActiveTripWithTheId)

@@ -1,0 +1,73 @@
+import QtQuick
+import Fellmark.Design
+import Fellmark.Pages
+
+// The reference elevation dialog over the altitude page: its own scrim (a tap closes without a
+// change), the card with the typed elevation, apply and restore. Escape closes it, not the page.
+// The page makes it anew each time it opens, so the text starts empty.
+FocusScope {
+    id: root
+    required property qsPalette pal
+    required property AltimeterViewModel model
+    signal close()
+
+    z: 5
+    objectName: "reference.dialog"
+    Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Escape }
+    Keys.onEscapePressed: root.close()
+
+    QSScrim {
+        objectName: "reference.scrim"
+        anchors.fill: parent
+        onDismiss: root.close()
+    }
+    QSDialogCard {
+        width: parent.width
+        anchors.verticalCenter: parent.verticalCenter
+        pal: root.pal
+
+        QSDialogHeader {
+            pal: root.pal
+            title: root.model.texts.referenceElevation
+            description: root.model.texts.referenceCopy
+        }
+        QSFieldLabel {
+            objectName: "reference.label"
+            pal: root.pal
+            text: root.model.fieldLabel
+        }
+        Item { width: 1; height: 8 }
+        QSTextField {
+            id: field
+            objectName: "reference.field"
+            pal: root.pal
+            prompt: root.model.texts.referenceElevation
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            focus: true
+        }
+        Item { width: 1; height: 8 }
+        QSNote {
+            width: parent.width
+            pal: root.pal
+            text: root.model.texts.allowedRange
+        }
+        Item { width: 1; height: 16 }
+        QSButtonStyle {
+            objectName: "reference.apply"
+            width: parent.width
+            pal: root.pal
+            kind: QSButtonKind.Primary
+            text: root.model.texts.applyReference
+            onClicked: root.model.applyReference(field.text)
+        }
+        QSDialogCloseButton {
+            objectName: "reference.restore"
+            pal: root.pal
+            spaceAbove: 4
+            title: root.model.texts.originalSample
+            onAction: root.model.restoreReference()
+        }
+    }
+    DialogFocus { scope: root }
+    Component.onCompleted: forceActiveFocus()
+}
