@@ -16,7 +16,9 @@ Item {
     readonly property string state_: hasLiveLocation ? "live" : isSampleMode ? "none" : "noFix"
 
     visible: state_ !== "none"
-    implicitWidth: state_ === "live" ? liveLine.implicitWidth : state_ === "noFix" ? pill.implicitWidth : 0
+    // The invisible live line takes the width it is given, so only the pill asks for one: the
+    // live line's natural width would follow that width back.
+    implicitWidth: state_ === "noFix" ? pill.implicitWidth : 0
     implicitHeight: state_ === "live" ? liveLine.implicitHeight : state_ === "noFix" ? pill.implicitHeight : 0
 
     QSText {

@@ -148,6 +148,7 @@ QList<Case> allCases()
             const QString theme = themes[cycle++ % themes.size()];
             cases << Case{QStringLiteral("trail_%1_%2_%3").arg(t.name, theme, langText(lang)).toStdString(),
                           t.switches, lang, theme, t.present, t.absent, t.texts, {}};
+        }
         // The settings page: in two themes, a stored red that the page turns into dark (Night
         // selected), and at an accessibility text size.
         const QList<K> settingsTexts{K::settingsTitle, K::appearanceTitle, K::colorTheme, K::themeSystem, K::themeLight,

@@ -96,7 +96,12 @@ TEST(FieldTrailViewModel, OrdersTripsNewestFirstAndTotalsTheUsersOwn)
     EXPECT_EQ(a.model.latestCaption(), "Jun 30, 2026 \u00B7 Imported GPX");
     EXPECT_EQ(a.model.latestAscent(), "\u2014");
     EXPECT_EQ(a.model.latestDuration(), "\u2014");
-    EXPECT_EQ(olderIds(a.model), QStringList({"sample", "twin", "twin", "old", "bad"}));
+    // A repeated stored id is replaced on load, so the two twins stay two rows in stored order.
+    const QStringList older = olderIds(a.model);
+    ASSERT_EQ(older.size(), 5);
+    EXPECT_EQ(older.mid(0, 2), QStringList({"sample", "twin"}));
+    EXPECT_NE(older[2], "twin");
+    EXPECT_EQ(older.mid(3), QStringList({"old", "bad"}));
     EXPECT_EQ(a.model.olderTripCount(), 5);
     EXPECT_FALSE(a.model.showsStarterNote());  // a sample trip is not announced
 
