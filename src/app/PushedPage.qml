@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Fellmark.Design
 import Fellmark.State
 import Fellmark.App
@@ -8,12 +9,11 @@ import Fellmark.Pages
 // table below, and the edge-swipe back gesture.
 Item {
     id: page
-    required property Item host
+    required property qsPalette pal
+    required property int tabIndex
     required property string pageKey
     required property string kind
     required property string tripId
-    readonly property qsPalette pal: host.pal
-    readonly property int tabIndex: host.tabIndex
     objectName: "page." + kind
 
     // ---- The Route kind -> page table ----------------------------------------------------------
@@ -36,6 +36,9 @@ Item {
         privacy: placeholderPage,
         terms: placeholderPage
     })
+    // The entries bind to this file's ids. (The linter asks for "pragma ComponentBehavior: Bound"
+    // for that, but in Qt 6.4 a Loader cannot then make a bound component.)
+    // qmllint disable unqualified
     Component {
         id: placeholderPage
         PlaceholderPage {
@@ -45,6 +48,7 @@ Item {
             onBack: ContentModel.goBack(page.tabIndex)
         }
     }
+    // qmllint enable unqualified
     // --------------------------------------------------------------------------------------------
 
     Rectangle {
@@ -59,7 +63,8 @@ Item {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        canGoBack: page.host.depth > 1
+        // Only the page on top swipes back (not one leaving in a transition).
+        canGoBack: page.StackView.status === StackView.Active
         onBack: ContentModel.goBack(page.tabIndex)
     }
 }

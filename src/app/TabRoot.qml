@@ -23,6 +23,9 @@ Item {
     // and sizes itself by its implicitHeight (the flickable's content height follows it); its width
     // is the flickable's. It reads the state through its own model (`appState: AppState`).
     readonly property list<Component> screens: [placesScreen, homeScreen, trailScreen]
+    // The entries bind to this file's ids. (The linter asks for "pragma ComponentBehavior: Bound"
+    // for that, but in Qt 6.4 a Loader cannot then make a bound component.)
+    // qmllint disable unqualified
     Component {
         id: placesScreen
         PlaceholderScreen { pal: root.pal; flickable: scroll; title: root.tab.title }
@@ -35,6 +38,7 @@ Item {
         id: trailScreen
         PlaceholderScreen { pal: root.pal; flickable: scroll; title: root.tab.title }
     }
+    // qmllint enable unqualified
     // --------------------------------------------------------------------------------------------
 
     Flickable {

@@ -27,10 +27,16 @@ Item {
         }
     }
 
+    // qmllint disable unqualified
+    // (Binds to this file's ids; "pragma ComponentBehavior: Bound" would stop the stack making it in Qt 6.4.)
     Component {
         id: pageComponent
-        PushedPage {}
+        PushedPage {
+            pal: stackRoot.pal
+            tabIndex: stackRoot.tabIndex
+        }
     }
+    // qmllint enable unqualified
 
     function sync() {
         const wanted = pages.map(p => p.key)
@@ -38,7 +44,7 @@ Item {
         if (shownKeys.length > kept)
             stack.pop(stack.get(kept, StackView.ForceLoad))
         for (let i = kept; i < wanted.length; ++i)
-            stack.push(pageComponent, { host: stackRoot, pageKey: pages[i].key, kind: pages[i].kind, tripId: pages[i].tripId })
+            stack.push(pageComponent, { pageKey: pages[i].key, kind: pages[i].kind, tripId: pages[i].tripId })
         shownKeys = wanted
     }
     onPagesChanged: sync()
