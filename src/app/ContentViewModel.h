@@ -61,8 +61,8 @@ class ContentViewModel : public ScreenModel {
     Q_PROPERTY(ShellTexts texts READ texts NOTIFY textsChanged)
     /// The modal dialog: empty while none shows, else {id, view ("rename", "confirm", "about",
     /// "locationHelp"), title, description, fieldLabel, actionText, closeText, cancelText,
-    /// initialValue}.
-    Q_PROPERTY(QVariantMap dialog READ dialog NOTIFY dialogChanged)
+    /// initialValue}. QML reads it as a plain object (a missing key reads undefined).
+    Q_PROPERTY(QVariant dialog READ dialogValue NOTIFY dialogChanged)
     Q_PROPERTY(bool showsSavePlace READ showsSavePlace NOTIFY showsSavePlaceChanged)
     /// {title, source, fieldLabel, cancel, save} of the save-place dialog.
     Q_PROPERTY(QVariantMap savePlaceTexts READ savePlaceTexts NOTIFY savePlaceTextsChanged)
@@ -93,6 +93,7 @@ public:
     bool showsImport() const;
     ShellTexts texts() const;
     QVariantMap dialog() const;
+    QVariant dialogValue() const { return dialog(); }
     bool showsSavePlace() const;
     QVariantMap savePlaceTexts() const;
     QString savePlaceName() const;

@@ -1,6 +1,5 @@
 import QtQuick
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 
 // The one modal dialog of the state, centred over its scrim. A new dialog (a new id) builds a
@@ -44,6 +43,9 @@ OverlayFade {
         }
     }
 
+    // The views below bind to this file's ids. (The linter asks for "pragma ComponentBehavior:
+    // Bound" for that, but in Qt 6.4 a Loader cannot then make a bound component.)
+    // qmllint disable unqualified
     Component {
         id: renameView
         QSRenameDialog {
@@ -92,4 +94,5 @@ OverlayFade {
             onClose: ContentModel.closeDialog()
         }
     }
+    // qmllint enable unqualified
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 import Fellmark.Pages
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 
 // One tab's navigation stack. It follows the tab's list of pages in ContentModel and never
