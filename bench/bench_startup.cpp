@@ -33,8 +33,8 @@ struct Storage {
     QTemporaryDir home;
     Storage()
     {
-        // AppDataLocation of organisation and application "Fellmark".
-        const UserDefaults defaults(home.path() + "/data/Fellmark/Fellmark/defaults");
+        // The app's data folder under the isolated XDG_DATA_HOME.
+        const UserDefaults defaults(home.path() + "/data/fellmark/defaults");
         defaults.setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value());
     }
     QProcessEnvironment environment() const

@@ -1,6 +1,9 @@
 // libFuzzer target for the GPX reader: any bytes must import or fail cleanly, and whatever imports
-// must hold only points inside the limits.
+// must hold only points inside the limits. Read from a device in pieces, the same bytes must give
+// the same summary as read from memory.
 #include "services/GPXImport.h"
+
+#include <QBuffer>
 
 #include <cmath>
 #include <cstdint>
@@ -10,8 +13,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<GPXImportBundle> bundle = importGPX(bytes);
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    const auto fromDevice = importGPXOrError(device);
+    const auto* other = std::get_if<GPXImportBundle>(&fromDevice);
+    if (bundle.has_value() != (other != nullptr))
+        std::abort();
     if (!bundle)
         return 0;
+    const GPXImportSummary &a = bundle->summary, &b = other->summary;
+    if (a.tracks != b.tracks || a.routes != b.routes || a.segments != b.segments || a.points != b.points
+        || a.places != b.places || a.hasElevation != b.hasElevation || a.hasTime != b.hasTime)
+        std::abort();
     if (bundle->trips.isEmpty() && bundle->places.isEmpty())
         std::abort();  // an empty import is reported as no data, never as a bundle
     int points = 0;

@@ -1,13 +1,37 @@
 import QtQuick
 import QtQuick.Window
 
-// The one window: phone-sized, resizable, its root the root view.
+// The one window: phone-sized, resizable, its root the root view. Qt Quick Controls draw their
+// own popups, menus and dialogs from the window's palette, so it is derived from the theme's
+// palette: in every theme, the red night theme included, they match the screens instead of
+// flashing the platform's white.
 Window {
+    id: window
     width: 393
     height: 852
     visible: true
     title: "Fellmark"
     color: content.pal.paper
+
+    palette.window: content.pal.surface
+    palette.windowText: content.pal.ink
+    palette.base: content.pal.surface
+    palette.alternateBase: content.pal.soft
+    palette.text: content.pal.ink
+    palette.placeholderText: content.pal.muted
+    palette.button: content.pal.raised
+    palette.buttonText: content.pal.ink
+    palette.brightText: content.pal.paper
+    palette.highlight: content.pal.accent
+    palette.highlightedText: content.pal.onAccent
+    palette.light: content.pal.raised
+    palette.midlight: content.pal.bgSoft
+    palette.mid: content.pal.muted
+    palette.dark: content.pal.line
+    palette.toolTipBase: content.pal.ink
+    palette.toolTipText: content.pal.paper
+    palette.link: content.pal.accent
+    palette.linkVisited: content.pal.accent
 
     ContentView {
         id: content

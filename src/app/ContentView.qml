@@ -119,29 +119,10 @@ Item {
         pal: root.pal
     }
 
-    OverlayFade {
-        id: toastLayer
+    ToastOverlay {
         z: 5
         anchors.fill: parent
-        shown: ContentModel.hasToast
-        // Keeps the last text while it fades out.
-        property string shownText
-        Connections {
-            target: ContentModel
-            function onToastChanged() {
-                if (ContentModel.hasToast)
-                    toastLayer.shownText = ContentModel.toast
-            }
-        }
-        QSToastView {
-            objectName: "toast"
-            pal: root.pal
-            text: toastLayer.shownText
-            width: Math.min(implicitWidth, parent.width - 32)
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 110
-        }
+        pal: root.pal
     }
 
     Shortcut {

@@ -305,10 +305,14 @@ void ContentViewModel::commitRename(const QString& text)
 void ContentViewModel::performLocationHelpAction()
 {
     m_state.setDialog(std::nullopt);
-    // Where the platform has no settings page of the app (a desktop), retrying is all there is.
-    if (m_state.locationAvailability() == LocationAvailability::denied && m_openSystemSettings && m_openSystemSettings())
+    if (m_state.locationAvailability() != LocationAvailability::denied) {
+        m_state.startLocation();
         return;
-    m_state.startLocation();
+    }
+    // Where the platform has no settings page of the app (a desktop), the button asks the
+    // position source again instead, so it is never a dead button.
+    if (!(m_openSystemSettings && m_openSystemSettings()))
+        m_state.recheckLocation();
 }
 
 void ContentViewModel::dismissSavePlace() { m_state.setShowsSavePlace(false); }

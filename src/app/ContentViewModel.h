@@ -123,6 +123,9 @@ public:
     Q_INVOKABLE void confirmDialog();
     /// The rename dialogs' commit, with the field's text trimmed at both ends.
     Q_INVOKABLE void commitRename(const QString& text);
+    /// The location-help action: closes the dialog, then retries location; while location is
+    /// denied it opens the app's settings page instead, or where there is none asks the position
+    /// source again (AppState::recheckLocation).
     Q_INVOKABLE void performLocationHelpAction();
     Q_INVOKABLE void dismissSavePlace();
     Q_INVOKABLE void savePlace();

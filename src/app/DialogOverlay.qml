@@ -2,97 +2,45 @@ import QtQuick
 import Fellmark.Design
 import Fellmark.App
 
-// The one modal dialog of the state, centred over its scrim. A new dialog (a new id) builds a
-// fresh view, so a rename field always starts from the stored name; while it fades out the last
-// dialog stays as it was.
-OverlayFade {
+// The one modal dialog of the state, centred over its scrim, in two layers that take turns.
+// Every showing of a dialog builds a fresh view, also when the same dialog is shown again after a
+// cancel, so a rename field always starts from the stored name. A change from one dialog straight
+// to another cross-fades: the old view fades out as the new one fades in (0.16 s ease-out). While
+// the same dialog shows, its texts follow the state in place.
+Item {
     id: root
     required property qsPalette pal
-    property var shownDialog: ({})
+    // The layer that holds the dialog on show, or held the last one.
+    property int current: 0
 
-    shown: ContentModel.dialog.id !== undefined
-
+    function layerAt(index: int): DialogSlot { return index === 0 ? first : second }
     function follow() {
         const d = ContentModel.dialog
-        if (d.id === undefined)
-            return
-        if (d.id !== shownDialog.id)
-            view.active = false
-        shownDialog = d
-        view.active = true
+        const shown = layerAt(current)
+        if (d.id === undefined) {
+            shown.shown = false
+        } else if (shown.shown && shown.dialog.id === d.id) {
+            shown.dialog = d
+        } else {
+            shown.shown = false
+            current = 1 - current
+            layerAt(current).present(d)
+        }
     }
     Connections {
         target: ContentModel
         function onDialogChanged() { root.follow() }
     }
+
+    DialogSlot {
+        id: first
+        anchors.fill: parent
+        pal: root.pal
+    }
+    DialogSlot {
+        id: second
+        anchors.fill: parent
+        pal: root.pal
+    }
     Component.onCompleted: follow()
-
-    Loader {
-        id: view
-        active: false
-        width: parent.width
-        anchors.verticalCenter: parent.verticalCenter
-        sourceComponent: {
-            switch (root.shownDialog.view) {
-            case "rename": return renameView
-            case "confirm": return confirmView
-            case "about": return aboutView
-            case "locationHelp": return locationHelpView
-            }
-            return null
-        }
-    }
-
-    // The views below bind to this file's ids. (The linter asks for "pragma ComponentBehavior:
-    // Bound" for that, but in Qt 6.4 a Loader cannot then make a bound component.)
-    // qmllint disable unqualified
-    Component {
-        id: renameView
-        QSRenameDialog {
-            pal: root.pal
-            title: root.shownDialog.title
-            description: root.shownDialog.description
-            fieldLabel: root.shownDialog.fieldLabel
-            actionText: root.shownDialog.actionText
-            cancelText: root.shownDialog.cancelText
-            initialValue: root.shownDialog.initialValue
-            onCommit: (text) => ContentModel.commitRename(text)
-            onCancel: ContentModel.closeDialog()
-        }
-    }
-    Component {
-        id: confirmView
-        QSConfirmDialog {
-            pal: root.pal
-            title: root.shownDialog.title
-            description: root.shownDialog.description
-            actionText: root.shownDialog.actionText
-            cancelText: root.shownDialog.cancelText
-            onConfirm: ContentModel.confirmDialog()
-            onCancel: ContentModel.closeDialog()
-        }
-    }
-    Component {
-        id: aboutView
-        FieldAboutDialog {
-            pal: root.pal
-            title: root.shownDialog.title
-            bodyText: root.shownDialog.description
-            closeText: root.shownDialog.closeText
-            onClose: ContentModel.closeDialog()
-        }
-    }
-    Component {
-        id: locationHelpView
-        FieldLocationHelpDialog {
-            pal: root.pal
-            title: root.shownDialog.title
-            bodyText: root.shownDialog.description
-            actionText: root.shownDialog.actionText
-            closeText: root.shownDialog.closeText
-            onAction: ContentModel.performLocationHelpAction()
-            onClose: ContentModel.closeDialog()
-        }
-    }
-    // qmllint enable unqualified
 }

@@ -6,13 +6,26 @@ import Fellmark.Design
 import Fellmark.App
 
 // The tab bar: one item per tab, the selected one in the accent colour. A tap writes the
-// selected tab; the tab view follows the state.
+// selected tab; the tab view follows the state. While the content scrolls down the bar minimises
+// to its symbols alone (TabBarMinimizer), and comes back in full on scroll up, on another tab or
+// page.
 Rectangle {
     id: root
+    objectName: "tabBar"
     required property qsPalette pal
+    readonly property bool minimised: TabBarMinimizer.minimised
 
-    implicitHeight: 56
+    implicitHeight: minimised ? 36 : 56
     color: pal.surface
+    clip: true
+    Behavior on implicitHeight {
+        NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
+    }
+    Connections {
+        target: ContentModel
+        function onSelectedTabChanged() { TabBarMinimizer.reset() }
+        function onPathsChanged() { TabBarMinimizer.reset() }
+    }
 
     QSLine {
         width: parent.width
@@ -38,7 +51,7 @@ Rectangle {
                 onClicked: ContentModel.selectedTab = index
 
                 contentItem: Column {
-                    topPadding: 7
+                    topPadding: root.minimised ? 6 : 7
                     spacing: 3
                     QSIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -56,6 +69,10 @@ Rectangle {
                         font: QSType.captionMedium12
                         color: item.tint
                         singleLine: true
+                        opacity: root.minimised ? 0 : 1
+                        Behavior on opacity {
+                            NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
+                        }
                     }
                 }
             }

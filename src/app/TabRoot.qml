@@ -47,6 +47,8 @@ Item {
         topMargin: bar.height
         contentWidth: width
         contentHeight: screen.height
+        // Scrolling down minimises the tab bar, scrolling up brings it back.
+        onContentYChanged: TabBarMinimizer.follow(contentY + topMargin, moving)
 
         Loader {
             id: screen

@@ -69,6 +69,8 @@ WelcomeModel::WelcomeModel(QObject* parent) : ScreenModel(parent) {}
 
 QString WelcomeModel::title() const { return text(titleKeys[size_t(m_page)]); }
 QString WelcomeModel::copy() const { return text(copyKeys[size_t(m_page)]); }
+QString WelcomeModel::previousTitle() const { return text(titleKeys[size_t(m_previousPage)]); }
+QString WelcomeModel::previousCopy() const { return text(copyKeys[size_t(m_previousPage)]); }
 QString WelcomeModel::continueLabel() const { return text(continueKeys[size_t(m_page)]); }
 QString WelcomeModel::skipLabel() const { return text(K::welcomeSkip); }
 QString WelcomeModel::backLabel() const { return text(K::back); }
@@ -85,6 +87,7 @@ void WelcomeModel::setPage(int page)
     page = clampPage(page);
     if (page == m_page)
         return;
+    m_previousPage = m_page;
     m_page = page;
     emit pageChanged();
     emit textsChanged();

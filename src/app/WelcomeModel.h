@@ -1,7 +1,8 @@
 #pragma once
 // The logic of the three-page onboarding (WelcomeView.qml): which page shows, its texts in the
 // interface language, and what continue, back, the dots, a swipe and skip do. The view only lays
-// out and binds; it animates page changes except the start-page override.
+// out and binds; it animates page changes except the start-page override, cross-fading from the
+// page shown before (`previousPage` and its texts) to the new one.
 //
 // The state (ScreenModel::appState) is read for the language and the location availability; the
 // last continue starts location through it. Without one the texts are Chinese and nothing is started.
@@ -43,6 +44,10 @@ class WelcomeModel : public ScreenModel {
     Q_PROPERTY(QString skipLabel READ skipLabel NOTIFY textsChanged)
     Q_PROPERTY(QString backLabel READ backLabel NOTIFY textsChanged)
     Q_PROPERTY(bool showsBack READ showsBack NOTIFY pageChanged)
+    /// The page shown before the last change (the same as `page` until the first change).
+    Q_PROPERTY(int previousPage READ previousPage NOTIFY pageChanged)
+    Q_PROPERTY(QString previousTitle READ previousTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString previousCopy READ previousCopy NOTIFY textsChanged)
 
 public:
     explicit WelcomeModel(QObject* parent = nullptr);
@@ -50,9 +55,12 @@ public:
     int page() const { return m_page; }
     static constexpr int pageCount() { return 3; }
     bool showsBack() const { return m_page > 0; }
+    int previousPage() const { return m_previousPage; }
 
     QString title() const;
     QString copy() const;
+    QString previousTitle() const;
+    QString previousCopy() const;
     QString continueLabel() const;
     QString skipLabel() const;
     QString backLabel() const;
@@ -85,4 +93,5 @@ signals:
 private:
     void setPage(int page);
     int m_page = 0;
+    int m_previousPage = 0;
 };

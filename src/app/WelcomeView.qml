@@ -26,8 +26,26 @@ Item {
 
     readonly property alias model: welcome
     readonly property real side: welcome.photoSide(width, height)
-    // Page changes animate, except the start page set before the first frame.
+    // Page changes animate, except the start page set before the first frame: one cross-fade of
+    // 0.22 s ease-in-out from the page shown before (at 1 - turn) to the new page (at turn).
     property bool animates: false
+    property real turn: 1
+    NumberAnimation {
+        id: pageTurn
+        target: root
+        property: "turn"
+        from: 0
+        to: 1
+        duration: 220
+        easing.type: Easing.InOutQuad
+    }
+    Connections {
+        target: welcome
+        function onPageChanged() {
+            if (root.animates)
+                pageTurn.restart()
+        }
+    }
 
     WelcomeModel {
         id: welcome
@@ -161,63 +179,49 @@ Item {
                 part: "picture"
                 lineColor: root.pal.line
             }
-            // The drawing fades across a page change; markers stay inside the photo, so it
-            // needs no clip of its own.
+            // Across a page change the leaving page's drawing fades out as the new one fades in;
+            // markers stay inside the photo, so neither needs a clip of its own.
             WelcomePhoto {
-                id: drawing
+                objectName: "welcome.drawing"
                 anchors.fill: parent
                 part: "overlay"
                 page: welcome.page
-                Behavior on page {
-                    enabled: root.animates
-                    SequentialAnimation {
-                        NumberAnimation { target: drawing; property: "opacity"; to: 0; duration: 110; easing.type: Easing.InQuad }
-                        PropertyAction {}
-                        NumberAnimation { target: drawing; property: "opacity"; to: 1; duration: 110; easing.type: Easing.OutQuad }
-                    }
-                }
+                opacity: root.turn
+            }
+            WelcomePhoto {
+                objectName: "welcome.drawing.leaving"
+                anchors.fill: parent
+                part: "overlay"
+                page: welcome.previousPage
+                opacity: 1 - root.turn
+                visible: root.turn < 1
             }
         }
 
-        // The page's title and text, indented 12 within the photo's width.
-        Column {
-            id: textColumn
+        // The page's title and text, indented 12 within the photo's width; the leaving page's
+        // fade out over them.
+        Item {
             x: photoFrame.x + 12
             width: Math.max(0, root.side - 12)
-            topPadding: 20
-            spacing: 8
+            height: pageText.height
 
-            QSText {
-                objectName: "welcome.title"
+            WelcomePageText {
+                id: pageText
                 width: parent.width
-                text: welcome.title
-                font: QSType.styled(QSType.titleBold27, -0.4)
-                lineSpacing: 2
-                color: root.pal.ink
-                Behavior on text {
-                    enabled: root.animates
-                    SequentialAnimation {
-                        NumberAnimation { target: textColumn; property: "opacity"; to: 0; duration: 110; easing.type: Easing.InQuad }
-                        PropertyAction {}
-                        NumberAnimation { target: textColumn; property: "opacity"; to: 1; duration: 110; easing.type: Easing.OutQuad }
-                    }
-                }
+                pal: root.pal
+                title: welcome.title
+                copy: welcome.copy
+                current: true
+                opacity: root.turn
             }
-            QSText {
-                objectName: "welcome.copy"
+            WelcomePageText {
                 width: parent.width
-                text: welcome.copy
-                font: QSType.subheadlineRegular14
-                lineSpacing: 3
-                color: root.pal.muted
-                Behavior on text {
-                    enabled: root.animates
-                    SequentialAnimation {
-                        NumberAnimation { target: textColumn; property: "opacity"; to: 0; duration: 110; easing.type: Easing.InQuad }
-                        PropertyAction {}
-                        NumberAnimation { target: textColumn; property: "opacity"; to: 1; duration: 110; easing.type: Easing.OutQuad }
-                    }
-                }
+                pal: root.pal
+                title: welcome.previousTitle
+                copy: welcome.previousCopy
+                current: false
+                opacity: 1 - root.turn
+                visible: root.turn < 1
             }
         }
     }

@@ -2,11 +2,13 @@
 // refreshed whenever the app becomes active again and the pending save flushed when it is put
 // away or quits.
 #include "app/AppShell.h"
+#include "app/DataFolder.h"
 #include "app/DisplayCheck.h"
 #include "app/SceneActivation.h"
 #include "app/ScreenshotHook.h"
 
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -20,8 +22,8 @@ int main(int argc, char** argv)
     }
 
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Fellmark"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Fellmark"));
+    DataFolder::nameApplication();
+    DataFolder::moveEarlierDataFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 
     AppShell shell;
     AppState& state = shell.state();

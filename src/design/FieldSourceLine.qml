@@ -4,15 +4,15 @@ import Fellmark.Design
 // Whether the position a field screen shows is a live fix. With a live fix: an invisible caption
 // line that keeps its height and tells accessibility "GPS position" (`liveText`); in sample mode
 // without a live fix: nothing, no height; otherwise the "No fix" pill (`noFixText`) with a muted
-// dot at the leading edge, read as one element. The caller binds the two states from AppState
-// and passes both texts in the interface language.
+// dot at the leading edge, read as one element. The caller must bind the two states from AppState
+// and both texts in the interface language: a line left at a default would claim a state.
 Item {
     id: root
     required property qsPalette pal
-    property bool hasLiveLocation: false
-    property bool isSampleMode: false
-    property string liveText
-    property string noFixText
+    required property bool hasLiveLocation
+    required property bool isSampleMode
+    required property string liveText
+    required property string noFixText
     readonly property string state_: hasLiveLocation ? "live" : isSampleMode ? "none" : "noFix"
 
     visible: state_ !== "none"

@@ -7,8 +7,8 @@ import Fellmark.Design
 Column {
     id: root
     required property qsPalette pal
-    property alias actionText: actionButton.text
-    property alias cancelText: cancelLink.text
+    required property string actionText
+    required property string cancelText
     signal action()
     signal cancel()
 
@@ -21,6 +21,7 @@ Column {
         width: root.width
         pal: root.pal
         kind: QSButtonKind.Primary
+        text: root.actionText
         onClicked: root.action()
     }
     Item {
@@ -31,6 +32,7 @@ Column {
         id: cancelLink
         width: root.width
         pal: root.pal
+        text: root.cancelText
         danger: false
         wide: true
         truncate: false

@@ -34,3 +34,7 @@ public:
     friend bool operator==(const QSPlace&, const QSPlace&);
 };
 size_t qHash(const QSPlace& p, size_t seed = 0);
+// Qt's containers may move it with memcpy: every member (doubles, Qt's implicitly shared texts and
+// lists, optionals of those) stays valid when its bytes move, and long lists grow without
+// touching each record.
+Q_DECLARE_TYPEINFO(QSPlace, Q_RELOCATABLE_TYPE);

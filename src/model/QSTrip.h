@@ -50,3 +50,7 @@ public:
     friend bool operator==(const QSTrip&, const QSTrip&);
 };
 size_t qHash(const QSTrip& t, size_t seed = 0);
+// Qt's containers may move it with memcpy: every member (doubles, Qt's implicitly shared texts and
+// lists, optionals of those) stays valid when its bytes move, and long lists grow without
+// touching each record.
+Q_DECLARE_TYPEINFO(QSTrip, Q_RELOCATABLE_TYPE);

@@ -17,3 +17,7 @@ struct QSTripPoint {
     friend bool operator==(const QSTripPoint&, const QSTripPoint&);
 };
 size_t qHash(const QSTripPoint& p, size_t seed = 0);
+// Qt's containers may move it with memcpy: every member (doubles, Qt's implicitly shared texts and
+// lists, optionals of those) stays valid when its bytes move, and long lists grow without
+// touching each record.
+Q_DECLARE_TYPEINFO(QSTripPoint, Q_RELOCATABLE_TYPE);

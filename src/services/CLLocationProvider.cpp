@@ -67,6 +67,14 @@ void CLLocationProvider::refreshAuthorization()
     notify();
 }
 
+void CLLocationProvider::requestAuthorization()
+{
+    m_manager->setDelegate(this);
+    m_manager->requestWhenInUseAuthorization();
+    qCInfo(lcLocation, "requestAuthorization: authStatus=%d", rawValue(m_manager->authorizationStatus()));
+    refreshAuthorization();
+}
+
 void CLLocationProvider::setBackgroundUpdates(bool on)
 {
     m_manager->setAllowsBackgroundLocationUpdates(on);

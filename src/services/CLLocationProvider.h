@@ -3,6 +3,7 @@
 // availability state for the one installed callback, and traces the manager's calls in the
 // "location" log category (lcLocation, info level):
 //   "start: authStatus=%d"                   start(), once it acts
+//   "requestAuthorization: authStatus=%d"    requestAuthorization(), the status after asking
 //   "didChangeAuthorization: status=%d"      every permission change
 //   "didUpdateLocations: count=%ld hAcc=%f"  every non-empty delivery, before any check
 //   "didFailWithError: %s"                   every failure
@@ -37,6 +38,7 @@ public:
 
     void start() override;
     void refreshAuthorization() override;
+    void requestAuthorization() override;
     void setBackgroundUpdates(bool on) override;
     void stopUpdates() override;
 

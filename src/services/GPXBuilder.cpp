@@ -2,6 +2,9 @@
 
 #include "model/ISO8601Formatter.h"
 
+#include <QTextBoundaryFinder>
+#include <QUuid>
+
 #include <charconv>
 #include <cmath>
 
@@ -10,6 +13,8 @@ namespace {
 constexpr double maxLatitude = 90;
 constexpr double maxLongitude = 180;
 constexpr double maxElevation = 12000;
+
+constexpr int nameCharacters = 40;
 
 // Length of the white space or line break (tab, line feed … carriage return, and the Unicode space
 // separators, line and paragraph separators and NEL) that starts `s`, or 0.
@@ -47,6 +52,23 @@ std::optional<QString> timeText(std::string_view text)
     if (text.empty())
         return std::nullopt;
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString cutToCharacters(const QString& text, int count)
+{
+    if (text.size() <= count)  // never more characters than UTF-16 units
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary())
+        if (++seen == count)
+            return text.left(at);
+    return text;
+}
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
 }  // namespace
@@ -130,41 +152,45 @@ void GPXBuilder::endElement(GPXElement element)
             const PointContext& p = *pointContext;
             if (auto point = makePoint(p.lat, p.lon, p.ele, p.time)) {
                 if (track)
-                    track->currentSegment.append(std::move(*point));
+                    appendPoint(track->currentSegment, std::move(*point));
                 else if (element == GPXElement::rtept)
-                    routePoints.append(std::move(*point));
+                    appendPoint(routePoints, std::move(*point));
             }
             pointContext.reset();
         }
         break;
     case GPXElement::trkseg:
         if (track) {
-            if (!track->currentSegment.isEmpty())
-                track->segments.append(std::move(track->currentSegment));
-            track->currentSegment = {};
+            closeSegment(*track);
             track->inSegment = false;
         }
         break;
     case GPXElement::trk:
         if (track) {
-            if (!track->currentSegment.isEmpty())
-                track->segments.append(std::move(track->currentSegment));
+            closeSegment(*track);
             if (!track->segments.isEmpty())
-                trips.append(Trip{QStringLiteral("track"), track->name, std::move(track->segments)});
+                finishTrip(QStringLiteral("track"), track->name, std::move(track->segments));
             track.reset();
         }
         break;
     case GPXElement::rte:
-        if (!routePoints.isEmpty())
-            trips.append(Trip{QStringLiteral("route"), routeName, {std::move(routePoints)}});
+        if (!routePoints.isEmpty()) {
+            m_lastSegmentSize = routePoints.size();
+            finishTrip(QStringLiteral("route"), routeName, {std::move(routePoints)});
+        }
         routePoints = {};
         routeName.clear();
         break;
     case GPXElement::wpt:
         if (waypoint) {
             const WaypointContext& w = *waypoint;
-            if (auto point = makePoint(w.lat, w.lon, w.ele, w.time))
-                places.append(Place{w.name, std::move(*point)});
+            if (auto point = makePoint(w.lat, w.lon, w.ele, w.time)) {
+                places.append(QSPlace{newId(), cutToCharacters(w.name, nameCharacters), point->lat,
+                                      point->lon, point->ele, QStringLiteral("imported")});
+                summary.places = int(places.size());
+                summary.hasElevation = summary.hasElevation || point->ele.has_value();
+                summary.hasTime = summary.hasTime || point->time.has_value();
+            }
             waypoint.reset();
         }
         break;
@@ -191,4 +217,48 @@ void GPXBuilder::endElement(GPXElement element)
     case GPXElement::other:
         break;
     }
+}
+
+void GPXBuilder::appendPoint(QSSegment& segment, QSTripPoint&& point)
+{
+    // Segments of one file tend to be alike (a recorder splits at pauses, a route planner at
+    // legs): room for as many points as the last one held saves the growth steps.
+    if (segment.isEmpty() && m_lastSegmentSize > 1)
+        segment.reserve(m_lastSegmentSize);
+    segment.append(std::move(point));
+}
+
+void GPXBuilder::closeSegment(TrackContext& t)
+{
+    if (t.currentSegment.isEmpty())
+        return;
+    m_lastSegmentSize = t.currentSegment.size();
+    if (t.segments.isEmpty())
+        t.segments.reserve(1);  // most tracks have one segment
+    t.segments.append(std::move(t.currentSegment));
+    t.currentSegment = {};
+}
+
+void GPXBuilder::finishTrip(const QString& kind, const QString& name, QList<QSSegment>&& segments)
+{
+    QSTrip trip;
+    trip.id = newId();
+    trip.name = cutToCharacters(name, nameCharacters);
+    trip.status = QSTripStatus::finished;
+    trip.source = QStringLiteral("imported");
+    trip.kind = kind;
+    trip.segments = std::move(segments);
+    trip.startedAt = trip.segments.constFirst().constFirst().time;
+    trip.endedAt = trip.segments.constLast().constLast().time;
+
+    (kind == u"route" ? summary.routes : summary.tracks) += 1;
+    summary.segments += int(trip.segments.size());
+    for (const QSSegment& segment : std::as_const(trip.segments)) {
+        summary.points += int(segment.size());
+        for (const QSTripPoint& p : segment) {
+            summary.hasElevation = summary.hasElevation || p.ele.has_value();
+            summary.hasTime = summary.hasTime || p.time.has_value();
+        }
+    }
+    trips.append(std::move(trip));
 }

@@ -1,14 +1,22 @@
 #pragma once
 // The parsing state of one GPX import: it receives the GPX elements that the XML reader found (already
 // reduced to their local name, see GPXImport.cpp) and collects finished tracks, routes and
-// waypoints. It knows nothing of XML syntax, so it can be driven directly in tests.
+// waypoints as the records the import hands out, counting the summary as it goes. It knows nothing
+// of XML syntax, so it can be driven directly in tests.
 //
 // The collecting rules: points outside a `trkseg` of an open track form a segment of their own when
 // the track ends; segments are never empty; a track or route whose points were all dropped
 // disappears; a `name` met while a point is open belongs to that point and is not used.
+// Memory: each finished record is built once, in place. A list's first element gets a block of its
+// exact size, so a file of many tiny tracks costs the records and little on top; long lists grow
+// in place (the records are relocatable) and are never copied to trim them, since the room they
+// grew into is not touched and costs no memory.
 // Thread rule: one builder per import; not shared.
 
+#include "model/QSPlace.h"
+#include "model/QSTrip.h"
 #include "model/QSTripPoint.h"
+#include "services/GPXImport.h"
 
 #include <QList>
 #include <QString>
@@ -22,8 +30,8 @@ class GPXBuilder {
 public:
     struct TrackContext {
         QString name;
-        QList<QList<QSTripPoint>> segments;
-        QList<QSTripPoint> currentSegment;
+        QList<QSSegment> segments;
+        QSSegment currentSegment;
         bool inSegment = false;
     };
     struct WaypointContext {
@@ -35,24 +43,16 @@ public:
         std::optional<double> lat, lon, ele;
         std::optional<QString> time;
     };
-    struct Trip {
-        QString kind;  ///< "track" or "route"
-        QString name;
-        QList<QList<QSTripPoint>> segments;
-    };
-    struct Place {
-        QString name;
-        QSTripPoint point;
-    };
 
     std::optional<TrackContext> track;
-    QList<QSTripPoint> routePoints;
+    QSSegment routePoints;
     QString routeName;
     std::optional<WaypointContext> waypoint;
     std::optional<PointContext> pointContext;
     std::string textBuffer;  ///< UTF-8 character data of the current element
-    QList<Trip> trips;
-    QList<Place> places;
+    QList<QSTrip> trips;     ///< finished tracks and routes, complete records with their ids
+    QList<QSPlace> places;   ///< finished waypoints, complete records with their ids
+    GPXImportSummary summary;  ///< the counts of `trips` and `places`
 
     /// `lat` and `lon` are the raw attribute values, absent when the attribute is missing.
     void startElement(GPXElement element, std::optional<std::string_view> lat = std::nullopt,
@@ -74,4 +74,11 @@ public:
 
     /// The text with white space and line breaks (any Unicode space) removed at both ends.
     static std::string_view trimmed(std::string_view utf8);
+
+private:
+    void appendPoint(QSSegment& segment, QSTripPoint&& point);
+    void closeSegment(TrackContext& t);
+    void finishTrip(const QString& kind, const QString& name, QList<QSSegment>&& segments);
+
+    qsizetype m_lastSegmentSize = 0;  ///< points of the last finished segment, to reserve the next
 };

@@ -1,5 +1,7 @@
 #include "services/GPXExport.h"
 
+#include "model/ISO8601Formatter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QTextBoundaryFinder>
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -79,13 +82,29 @@ QString gpxEscaped(QStringView text)
     return out;
 }
 
+std::optional<QString> gpxTimeText(const std::optional<QString>& time)
+{
+    if (!time)
+        return std::nullopt;
+    const std::optional<Instant> moment = ISO8601Formatter::read(QStringView(*time));
+    if (!moment)
+        return std::nullopt;
+    QString text = ISO8601Formatter::write(*moment);
+    // xsd:dateTime has no year 0000; the writer's own range starts there.
+    if (text.isEmpty() || text.startsWith(u"0000"))
+        return std::nullopt;
+    return text;
+}
+
 QString gpxPointElement(const QSTripPoint& point, QStringView elementName)
 {
+    if (!std::isfinite(point.lat) || !std::isfinite(point.lon) || (point.ele && !std::isfinite(*point.ele)))
+        return QString();
     QString children;
     if (point.ele)
         appendElement(children, QLatin1StringView("ele"), gpxNumberText(*point.ele));
-    if (point.time && !point.time->isEmpty())
-        appendElement(children, QLatin1StringView("time"), gpxEscaped(*point.time));
+    if (const std::optional<QString> time = gpxTimeText(point.time))
+        appendElement(children, QLatin1StringView("time"), *time);
 
     QString out;
     out += u'<';
@@ -93,7 +112,7 @@ QString gpxPointElement(const QSTripPoint& point, QStringView elementName)
     out += u" lat=\"";
     out += gpxNumberText(point.lat);
     out += u"\" lon=\"";
-    out += gpxNumberText(point.lon);
+    out += gpxNumberText(point.lon == 180 ? -180.0 : point.lon);
     out += u'"';
     if (children.isEmpty()) {
         out += u"/>";
@@ -118,12 +137,22 @@ std::optional<QString> gpxDocument(const QSTrip& trip, QStringView name)
 
     const QString n = gpxEscaped(name);
     QString body;
+    // False once a point cannot be written: half a trip must not pass for the whole.
+    const auto appendPoints = [&body](const QSSegment& segment, QStringView elementName) {
+        for (const QSTripPoint& p : segment) {
+            const QString element = gpxPointElement(p, elementName);
+            if (element.isEmpty())
+                return false;
+            body += element;
+        }
+        return true;
+    };
     if (trip.kind == u"route") {
         for (const QSSegment& segment : kept) {
             body += u"<rte>";
             appendElement(body, QLatin1StringView("name"), n);
-            for (const QSTripPoint& p : segment)
-                body += gpxPointElement(p, u"rtept");
+            if (!appendPoints(segment, u"rtept"))
+                return std::nullopt;
             body += u"</rte>";
         }
     } else {
@@ -131,8 +160,8 @@ std::optional<QString> gpxDocument(const QSTrip& trip, QStringView name)
         appendElement(body, QLatin1StringView("name"), n);
         for (const QSSegment& segment : kept) {
             body += u"<trkseg>";
-            for (const QSTripPoint& p : segment)
-                body += gpxPointElement(p, u"trkpt");
+            if (!appendPoints(segment, u"trkpt"))
+                return std::nullopt;
             body += u"</trkseg>";
         }
         body += u"</trk>";

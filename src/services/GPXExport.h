@@ -9,7 +9,12 @@
 // Tracks are one `trk` with a `trkseg` per non-empty segment; routes are one `rte` per non-empty
 // segment, each carrying the name. Degrees and metres are written as the shortest decimal text that
 // reads back to the same double, always in plain decimal form with a fractional part ("46.0",
-// "0.00001"): GPX coordinates are xsd:decimal, which has no exponent form.
+// "0.00001"): GPX coordinates are xsd:decimal, which has no exponent form. Longitude 180 is written
+// as -180.0, the same meridian, since the GPX schema stops short of 180.
+// Every document is valid GPX 1.1: a time is written as its instant in UTC, in whole seconds, with
+// "Z" ("2024-05-01T08:30:00.5+02:00" becomes "2024-05-01T06:30:00Z"), and left out when it has no
+// such form (unreadable, or outside the years 0001 to 9999); a point with a number that is not
+// finite cannot be written, and its trip gives no document and no file.
 //
 // Files go to a private folder (mode 0700) under the cache location, never the shared temporary
 // folder; the name is made only of letters, numbers and hyphens, and is written atomically.
@@ -32,15 +37,20 @@ inline constexpr char emptySlug[] = "skerry-trip";
 inline constexpr char namespaceURI[] = "http://www.topografix.com/GPX/1/1";
 }  // namespace GPXText
 
-/// The file's URL, or nothing when the trip has no points or the file cannot be written.
+/// The file's URL, or nothing when the trip has no points, a point cannot be written (see above) or
+/// the file cannot be written.
 /// An existing file of the same name is replaced; a failed write leaves no partial file.
 std::optional<QUrl> exportGPX(const QSTrip& trip, const QString& name);
 
-/// The whole document, or nothing when every segment is empty.
+/// The whole document, or nothing when every segment is empty or a point cannot be written.
 std::optional<QString> gpxDocument(const QSTrip& trip, QStringView name);
 
-/// One `trkpt` or `rtept` element, self-closing when the point has neither elevation nor time.
+/// One `trkpt` or `rtept` element, self-closing when it has neither elevation nor time; an empty
+/// text when the point's latitude, longitude or elevation is not finite.
 QString gpxPointElement(const QSTripPoint& point, QStringView elementName);
+
+/// The time text as written: "YYYY-MM-DDTHH:MM:SSZ", or nothing (see above).
+std::optional<QString> gpxTimeText(const std::optional<QString>& time);
 
 /// Trimmed, cut to 40 user-perceived characters, lower-cased, every run of characters that are
 /// neither letters nor numbers (any script) made one hyphen, hyphens at the ends removed;

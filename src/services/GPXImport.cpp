@@ -2,11 +2,12 @@
 
 #include "services/GPXBuilder.h"
 
-#include <QTextBoundaryFinder>
-#include <QUuid>
+#include <QFile>
+#include <QFileInfo>
 
 #include <expat.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -15,8 +16,6 @@ namespace {
 
 // Cannot occur in XML names or namespace URIs (control characters are not XML characters).
 constexpr char namespaceSeparator = '\x01';
-
-constexpr int nameCharacters = 40;
 
 constexpr std::array<std::string_view, 4> gpxNamespaces{
     "http://www.topografix.com/GPX/1/1",
@@ -49,14 +48,28 @@ GPXElement gpxElement(std::string_view expanded)
     return GPXElement::other;
 }
 
+// Each piece of the file goes through the parser's own buffer and is parsed at once, so the
+// parser never holds more than a piece and the token that straddles it.
+constexpr int pieceSize = 64 * 1024;
+
+// How long a device that delivers in bursts (a pipe) may leave the parser waiting for more.
+constexpr int readWaitMilliseconds = 30000;
+
 struct ParseState {
     XML_Parser parser = nullptr;
+    int depth = 0;
     GPXBuilder builder;
 };
 
 void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attributes)
 {
     auto& state = *static_cast<ParseState*>(userData);
+    // Without a bound, deep nesting costs the parser memory for every open element (hundreds of
+    // bytes each) before the file could be judged; no real GPX file comes near the limit.
+    if (++state.depth > gpxMaxDepth) {
+        XML_StopParser(state.parser, XML_FALSE);
+        return;
+    }
     const GPXElement element = gpxElement(name);
     if (element == GPXElement::other) {
         state.builder.startOtherElement();
@@ -79,6 +92,7 @@ void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attr
 void XMLCALL onEnd(void* userData, const XML_Char* name)
 {
     auto& state = *static_cast<ParseState*>(userData);
+    --state.depth;
     state.builder.endElement(gpxElement(name));
 }
 
@@ -104,83 +118,113 @@ struct ParserFree {
     void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
 
-QString cutToCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary())
-        if (++seen == count)
-            return text.left(at);
-    return text;
-}
+using Outcome = std::variant<GPXImportBundle, GPXImportError>;
 
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
+// One expat parser set up for GPX: namespaces on, no DTD, no entities.
+class Parser {
+public:
+    Parser() : m_parser(XML_ParserCreateNS(nullptr, namespaceSeparator))
+    {
+        if (!m_parser)
+            return;
+        XML_Parser p = m_parser.get();
+        m_state.parser = p;
+        XML_SetUserData(p, &m_state);
+        XML_SetElementHandler(p, onStart, onEnd);
+        XML_SetCharacterDataHandler(p, onCharacters);
+        XML_SetStartDoctypeDeclHandler(p, onDoctype);
+        XML_SetEntityDeclHandler(p, onEntityDeclaration);
+        XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+    }
 
-GPXImportBundle makeBundle(const GPXBuilder& builder)
-{
-    GPXImportBundle bundle;
-    GPXImportSummary& summary = bundle.summary;
-    bundle.trips.reserve(builder.trips.size());
-    for (const GPXBuilder::Trip& t : builder.trips) {
-        QSTrip trip;
-        trip.id = newId();
-        trip.name = cutToCharacters(t.name, nameCharacters);
-        trip.status = QSTripStatus::finished;
-        trip.source = QStringLiteral("imported");
-        trip.kind = t.kind;
-        trip.importedFrom = QString();
-        trip.segments = t.segments;
-        trip.startedAt = t.segments.constFirst().constFirst().time;
-        trip.endedAt = t.segments.constLast().constLast().time;
-        (t.kind == u"route" ? summary.routes : summary.tracks) += 1;
-        summary.segments += int(t.segments.size());
-        for (const QSSegment& segment : t.segments) {
-            summary.points += int(segment.size());
-            for (const QSTripPoint& p : segment) {
-                summary.hasElevation = summary.hasElevation || p.ele.has_value();
-                summary.hasTime = summary.hasTime || p.time.has_value();
-            }
-        }
-        bundle.trips.append(std::move(trip));
+    bool isValid() const { return m_parser != nullptr; }
+
+    /// Parses bytes that stay where they are (expat copies only what a piece leaves unfinished).
+    bool parse(const char* data, int length, bool last)
+    {
+        return XML_Parse(m_parser.get(), data, length, last) == XML_STATUS_OK;
     }
-    bundle.places.reserve(builder.places.size());
-    for (const GPXBuilder::Place& p : builder.places) {
-        bundle.places.append(QSPlace{newId(), cutToCharacters(p.name, nameCharacters), p.point.lat,
-                                     p.point.lon, p.point.ele, QStringLiteral("imported")});
-        summary.hasElevation = summary.hasElevation || p.point.ele.has_value();
-        summary.hasTime = summary.hasTime || p.point.time.has_value();
+
+    /// Room for `length` bytes inside the parser, to be filled and handed to parseBuffer().
+    char* buffer(int length) { return static_cast<char*>(XML_GetBuffer(m_parser.get(), length)); }
+    bool parseBuffer(int length, bool last)
+    {
+        return XML_ParseBuffer(m_parser.get(), length, last) == XML_STATUS_OK;
     }
-    summary.places = int(bundle.places.size());
-    return bundle;
-}
+
+    /// After the last piece parsed: the bundle, or no data.
+    Outcome finish()
+    {
+        GPXBuilder& b = m_state.builder;
+        if (b.trips.isEmpty() && b.places.isEmpty())
+            return GPXImportError::noData;
+        return GPXImportBundle{std::move(b.trips), std::move(b.places), b.summary};
+    }
+
+private:
+    std::unique_ptr<XML_ParserStruct, ParserFree> m_parser;
+    ParseState m_state;
+};
 
 }  // namespace
 
-std::variant<GPXImportBundle, GPXImportError> importGPXOrError(const QByteArray& data)
+Outcome importGPXOrError(const QByteArray& data)
 {
     if (data.isEmpty() || data.size() > gpxMaxFileSize)
         return GPXImportError::invalid;
-
-    ParseState state;
-    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(nullptr, namespaceSeparator));
-    if (!parser)
+    Parser parser;
+    if (!parser.isValid())
         return GPXImportError::invalid;
-    state.parser = parser.get();
-    XML_SetUserData(parser.get(), &state);
-    XML_SetElementHandler(parser.get(), onStart, onEnd);
-    XML_SetCharacterDataHandler(parser.get(), onCharacters);
-    XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
-    XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
-    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    for (qsizetype at = 0; at < data.size(); at += pieceSize) {
+        const int length = int(std::min<qsizetype>(pieceSize, data.size() - at));
+        if (!parser.parse(data.constData() + at, length, at + length == data.size()))
+            return GPXImportError::invalid;
+    }
+    return parser.finish();
+}
 
-    if (XML_Parse(parser.get(), data.constData(), int(data.size()), XML_TRUE) != XML_STATUS_OK)
+Outcome importGPXOrError(QIODevice& device)
+{
+    if (!device.isReadable())
         return GPXImportError::invalid;
-    if (state.builder.trips.isEmpty() && state.builder.places.isEmpty())
-        return GPXImportError::noData;
-    return makeBundle(state.builder);
+    if (!device.isSequential() && device.size() - device.pos() > gpxMaxFileSize)
+        return GPXImportError::invalid;
+    Parser parser;
+    if (!parser.isValid())
+        return GPXImportError::invalid;
+    qint64 total = 0;
+    for (;;) {
+        char* piece = parser.buffer(pieceSize);
+        if (!piece)
+            return GPXImportError::invalid;
+        const qint64 length = device.read(piece, pieceSize);
+        if (length < 0)
+            return GPXImportError::invalid;
+        // The size seen before reading is only what the file held then; count what arrives.
+        total += length;
+        if (total > gpxMaxFileSize)
+            return GPXImportError::invalid;
+        if (length == 0 && device.isSequential() && device.waitForReadyRead(readWaitMilliseconds))
+            continue;
+        const bool last = length == 0;
+        if (last && total == 0)
+            return GPXImportError::invalid;
+        if (!parser.parseBuffer(int(length), last))
+            return GPXImportError::invalid;
+        if (last)
+            return parser.finish();
+    }
+}
+
+Outcome importGPXFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > gpxMaxFileSize)
+        return GPXImportError::invalid;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return GPXImportError::invalid;
+    return importGPXOrError(file);
 }
 
 std::optional<GPXImportBundle> importGPX(const QByteArray& data)

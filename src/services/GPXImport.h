@@ -4,12 +4,17 @@
 //
 //   if (auto bundle = importGPX(bytes)) … bundle->summary.tracks …
 //   auto outcome = importGPXOrError(bytes);   // tells a broken file from one with nothing usable
+//   auto outcome = importGPXFile(path);       // reads the file in pieces, never all of it at once
 //
 // Lenient about content: tracks (with segments), routes and waypoints with elevation, time and names
 // are read, everything else is ignored, and invalid points are dropped one by one. Strict about form:
 // the file must be well-formed XML from start to end (a truncated file imports nothing, even when
-// complete tracks came before the break); a DTD or entity declaration, or a file over 64 MiB, is
-// refused. Nothing outside the file is ever fetched.
+// complete tracks came before the break); a DTD or entity declaration, elements nested deeper
+// than 64 levels (real files need fewer than ten), or a file over 64 MiB, is refused. Nothing
+// outside the file is ever fetched.
+// Memory: the parser is fed in pieces of 64 KiB, so besides the bytes given (none for a file) an
+// import holds little more than the records it returns; a file is refused as soon as it is found
+// too large, also when it grows while it is read.
 //
 // Elements are matched by local name in the GPX 1.0 or 1.1 namespace, also with a prefix, or in no
 // namespace. The same URIs with "https://" (written by a few apps) count as GPX too: no other
@@ -22,7 +27,9 @@
 #include "model/QSTrip.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
+#include <QString>
 #include <optional>
 #include <variant>
 
@@ -50,8 +57,19 @@ enum class GPXImportError {
 /// Files larger than this are refused as invalid.
 inline constexpr qsizetype gpxMaxFileSize = qsizetype(64) * 1024 * 1024;
 
+/// Elements nested deeper than this (the root element is level 1) make the file invalid.
+inline constexpr int gpxMaxDepth = 64;
+
 /// The bundle, or nothing for either failure.
 std::optional<GPXImportBundle> importGPX(const QByteArray& data);
 
 /// The bundle, or which failure it was.
 std::variant<GPXImportBundle, GPXImportError> importGPXOrError(const QByteArray& data);
+
+/// The same for what an open device delivers from its position to its end: refused before reading
+/// when the device's size says it is too large, and while reading once more than the cap arrived.
+std::variant<GPXImportBundle, GPXImportError> importGPXOrError(QIODevice& device);
+
+/// The same for a file, read only when it is a regular file within the cap; invalid when it
+/// cannot be opened.
+std::variant<GPXImportBundle, GPXImportError> importGPXFile(const QString& path);

@@ -30,6 +30,9 @@ public:
     virtual void start() = 0;
     /// Re-reads permission (on return to the foreground) and notifies once.
     virtual void refreshAuthorization() = 0;
+    /// Asks the platform for permission again where it can be asked (a desktop re-tries its
+    /// position source), then re-reads it as refreshAuthorization() does. Only after start().
+    virtual void requestAuthorization() { refreshAuthorization(); }
     /// Background updates and their indicator, on while a walk is recorded. Does not notify.
     virtual void setBackgroundUpdates(bool on) = 0;
     /// Stops the platform's updates without changing the state or notifying (also done on

@@ -26,13 +26,28 @@ LocationError sourceError(QGeoPositionInfoSource::Error error)
 } // namespace
 
 QtLocationManager::QtLocationManager(QGeoPositionInfoSource* source, UndulationFunction undulation)
-    : m_source(source), m_undulation(std::move(undulation))
+    : m_undulation(std::move(undulation))
 {
+    adoptSource(source);
+}
+
+void QtLocationManager::adoptSource(QGeoPositionInfoSource* source)
+{
+    m_source = source;
     if (!m_source)
         return;
     m_source->setParent(this);
     connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &QtLocationManager::handlePosition);
     connect(m_source, &QGeoPositionInfoSource::errorOccurred, this, &QtLocationManager::handleSourceError);
+}
+
+void QtLocationManager::requestWhenInUseAuthorization()
+{
+    if (!m_source && m_sourceFactory) {
+        adoptSource(m_sourceFactory());
+        setDesiredAccuracy(m_desiredAccuracy);
+    }
+    m_accessDenied = false;
 }
 
 QtLocationManager::~QtLocationManager()
@@ -44,8 +59,10 @@ QtLocationManager::~QtLocationManager()
 
 std::unique_ptr<QtLocationManager> QtLocationManager::createDefault(UndulationFunction undulation)
 {
-    return std::make_unique<QtLocationManager>(QGeoPositionInfoSource::createDefaultSource(nullptr),
-                                               std::move(undulation));
+    auto manager = std::make_unique<QtLocationManager>(QGeoPositionInfoSource::createDefaultSource(nullptr),
+                                                       std::move(undulation));
+    manager->setSourceFactory([] { return QGeoPositionInfoSource::createDefaultSource(nullptr); });
+    return manager;
 }
 
 PlatformLocation QtLocationManager::toPlatformLocation(const QGeoPositionInfo& info,

@@ -8,6 +8,10 @@
 //                                                                     the delegate also gets a denial
 //                                                                     error (code 1)
 //   otherwise                                                         authorizedWhenInUse
+// Asking for permission again (requestWhenInUseAuthorization) is the desktop's re-check: the
+// denial is forgotten, and a manager without a source asks its source factory once more (the
+// system's location service may have started since). The answer comes when updates start: a
+// source that still refuses reports AccessError again.
 // Other source errors reach the delegate as non-denial errors (ClosedError, UnknownSourceError,
 // UpdateTimeoutError -> locationUnknown).
 //
@@ -36,6 +40,7 @@
 #include <QGeoPositionInfoSource>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QCompass;
 
@@ -46,8 +51,12 @@ public:
     QtLocationManager(QGeoPositionInfoSource* source, UndulationFunction undulation);
     ~QtLocationManager() override;
 
-    /// Qt's default source (createDefaultSource) and the compass.
+    /// Qt's default source (createDefaultSource) and the compass; a re-check asks Qt again.
     static std::unique_ptr<QtLocationManager> createDefault(UndulationFunction undulation = {});
+
+    /// Where a re-check without a source looks for one (none by default). The manager owns what
+    /// it returns; null means there is still none.
+    void setSourceFactory(std::function<QGeoPositionInfoSource*()> factory) { m_sourceFactory = std::move(factory); }
 
     /// The mapping described above, for one position.
     static PlatformLocation toPlatformLocation(const QGeoPositionInfo& info, const UndulationFunction& undulation);
@@ -59,7 +68,7 @@ public:
     void setDelegate(LocationManagerDelegate* delegate) override { m_delegate = delegate; }
     LocationManagerDelegate* delegate() const override { return m_delegate; }
     AuthorizationStatus authorizationStatus() const override;
-    void requestWhenInUseAuthorization() override {}
+    void requestWhenInUseAuthorization() override;
     bool headingAvailable() const override;
     void setDesiredAccuracy(double metres) override;
     double desiredAccuracy() const override { return m_desiredAccuracy; }
@@ -76,12 +85,14 @@ public:
     bool showsBackgroundLocationIndicator() const override { return m_showsIndicator; }
 
 private:
+    void adoptSource(QGeoPositionInfoSource* source);
     void handlePosition(const QGeoPositionInfo& info);
     void handleSourceError(QGeoPositionInfoSource::Error error);
     void handleCompassReading();
     QCompass* compass() const;
 
     QPointer<QGeoPositionInfoSource> m_source;
+    std::function<QGeoPositionInfoSource*()> m_sourceFactory;
     UndulationFunction m_undulation;
     LocationManagerDelegate* m_delegate = nullptr;
     mutable QCompass* m_compass = nullptr;  // made on first use

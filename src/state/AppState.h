@@ -246,6 +246,10 @@ public:
     void startHeading();
     void startLocation();  ///< also logs "startLocation: provider=... avail=..." on every call
     void startEnvironment();
+    /// Where the platform has no settings page to grant location in: asks the location provider
+    /// for permission again, when it was started and has been refused. Logs
+    /// "recheckLocation: provider=... avail=..." on every call.
+    void recheckLocation();
     /// On return to the foreground: refreshes every provider that is not inactive; stops nothing.
     void refreshSensors();
 

@@ -101,6 +101,16 @@ void AppState::startLocation()
         installAndStart(this, *m_locationProvider, &AppState::handleLocationUpdate);
 }
 
+void AppState::recheckLocation()
+{
+    qCInfo(lcDiag, "recheckLocation: provider=%s avail=%s", yesNo(m_locationProvider != nullptr).constData(),
+           qUtf8Printable(rawValue(m_locationAvailability)));
+    // A provider never started (location denied by QS_LOCATION) has no callback to answer with.
+    if (m_locationProvider && m_locationAvailability == LocationAvailability::denied
+        && m_locationProvider->availability() != LocationAvailability::inactive)
+        m_locationProvider->requestAuthorization();
+}
+
 void AppState::startEnvironment()
 {
     if (m_environmentProvider && m_environmentAvailability == EnvironmentAvailability::inactive)

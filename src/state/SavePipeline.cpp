@@ -1,5 +1,30 @@
 #include "state/SavePipeline.h"
 
+#include <algorithm>
+#include <cerrno>
+
+#ifdef __linux__
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+// Names the calling thread and lowers its priority. On Linux the nice value is per thread
+// (setpriority on the thread id); raising it needs no privilege.
+void becomeSaveWorker()
+{
+#ifdef __linux__
+    pthread_setname_np(pthread_self(), SavePipeline::threadName);
+    const pid_t thread = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(thread));
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, id_t(thread), std::min(nice + SavePipeline::niceIncrement, 19));
+#endif
+}
+}  // namespace
+
 SavePipeline::SavePipeline() : m_worker([this] { run(); }) {}
 
 SavePipeline::~SavePipeline()
@@ -29,6 +54,7 @@ void SavePipeline::waitUntilIdle()
 
 void SavePipeline::run()
 {
+    becomeSaveWorker();
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });

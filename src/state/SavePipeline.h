@@ -2,7 +2,9 @@
 // The one worker thread that encodes and writes saved documents, in the order they were submitted.
 // The main thread hands over a job that owns its snapshot (an O(1) copy of implicitly shared
 // lists) and returns at once; waitUntilIdle() blocks until every submitted job has run, which is
-// how pending saves are flushed on quit and on suspend.
+// how pending saves are flushed on quit and on suspend. The worker is named "skerry.persist" (as
+// tools like top and gdb show it) and runs at a low priority (nice +10), so that encoding a long
+// walk never competes with drawing the screen.
 // Thread rule: submit() and waitUntilIdle() from one thread (the main thread); jobs run on the
 // worker and must not touch main-thread objects.
 
@@ -24,6 +26,11 @@ public:
 
     void submit(Job job);
     void waitUntilIdle();
+
+    /// The worker's thread name.
+    static constexpr const char* threadName = "skerry.persist";
+    /// How much the worker's nice value is raised over the process's own.
+    static constexpr int niceIncrement = 10;
 
 private:
     void run();

@@ -46,6 +46,7 @@ public:
     void setOnUpdate(UpdateCallback c) override { callback = std::move(c); }
     void start() override { ++starts; journal->calls << "location.start"; if (onStart) onStart(); }
     void refreshAuthorization() override { journal->calls << "location.refreshAuthorization"; if (onRefresh) onRefresh(); }
+    void requestAuthorization() override { ++requests; journal->calls << "location.requestAuthorization"; }
     void setBackgroundUpdates(bool on) override { journal->calls << (on ? "location.background.on" : "location.background.off"); }
     void stopUpdates() override { journal->calls << "location.stop"; }
     /// Delivers a change of availability and, when given, a new fix (kept as the last one).
@@ -64,6 +65,7 @@ public:
     std::optional<LocationFix> last;
     UpdateCallback callback;
     int starts = 0;
+    int requests = 0;
 };
 
 class ScriptedBarometer final : public EnvironmentProviding {

@@ -1,6 +1,7 @@
 // The root view's model: the onboarding gate and its start-up, the launch hooks, the dialog texts
 // and actions, the save-place source line, and navigation that touches only its own tab.
 #include "ShellFixture.h"
+#include "../../services/providers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -207,30 +208,42 @@ TEST(ContentViewModelDialogs, ActionsRunTheOperationThenClose)
     EXPECT_FALSE(f.state->dialog());
 }
 
-TEST(ContentViewModelDialogs, LocationHelpActionClearsThenRetriesOrOpensSettings)
+TEST(ContentViewModelDialogs, LocationHelpActionClearsThenRetriesOpensSettingsOrAsksAgain)
 {
     struct Case {
         const char* name;
         Env env;
+        bool refusedByProvider;  // started, then refused by the position source
         bool settingsPage;
         int settingsOpened;
         int starts;
+        int requests;  // permission asked again
     } cases[] = {
-        {"not denied: retry", {}, true, 0, 1},
-        {"denied, a settings page: open it", {{"QS_LOCATION", "denied"}}, true, 1, 0},
-        {"denied, no settings page: retry", {{"QS_LOCATION", "denied"}}, false, 1, 0},
+        {"not denied: retry", {}, false, true, 0, 1, 0},
+        {"refused, a settings page: open it", {}, true, true, 1, 1, 0},
+        {"refused, no settings page: ask the source again", {}, true, false, 1, 1, 1},
+        // Denied by the switch: the provider was never started, so there is nothing to ask.
+        {"denied by QS_LOCATION, no settings page", {{"QS_LOCATION", "denied"}}, false, false, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShellFixture f(c.env);
         int opened = 0;
         f.makeModel([&] { ++opened; return c.settingsPage; });
+        if (c.refusedByProvider) {
+            f.state->startLocation();
+            f.location->send(LocationAvailability::denied);
+        }
         f.state->setDialog(QSDialog::recordingNeedsFix());
+        LogCapture log("org.fellmark.app.diag");
         f.model->performLocationHelpAction();
         EXPECT_FALSE(f.state->dialog());
         EXPECT_EQ(opened, c.settingsOpened);
-        // Denied location never starts: the retry acts only from inactive.
+        // Denied location never starts again: a start acts only from inactive.
         EXPECT_EQ(f.location->starts, c.starts);
+        EXPECT_EQ(f.location->requests, c.requests);
+        if (c.requests)
+            EXPECT_EQ(log.lines(), QStringList{"recheckLocation: provider=true avail=denied"});
     }
 }
 

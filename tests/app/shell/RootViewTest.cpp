@@ -3,6 +3,7 @@
 // whichever way back is taken.
 #include "QmlWindow.h"
 #include "ShellFixture.h"
+#include "design/QSAppearance.h"
 
 #include <QQuickItem>
 #include <QSGRendererInterface>
@@ -35,6 +36,47 @@ struct Window {
     QmlWindow ui;
     QQuickWindow* window = nullptr;
 };
+
+/// The layer of the root view that holds `item` (the tabs, a scrim, the dialog, the toast).
+QQuickItem* rootLayer(QQuickItem* item)
+{
+    while (item && item->parentItem() && item->parentItem()->objectName() != "contentView")
+        item = item->parentItem();
+    return item;
+}
+
+/// The first item of that objectName in `item`'s tree, shown or not.
+QQuickItem* findIn(QQuickItem* item, const QString& name, bool visibleOnly)
+{
+    if (visibleOnly && !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findIn(child, name, visibleOnly))
+            return found;
+    return nullptr;
+}
+
+/// The opacity an item is drawn with: its own times that of every item above it.
+double drawnOpacity(const QQuickItem* item)
+{
+    double opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+/// Every visible item of that objectName, in tree order.
+void findAll(QQuickItem* item, const QString& name, QList<QQuickItem*>& found)
+{
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == name)
+        found << item;
+    for (QQuickItem* child : item->childItems())
+        findAll(child, name, found);
+}
 
 void expectNoWarnings() { EXPECT_TRUE(QmlWindow::warnings().isEmpty()) << QmlWindow::warnings().join('\n').toStdString(); }
 
@@ -170,7 +212,7 @@ TEST_F(RootView, RenameCommitsTheTrimmedTextAndAToastShowsAboveEverything)
     EXPECT_EQ(w.shell->announcer().lastText(), "Saved.");
     QQuickItem* toast = w.waitFor("toast");
     ASSERT_NE(toast, nullptr);
-    EXPECT_GT(toast->parentItem()->z(), w.find("about.dialog")->parentItem()->parentItem()->z());
+    EXPECT_GT(rootLayer(toast)->z(), rootLayer(w.find("about.dialog"))->z());
     EXPECT_NEAR(w.window->height() - toast->mapToScene(QPointF(0, toast->height())).y(), 110, 0.5);
     expectNoWarnings();
 }
@@ -188,6 +230,123 @@ TEST_F(RootView, OnboardingShowsOverTheTabsAndFinishingItStoresTheFlag)
     EXPECT_EQ(w.find("welcome"), nullptr);
     EXPECT_TRUE(f.defaults().boolValue(ContentViewModel::welcomeCompletedKey));
     EXPECT_GE(f.location->starts, 1);
+    expectNoWarnings();
+}
+
+TEST_F(RootView, DialogsAndToastsCrossFadeAndARenameShownAgainStartsFromTheStoredName)
+{
+    ShellFixture f(Env{{"QS_DIALOG", "renamePlace"}});
+    f.document.places = {placeNamed("p1", "Summit")};
+    Window w(f);
+    ASSERT_NE(w.window, nullptr);
+    AppState& state = w.shell->state();
+    const auto visible = [&](const char* name) {
+        QList<QQuickItem*> found;
+        findAll(w.window->contentItem(), name, found);
+        return found;
+    };
+
+    // An edit abandoned by cancel is gone when the same dialog shows again, at once or later.
+    for (const bool waitForFadeOut : {false, true}) {
+        SCOPED_TRACE(waitForFadeOut ? "after the fade-out" : "during the fade-out");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visible("field.dialog.rename.field").size() == 1; }, 2000));
+        QQuickItem* field = w.find("field.dialog.rename.field");
+        field->setProperty("text", "Half typed");
+        QMetaObject::invokeMethod(w.find("field.dialog.rename.footer"), "cancel");
+        EXPECT_FALSE(state.dialog());
+        if (waitForFadeOut) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return visible("field.dialog.rename.field").isEmpty(); }, 2000));
+        }
+        state.setDialog(QSDialog::renamePlace(state.places().first()));
+        QQuickItem* shown = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QQuickItem* candidate : visible("field.dialog.rename.field"))
+                if (candidate->isEnabled() && drawnOpacity(candidate) == 1.0)
+                    shown = candidate;
+            return shown != nullptr;
+        }, 2000));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->property("text").toString(), "Summit");
+    }
+
+    // One dialog straight to another: the old one fades out while the new one fades in.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visible("field.dialog.rename").size() == 1; }, 2000));
+    QQuickItem* rename = visible("field.dialog.rename").first();
+    state.setDialog(QSDialog::aboutPreview());
+    QQuickItem* about = findIn(w.window->contentItem(), "about.dialog", false);
+    ASSERT_NE(about, nullptr);
+    EXPECT_LT(drawnOpacity(about), 0.5);
+    EXPECT_TRUE(rename->isVisible());
+    EXPECT_GT(drawnOpacity(rename), 0.5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawnOpacity(about) == 1.0 && !rename->isVisible(); }, 2000));
+
+    // A new toast text while one shows: the same cross-fade.
+    state.showToast("Saved.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visible("toast").size() == 1 && drawnOpacity(visible("toast").first()) == 1.0; }, 2000));
+    QQuickItem* first = visible("toast").first();
+    state.showToast("Copied.");
+    QQuickItem* second = nullptr;
+    for (QQuickItem* layer : rootLayer(first)->childItems())
+        if (QQuickItem* toast = findIn(layer, "toast", false); toast && toast != first)
+            second = toast;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->property("text").toString(), "Saved.");
+    EXPECT_EQ(second->property("text").toString(), "Copied.");
+    EXPECT_GT(drawnOpacity(first), 0.5);
+    EXPECT_LT(drawnOpacity(second), 0.5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first->isVisible() && drawnOpacity(second) == 1.0; }, 2000));
+    expectNoWarnings();
+}
+
+TEST_F(RootView, MenusFollowThePaletteInEveryTheme)
+{
+    for (const QSTheme theme : {QSTheme::dark, QSTheme::red, QSTheme::light}) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        ShellFixture f;
+        f.document.prefs.theme = theme;
+        f.document.trips = {tripWithPoints("t1", "Ridge", 3)};
+        Window w(f);
+        ASSERT_NE(w.window, nullptr);
+        const QSPalette pal = QSAppearance::paletteFor(rawValue(theme), false);
+        w.click("field.tab.trail");
+        w.click("field.trail.import");
+        QQuickItem* entry = w.waitFor("field.trail.import.menu");
+        ASSERT_NE(entry, nullptr);
+        // The popup has faded in when its entry is drawn at full opacity.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drawnOpacity(entry) == 1.0; }, 2000));
+        QTest::qWait(50);
+        const QImage frame = w.window->grabWindow();
+        const qreal ratio = frame.devicePixelRatio();
+        // Beside the entry's label, inside the menu: the menu's own background.
+        const QPointF probe = entry->mapToScene(QPointF(entry->width() - 6, entry->height() / 2));
+        EXPECT_EQ(frame.pixelColor((probe * ratio).toPoint()).name(), pal.surface.name());
+        w.key(Qt::Key_Escape);
+        expectNoWarnings();
+    }
+}
+
+TEST_F(RootView, TabBarMinimisesWhileTheContentScrollsDownAndComesBackOnScrollUp)
+{
+    ShellFixture f;
+    Window w(f);
+    ASSERT_NE(w.window, nullptr);
+    QQuickItem* bar = w.find("tabBar");
+    ASSERT_NE(bar, nullptr);
+    const qreal fullHeight = bar->height();
+    EXPECT_FALSE(bar->property("minimised").toBool());
+
+    // Drag the page's content up (scrolling down), then back, without letting go.
+    const QPoint start(w.window->width() / 2, 400);
+    QTest::mousePress(w.window, Qt::LeftButton, {}, start);
+    for (int dy = 10; dy <= 160; dy += 10)
+        QTest::mouseMove(w.window, start - QPoint(0, dy), 8);
+    EXPECT_TRUE(bar->property("minimised").toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->height() < fullHeight; }, 2000));
+    for (int dy = 150; dy >= 60; dy -= 10)
+        QTest::mouseMove(w.window, start - QPoint(0, dy), 8);
+    EXPECT_FALSE(bar->property("minimised").toBool());
+    QTest::mouseRelease(w.window, Qt::LeftButton, {}, start - QPoint(0, 60), 8);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->height() == fullHeight; }, 2000));
     expectNoWarnings();
 }
 

@@ -56,11 +56,32 @@ TEST(WelcomeView, ButtonsAndDotsMoveThePagesAndSkipAndLastContinueFinish)
 
     f.tap("welcome.continue");
     EXPECT_EQ(f.page(), 1);
-    // The texts change halfway through their fade.
+    // One cross-fade: the new page's texts and drawing are there at once and fade in while the
+    // first page's fade out over them, never a blank step in between.
     const QString second = QString::fromUtf8("\u2461 Let the dial\npoint the way.");
-    for (int waited = 0; f.text("welcome.title") != second && waited < 3000; waited += 20)
-        QTest::qWait(20);
     EXPECT_EQ(f.text("welcome.title").toStdString(), second.toStdString());
+    QQuickItem* leaving = f.item("welcome.title.leaving");
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_TRUE(leaving->property("text").toString().startsWith(QString::fromUtf8("\u2460")));
+    const double turn = f.root->property("turn").toDouble();
+    if (turn < 1) {  // a loaded machine may have let the whole fade pass already
+        EXPECT_TRUE(leaving->isVisible());
+        for (const char* name : {"welcome.title", "welcome.drawing"})
+            EXPECT_NEAR(f.item(name)->parentItem()->opacity() * f.item(name)->opacity(), turn, 1e-9) << name;
+        EXPECT_NEAR(leaving->parentItem()->opacity(), 1 - turn, 1e-9);
+        EXPECT_NEAR(f.item("welcome.drawing.leaving")->opacity(), 1 - turn, 1e-9);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !leaving->isVisible(); }, 2000));
+    EXPECT_EQ(f.root->property("turn").toDouble(), 1.0);
+
+    // Set by the model without any event in between: the fade starts from the leaving page alone.
+    QMetaObject::invokeMethod(f.root->property("model").value<QObject*>(), "showPage", Q_ARG(int, 0));
+    EXPECT_EQ(f.root->property("turn").toDouble(), 0.0);
+    EXPECT_TRUE(leaving->isVisible());
+    EXPECT_EQ(leaving->property("text").toString().toStdString(), second.toStdString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !leaving->isVisible(); }, 2000));
+    f.tap("welcome.page.2");
+    EXPECT_EQ(f.page(), 1);
     f.tap("welcome.page.3");
     EXPECT_EQ(f.page(), 2);
     EXPECT_EQ(f.text("welcome.continue"), "Start your first outing");

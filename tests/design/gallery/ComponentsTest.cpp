@@ -4,6 +4,7 @@
 #include <QQmlProperty>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -274,6 +275,45 @@ FieldSourceLine { width: 300; pal: QSAppearance.light; liveText: "GPS position";
             EXPECT_EQ(root->implicitHeight(), 0) << what;
         expectNoWarnings();
     }
+}
+
+// An input the caller must bind is refused when left out: the component does not build and
+// names it, rather than showing a default state or an empty label.
+TEST(RequiredInputs, LeavingOneOutRefusesTheComponent)
+{
+    struct Case {
+        const char* component;
+        const char* inputs;  // every required input but `missing`
+        const char* missing;
+    } cases[] = {
+        {"FieldSourceLine", "isSampleMode: false; liveText: \"GPS\"; noFixText: \"No fix\"", "hasLiveLocation"},
+        {"FieldSourceLine", "hasLiveLocation: false; liveText: \"GPS\"; noFixText: \"No fix\"", "isSampleMode"},
+        {"FieldSourceLine", "hasLiveLocation: false; isSampleMode: false; noFixText: \"No fix\"", "liveText"},
+        {"FieldSourceLine", "hasLiveLocation: false; isSampleMode: false; liveText: \"GPS\"", "noFixText"},
+        {"QSDialogFooter", "cancelText: \"Cancel\"", "actionText"},
+        {"QSDialogFooter", "actionText: \"Rename\"", "cancelText"},
+    };
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + " without " + c.missing);
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Fellmark.Design\n%1 { pal: QSAppearance.light; %2 }")
+                              .arg(QLatin1String(c.component), QLatin1String(c.inputs))
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/required.qml")));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        std::unique_ptr<QObject> object(component.create());
+        EXPECT_EQ(object, nullptr);
+        EXPECT_TRUE(component.errorString().contains(QLatin1String(c.missing))) << component.errorString().toStdString();
+    }
+    // With every input bound the footer builds and shows both texts.
+    QmlWindow h;
+    QQuickItem* footer = h.load(R"(QSDialogFooter { pal: QSAppearance.light; actionText: "Rename"; cancelText: "Cancel" })");
+    ASSERT_NE(footer, nullptr);
+    EXPECT_NE(findText(footer, "Rename"), nullptr);
+    EXPECT_NE(findText(footer, "Cancel"), nullptr);
+    expectNoWarnings();
 }
 
 TEST(PressedFeedback, ButtonsShrinkOrDimWhileHeldAndCapsuleCornersAreDead)

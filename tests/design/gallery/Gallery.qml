@@ -91,6 +91,8 @@ Row {
                         FieldSourceLine {
                             width: parent.width - 32
                             pal: column.pal
+                            hasLiveLocation: false
+                            isSampleMode: false
                             noFixText: gallery.t("No fix", "无定位")
                             liveText: gallery.t("GPS position", "GPS 位置")
                         }

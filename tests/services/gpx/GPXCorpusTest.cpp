@@ -81,8 +81,9 @@ std::optional<Counts> fromManifest(const QHash<QString, QString>& row)
 
 TEST(GPXCorpus, EveryFileImportsAsTheManifestSaysOrAsTheTableExplains)
 {
+    SKIP_WITHOUT_GPX_CORPUS();
     const QByteArray manifest = readFile(corpusPath("MANIFEST.tsv"));
-    ASSERT_FALSE(manifest.isEmpty()) << "the shared corpus is missing";
+    ASSERT_FALSE(manifest.isEmpty());
     const QStringList lines = QString::fromUtf8(manifest).split(u'\n', Qt::SkipEmptyParts);
     const QStringList header = lines.first().split(u'\t');
 

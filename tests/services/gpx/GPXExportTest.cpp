@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace gpxtest;
@@ -47,12 +49,62 @@ TEST(GPXExport, PointElementForms)
         {{46, 9.5, std::nullopt, std::nullopt}, R"(<rtept lat="46.0" lon="9.5"/>)"},
         {{46, 9.5, 1842.0, std::nullopt}, R"(<rtept lat="46.0" lon="9.5"><ele>1842.0</ele></rtept>)"},
         {{46, 9.5, std::nullopt, QString("")}, R"(<rtept lat="46.0" lon="9.5"/>)"},
-        {{46, 9.5, std::nullopt, QString("<&>")}, R"(<rtept lat="46.0" lon="9.5"><time>&lt;&amp;&gt;</time></rtept>)"},
         {{46, 9.5, 0.0, QString("2026-09-05T09:00:00Z")},
          R"(<rtept lat="46.0" lon="9.5"><ele>0.0</ele><time>2026-09-05T09:00:00Z</time></rtept>)"},
+        {{-90, 180, std::nullopt, std::nullopt}, R"(<rtept lat="-90.0" lon="-180.0"/>)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(gpxPointElement(c.point, u"rtept").toStdString(), c.expected);
+}
+
+// Every time is written as its instant in UTC, whole seconds, "Z"; one without such a form is left
+// out (the point stays).
+TEST(GPXExport, TimesAreWrittenAsUtcInstantsOrLeftOut)
+{
+    const struct {
+        const char* stored;
+        const char* written;  ///< nullptr: no time element
+    } cases[] = {
+        {"2026-09-05T09:00:00Z", "2026-09-05T09:00:00Z"},
+        {"2024-05-01T08:30:00+0200", "2024-05-01T06:30:00Z"},
+        {"2024-05-01T08:30:00+23:59", "2024-04-30T08:31:00Z"},
+        {"2024-05-01T08:30:00-14:30", "2024-05-01T23:00:00Z"},
+        {"2024-12-31T23:59:59.999-00:01", "2025-01-01T00:00:59Z"},
+        {"2024-05-01T08:30:00.75Z", "2024-05-01T08:30:00Z"},  // towards the past
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00Z"},
+        {"9999-12-31T23:59:59Z", "9999-12-31T23:59:59Z"},
+        {"0000-06-01T12:00:00Z", nullptr},
+        {"0001-01-01T00:30:00+01:00", nullptr},  // falls in the year 0000
+        {"9999-12-31T23:30:00-01:00", nullptr},  // falls in the year 10000
+        {"<&>", nullptr},
+        {"2024-05-01 08:30:00Z", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QSTripPoint p{46, 9.5, std::nullopt, QString::fromLatin1(c.stored)};
+        const std::string expected = c.written
+            ? QStringLiteral(R"(<trkpt lat="46.0" lon="9.5"><time>%1</time></trkpt>)").arg(c.written).toStdString()
+            : R"(<trkpt lat="46.0" lon="9.5"/>)";
+        EXPECT_EQ(gpxPointElement(p, u"trkpt").toStdString(), expected) << c.stored;
+    }
+}
+
+// A number that is not finite has no GPX form: no document, no file, a failure result.
+TEST(GPXExport, NonFiniteNumbersAreRefused)
+{
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const QSTripPoint good{46.5, 9.8, 1800.0, QString("2026-09-05T09:00:00Z")};
+    const QSTripPoint bad[] = {{nan, 9.8, {}, {}}, {46.5, -inf, {}, {}}, {46.5, 9.8, nan, {}}};
+    for (const char* kind : {"track", "route"}) {
+        for (const QSTripPoint& p : bad) {
+            SCOPED_TRACE(kind);
+            EXPECT_TRUE(gpxPointElement(p, u"trkpt").isEmpty());
+            const QSTrip trip = makeTrip(kind, {{good}, {good, p, good}});
+            EXPECT_FALSE(gpxDocument(trip, u"Broken"));
+            EXPECT_FALSE(exportGPX(trip, "Not finite"));
+            EXPECT_FALSE(QFileInfo::exists(gpxExportDirectory() + "/skerry-not-finite.gpx"));
+        }
+    }
 }
 
 TEST(GPXExport, ControlCharactersInNamesAreDropped)

@@ -4,8 +4,10 @@
 #include "services/GPXExport.h"
 #include "services/GPXImport.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using gpxtest::picture;
@@ -225,6 +227,7 @@ TEST(GPXImport, ReadsNamespaceFormsEncodingsAndOffsets)
         {"gpx10-default-namespace.gpx", "track 'Ten' 2"},
         {"utf16.gpx", "track 'Zürich – 中文' 2"},
         {"offset-without-colon.gpx", "track 'Offsets' 3"},
+        {"odd-times.gpx", "track 'Odd times' 4"},
         {"doctype.gpx", "invalid"},
     };
     for (const auto& c : cases) {
@@ -260,4 +263,104 @@ TEST(GPXImport, ReadsBackWhatTheWriterWrites)
     ASSERT_EQ(route.trips.size(), 2);
     EXPECT_EQ(route.trips[0].segments, QList<QSSegment>{trip.segments[0]});
     EXPECT_EQ(route.trips[1].segments, QList<QSSegment>{trip.segments[1]});
+}
+
+// Nesting beyond the limit makes the whole file invalid, even after content was collected.
+TEST(GPXImport, NestingDeeperThanTheLimitIsInvalid)
+{
+    const auto nested = [](int levels) {  // the root is level 1, the waypoint at the given level
+        QByteArray open, close;
+        for (int i = 2; i < levels; ++i) {
+            open += "<x>";
+            close += "</x>";
+        }
+        return gpx((R"(<wpt lat="1" lon="1"/>)" + open + R"(<wpt lat="2" lon="2"/>)" + close).constData());
+    };
+    EXPECT_EQ(picture(importGPXOrError(nested(gpxMaxDepth))), "place '' | place ''");
+    EXPECT_EQ(picture(importGPXOrError(nested(gpxMaxDepth + 1))), "invalid");
+
+    const QString fixture = gpxtest::fixturePath("deep-nesting.gpx");  // a waypoint, then 65 levels
+    EXPECT_EQ(picture(importGPXFile(fixture)), "invalid");
+    QByteArray shallower = gpxtest::readFile(fixture);
+    ASSERT_FALSE(shallower.isEmpty());
+    shallower.replace("<x62></x62>", "");
+    EXPECT_EQ(picture(importGPXOrError(shallower)), "place 'Before the nesting'");
+}
+
+namespace {
+
+// What an open file may deliver while another program writes it: `size()` reports what the file
+// held when it was asked, reading delivers `head` and then `padding` blanks.
+class GrowingDevice : public QIODevice {
+public:
+    GrowingDevice(QByteArray head, qint64 padding, qint64 reportedSize)
+        : m_head(std::move(head)), m_total(m_head.size() + padding), m_reported(reportedSize)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_reported; }
+    qint64 delivered() const { return m_delivered; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_total - m_delivered);
+        for (qint64 i = 0; i < n; ++i) {
+            const qint64 at = m_delivered + i;
+            data[i] = at < m_head.size() ? m_head[at] : ' ';
+        }
+        m_delivered += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_head;
+    qint64 m_total, m_reported, m_delivered = 0;
+};
+
+}  // namespace
+
+// Files are read in pieces; the cap is checked from the size before reading and again on what
+// arrives.
+TEST(GPXImport, ReadsFilesAndDevicesInPiecesWithinTheCap)
+{
+    QByteArray body;  // about 300 KiB: several pieces, with tokens across their borders
+    for (int i = 0; i < 4000; ++i)
+        body += QStringLiteral(R"(<trkpt lat="46.%1" lon="9.%1"><ele>%1.5</ele><time>2024-05-01T08:30:00Z</time></trkpt>)")
+                    .arg(i).toUtf8();
+    const QByteArray data = gpx(("<trk><name>Long</name><trkseg>" + body + "</trkseg></trk>").constData());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("long.gpx");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
+    file.close();
+    const auto fromFile = importGPXFile(path);
+    ASSERT_EQ(picture(fromFile), "track 'Long' 4000");
+    EXPECT_EQ(std::get<GPXImportBundle>(fromFile).trips[0].segments,
+              bundleOf(data).trips[0].segments);
+    EXPECT_EQ(picture(importGPXFile(gpxtest::fixturePath("utf16.gpx"))), "track 'Zürich – 中文' 2");
+
+    const QString empty = dir.filePath("empty.gpx");
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    for (const QString& refused : {dir.path(), dir.filePath("missing.gpx"), empty})
+        EXPECT_EQ(picture(importGPXFile(refused)), "invalid") << refused.toStdString();
+
+    const QByteArray head = gpx(R"(<wpt lat="1" lon="1"/>)");
+    const qint64 fill = gpxMaxFileSize - head.size();
+    {
+        GrowingDevice atCap(head, fill, gpxMaxFileSize);
+        EXPECT_EQ(picture(importGPXOrError(atCap)), "place ''");
+    }
+    {
+        GrowingDevice tooLarge(head, fill + 1, gpxMaxFileSize + 1);
+        EXPECT_EQ(picture(importGPXOrError(tooLarge)), "invalid");
+        EXPECT_EQ(tooLarge.delivered(), 0);  // refused from its size, nothing read
+    }
+    {
+        GrowingDevice grows(head, fill + 1, head.size());
+        EXPECT_EQ(picture(importGPXOrError(grows)), "invalid");
+        EXPECT_LE(grows.delivered(), gpxMaxFileSize + 64 * 1024);  // stopped at the piece past the cap
+    }
 }

@@ -7,6 +7,8 @@
 #include "services/GPXExport.h"
 #include "services/GPXImport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -16,7 +18,7 @@ using namespace gpxtest;
 
 namespace {
 
-const QString schema = QStringLiteral(FELLMARK_SHARED_DIR "/gpx-corpus/schema/gpx11.xsd");
+const QString schema = schemaPath(QStringLiteral("gpx11.xsd"));
 
 struct PeerTrip {
     QString kind;
@@ -135,6 +137,7 @@ TEST(GPXPeer, ExportedFilesValidateAndReadInGpsbabel)
 
 TEST(GPXPeer, ImportsWhatGpsbabelWritesFromGpx10And11)
 {
+    SKIP_WITHOUT_GPX_CORPUS();
     if (!haveTool("gpsbabel"))
         GTEST_SKIP() << "gpsbabel is not installed";
     QTemporaryDir out;
@@ -184,4 +187,58 @@ TEST(GPXPeer, ImportsWhatGpsbabelWritesFromGpx10And11)
         EXPECT_EQ(original->summary.hasTime, viaBabel->summary.hasTime);
         EXPECT_EQ(original->summary.hasElevation, viaBabel->summary.hasElevation);
     }
+}
+
+// Every corpus file and every fixture, imported and written again trip by trip: each written file
+// is valid GPX 1.1, and gpsbabel reads from them as many points as the import holds.
+TEST(GPXPeer, RoundTripOfCorpusAndFixturesValidatesAndKeepsEveryPoint)
+{
+    if (!haveTool("xmllint") || !haveTool("gpsbabel"))
+        GTEST_SKIP() << "xmllint or gpsbabel is not installed";
+    if (!QFileInfo::exists(corpusPath("MANIFEST.tsv")))
+        GTEST_SKIP() << "the shared GPX corpus (../shared/gpx-corpus) is missing";
+    QStringList inputs;
+    for (const QString& name : QDir(corpusPath(QString())).entryList({"*.gpx"}, QDir::Files))
+        inputs << corpusPath(name);
+    for (const QString& name : QDir(fixturePath(QString())).entryList({"*.gpx"}, QDir::Files))
+        inputs << fixturePath(name);
+    ASSERT_GE(inputs.size(), 40);
+
+    int roundTrips = 0;
+    for (const QString& input : inputs) {
+        SCOPED_TRACE(input.toStdString());
+        const std::optional<GPXImportBundle> bundle = importGPX(readFile(input));
+        if (!bundle || bundle->trips.isEmpty())
+            continue;
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        QStringList written, babelInput;
+        int points = 0;
+        for (const QSTrip& trip : bundle->trips) {
+            const std::optional<QString> document = gpxDocument(trip, trip.name);
+            ASSERT_TRUE(document);
+            const QString file = out.filePath(QStringLiteral("trip-%1.gpx").arg(written.size()));
+            QFile f(file);
+            const QByteArray bytes = document->toUtf8();
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+            f.close();
+            written << file;
+            babelInput << "-f" << file;
+            for (const QSSegment& s : trip.segments)
+                points += int(s.size());
+        }
+        const ToolResult lint = runTool("xmllint", QStringList{"--nonet", "--noout", "--schema", schema} + written);
+        EXPECT_EQ(lint.exitCode, 0) << lint.err.toStdString();
+
+        const QString converted = out.filePath("gpsbabel.gpx");
+        const ToolResult babel = runTool("gpsbabel", QStringList{"-i", "gpx"} + babelInput + QStringList{"-o", "gpx", "-F", converted});
+        ASSERT_EQ(babel.exitCode, 0) << babel.err.toStdString();
+        int babelPoints = 0;
+        for (const PeerTrip& t : readWithQt(readFile(converted)))
+            for (const QSSegment& s : t.segments)
+                babelPoints += int(s.size());
+        EXPECT_EQ(babelPoints, points);
+        ++roundTrips;
+    }
+    EXPECT_GE(roundTrips, 30);
 }

@@ -6,10 +6,13 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace gpxtest {
 
@@ -22,6 +25,30 @@ inline QString corpusPath(const QString& name)
 {
     return QStringLiteral(FELLMARK_SHARED_DIR "/gpx-corpus/") + name;
 }
+
+/// The GPX schemas ("gpx10.xsd", "gpx11.xsd"), kept in the project beside the tests.
+inline QString schemaPath(const QString& name)
+{
+    return QStringLiteral(FELLMARK_SOURCE_DIR "/tests/services/gpx/schema/") + name;
+}
+
+/// Empty when the outside corpus is there; otherwise the one line that says where it belongs.
+/// Under CI (CI=true) the corpus is required, so a test without it fails instead of skipping.
+inline std::string missingCorpus()
+{
+    if (QFile::exists(corpusPath(QStringLiteral("MANIFEST.tsv"))))
+        return {};
+    return "the outside GPX corpus is not here: put the gpx-corpus folder (with MANIFEST.tsv) at "
+           + QDir::cleanPath(QFileInfo(corpusPath({})).absoluteFilePath()).toStdString();
+}
+#define SKIP_WITHOUT_GPX_CORPUS()                                                                      \
+    do {                                                                                               \
+        if (const std::string missing = gpxtest::missingCorpus(); !missing.empty()) {                  \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                   \
+                FAIL() << missing << " (required under CI)";                                            \
+            GTEST_SKIP() << missing;                                                                   \
+        }                                                                                              \
+    } while (false)
 
 inline QByteArray readFile(const QString& path)
 {

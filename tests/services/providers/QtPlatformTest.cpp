@@ -204,6 +204,48 @@ TEST(QtLocationManager, AccessErrorDeniesForGoodOtherErrorsAreOnlyLogged)
     EXPECT_FALSE(source->updating);
 }
 
+TEST(QtLocationManager, AskingAgainRetriesTheSourceAndTakesItsNewAnswer)
+{
+    // Refused once, then asked again: updates start afresh; a second refusal denies again.
+    auto* source = new ScriptedSource;
+    CLLocationProvider provider(std::make_unique<QtLocationManager>(source, constantGeoid));
+    std::vector<LocationAvailability> seen;
+    provider.setOnUpdate([&](LocationAvailability a, const std::optional<LocationFix>&) { seen.push_back(a); });
+    provider.start();
+    source->fail(QGeoPositionInfoSource::AccessError);
+    ASSERT_EQ(provider.availability(), LocationAvailability::denied);
+
+    LogCapture log("org.fellmark.app.location");
+    provider.requestAuthorization();
+    EXPECT_EQ(provider.availability(), LocationAvailability::active);
+    EXPECT_TRUE(source->updating);
+    EXPECT_EQ(log.lines(), QStringList{"requestAuthorization: authStatus=4"});
+    source->fail(QGeoPositionInfoSource::AccessError);
+    EXPECT_EQ(provider.availability(), LocationAvailability::denied);
+    EXPECT_EQ(seen.back(), LocationAvailability::denied);
+
+    // No source at all: asking again looks for one, and uses it once there is one.
+    auto* manager = new QtLocationManager(nullptr, constantGeoid);
+    ScriptedSource* later = nullptr;
+    int looked = 0;
+    manager->setSourceFactory([&]() -> QGeoPositionInfoSource* {
+        ++looked;
+        return looked == 1 ? nullptr : (later = new ScriptedSource);
+    });
+    CLLocationProvider second{std::unique_ptr<QtLocationManager>(manager)};
+    second.setOnUpdate([](LocationAvailability, const std::optional<LocationFix>&) {});
+    second.start();
+    EXPECT_EQ(looked, 0);
+    second.requestAuthorization();
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(second.availability(), LocationAvailability::denied);
+    second.requestAuthorization();
+    EXPECT_EQ(looked, 2);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(second.availability(), LocationAvailability::active);
+    EXPECT_TRUE(later->updating);
+}
+
 TEST(QtLocationManager, DestroyingTheProviderStopsTheSource)
 {
     auto* source = new ScriptedSource;

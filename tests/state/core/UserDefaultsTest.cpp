@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 int modeOf(const QString& path)
@@ -79,4 +82,25 @@ TEST(SavePipeline, RunsJobsInOrderOffTheCallingThread)
     for (int i = 0; i <= 100; ++i)
         EXPECT_EQ(order[i], i);
     EXPECT_TRUE(ranElsewhere);
+}
+
+TEST(SavePipeline, WorkerIsNamedAndRunsAtALowerPriority)
+{
+    char name[32] = {};
+    int workerNice = 0;
+    errno = 0;
+    const int callerNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+    ASSERT_EQ(errno, 0);
+    {
+        SavePipeline pipeline;
+        pipeline.submit([&] {
+            pthread_getname_np(pthread_self(), name, sizeof name);
+            workerNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+        });
+        pipeline.waitUntilIdle();
+    }
+    EXPECT_STREQ(name, "skerry.persist");
+    EXPECT_EQ(workerNice, std::min(callerNice + 10, 19));
+    // The caller's own priority is untouched.
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), callerNice);
 }

@@ -1,0 +1,59 @@
+import QtQuick
+import Fellmark.Design
+import Fellmark.App
+
+// The toast, centred 110 above the bottom, in two layers that take turns: a new text while one
+// shows cross-fades with it (0.16 s ease-out), and the last text stays while it fades out.
+Item {
+    id: root
+    required property qsPalette pal
+    // The layer that holds the toast on show, or held the last one.
+    property int current: 0
+
+    component ToastLayer: OverlayFade {
+        id: layer
+        required property qsPalette pal
+        property string text
+        anchors.fill: parent
+        QSToastView {
+            objectName: "toast"
+            pal: layer.pal
+            text: layer.text
+            width: Math.min(implicitWidth, parent.width - 32)
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 110
+        }
+    }
+
+    function layerAt(index: int): ToastLayer { return index === 0 ? first : second }
+    function follow() {
+        const shown = layerAt(current)
+        if (!ContentModel.hasToast) {
+            shown.shown = false
+            return
+        }
+        if (shown.shown && shown.text === ContentModel.toast)
+            return
+        if (shown.shown) {
+            shown.shown = false
+            current = 1 - current
+        }
+        layerAt(current).text = ContentModel.toast
+        layerAt(current).shown = true
+    }
+    Connections {
+        target: ContentModel
+        function onToastChanged() { root.follow() }
+    }
+    Component.onCompleted: follow()
+
+    ToastLayer {
+        id: first
+        pal: root.pal
+    }
+    ToastLayer {
+        id: second
+        pal: root.pal
+    }
+}
