@@ -1,6 +1,5 @@
 import QtQuick
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 
 // The root view: the tabs and, above them in this order, the onboarding, the save-place dialog,
@@ -20,6 +19,8 @@ Item {
         id: tabs
         anchors.fill: parent
 
+        // (Delegates and the loaded dialog bind to this file's ids; see DialogOverlay.qml.)
+        // qmllint disable unqualified
         Repeater {
             id: stacks
             model: ContentModel.tabs
@@ -37,6 +38,7 @@ Item {
                 anchors.bottom: root.tabBarShown ? tabBar.top : parent.bottom
             }
         }
+        // qmllint enable unqualified
         MainTabBar {
             id: tabBar
             visible: root.tabBarShown
@@ -94,9 +96,11 @@ Item {
         Loader {
             anchors.fill: parent
             active: savePlaceLayer.visible
+            // qmllint disable unqualified
             sourceComponent: NamePlaceDialog {
                 pal: root.pal
             }
+            // qmllint enable unqualified
         }
     }
 

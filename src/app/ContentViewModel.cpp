@@ -142,10 +142,9 @@ QVariantList ContentViewModel::paths() const
 
 bool ContentViewModel::showsImport() const { return !m_state.trips().isEmpty(); }
 
-QVariantMap ContentViewModel::texts() const
+ShellTexts ContentViewModel::texts() const
 {
-    return {{"savePlace", text(K::savePlace)},   {"importGpx", text(K::importGpx)}, {"settingsTitle", text(K::settingsTitle)},
-            {"back", text(K::back)},             {"cancel", text(K::cancel)}};
+    return {text(K::savePlace), text(K::importGpx), text(K::settingsTitle), text(K::back), text(K::cancel)};
 }
 
 QString ContentViewModel::locationHelpBody(K key) const

@@ -31,6 +31,20 @@
 class QQmlEngine;
 class QJSEngine;
 
+/// The shell's own texts in the interface language (ContentModel.texts).
+struct ShellTexts {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString savePlace MEMBER savePlace CONSTANT)
+    Q_PROPERTY(QString importGpx MEMBER importGpx CONSTANT)
+    Q_PROPERTY(QString settingsTitle MEMBER settingsTitle CONSTANT)
+    Q_PROPERTY(QString back MEMBER back CONSTANT)
+    Q_PROPERTY(QString cancel MEMBER cancel CONSTANT)
+
+public:
+    QString savePlace, importGpx, settingsTitle, back, cancel;
+};
+
 class ContentViewModel : public ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(ContentModel)
@@ -43,12 +57,12 @@ class ContentViewModel : public ScreenModel {
     Q_PROPERTY(QVariantList paths READ paths NOTIFY pathsChanged)
     /// The trail tab's import menu shows only while there are trips.
     Q_PROPERTY(bool showsImport READ showsImport NOTIFY showsImportChanged)
-    /// Texts of the shell itself: savePlace, importGpx, settingsTitle, back, cancel.
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    /// Texts of the shell itself.
+    Q_PROPERTY(ShellTexts texts READ texts NOTIFY textsChanged)
     /// The modal dialog: empty while none shows, else {id, view ("rename", "confirm", "about",
     /// "locationHelp"), title, description, fieldLabel, actionText, closeText, cancelText,
-    /// initialValue}.
-    Q_PROPERTY(QVariantMap dialog READ dialog NOTIFY dialogChanged)
+    /// initialValue}. QML reads it as a plain object (a missing key reads undefined).
+    Q_PROPERTY(QVariant dialog READ dialogValue NOTIFY dialogChanged)
     Q_PROPERTY(bool showsSavePlace READ showsSavePlace NOTIFY showsSavePlaceChanged)
     /// {title, source, fieldLabel, cancel, save} of the save-place dialog.
     Q_PROPERTY(QVariantMap savePlaceTexts READ savePlaceTexts NOTIFY savePlaceTextsChanged)
@@ -77,8 +91,9 @@ public:
     QVariantList tabs() const;
     QVariantList paths() const;
     bool showsImport() const;
-    QVariantMap texts() const;
+    ShellTexts texts() const;
     QVariantMap dialog() const;
+    QVariant dialogValue() const { return dialog(); }
     bool showsSavePlace() const;
     QVariantMap savePlaceTexts() const;
     QString savePlaceName() const;

@@ -1,6 +1,5 @@
 import QtQuick
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 
 // The one modal dialog of the state, centred over its scrim, in two layers that take turns.

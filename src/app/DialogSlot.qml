@@ -1,6 +1,5 @@
 import QtQuick
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 
 // One layer of the dialog overlay: the view of one showing of a dialog, centred, fading in and out
@@ -35,6 +34,9 @@ OverlayFade {
         }
     }
 
+    // The views below bind to this file's ids. (The linter asks for "pragma ComponentBehavior:
+    // Bound" for that, but in Qt 6.4 a Loader cannot then make a bound component.)
+    // qmllint disable unqualified
     Component {
         id: renameView
         QSRenameDialog {
@@ -83,4 +85,5 @@ OverlayFade {
             onClose: ContentModel.closeDialog()
         }
     }
+    // qmllint enable unqualified
 }

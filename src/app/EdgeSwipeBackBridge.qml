@@ -1,5 +1,4 @@
 import QtQuick
-import Fellmark.State
 import Fellmark.App
 
 // The swipe from the left edge that goes back one page. It answers only in the 20 px next to the

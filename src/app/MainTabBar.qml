@@ -1,7 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Templates as T
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 
 // The tab bar: one item per tab, the selected one in the accent colour. A tap writes the

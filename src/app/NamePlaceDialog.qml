@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 
 // The save-place card: where the position comes from, the name (edited in the state itself, so

@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 import Fellmark.Pages
 
@@ -8,12 +8,11 @@ import Fellmark.Pages
 // the table below.
 Item {
     id: page
-    required property Item host
+    required property qsPalette pal
+    required property int tabIndex
     required property string pageKey
     required property string kind
     required property string tripId
-    readonly property qsPalette pal: host.pal
-    readonly property int tabIndex: host.tabIndex
     objectName: "page." + kind
 
     // ---- The Route kind -> page table ----------------------------------------------------------
@@ -36,6 +35,9 @@ Item {
         privacy: privacyPage,
         terms: termsPage
     })
+    // The entries bind to this file's ids. (The linter asks for "pragma ComponentBehavior: Bound"
+    // for that, but in Qt 6.4 a Loader cannot then make a bound component.)
+    // qmllint disable unqualified
     Component {
         id: placeholderPage
         PlaceholderPage {
@@ -69,6 +71,7 @@ Item {
         id: celestialPage
         CelestialView { pal: page.pal }
     }
+    // qmllint enable unqualified
     // --------------------------------------------------------------------------------------------
 
     Rectangle {
@@ -91,7 +94,9 @@ Item {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        canGoBack: page.host.depth > 1 && !(content.item && content.item.overlayShown === true)
+        // Only the page on top swipes back (not one leaving in a transition), and not while the
+        // page shows an overlay of its own.
+        canGoBack: page.StackView.status === StackView.Active && !(content.item && content.item.overlayShown === true)
         onBack: ContentModel.goBack(page.tabIndex)
     }
 

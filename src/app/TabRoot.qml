@@ -1,6 +1,5 @@
 import QtQuick
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 import Fellmark.Field
 
@@ -23,6 +22,9 @@ Item {
     // and sizes itself by its implicitHeight (the flickable's content height follows it); its width
     // is the flickable's. It reads the state through its own model (`appState: AppState`).
     readonly property list<Component> screens: [placesScreen, homeScreen, trailScreen]
+    // The entries bind to this file's ids. (The linter asks for "pragma ComponentBehavior: Bound"
+    // for that, but in Qt 6.4 a Loader cannot then make a bound component.)
+    // qmllint disable unqualified
     Component {
         id: placesScreen
         PlaceholderScreen { pal: root.pal; flickable: scroll; title: root.tab.title }
@@ -35,6 +37,7 @@ Item {
         id: trailScreen
         FieldTrailView { pal: root.pal; flickable: scroll; tabIndex: root.tabIndex }
     }
+    // qmllint enable unqualified
     // --------------------------------------------------------------------------------------------
 
     Flickable {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 
 // One tab's navigation stack. It follows the tab's list of pages in ContentModel and never
@@ -27,10 +26,16 @@ Item {
         }
     }
 
+    // qmllint disable unqualified
+    // (Binds to this file's ids; "pragma ComponentBehavior: Bound" would stop the stack making it in Qt 6.4.)
     Component {
         id: pageComponent
-        PushedPage {}
+        PushedPage {
+            pal: stackRoot.pal
+            tabIndex: stackRoot.tabIndex
+        }
     }
+    // qmllint enable unqualified
 
     /// Escape and Alt+Left ask the top page first: true when it closed an overlay of its own.
     function dismissPageOverlay() {
@@ -44,7 +49,7 @@ Item {
         if (shownKeys.length > kept)
             stack.pop(stack.get(kept, StackView.ForceLoad))
         for (let i = kept; i < wanted.length; ++i)
-            stack.push(pageComponent, { host: stackRoot, pageKey: pages[i].key, kind: pages[i].kind, tripId: pages[i].tripId })
+            stack.push(pageComponent, { pageKey: pages[i].key, kind: pages[i].kind, tripId: pages[i].tripId })
         shownKeys = wanted
     }
     onPagesChanged: sync()

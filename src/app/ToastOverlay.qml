@@ -1,6 +1,5 @@
 import QtQuick
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 
 // The toast, centred 110 above the bottom, in two layers that take turns: a new text while one

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Fellmark.Design
-import Fellmark.State
 import Fellmark.App
 
 // The inline bar of a tab root: paper, the compact title in the middle, and at the trailing end

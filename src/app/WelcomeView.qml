@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Templates as T
 import Fellmark.Design
@@ -133,12 +135,11 @@ Item {
                 T.AbstractButton {
                     id: skip
                     objectName: "welcome.skip"
-                    width: Math.max(54, skipText.implicitWidth + 16)
+                    width: Math.max(54, implicitContentWidth + 16)
                     height: 44
                     text: welcome.skipLabel
                     Accessible.name: text
                     contentItem: QSText {
-                        id: skipText
                         text: skip.text
                         font: QSType.subheadlineSemibold14Alias1
                         color: root.pal.ink
@@ -273,11 +274,10 @@ Item {
             id: continueButton
             objectName: "welcome.continue"
             width: parent.width
-            height: Math.max(52, continueText.implicitHeight + 16)
+            height: Math.max(52, implicitContentHeight + 16)
             text: welcome.continueLabel
             Accessible.name: text
             contentItem: QSText {
-                id: continueText
                 text: continueButton.text
                 font: QSType.headlineSemibold17Alias3
                 color: root.pal.onAccent

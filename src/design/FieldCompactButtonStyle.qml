@@ -23,7 +23,7 @@ T.AbstractButton {
     rightPadding: 14
     topPadding: 0
     bottomPadding: 0
-    containmentMask: shape
+    containmentMask: background
 
     scale: down ? 0.97 : 1
     Behavior on scale {
@@ -39,7 +39,6 @@ T.AbstractButton {
     }
 
     background: QSShape {
-        id: shape
         radius: 11
         fill: root.tinted ? Qt.rgba(root.labelColor.r, root.labelColor.g, root.labelColor.b, 0.06)
                           : Qt.rgba(root.pal.raised.r, root.pal.raised.g, root.pal.raised.b, 0.7)

@@ -15,7 +15,8 @@ T.AbstractButton {
     rightPadding: 20
     topPadding: 0
     bottomPadding: 0
-    containmentMask: capsuleShape
+    // The capsule itself is the background: presses count inside it only.
+    containmentMask: background
 
     scale: down ? 0.97 : 1
     Behavior on scale {
@@ -30,20 +31,17 @@ T.AbstractButton {
         shrinkTo: 0.9
     }
 
-    background: Item {
+    background: QSShape {
+        capsule: true
+        fill: root.pal.accent
         QSShadow {
+            z: -1
             anchors.fill: parent
             anchors.margins: -bleed
             capsule: true
             color: Qt.rgba(root.pal.accent.r, root.pal.accent.g, root.pal.accent.b, 0.18)
             blur: 12
             offsetY: 5
-        }
-        QSShape {
-            id: capsuleShape
-            anchors.fill: parent
-            capsule: true
-            fill: root.pal.accent
         }
         QSCapsuleHighlightRim {
             anchors.fill: parent

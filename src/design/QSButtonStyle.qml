@@ -18,7 +18,8 @@ T.AbstractButton {
     rightPadding: 22
     topPadding: 14
     bottomPadding: 14
-    containmentMask: capsuleShape
+    // The capsule itself is the background: presses count inside it only.
+    containmentMask: background
 
     scale: down ? 0.97 : 1
     Behavior on scale {
@@ -33,8 +34,11 @@ T.AbstractButton {
         shrinkTo: 0.9
     }
 
-    background: Item {
+    background: QSShape {
+        capsule: true
+        fill: root.primary ? root.pal.accent : "transparent"
         QSShadow {
+            z: -1
             visible: root.primary
             anchors.fill: parent
             anchors.margins: -bleed
@@ -42,12 +46,6 @@ T.AbstractButton {
             color: Qt.rgba(root.pal.accent.r, root.pal.accent.g, root.pal.accent.b, 0.18)
             blur: 12
             offsetY: 5
-        }
-        QSShape {
-            id: capsuleShape
-            anchors.fill: parent
-            capsule: true
-            fill: root.primary ? root.pal.accent : "transparent"
         }
         QSCapsuleHighlightRim {
             visible: root.primary

@@ -63,9 +63,12 @@ bool hasText(K key)
     return i < keyCount && lookup().present[i];
 }
 
-QString fillPlaceholders(const QString& text, const TrArgs& args)
+namespace {
+
+// The one pass of both fill functions; `valueOf` gives the text of a placeholder name, or null.
+template <typename ValueOf> QString fillWith(const QString& text, ValueOf valueOf)
 {
-    if (args.isEmpty() || !text.contains(u'{'))
+    if (!text.contains(u'{'))
         return text;
 
     const QChar* const begin = text.constData();
@@ -88,7 +91,7 @@ QString fillPlaceholders(const QString& text, const TrArgs& args)
             ++i;
             continue;
         }
-        if (const QString* value = findArgument(args, QStringView(begin + i + 1, end - i - 1))) {
+        if (const QString* value = valueOf(QStringView(begin + i + 1, end - i - 1))) {
             out.append(QStringView(begin + copied, i - copied));
             out.append(*value);
             copied = end + 1;
@@ -99,6 +102,23 @@ QString fillPlaceholders(const QString& text, const TrArgs& args)
         return text;
     out.append(QStringView(begin + copied, size - copied));
     return out;
+}
+
+}  // namespace
+
+QString fillPlaceholders(const QString& text, const TrArgs& args)
+{
+    if (args.isEmpty())
+        return text;
+    return fillWith(text, [&](QStringView name) { return findArgument(args, name); });
+}
+
+QString tr(Lang lang, K key, QStringView name, const QString& value)
+{
+    if (!hasText(key))
+        return rawValue(key);
+    return fillWith(lookup().pairs[std::size_t(key)].text(lang),
+                    [&](QStringView found) { return found == name ? &value : nullptr; });
 }
 
 QString tr(Lang lang, K key, const TrArgs& args)

@@ -31,6 +31,8 @@ using TrArgs = QHash<QString, QString>;
 /// The text of `key` in `lang` with its placeholders filled from `args`. A key without a row (which
 /// the complete table never has) gives its raw value, unreplaced.
 QString tr(Lang lang, K key, const TrArgs& args = {});
+/// The same with one placeholder, without building an argument map (numbered names of long lists).
+QString tr(Lang lang, K key, QStringView name, const QString& value);
 
 /// The row of `key`; both texts are empty for a key without a row.
 const LS& textPair(K key);

@@ -40,7 +40,7 @@ QString AppState::placeDisplayName(const QSPlace& place) const
     if (!place.name.isEmpty())
         return place.name;
     const qsizetype index = firstEqual(m_places, m_placeRows, place);
-    return ::tr(m_prefs.language, K::defaultPlaceName, {{QStringLiteral("n"), QString::number(index < 0 ? 1 : index + 1)}});
+    return ::tr(m_prefs.language, K::defaultPlaceName, u"n", QString::number(index < 0 ? 1 : index + 1));
 }
 
 QString AppState::nextDefaultPlaceName() const

@@ -52,7 +52,7 @@ QString AppState::tripDisplayName(const QSTrip& trip) const
     if (!trip.name.isEmpty())
         return trip.name;
     const qsizetype index = firstEqual(m_trips, m_tripRows, trip);
-    return ::tr(m_prefs.language, K::defaultTripName, {{QStringLiteral("n"), QString::number(index < 0 ? 1 : index + 1)}});
+    return ::tr(m_prefs.language, K::defaultTripName, u"n", QString::number(index < 0 ? 1 : index + 1));
 }
 
 void AppState::renameTrip(const QSTrip& trip, const QString& name)

@@ -107,6 +107,30 @@ TEST(PlaceListModel, RowsAndRolesFollowTheStateWithTheSmallestChange)
     }
 }
 
+TEST(TripListModel, AFixIntoATenThousandPointTripIsOneDataChangedAndNoReset)
+{
+    StateFixture f;
+    QSTrip walk = tripWithPoints("walk", "", 10000);
+    walk.status = QSTripStatus::active;
+    f.document.trips = {tripWithPoints("old", "", 2), walk};
+    f.document.activeTripId = QString("walk");
+    auto state = f.makeLive(fixNorth(0, 0));
+    TripListModel* model = state->tripList();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    state->resumeRecording();  // the walk was interrupted by a relaunch
+    ASSERT_TRUE(state->isRecording());
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        ModelSpy spy(model);
+        f.location->send(LocationAvailability::active, fixNorth(10.0 * i, 5.0 * i));
+        endTurn();
+        ASSERT_EQ(spy.dataChanged.count(), 1);
+        EXPECT_EQ(spy.dataChanged.first().at(0).toModelIndex().row(), 1);
+        EXPECT_EQ(spy.structural(), 0);
+        EXPECT_EQ(roleOf(*model, 1, "pointCount").toInt(), 10000);  // held at the cap
+    }
+}
+
 TEST(PlaceListModel, DisplayNamesNumberByTheFirstEqualPlace)
 {
     StateFixture f;
@@ -165,7 +189,7 @@ TEST(TripListModel, AFixChangesExactlyItsRowAndAnImportIsOneInsertion)
         GPXImportBundle bundle;
         for (int i = 0; i < 3; ++i)
             bundle.trips << tripWithPoints(qPrintable(QString("imp%1").arg(i)), "", 2);
-        for (int i = 0; i < 500; ++i)
+        for (int i = 0; i < 10000; ++i)
             bundle.places << unnamed(qPrintable(QString("w%1").arg(i)));
         ModelSpy tripSpy(model), placeSpy(places);
         state->applyImport(bundle);
@@ -174,7 +198,7 @@ TEST(TripListModel, AFixChangesExactlyItsRowAndAnImportIsOneInsertion)
         EXPECT_EQ(placeSpy.inserted.count(), 1);
         EXPECT_EQ(placeSpy.structural(), 1);
         EXPECT_EQ(placeSpy.dataChanged.count(), 0);
-        EXPECT_EQ(places->count(), 500);
+        EXPECT_EQ(places->count(), 10000);
         EXPECT_EQ(model->count(), 5);
         EXPECT_EQ(state->selectedTripId(), QString("imp2"));
         EXPECT_EQ(roleOf(*model, 4, "displayName").toString(), "Trip 5");
