@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Fellmark.Design
 import Fellmark.State
+import Fellmark.App
 
 // One tab's navigation stack. It follows the tab's list of pages in ContentModel and never
-// changes it: going back is ContentModel.goBack, which shortens the list.
+// changes it: going back is ContentModel.goBack, which shortens the list. Each pushed page is a
+// PushedPage, which makes the route's page from its Route kind -> page table.
 Item {
     id: stackRoot
     required property int tabIndex
@@ -36,7 +38,7 @@ Item {
         if (shownKeys.length > kept)
             stack.pop(stack.get(kept, StackView.ForceLoad))
         for (let i = kept; i < wanted.length; ++i)
-            stack.push(pageComponent, { host: stackRoot, pageKey: pages[i].key, kind: pages[i].kind })
+            stack.push(pageComponent, { host: stackRoot, pageKey: pages[i].key, kind: pages[i].kind, tripId: pages[i].tripId })
         shownKeys = wanted
     }
     onPagesChanged: sync()
