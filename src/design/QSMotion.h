@@ -1,5 +1,6 @@
 #pragma once
-// The springs of pressed feedback and segment selection, as parameters of QML's SpringAnimation.
+// The springs of pressed feedback, segment selection and rolling readouts, as parameters of
+// QML's SpringAnimation.
 //
 // A spring is described by its response (the period of the undamped oscillation, seconds) and
 // its damping fraction (1 = critically damped). SpringAnimation instead steps
@@ -32,6 +33,9 @@ class QSMotion : public QObject {
     /// Segment selection: response 0.22 s, damping 0.85.
     Q_PROPERTY(double selectSpring READ selectSpring CONSTANT)
     Q_PROPERTY(double selectDamping READ selectDamping CONSTANT)
+    /// A readout's figures rolling to a new value: response 0.24 s, damping 0.85.
+    Q_PROPERTY(double readoutSpring READ readoutSpring CONSTANT)
+    Q_PROPERTY(double readoutDamping READ readoutDamping CONSTANT)
 
 public:
     using QObject::QObject;
@@ -41,4 +45,6 @@ public:
     static double dimDamping() { return springAnimationParameters(0.28, 0.78).damping; }
     static double selectSpring() { return springAnimationParameters(0.22, 0.85).spring; }
     static double selectDamping() { return springAnimationParameters(0.22, 0.85).damping; }
+    static double readoutSpring() { return springAnimationParameters(0.24, 0.85).spring; }
+    static double readoutDamping() { return springAnimationParameters(0.24, 0.85).damping; }
 };

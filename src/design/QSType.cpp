@@ -29,6 +29,17 @@ QFont QSType::fixedSystemFont(double pixelSize, QFont::Weight weight)
     return font;
 }
 
+QFont QSType::fixedMonospacedFont(double pixelSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setFamilies({monospacedFamily, QStringLiteral("Noto Sans CJK SC")});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setWeight(weight);
+    return font;
+}
+
 QFont QSType::scaledSystemFont(QSTextStyle style, double size, QFont::Weight weight, double factor)
 {
     return fixedSystemFont(scaledTextSize(uiTextStyle(style), size, factor), weight);

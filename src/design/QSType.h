@@ -66,6 +66,8 @@ class QSType : public QObject {
     QS_TYPE_ALIASES(QS_TYPE_ALIAS_PROPERTY)
     /// The text-size factor the tokens were built with.
     Q_PROPERTY(double textScale READ textScale CONSTANT)
+    /// Whether that factor is one of the accessibility sizes (isAccessibilityTextScale).
+    Q_PROPERTY(bool isAccessibilitySize READ isAccessibilitySize CONSTANT)
 
 public:
     using QObject::QObject;
@@ -76,6 +78,10 @@ public:
     QS_TYPE_ALIASES(QS_TYPE_ALIAS_ACCESSOR)
 
     static double textScale() { return textScaleFactor(); }
+    static bool isAccessibilitySize() { return isAccessibilityTextScale(textScaleFactor()); }
+    /// The accessibility sizes begin where body text reaches 28 px (factor 28/17); screens that
+    /// stack side-by-side pieces at those sizes test this.
+    static bool isAccessibilityTextScale(double factor) { return factor >= 28.0 / 17.0; }
 
     /// The system font of `size` scaled for `style` by the process's text-size factor.
     static QFont scaledSystemFont(QSTextStyle style, double size, QFont::Weight weight);
@@ -89,6 +95,15 @@ public:
     {
         return fixedSystemFont(pixelSize, QFont::Weight(weight));
     }
+    /// DejaVu Sans Mono at a fixed pixel size: figures that must keep their columns (the dial's
+    /// degree labels). Named explicitly because the generic "monospace" resolves to another
+    /// family on some systems.
+    static QFont fixedMonospacedFont(double pixelSize, QFont::Weight weight);
+    Q_INVOKABLE static QFont monospacedFont(double pixelSize, int weight)
+    {
+        return fixedMonospacedFont(pixelSize, QFont::Weight(weight));
+    }
+    static inline const QString monospacedFamily = QStringLiteral("DejaVu Sans Mono");
     /// The families every font lists: the system sans, then the Chinese fallback.
     static QStringList systemFamilies();
 
