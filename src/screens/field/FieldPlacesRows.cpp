@@ -3,8 +3,6 @@
 #include "model/Formatters.h"
 #include "model/TextTable.h"
 
-#include <QHash>
-
 namespace FieldPlacesRows {
 
 namespace {
@@ -61,28 +59,6 @@ QList<Row> buildRows(const QList<QSPlace>& places, const std::optional<QString>&
 }
 
 K listTitleKey(bool hasTargetId) { return hasTargetId ? K::fieldOtherPlaces : K::fieldAllPlaces; }
-
-QStringList displayNames(Lang lang, const QList<QSPlace>& places)
-{
-    QStringList names;
-    names.reserve(places.size());
-    // Unnamed places take the number of the first place equal to them, as a lookup by equality
-    // would; the hash keeps that one pass.
-    QHash<QSPlace, qsizetype> firstIndex;
-    for (qsizetype i = 0; i < places.size(); ++i) {
-        const QSPlace& place = places[i];
-        if (!place.name.isEmpty()) {
-            names.append(place.name);
-            continue;
-        }
-        auto first = firstIndex.constFind(place);
-        if (first == firstIndex.cend())
-            first = firstIndex.insert(place, i);
-        const qsizetype n = *first + 1;
-        names.append(::tr(lang, K::defaultPlaceName, {{QStringLiteral("n"), QString::number(n)}}));
-    }
-    return names;
-}
 
 QString targetPositionLine(Lang lang, QSUnits units, QSNorth north, bool positionAvailable, double distance,
                            std::optional<double> bearing)

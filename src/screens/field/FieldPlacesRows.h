@@ -21,7 +21,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace FieldPlacesRows {
@@ -48,10 +47,6 @@ QList<Row> buildRows(const QList<QSPlace>& places, const std::optional<QString>&
 
 /// fieldOtherPlaces whenever a target id is set, even one that matches no place; else fieldAllPlaces.
 K listTitleKey(bool hasTargetId);
-
-/// Every place's display name, in one pass: its name, or "Place n" numbered by the position of the
-/// first equal place (the rule AppState.placeDisplayName follows, without a search per place).
-QStringList displayNames(Lang lang, const QList<QSPlace>& places);
 
 /// The target card's second line. No position: fieldNoPositionTarget; closer than 1 m:
 /// fieldAtPosition; no bearing: fieldNoPositionTarget; else "48° · 1.25 km" (compass degrees for

@@ -75,14 +75,6 @@ TEST(FieldPlacesRows, SectionsFollowTargetPlacesAndRoutes)
     EXPECT_EQ(twins[4].index, 1);
 }
 
-TEST(FieldPlacesRows, DisplayNamesNumberUnnamedPlacesByStoredPosition)
-{
-    QList<QSPlace> places{makePlace("a"), makePlace("b", "Camp"), makePlace("c"), makePlace("a")};
-    EXPECT_EQ(displayNames(Lang::en, places), (QStringList{"Place 1", "Camp", "Place 3", "Place 1"}));
-    EXPECT_EQ(displayNames(Lang::zh, {makePlace("a")}), QStringList{"地点 1"});
-    EXPECT_EQ(displayNames(Lang::en, {makePlace("h", "<b>x</b>")}), QStringList{"<b>x</b>"});
-}
-
 TEST(FieldPlacesRows, TargetLineAndDistanceTexts)
 {
     using std::nullopt;
