@@ -25,7 +25,7 @@ Item {
     readonly property list<Component> screens: [placesScreen, homeScreen, trailScreen]
     Component {
         id: placesScreen
-        PlaceholderScreen { pal: root.pal; flickable: scroll; title: root.tab.title }
+        FieldPlacesView { pal: root.pal; flickable: scroll }
     }
     Component {
         id: homeScreen

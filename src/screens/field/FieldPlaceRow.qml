@@ -91,6 +91,7 @@ T.AbstractButton {
                 color: root.pal.ink
             }
             QSText {
+                objectName: "field.places.detail." + root.placeId
                 width: parent.width
                 text: root.detail
                 maximumLineCount: QSType.isAccessibilitySize ? 4 : 2
