@@ -27,17 +27,36 @@ Item {
     ListView {
         id: list
         objectName: "field.places.list"
-        // The top of the page on screen, kept within the page.
-        readonly property real viewTop: Math.max(0, Math.min(root.flickable.contentY,
-                                                             root.height - height))
         x: 20
-        y: viewTop
         width: Math.max(0, root.width - 40)
         height: Math.max(0, Math.min(root.flickable.height, root.height))
         interactive: false
         topMargin: root.topPadding
         bottomMargin: root.bottomPadding
-        contentY: viewTop - topMargin + originY
+
+        // Moves the list to the part of the page on screen and shows the rows there. Set, not
+        // bound: showing other rows changes the list's estimated height, which moves the page.
+        property bool placing: false
+        function place() {
+            if (placing) {
+                Qt.callLater(place)
+                return
+            }
+            placing = true
+            const top = Math.max(0, Math.min(root.flickable.contentY, root.height - height))
+            y = top
+            contentY = top - topMargin + originY
+            placing = false
+        }
+        Connections {
+            target: root.flickable
+            function onContentYChanged() { list.place() }
+            function onHeightChanged() { list.place() }
+        }
+        onContentHeightChanged: place()
+        onOriginYChanged: place()
+        onHeightChanged: place()
+        Component.onCompleted: place()
         model: model.rows
         reuseItems: true
 

@@ -96,9 +96,49 @@ ElevationValue elevationDeltaValue(Lang lang, QSUnits units, bool hasTarget, std
 QString cellAccessibleText(const QString& label, const ReadingValue& value)
 {
     QString text = label + u' ' + value.number;
+    // The degree sign is read with its number ("37°"); a unit word is read after a blank.
     if (!value.unit.isEmpty())
-        text += u' ' + value.unit;
+        text += (value.unit == degreeSign ? QString() : QStringLiteral(" ")) + value.unit;
     return text;
+}
+
+QVariantMap cardValues(const CardInputs& in)
+{
+    QVariantMap card;
+    card[QStringLiteral("hasTarget")] = in.hasTarget;
+    card[QStringLiteral("targetLabel")] = ::tr(in.lang, K::currentTarget);
+    card[QStringLiteral("targetName")] = in.hasTarget ? in.targetName : QString();
+    card[QStringLiteral("switchText")] = ::tr(in.lang, K::fieldSwitchTarget);
+    card[QStringLiteral("noTargetText")] = ::tr(in.lang, K::targetNone);
+    card[QStringLiteral("chooseText")] = ::tr(in.lang, in.placesEmpty ? K::savePlace : K::fieldSwitchTarget);
+    card[QStringLiteral("readingsShown")] = in.hasTarget && readingsShown(in.activeFix, in.sampleMode);
+    const std::optional<K> status = targetStatusKey({in.hasTarget, in.activeFix, in.sampleMode, in.distance, in.bearing});
+    card[QStringLiteral("statusText")] = status ? ::tr(in.lang, *status) : QString();
+
+    const BearingCell bearing = bearingCell(in.lang, in.north, in.relativeBearing, in.hasTarget, in.bearing);
+    card[QStringLiteral("bearingShown")] = bearing.shown;
+    card[QStringLiteral("bearingLabel")] = bearing.label;
+    card[QStringLiteral("bearingArrow")] = bearing.showsArrow;
+    card[QStringLiteral("bearingRotation")] = bearing.arrowRotation;
+    card[QStringLiteral("bearingNumber")] = bearing.value.number;
+    card[QStringLiteral("bearingUnit")] = bearing.value.unit;
+    card[QStringLiteral("bearingAccessible")] = bearing.shown ? cellAccessibleText(bearing.label, bearing.value) : QString();
+
+    const QString distanceLabel = ::tr(in.lang, K::fieldStraightNotRoute);
+    const ReadingValue distance = distanceValue(in.lang, in.units, in.hasTarget, in.distance);
+    card[QStringLiteral("distanceLabel")] = distanceLabel;
+    card[QStringLiteral("distanceNumber")] = distance.number;
+    card[QStringLiteral("distanceUnit")] = distance.unit;
+    card[QStringLiteral("distanceAccessible")] = cellAccessibleText(distanceLabel, distance);
+
+    const QString elevationLabel = ::tr(in.lang, K::fieldDeltaLabel);
+    const ElevationValue elevation = elevationDeltaValue(in.lang, in.units, in.hasTarget, in.elevationDelta);
+    card[QStringLiteral("elevationLabel")] = elevationLabel;
+    card[QStringLiteral("elevationKnown")] = elevation.known;
+    card[QStringLiteral("elevationNumber")] = elevation.value.number;
+    card[QStringLiteral("elevationUnit")] = elevation.value.unit;
+    card[QStringLiteral("elevationAccessible")] = cellAccessibleText(elevationLabel, elevation.value);
+    return card;
 }
 
 }  // namespace FieldTargetGuidance

@@ -14,6 +14,7 @@
 #include "model/Vocabularies.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 namespace FieldTargetGuidance {
@@ -74,7 +75,31 @@ struct ElevationValue {
 };
 ElevationValue elevationDeltaValue(Lang lang, QSUnits units, bool hasTarget, std::optional<double> delta);
 
-/// One cell read as one accessibility element: the label, then the number and the unit.
+/// One cell read as one accessibility element: the label, then the number and the unit ("37°").
 QString cellAccessibleText(const QString& label, const ReadingValue& value);
+
+/// Everything the card reads, gathered by the page model.
+struct CardInputs {
+    Lang lang = Lang::zh;
+    QSUnits units = QSUnits::metric;
+    QSNorth north = QSNorth::trueNorth;
+    bool hasTarget = false;
+    QString targetName;  ///< the target's display name
+    bool placesEmpty = true;
+    bool activeFix = false;
+    bool sampleMode = false;
+    double distance = 0;  ///< the guidance to the target
+    std::optional<double> bearing;
+    std::optional<double> relativeBearing;  ///< the page's reading, whole degrees
+    std::optional<double> elevationDelta;
+};
+
+/// The card as QML shows it, plain values only:
+///   hasTarget, targetLabel ("Target"), targetName, switchText, noTargetText, chooseText ("Save this
+///   position" without places, else "Switch"), readingsShown, statusText ("" for none);
+///   bearingShown, bearingLabel, bearingArrow (bool), bearingRotation, bearingNumber, bearingUnit,
+///   bearingAccessible; distanceLabel, distanceNumber, distanceUnit, distanceAccessible;
+///   elevationLabel, elevationKnown, elevationNumber, elevationUnit, elevationAccessible.
+QVariantMap cardValues(const CardInputs& in);
 
 }  // namespace FieldTargetGuidance

@@ -131,3 +131,43 @@ TEST(FieldTargetGuidance, CellReadsAsOneText)
     EXPECT_EQ(cellAccessibleText("Straight · not a route", {"1.25", "km"}), "Straight · not a route 1.25 km");
     EXPECT_EQ(cellAccessibleText("Elevation", {"\u2014", ""}), "Elevation \u2014");
 }
+
+TEST(FieldTargetGuidance, CardValuesForItsThreeStates)
+{
+    CardInputs none;
+    none.lang = Lang::en;
+    QVariantMap card = cardValues(none);
+    EXPECT_FALSE(card["hasTarget"].toBool());
+    EXPECT_FALSE(card["readingsShown"].toBool());
+    EXPECT_EQ(card["chooseText"].toString(), "Save this position");
+    EXPECT_EQ(card["noTargetText"].toString(), "No target set yet.");
+    EXPECT_EQ(card["statusText"].toString(), "");
+    none.placesEmpty = false;
+    EXPECT_EQ(cardValues(none)["chooseText"].toString(), "Switch");
+
+    CardInputs waiting = none;
+    waiting.hasTarget = true;
+    waiting.targetName = "Hut";
+    card = cardValues(waiting);
+    EXPECT_FALSE(card["readingsShown"].toBool());
+    EXPECT_EQ(card["targetName"].toString(), "Hut");
+    EXPECT_EQ(card["statusText"].toString(), "Allow location to show bearing and distance.");
+
+    CardInputs sample = waiting;
+    sample.sampleMode = true;
+    sample.distance = 1250;
+    sample.bearing = 47.6;
+    sample.relativeBearing = -37;
+    sample.elevationDelta = -0.4;
+    card = cardValues(sample);
+    EXPECT_TRUE(card["readingsShown"].toBool());
+    EXPECT_EQ(card["statusText"].toString(), "");
+    EXPECT_EQ(card["bearingLabel"].toString(), "Front left");
+    EXPECT_TRUE(card["bearingArrow"].toBool());
+    EXPECT_EQ(card["bearingRotation"].toDouble(), -37);
+    EXPECT_EQ(card["bearingAccessible"].toString(), "Front left 37\u00B0");
+    EXPECT_EQ(card["distanceAccessible"].toString(), "Straight \u00B7 not a route 1.25 km");
+    EXPECT_EQ(card["elevationNumber"].toString(), "+0");
+    EXPECT_EQ(card["elevationUnit"].toString(), "m");
+    EXPECT_TRUE(card["elevationKnown"].toBool());
+}

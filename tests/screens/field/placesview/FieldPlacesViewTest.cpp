@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,5 +156,17 @@ TEST_F(PlacesView, OnlyTheRowsOnScreenAreBuilt)
     for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems())
         built += child->isVisible() ? 1 : 0;
     EXPECT_LT(built, 40);
+
+    // Scrolled to the end, the last rows are there and the first are gone.
+    QQuickItem* scroll = w.ui.find("qsPageScroll");
+    ASSERT_NE(scroll, nullptr);
+    const double end = scroll->property("contentHeight").toDouble() - scroll->height();
+    for (double y = 0; y <= end + 100; y += 400) {
+        scroll->setProperty("contentY", std::min(y, end));
+        QTest::qWait(5);
+    }
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.places.target.p999") != nullptr; }, 2000));
+    EXPECT_EQ(w.find("field.places.target.p0"), nullptr);
     w.ui.expectNoWarnings();
 }

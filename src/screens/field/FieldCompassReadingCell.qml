@@ -1,0 +1,69 @@
+import QtQuick
+import Fellmark.Design
+
+// One reading of the target card: a muted label over the value line (the number in large bold
+// figures and its unit, an optional turn arrow before them), read as one accessibility element.
+Item {
+    id: root
+    required property qsPalette pal
+    property string label
+    property string number
+    property string unit
+    /// The value is not known: `number` ("—") in the large regular style, muted.
+    property bool unknown: false
+    property bool showsArrow: false
+    property real arrowRotation: 0   // degrees clockwise
+    property string accessibleText
+
+    implicitWidth: Math.max(labelText.implicitWidth, valueRow.implicitWidth)
+    implicitHeight: labelText.implicitHeight + 2 + valueRow.implicitHeight
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: accessibleText
+
+    QSText {
+        id: labelText
+        width: parent.width
+        text: root.label
+        singleLine: true
+        shrinkTo: 0.8
+        font: QSType.captionRegular12
+        color: root.pal.muted
+        Accessible.ignored: true
+    }
+    Row {
+        id: valueRow
+        y: labelText.height + 2
+        width: Math.min(implicitWidth, root.width)
+        spacing: 3
+        Accessible.ignored: true
+        QSIcon {
+            objectName: "field.home.targetArrow"
+            visible: root.showsArrow
+            anchors.verticalCenter: numberText.verticalCenter
+            name: "arrow.up"
+            size: 19
+            weight: Font.DemiBold
+            color: root.pal.signal
+            rotation: root.arrowRotation
+        }
+        QSText {
+            id: numberText
+            width: Math.min(implicitWidth, root.width - x - (unitText.visible ? unitText.implicitWidth + 3 : 0))
+            text: root.number
+            singleLine: true
+            shrinkTo: 0.7
+            font: root.unknown ? QSType.title2Regular26 : QSType.title2Semibold26
+            color: root.unknown ? root.pal.muted : root.pal.ink
+        }
+        QSText {
+            id: unitText
+            visible: root.unit !== ""
+            anchors.baseline: numberText.baseline
+            text: root.unit
+            singleLine: true
+            font: QSType.title2Regular26
+            color: root.pal.muted
+        }
+    }
+}
