@@ -1,14 +1,23 @@
 // The compass home screen's hot paths: repainting the dial for a new heading at 3x (the face
-// layer alone, as the item does; the whole dial beside it for comparison) and laying out the
-// three environment tiles. Each dial repaint is one repetition of one iteration, so the median
-// and the 95th percentile are over single repaints.
+// layer alone, as the item does; the whole dial beside it for comparison), the page model's
+// update for one heading sample, and laying out the three environment tiles. Each dial repaint
+// is one repetition of one iteration, so the median and the 95th percentile are over single
+// repaints.
 #include "screens/field/FieldCompassDial.h"
+#include "screens/field/FieldCompassViewModel.h"
 #include "screens/field/QSFlowRow.h"
+#include "services/CLHeadingProvider.h"
+#include "services/CLLocationProvider.h"
+#include "services/FakeLocationManager.h"
+#include "state/AppState.h"
+#include "state/TestSwitches.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -55,6 +64,59 @@ void BM_DialWholePaint3x(benchmark::State& state)
 }
 BENCHMARK(BM_DialWholePaint3x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(60)
     ->ReportAggregatesOnly(true)->ComputeStatistics("p95", percentile95);
+
+// One compass sample from the platform through the heading provider and AppState into the model,
+// and the model's readings that QML re-reads for it (a live fix and a target, so the relative
+// bearing is computed too).
+void BM_PageModelHeadingSample(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    SwitchOverride noSwitches{SwitchSource::fixed({}, {"bench"})};
+    FakeLocationManager* headingManager = nullptr;
+    FakeLocationManager* locationManager = nullptr;
+    AppState::Setup setup;
+    setup.defaultsDirectory = dir.path() + "/defaults";
+    setup.makeHeadingProvider = [&] {
+        auto m = std::make_unique<FakeLocationManager>(AuthorizationStatus::authorizedWhenInUse);
+        headingManager = m.get();
+        return std::make_unique<CLHeadingProvider>(std::move(m));
+    };
+    setup.makeLocationProvider = [&](UndulationFunction) {
+        auto m = std::make_unique<FakeLocationManager>(AuthorizationStatus::authorizedWhenInUse);
+        locationManager = m.get();
+        return std::make_unique<CLLocationProvider>(std::move(m));
+    };
+    AppState app(std::move(setup));
+    app.setPlaces({QSPlace{"target", "Hut", 46.52, 9.88, std::nullopt, "recorded"}});
+    app.setTargetId(QStringLiteral("target"));
+    app.startHeading();
+    app.startLocation();
+    auto* heading = static_cast<CLHeadingProvider*>(app.headingProvider());
+    auto* location = static_cast<CLLocationProvider*>(app.locationProvider());
+    const Instant now = Instant::now();
+    const PlatformLocation fix{46.497, 9.841, 1890, 5, 5, now};
+    location->locationManagerDidUpdateLocations(*locationManager, std::span(&fix, 1));
+    FieldCompassViewModel model;
+    model.setAppState(&app);
+
+    PlatformHeading sample{0, 2.5, 5, now};
+    heading->locationManagerDidUpdateHeading(*headingManager, sample);
+    if (!model.showsHeading() || !model.dialHasTarget()) {
+        state.SkipWithError("the heading or the target did not reach the model");
+        return;
+    }
+    double sink = 0;
+    for (auto _ : state) {
+        sample.magneticHeading = std::fmod(sample.magneticHeading + 0.7, 360);
+        sample.trueHeading = sample.magneticHeading + 2.5;
+        heading->locationManagerDidUpdateHeading(*headingManager, sample);
+        sink += model.dialHeading() + model.headingDegrees() + model.dialTargetBearing() + model.relativeBearing();
+        sink += model.headingName().size() + model.readoutLabel().size() + model.readoutCaption().size();
+        sink += model.showsHeading() + model.dialHasTarget() + model.showsHeadingNote();
+    }
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_PageModelHeadingSample)->Unit(benchmark::kMicrosecond);
 
 void BM_FlowLayoutThreeTiles(benchmark::State& state)
 {

@@ -29,7 +29,7 @@ Item {
     }
     Component {
         id: homeScreen
-        PlaceholderScreen { pal: root.pal; flickable: scroll; title: root.tab.title }
+        FieldCompassView { pal: root.pal; flickable: scroll }
     }
     Component {
         id: trailScreen

@@ -28,6 +28,7 @@ struct Case {
     QList<K> texts;        ///< texts (in the case's language) that must show
     QStringList literals;  ///< texts that are the same in both languages
     bool scrim = false;    ///< a dialog's scrim darkens the whole window
+    bool tilesWrap = false;  ///< the home screen's environment tiles take more than one row
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -79,6 +80,44 @@ QList<Case> allCases()
             cases << Case{QStringLiteral("dialog_%1_%2_%3").arg(d.value, theme, langText(lang)).toStdString(),
                           {{"QS_RESET", "1"}, {"QS_SEED", "mixed"}, {"QS_DIALOG", d.value}},
                           lang, theme, d.present, {"welcome"}, d.texts, {}, true};
+        }
+        // The compass home screen in its states: sample, no fix, denied, no location provider, and
+        // sample at a large text size (the tiles wrap).
+        const QStringList homeAlways{"field.dial", "field.dial.readout", "field.home.environmentTiles",
+                                     "field.home.copyCoordinates"};
+        const struct {
+            const char* name;
+            QList<std::pair<QString, QString>> switches;
+            QStringList present, absent;
+            QList<K> texts;
+            QStringList literals;
+            bool wrap;
+        } homes[] = {
+            {"sample", {{"QS_RESET", "1"}, {"QS_SEED", "1"}, {"QS_TAB", "home"}},
+             {}, {"field.home.locationWaiting", "field.source.live"},
+             {K::fieldEnvironmentTitle, K::elevation, K::pressure, K::sunset, K::coordinates},
+             {"254", "WSW", "1,842 m", "812.6 hPa", "19:54", "46.49700° N · 9.84100° E"}, false},
+            {"nofix", {{"QS_RESET", "1"}, {"QS_TAB", "home"}},
+             {"field.home.locationWaiting", "field.home.allowLocation"}, {"field.source.live"},
+             // The button's label follows what the platform says of the permission.
+             {K::fieldLocationWaitingTitle, K::fieldLocationWaitingBody, K::fieldNoFixBadge},
+             {}, false},
+            {"denied", {{"QS_RESET", "1"}, {"QS_TAB", "home"}, {"QS_LOCATION", "denied"}},
+             {"field.home.locationWaiting", "field.home.allowLocation"}, {"field.source.live"},
+             {K::fieldLocationWaitingTitle, K::fieldOpenSystemSettings}, {}, false},
+            {"noprovider", {{"QS_RESET", "1"}, {"QS_TAB", "home"}, {"QS_NOLOCATION", "1"}},
+             {"field.home.locationWaiting", "field.home.allowLocation"}, {"field.source.live"},
+             {K::fieldLocationWaitingTitle, K::fieldLocationAllow}, {}, false},
+            {"largetext", {{"QS_RESET", "1"}, {"QS_SEED", "1"}, {"QS_TAB", "home"}, {"FELLMARK_TEXT_SCALE", "2"}},
+             {}, {"field.home.locationWaiting"}, {K::elevation, K::sunset}, {"254"}, true},
+        };
+        for (const auto& h : homes) {
+            const QString theme = themes[cycle++ % themes.size()];
+            Case c{QStringLiteral("home_%1_%2_%3").arg(h.name, theme, langText(lang)).toStdString(),
+                   h.switches, lang, theme, homeAlways + h.present, h.absent + QStringList{"welcome"},
+                   h.texts, h.literals};
+            c.tilesWrap = h.wrap;
+            cases << c;
         }
         // The onboarding pages; the back button shows from the second page on.
         const K titles[] = {K::welcomePlaceTitle, K::welcomeCompassTitle, K::welcomeTrailTitle};
@@ -172,10 +211,14 @@ TEST_P(Screenshots, RendersWithoutWarningsAndShowsWhatItShould)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonArray items = QJsonDocument::fromJson(file.readAll()).object().value("items").toArray();
     QSet<QString> names, texts;
+    QHash<QString, double> tops;
     for (const QJsonValue& item : items) {
         names << item["objectName"].toString();
         texts << item["text"].toString();
+        tops.insert(item["objectName"].toString(), item["y"].toDouble());
     }
+    if (c.tilesWrap)
+        EXPECT_GT(tops.value("field.home.sunsetTile"), tops.value("field.home.elevationTile"));
     for (const QString& name : c.present)
         EXPECT_TRUE(names.contains(name)) << "missing " << name.toStdString();
     for (const QString& name : c.absent)

@@ -1,0 +1,222 @@
+// The compass home screen's model over an AppState on scripted providers: which AppState signals
+// reach which readings, the readings in each page state, and the actions.
+#include "StateFixture.h"
+#include "design/QSPasteboard.h"
+#include "screens/field/FieldCompassViewModel.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+HeadingReading headingOf(double magnetic, std::optional<double> trueDegrees = {})
+{
+    return HeadingReading{magnetic, trueDegrees, 5.0, records::start};
+}
+
+struct CompassModel : testing::Test {
+    explicit CompassModel(Env env = {}) : fixture(std::move(env))
+    {
+        fixture.withHeading = true;
+        fixture.withBarometer = true;
+    }
+    /// The state in English with every provider started and active, none with a reading yet.
+    void attach()
+    {
+        state = fixture.make();
+        state->startHeading();
+        state->startLocation();
+        state->startEnvironment();
+        fixture.heading->send(HeadingAvailability::active);
+        fixture.location->send(LocationAvailability::active);
+        fixture.barometer->send(EnvironmentAvailability::active);
+        model.setAppState(state.get());
+    }
+    StateFixture fixture;
+    std::unique_ptr<AppState> state;
+    FieldCompassViewModel model;
+};
+
+TEST_F(CompassModel, EveryInputOfTheTableReachesItsReading)
+{
+    attach();
+    for (const auto& dependency : FieldCompassViewModel::dependencies()) {
+        QSignalSpy spy(&model, dependency.reading);
+        for (auto input : dependency.inputs) {
+            const int before = int(spy.count());
+            emit(state.get()->*input)();
+            EXPECT_GT(spy.count(), before);
+        }
+    }
+}
+
+TEST_F(CompassModel, AHeadingSampleReReadsOnlyTheHeadingReadings)
+{
+    attach();
+    QSignalSpy heading(&model, &FieldCompassViewModel::headingChanged);
+    QSignalSpy target(&model, &FieldCompassViewModel::targetChanged);
+    std::vector<std::unique_ptr<QSignalSpy>> quiet;
+    for (auto reading : {&FieldCompassViewModel::elevationChanged, &FieldCompassViewModel::pressureChanged,
+                         &FieldCompassViewModel::sunsetChanged, &FieldCompassViewModel::coordinatesChanged,
+                         &FieldCompassViewModel::sourceChanged, &FieldCompassViewModel::allowLocationChanged})
+        quiet.push_back(std::make_unique<QSignalSpy>(&model, reading));
+    fixture.heading->send(HeadingAvailability::active, headingOf(120, 122));
+    EXPECT_GE(heading.count(), 1);
+    EXPECT_GE(target.count(), 1);
+    for (const auto& spy : quiet)
+        EXPECT_EQ(spy->count(), 0);
+    EXPECT_EQ(model.headingDegrees(), 122);
+    EXPECT_EQ(model.readoutLabel(), "122° · ESE");
+}
+
+TEST_F(CompassModel, NoFixNoHeading)
+{
+    attach();
+    EXPECT_TRUE(model.showsNoFix());
+    EXPECT_FALSE(model.showsHeading());
+    EXPECT_TRUE(model.showsHeadingNote());
+    EXPECT_EQ(model.readoutLabel(), "Heading unavailable");
+    EXPECT_EQ(model.dialInput(), (FieldCompassDialInput{320, 0, std::nullopt, false}));
+    EXPECT_EQ(model.coordinatesText(), "—");
+    EXPECT_EQ(model.elevationText(), "—");
+    EXPECT_EQ(model.pressureText(), "—");
+    EXPECT_EQ(model.sunsetText(), "—");
+    EXPECT_EQ(model.allowLocationLabel(), "Allow location");
+    fixture.location->send(LocationAvailability::denied);
+    EXPECT_EQ(model.allowLocationLabel(), "Open Settings");
+}
+
+TEST_F(CompassModel, LiveFixHeadingAndTarget)
+{
+    attach();
+    QSPlace east{"p1", "East", 46.497, 9.941, std::nullopt, "recorded"};
+    state->setPlaces({east});
+    state->setTargetId(QStringLiteral("p1"));
+    fixture.location->send(LocationAvailability::active, fixAt(46.497, 9.841));
+    EXPECT_FALSE(model.dialHasTarget());  // no heading yet
+    fixture.heading->send(HeadingAvailability::active, headingOf(350, 350));
+    EXPECT_FALSE(model.showsNoFix());
+    EXPECT_TRUE(model.showsHeading());
+    EXPECT_TRUE(model.dialHasTarget());
+    // Due east along the parallel: the initial bearing is just under 90.
+    EXPECT_EQ(model.dialTargetBearing(), 90);
+    EXPECT_EQ(model.relativeBearing(), 100);
+    EXPECT_EQ(model.coordinatesText(), "46.49700° N · 9.84100° E");
+    EXPECT_EQ(model.readoutCaption(), "Current heading · True north");
+    // Without a true heading the label says magnetic, the bearing stays uncorrected.
+    fixture.heading->send(HeadingAvailability::active, headingOf(350));
+    EXPECT_EQ(model.readoutCaption(), "Current heading · Magnetic north");
+    EXPECT_EQ(model.dialTargetBearing(), 90);
+    // A target closer than 1 m: the heading stays, the wedge goes.
+    state->setPlaces({QSPlace{"p1", "Here", 46.497, 9.841, std::nullopt, "recorded"}});
+    EXPECT_TRUE(model.showsHeading());
+    EXPECT_FALSE(model.dialHasTarget());
+    EXPECT_FALSE(model.hasRelativeBearing());
+}
+
+TEST_F(CompassModel, ViewportSetsTheDialSide)
+{
+    QSignalSpy spy(&model, &FieldCompassViewModel::viewportChanged);
+    EXPECT_EQ(model.dialSide(), 320);
+    model.setViewport(QSizeF(320, 568));
+    EXPECT_EQ(model.dialSide(), 238);
+    EXPECT_EQ(model.readoutWidth(), 120);
+    model.setViewport(QSizeF(320, 568));
+    EXPECT_EQ(spy.count(), 1);
+    model.setViewport(QSizeF(0, 0));
+    EXPECT_EQ(model.dialSide(), 200);
+}
+
+TEST_F(CompassModel, TapsPushExactlyOneRouteEach)
+{
+    attach();
+    state->setSelectedTab(MainTab::home);
+    model.openAltimeter();
+    model.openAltimeter();
+    model.openCelestial();
+    EXPECT_EQ(state->path(MainTab::home), (QList<Route>{Route::altimeter(), Route::altimeter(), Route::celestial()}));
+    EXPECT_TRUE(state->path(MainTab::places).isEmpty());
+}
+
+TEST_F(CompassModel, CopyWithoutCoordinatesLeavesTheClipboardAlone)
+{
+    attach();
+    QSPasteboard::setText(QStringLiteral("the user's own text"));
+    model.copyCoordinates();
+    EXPECT_EQ(QSPasteboard::text(), "the user's own text");
+    EXPECT_EQ(state->toast(), QStringLiteral("Location unavailable"));
+
+    fixture.location->send(LocationAvailability::active, fixAt(-33.5, -70.25));
+    model.copyCoordinates();
+    EXPECT_EQ(QSPasteboard::text(), "33.50000° S · 70.25000° W");
+    EXPECT_EQ(state->toast(), QStringLiteral("Coordinates copied."));
+}
+
+TEST_F(CompassModel, AllowLocationStartsOrAsksAgain)
+{
+    // Not denied: starting location (from inactive) is the whole action.
+    state = fixture.make();
+    model.setAppState(state.get());
+    model.allowLocation();
+    EXPECT_TRUE(fixture.journal->calls.contains("location.start"));
+
+    // Denied, no settings page: the provider reads its permission again.
+    fixture.location->send(LocationAvailability::denied);
+    fixture.journal->calls.clear();
+    model.allowLocation();
+    EXPECT_EQ(fixture.journal->calls, QStringList{"location.refreshAuthorization"});
+
+    // Denied, with a settings page that opened: nothing else.
+    int opened = 0;
+    FieldCompassViewModel::setSystemSettingsOpener([&] { return ++opened > 0; });
+    fixture.journal->calls.clear();
+    model.allowLocation();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(fixture.journal->calls.isEmpty());
+    FieldCompassViewModel::setSystemSettingsOpener({});
+}
+
+TEST_F(CompassModel, LanguageChangeReTextsEverything)
+{
+    attach();
+    QSignalSpy texts(&model, &ScreenModel::textsChanged);
+    QSignalSpy elevation(&model, &FieldCompassViewModel::elevationChanged);
+    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    EXPECT_EQ(texts.count(), 1);
+    EXPECT_GE(elevation.count(), 1);
+    EXPECT_EQ(model.readoutLabel(), "方向不可用");
+    EXPECT_EQ(model.texts().value("navCompass").toString(), "指南针");
+}
+
+struct SampleCompassModel : CompassModel {
+    SampleCompassModel() : CompassModel(Env{{"QS_SAMPLE", ""}}) {}
+};
+
+TEST_F(SampleCompassModel, ShowsTheFixedValuesEvenWithLocationDenied)
+{
+    attach();
+    fixture.location->send(LocationAvailability::denied);
+    EXPECT_FALSE(model.showsNoFix());
+    EXPECT_FALSE(model.showsHeadingNote());
+    EXPECT_EQ(model.readoutLabel(), "254° · WSW");
+    EXPECT_EQ(model.elevationText(), "1,842 m");
+    EXPECT_EQ(model.elevationTileName(), "Environment Elevation 1,842 m");
+    EXPECT_EQ(model.pressureTileName(), "Pressure 812.6 hPa");
+    EXPECT_EQ(model.sunsetTileName(), "Sunset 19:54");
+    EXPECT_EQ(model.coordinatesText(), "46.49700° N · 9.84100° E");
+    state->setCalibration(1500.0);
+    state->updatePrefs([](QSPreferences& p) {
+        p.units = QSUnits::imperial;
+        p.pressure = QSPressure::inHg;
+        p.north = QSNorth::magnetic;
+    });
+    EXPECT_EQ(model.elevationText(), "4,921 ft");
+    EXPECT_EQ(model.pressureText(), "24.00 inHg");
+    EXPECT_EQ(model.readoutLabel(), "251° · WSW");
+    QSPasteboard::setText(QString());
+    model.copyCoordinates();
+    EXPECT_EQ(QSPasteboard::text(), "46.49700° N · 9.84100° E");
+    EXPECT_EQ(state->toast(), QStringLiteral("Coordinates copied."));
+}
+
+}  // namespace
