@@ -1,6 +1,8 @@
 #include "screens/field/FieldPlacesRowModel.h"
 
 #include "screens/field/FieldPlacesViewModel.h"
+#include "screens/field/FieldRouteArt.h"
+#include "screens/field/FieldTripText.h"
 #include "state/AppState.h"
 
 #include <algorithm>
@@ -66,6 +68,7 @@ QHash<int, QByteArray> FieldPlacesRowModel::roleNames() const
         {AccessibleDescriptionRole, "accessibleDescription"},
         {IsFirstRole, "isFirst"},
         {IsLastRole, "isLast"},
+        {RouteRole, "route"},
     };
 }
 
@@ -87,7 +90,7 @@ const QSTrip* FieldPlacesRowModel::tripOf(int row) const
 
 QVariant FieldPlacesRowModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || role < KindRole || role > IsLastRole)
+    if (!index.isValid() || index.row() >= m_rows.size() || role < KindRole || role > RouteRole)
         return {};
     const int row = index.row();
     const Row& r = m_rows.at(row);
@@ -106,9 +109,23 @@ QVariant FieldPlacesRowModel::data(const QModelIndex& index, int role) const
     if (r.kind == Kind::groupLabel)
         return role == TitleRole ? m_page.text(r.title) : QVariant(QString());
     if (r.kind == Kind::route) {
-        const QSTrip* trip = role == TitleRole ? tripOf(row) : nullptr;
-        return trip ? m_page.appState()->tripDisplayName(*trip) : QString();
+        const QSTrip* trip = tripOf(row);
+        if (role == RouteRole)
+            return QVariant::fromValue(trip ? FieldRouteData{trip->segments} : FieldRouteData{});
+        if (!trip)
+            return QString();
+        const AppState& state = *m_page.appState();
+        if (role == TitleRole)
+            return state.tripDisplayName(*trip);
+        if (role == DetailRole) {
+            const qsizetype at = trip - state.trips().constData();
+            return FieldTripText::rowDetail(*trip, m_stats.statsOf(at, *trip).length, m_page.language(),
+                                            state.prefs().units, state.timeZone());
+        }
+        return QString();
     }
+    if (role == RouteRole)
+        return QVariant::fromValue(FieldRouteData{});
     if (r.kind != Kind::place && r.kind != Kind::targetCard)
         return QString();
     const QSPlace* place = placeOf(row);
@@ -143,6 +160,7 @@ void FieldPlacesRowModel::rebuild()
     QList<Row> rows;
     QStringList ids;
     if (const AppState* state = m_page.appState()) {
+        m_stats.update(state->trips());
         rows = FieldPlacesRows::buildRows(state->places(), state->targetId(), state->trips());
         ids.reserve(rows.size());
         for (const Row& r : std::as_const(rows)) {
@@ -189,6 +207,18 @@ void FieldPlacesRowModel::rebuild()
         emit dataChanged(index(0), index(int(newCount - 1)));
     if (oldCount != newCount)
         emit countChanged();
+}
+
+void FieldPlacesRowModel::tripEdited(int tripIndex)
+{
+    const AppState* state = m_page.appState();
+    if (!state || tripIndex < 0 || tripIndex >= state->trips().size())
+        return;
+    m_stats.update(state->trips());
+    const QString& id = state->trips().at(tripIndex).id;
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows.at(row).kind == Kind::route && m_ids.at(row) == id)
+            emit dataChanged(index(row), index(row), {TitleRole, DetailRole, RouteRole});
 }
 
 void FieldPlacesRowModel::positionChanged()

@@ -4,6 +4,7 @@
 // Thread rule: main thread, like AppState.
 
 #include "screens/field/FieldPlacesRows.h"
+#include "screens/field/FieldTripStatsCache.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -28,6 +29,7 @@ public:
         AccessibleDescriptionRole,
         IsFirstRole,
         IsLastRole,
+        RouteRole,
     };
     Q_ENUM(Role)
 
@@ -46,6 +48,8 @@ public:
     void positionChanged();
     /// Every row changes.
     void allChanged();
+    /// The trip at `tripIndex` of the state's list changed in place.
+    void tripEdited(int tripIndex);
 
 signals:
     void countChanged();
@@ -57,5 +61,6 @@ private:
 
     FieldPlacesViewModel& m_page;
     QList<FieldPlacesRows::Row> m_rows;
-    QStringList m_ids;  ///< the record id of each row ("" for rows without a record)
+    QStringList m_ids;
+    mutable FieldTripStatsCache m_stats;  ///< the routes' lengths, kept between reads  ///< the record id of each row ("" for rows without a record)
 };

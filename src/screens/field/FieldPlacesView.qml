@@ -72,6 +72,7 @@ Item {
             required property string accessibleDescription
             required property bool isFirst
             required property bool isLast
+            required property var route
 
             width: ListView.view.width
             sourceComponent: kind === "place" ? placeRow
@@ -182,13 +183,17 @@ Item {
                 id: routeRow
                 Item {
                     implicitHeight: route.implicitHeight
-                    FieldPlacesRouteRow {
+                    FieldTripRow {
                         id: route
                         width: parent.width
                         pal: root.pal
                         tripId: row.recordId
-                        name: row.title
-                        onOpen: model.openRoute(row.recordId)
+                        title: row.title
+                        detail: row.detail
+                        route: row.route
+                        language: model.language
+                        openLabel: model.openTripText
+                        onTapped: model.openRoute(row.recordId)
                     }
                     QSLine {
                         visible: !row.isLast

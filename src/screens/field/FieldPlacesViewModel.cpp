@@ -1,5 +1,6 @@
 #include "screens/field/FieldPlacesViewModel.h"
 
+#include "screens/field/FieldTrailViewModel.h"
 #include "state/AppState.h"
 
 #include <QTimer>
@@ -13,6 +14,8 @@ void FieldPlacesViewModel::stateAttached(AppState& state)
     connectState(&AppState::placeChanged, [this](int) { scheduleRebuild(); });
     connectState(&AppState::targetIdChanged, [this] { scheduleRebuild(); });
     connectState(&AppState::tripsChanged, [this] { scheduleRebuild(); });
+    // A route's name or points changed in place: its row's texts and drawing.
+    connectState(&AppState::tripChanged, [this](int row) { m_rows.tripEdited(row); });
     connectState(&AppState::targetGuidanceChanged, [this] { m_rows.positionChanged(); });
     connectState(&AppState::prefsChanged, [this] { m_rows.allChanged(); });
     rebuildNow();
@@ -95,11 +98,6 @@ void FieldPlacesViewModel::askDelete(const QString& placeId)
 
 void FieldPlacesViewModel::openRoute(const QString& tripId)
 {
-    AppState* state = appState();
-    if (!state || !state->trip(tripId))
-        return;
-    state->setSelectedTripId(tripId);
-    QList<Route> path = state->currentPath();
-    path.append(Route::tripDetail(tripId));
-    state->setCurrentPath(path);
+    if (AppState* state = appState())
+        FieldTrailViewModel::openTrip(*state, tripId);
 }

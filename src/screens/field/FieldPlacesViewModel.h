@@ -12,7 +12,8 @@
 //                                place's display name; route rows: the trip's display name
 //   count                 int    group label: the number of rows under it
 //   detail                text   place rows: "coordinates · distance"; the target card: its
-//                                position line ("48° · 1.25 km")
+//                                position line ("48° · 1.25 km"); route rows: "date · length"
+//   route                 FieldRouteData  route rows: the points the thumbnail draws
 //   accessibleName        text   place rows: "Set as target · <name>"
 //   accessibleDescription text   place rows: "Rename / Delete place"
 //   isFirst               bool   place and route rows: first of their group (under its label)
@@ -51,6 +52,7 @@ class FieldPlacesViewModel : public ScreenModel {
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
     Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY textsChanged)
     Q_PROPERTY(QString savePlaceText READ savePlaceText NOTIFY textsChanged)
+    Q_PROPERTY(QString openTripText READ openTripText NOTIFY textsChanged)
 
 public:
     explicit FieldPlacesViewModel(QObject* parent = nullptr);
@@ -66,6 +68,7 @@ public:
     QString emptyTitle() const { return text(K::fieldEmptyPlacesTitle); }
     QString emptyBody() const { return text(K::fieldEmptyPlacesBody); }
     QString savePlaceText() const { return text(K::savePlace); }
+    QString openTripText() const { return text(K::openTrip); }
 
     /// A live fix (location active with a fix) or sample mode.
     bool positionAvailable() const;
@@ -79,7 +82,7 @@ public:
     /// The rename dialog, its field starting from the stored name ("" for an unnamed place).
     Q_INVOKABLE void askRename(const QString& placeId);
     Q_INVOKABLE void askDelete(const QString& placeId);
-    /// Selects the route and opens its trip page on the places tab.
+    /// Selects the route and opens its trip page on the places tab (as the trail screen opens a trip).
     Q_INVOKABLE void openRoute(const QString& tripId);
 
     /// Rebuilds now instead of at the end of the turn (tests, benchmarks).

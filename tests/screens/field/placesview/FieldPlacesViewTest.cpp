@@ -133,7 +133,9 @@ TEST_F(PlacesView, EmptyPageAndRouteRows)
     w.state().setTrips({route});
     w.settle();
     EXPECT_EQ(w.find("field.places.savePlace"), nullptr);
-    w.ui.click("field.places.route.r");
+    ASSERT_NE(w.find("field.trip.row.r"), nullptr);
+    EXPECT_EQ(w.find("field.trip.row.r")->property("title").toString(), "Ridge line");
+    w.ui.click("field.trip.row.r");
     EXPECT_EQ(w.state().path(MainTab::places), QList<Route>{Route::tripDetail("r")});
     EXPECT_TRUE(w.state().path(MainTab::trail).isEmpty());
     w.ui.expectNoWarnings();
