@@ -15,7 +15,10 @@ Item {
     property real arrowRotation: 0   // degrees clockwise
     property string accessibleText
 
-    implicitWidth: Math.max(labelText.implicitWidth, valueRow.implicitWidth)
+    // From the texts' own widths: the value line's width follows the cell's.
+    readonly property real arrowWidth: showsArrow ? arrow.implicitWidth + valueRow.spacing : 0
+    readonly property real unitWidth: unit !== "" ? unitText.implicitWidth + valueRow.spacing : 0
+    implicitWidth: Math.max(labelText.implicitWidth, arrowWidth + numberText.implicitWidth + unitWidth)
     implicitHeight: labelText.implicitHeight + 2 + valueRow.implicitHeight
 
     Accessible.role: Accessible.StaticText
@@ -34,10 +37,10 @@ Item {
     Row {
         id: valueRow
         y: labelText.height + 2
-        width: Math.min(implicitWidth, root.width)
         spacing: 3
         Accessible.ignored: true
         QSIcon {
+            id: arrow
             objectName: "field.home.targetArrow"
             visible: root.showsArrow
             anchors.verticalCenter: numberText.verticalCenter
@@ -49,7 +52,7 @@ Item {
         }
         QSText {
             id: numberText
-            width: Math.min(implicitWidth, root.width - x - (unitText.visible ? unitText.implicitWidth + 3 : 0))
+            width: Math.max(0, Math.min(implicitWidth, root.width - root.arrowWidth - root.unitWidth))
             text: root.number
             singleLine: true
             shrinkTo: 0.7

@@ -172,3 +172,33 @@ TEST_F(PlacesView, OnlyTheRowsOnScreenAreBuilt)
     EXPECT_EQ(w.find("field.places.target.p0"), nullptr);
     w.ui.expectNoWarnings();
 }
+
+TEST_F(PlacesView, CompassHomeTargetCardAndItsButtons)
+{
+    StateFixture f(Env{{"QS_SAMPLE", ""}, {"QS_TAB", "home"}});
+    f.fixedClock = false;
+    f.document.places = {placeAt("e", "East", AppState::sampleLatitude, AppState::sampleLongitude + 0.02)};
+    f.document.targetId = QStringLiteral("e");
+    Window w(f);
+    w.state().setSelectedTab(MainTab::home);
+    w.settle();
+    ASSERT_NE(w.find("field.home.switchTarget"), nullptr);
+    EXPECT_EQ(w.text("field.home.targetName"), "East");
+    QQuickItem* arrow = w.find("field.home.targetArrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->rotation(), -164);
+    EXPECT_EQ(w.find("field.home.targetStatus"), nullptr);
+    w.ui.click("field.home.switchTarget");
+    EXPECT_EQ(w.state().selectedTab(), MainTab::places);
+
+    // No target: the choose button; with a place it reads "Switch" and opens the places tab.
+    w.state().setTargetId(std::nullopt);
+    w.state().setSelectedTab(MainTab::home);
+    w.settle();
+    ASSERT_NE(w.find("field.home.chooseTarget"), nullptr);
+    EXPECT_EQ(w.find("field.home.chooseTarget")->property("text").toString(), "Switch");
+    EXPECT_EQ(w.find("field.home.targetReadings"), nullptr);
+    w.ui.click("field.home.chooseTarget");
+    EXPECT_EQ(w.state().selectedTab(), MainTab::places);
+    w.ui.expectNoWarnings();
+}
