@@ -27,7 +27,7 @@ Item {
     // qmllint disable unqualified
     Component {
         id: placesScreen
-        PlaceholderScreen { pal: root.pal; flickable: scroll; title: root.tab.title }
+        FieldPlacesView { pal: root.pal; flickable: scroll }
     }
     Component {
         id: homeScreen

@@ -168,6 +168,14 @@ Item {
             objectName: "field.home.targetSection"
             width: column.width
             spacing: 0
+
+            FieldCompassTargetCard {
+                width: targetSection.width
+                pal: root.pal
+                card: model.targetCard
+                onSwitchTarget: model.switchTarget()
+                onChooseTarget: model.chooseTarget()
+            }
         }
 
         FieldCompassEnvironment {

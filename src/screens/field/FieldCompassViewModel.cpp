@@ -28,6 +28,10 @@ std::span<const FieldCompassViewModel::Dependency> FieldCompassViewModel::depend
         {&M::targetChanged,
          {&A::isSampleModeChanged, &A::currentHeadingChanged, &A::sampleHeadingChanged, &A::prefsChanged,
           &A::targetPlaceChanged, &A::targetGuidanceChanged}},
+        {&M::targetCardChanged,
+         {&A::isSampleModeChanged, &A::currentHeadingChanged, &A::sampleHeadingChanged, &A::prefsChanged,
+          &A::targetPlaceChanged, &A::targetGuidanceChanged, &A::targetElevationDifferenceChanged,
+          &A::placesChanged, &A::locationAvailabilityChanged, &A::locationFixChanged}},
         {&M::northChanged, {&A::prefsChanged, &A::trueNorthUnavailableChanged}},
         {&M::allowLocationChanged, {&A::locationAvailabilityChanged}},
         {&M::elevationChanged,
@@ -244,4 +248,56 @@ void FieldCompassViewModel::copyCoordinates()
     if (outcome.pasteboardText)
         QSPasteboard::setText(*outcome.pasteboardText);
     state->showToast(text(outcome.toast));
+}
+
+QVariantMap FieldCompassViewModel::targetCard() const
+{
+    FieldTargetGuidance::CardInputs in;
+    in.lang = language();
+    const AppState* state = appState();
+    if (!state)
+        return FieldTargetGuidance::cardValues(in);
+    in.units = state->prefs().units;
+    in.north = state->prefs().north;
+    in.placesEmpty = state->places().isEmpty();
+    in.activeFix = state->locationAvailability() == LocationAvailability::active && state->locationFix().has_value();
+    in.sampleMode = state->isSampleMode();
+    if (const std::optional<QSPlace> target = state->targetPlace()) {
+        in.hasTarget = true;
+        in.targetName = state->placeDisplayName(*target);
+        const AppState::Guidance guidance = state->targetGuidance(*target);
+        in.distance = guidance.distance;
+        in.bearing = guidance.bearing;
+        if (const std::optional<int> r = FieldCompassReadings::relativeBearing(headingInputs(), guidance.bearing))
+            in.relativeBearing = double(*r);
+        in.elevationDelta = state->targetElevationDifference(*target);
+    }
+    return FieldTargetGuidance::cardValues(in);
+}
+
+QString FieldCompassViewModel::targetStatusText() const
+{
+    return targetCard().value(QStringLiteral("statusText")).toString();
+}
+
+QString FieldCompassViewModel::turnGuidance(double relativeBearing) const
+{
+    return text(FieldTargetGuidance::turnGuidance(relativeBearing));
+}
+
+void FieldCompassViewModel::switchTarget()
+{
+    if (AppState* state = appState())
+        state->beginSelectingTargetFromHome();
+}
+
+void FieldCompassViewModel::chooseTarget()
+{
+    AppState* state = appState();
+    if (!state)
+        return;
+    if (!state->places().isEmpty())
+        state->beginSelectingTargetFromHome();
+    else if (state->selectedTab() != MainTab::places)
+        state->setSelectedTab(MainTab::places);
 }

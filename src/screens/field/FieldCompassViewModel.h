@@ -19,6 +19,7 @@
 // Thread rule: main thread, like AppState.
 
 #include "screens/field/FieldCompassReadings.h"
+#include "screens/field/FieldTargetGuidance.h"
 #include "state/AppState.h"
 #include "state/Route.h"
 #include "state/ScreenModel.h"
@@ -60,6 +61,12 @@ class FieldCompassViewModel : public ScreenModel {
     /// "Current heading · True north".
     Q_PROPERTY(QString readoutCaption READ readoutCaption NOTIFY northChanged)
     Q_PROPERTY(QString northLabel READ northLabel NOTIFY northChanged)
+
+    // ---- the target card
+    /// Everything the target card shows, as plain values (FieldTargetGuidance::cardValues).
+    Q_PROPERTY(QVariantMap targetCard READ targetCard NOTIFY targetCardChanged)
+    /// The status line under the readings; "" when there is none.
+    Q_PROPERTY(QString targetStatusText READ targetStatusText NOTIFY targetCardChanged)
 
     // ---- the waiting card
     Q_PROPERTY(QString allowLocationLabel READ allowLocationLabel NOTIFY allowLocationChanged)
@@ -107,6 +114,10 @@ public:
     QString readoutCaption() const;
     QString northLabel() const;
     QString allowLocationLabel() const;
+    QVariantMap targetCard() const;
+    QString targetStatusText() const;
+    /// Which way to turn for a relative bearing: "Ahead", "Front left", ... "Back right".
+    Q_INVOKABLE QString turnGuidance(double relativeBearing) const;
 
     QString elevationText() const;
     QString pressureText() const;
@@ -130,6 +141,10 @@ public:
     /// The sunset tile.
     Q_INVOKABLE void openCelestial();
     Q_INVOKABLE void copyCoordinates();
+    /// The target card's switch button: the target is chosen again from the places tab.
+    Q_INVOKABLE void switchTarget();
+    /// The no-target button: with places, choose one on the places tab; without, only show it.
+    Q_INVOKABLE void chooseTarget();
 
     using ReadingSignal = void (FieldCompassViewModel::*)();
     using StateSignal = void (AppState::*)();
@@ -145,6 +160,7 @@ signals:
     void sourceChanged();
     void headingChanged();
     void targetChanged();
+    void targetCardChanged();
     void northChanged();
     void allowLocationChanged();
     void elevationChanged();

@@ -106,13 +106,18 @@ FieldRouteData FieldTrailViewModel::latestRoute() const
 
 void FieldTrailViewModel::openTrip(const QString& id)
 {
-    AppState* state = appState();
-    if (!state || !state->trip(id))
+    if (AppState* state = appState())
+        openTrip(*state, id);
+}
+
+void FieldTrailViewModel::openTrip(AppState& state, const QString& id)
+{
+    if (!state.trip(id))
         return;
-    state->setSelectedTripId(id);
-    QList<Route> path = state->currentPath();
+    state.setSelectedTripId(id);
+    QList<Route> path = state.currentPath();
     path.append(Route::tripDetail(id));
-    state->setCurrentPath(path);
+    state.setCurrentPath(path);
 }
 
 QString FieldTrailViewModel::localizedButtonTitle(const QString& key) const

@@ -105,6 +105,7 @@ public:
     /// Selects the trip and opens its detail page on the current tab (the places screen's route
     /// rows call it too). An id that names no trip opens nothing.
     Q_INVOKABLE void openTrip(const QString& id);
+    static void openTrip(AppState& state, const QString& id);
     /// The text of a key (by its name) in the interface language: the label of full-width buttons.
     Q_INVOKABLE QString localizedButtonTitle(const QString& key) const;
     QString localizedButtonTitle(K key) const { return text(key); }

@@ -193,6 +193,36 @@ QList<Case> allCases()
                           {QStringLiteral("page.%1").arg(l.push), "backButton", "legal.subtitle"},
                           {"welcome", "field.topbar.settings"}, l.texts, {}};
         }
+        // The places tab: empty, the sample with a target, standing on the target, a long list,
+        // trips without places (heading and source line only), the home screen's no-target row,
+        // and large text.
+        const struct {
+            const char* name;
+            QList<std::pair<QString, QString>> switches;
+            QStringList present, absent;
+            QList<K> texts;
+        } places[] = {
+            {"empty", {{"QS_RESET", "1"}, {"QS_TAB", "places"}}, {"field.places.savePlace"},
+             {"field.places.openCompass"}, {K::placesTitle, K::fieldEmptyPlacesTitle, K::savePlace}},
+            {"target", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "1"}},
+             {"field.places.openCompass", "field.places.clearTarget"}, {"field.places.savePlace"},
+             {K::currentTarget, K::clearTarget, K::fieldOtherPlaces}},
+            {"samepoint", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "samepoint"}},
+             {"field.places.openCompass"}, {"field.places.savePlace"}, {K::fieldAtPosition}},
+            {"scroll", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "scroll"}},
+             {"field.places.list", "field.places.openCompass"}, {"field.places.savePlace"}, {K::fieldOtherPlaces}},
+            {"tripsonly", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "tripsonly"}}, {},
+             {"field.places.savePlace", "field.places.openCompass"}, {K::placesTitle}},
+            {"homenotarget", {{"QS_RESET", "1"}, {"QS_TAB", "home"}, {"QS_SEED", "tripsonly"}},
+             {"field.home.chooseTarget"}, {"field.home.switchTarget"}, {K::targetNone}},
+            {"largetext", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "1"}, {"FELLMARK_TEXT_SCALE", "2"}},
+             {"field.places.openCompass"}, {"field.places.savePlace"}, {K::currentTarget}},
+        };
+        for (const auto& p : places) {
+            const QString theme = themes[cycle++ % themes.size()];
+            cases << Case{QStringLiteral("places_%1_%2_%3").arg(p.name, theme, langText(lang)).toStdString(),
+                          p.switches, lang, theme, p.present, p.absent + QStringList{"welcome"}, p.texts, {}};
+        }
         // The onboarding pages; the back button shows from the second page on.
         const K titles[] = {K::welcomePlaceTitle, K::welcomeCompassTitle, K::welcomeTrailTitle};
         const K copies[] = {K::welcomePlaceCopy, K::welcomeCompassCopy, K::welcomeTrailCopy};

@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Templates as T
+import Fellmark.Design
+
+// The current target at the top of the places list: its name, its bearing and distance (or why
+// they cannot be shown), a button to the compass and a button that clears the target.
+FieldCard {
+    id: root
+    property string label          // "Target"
+    property string name           // the target's display name
+    property string positionLine   // "48° · 1.25 km"
+    property string openCompassText
+    property string clearTargetText
+
+    signal openCompass()
+    signal clearTarget()
+
+    padding: 16
+
+    contentItem: Column {
+        spacing: 0
+
+        Item {
+            width: parent.width
+            height: Math.max(tile.height, titles.implicitHeight, open.height)
+
+            QSShape {
+                id: tile
+                width: 52
+                height: 52
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 14
+                fill: Qt.rgba(root.pal.signal.r, root.pal.signal.g, root.pal.signal.b, 0.09)
+                Accessible.ignored: true
+                QSIcon {
+                    anchors.centerIn: parent
+                    name: "safari"
+                    size: 28
+                    weight: Font.Normal
+                    color: root.pal.signal
+                }
+            }
+            Column {
+                id: titles
+                x: tile.width + 14
+                width: Math.max(0, open.x - 4 - x)
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                QSText {
+                    width: parent.width
+                    text: root.label
+                    singleLine: true
+                    font: QSType.styled(QSType.captionSemibold12, 0.8)
+                    color: root.pal.muted
+                }
+                QSText {
+                    objectName: "field.places.targetName"
+                    width: parent.width
+                    text: root.name
+                    singleLine: true
+                    shrinkTo: 0.72
+                    font: QSType.headlineSemibold17
+                    color: root.pal.ink
+                }
+            }
+            T.AbstractButton {
+                id: open
+                objectName: "field.places.openCompass"
+                x: parent.width - width
+                anchors.verticalCenter: parent.verticalCenter
+                width: 44
+                height: 44
+                Accessible.role: Accessible.Button
+                Accessible.name: root.openCompassText
+                onClicked: root.openCompass()
+                contentItem: Item {
+                    QSIcon {
+                        anchors.centerIn: parent
+                        name: "chevron.right"
+                        size: 14
+                        weight: Font.DemiBold
+                        color: root.pal.muted
+                    }
+                }
+            }
+        }
+
+        Item {
+            width: parent.width
+            height: 10 + Math.max(line.implicitHeight, clear.height)
+
+            QSText {
+                id: line
+                objectName: "field.places.targetLine"
+                y: 10 + (clear.height - implicitHeight) / 2
+                width: Math.max(0, clear.x - 6)
+                text: root.positionLine
+                singleLine: true
+                shrinkTo: 0.72
+                font: QSType.subheadlineSemibold14
+                color: root.pal.muted
+            }
+            T.AbstractButton {
+                id: clear
+                objectName: "field.places.clearTarget"
+                y: 10
+                x: parent.width - width
+                width: clearLabel.implicitWidth
+                height: Math.max(32, clearLabel.implicitHeight)
+                Accessible.role: Accessible.Button
+                Accessible.name: root.clearTargetText
+                onClicked: root.clearTarget()
+                contentItem: Item {
+                    QSText {
+                        id: clearLabel
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.clearTargetText
+                        singleLine: true
+                        font: QSType.captionMedium12
+                        color: root.pal.signal
+                    }
+                }
+            }
+        }
+    }
+}

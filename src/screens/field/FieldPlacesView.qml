@@ -1,0 +1,219 @@
+import QtQuick
+import QtQuick.Templates as T
+import Fellmark.Design
+import Fellmark.State
+import Fellmark.App
+import Fellmark.Field
+
+// The places tab: the current target, the other saved places, the preset routes, or the
+// invitation to save a first place. The whole page is one ListView over the page model's rows,
+// so only the rows on screen exist, however many places are saved. The tab's Flickable scrolls
+// the page; the list covers the part of the page on screen and shows the rows there.
+Item {
+    id: root
+    required property qsPalette pal
+    required property Flickable flickable
+
+    readonly property real topPadding: 36
+    readonly property real bottomPadding: 26
+
+    implicitHeight: list.contentHeight + topPadding + bottomPadding
+
+    FieldPlacesViewModel {
+        id: model
+        appState: AppState
+    }
+
+    ListView {
+        id: list
+        objectName: "field.places.list"
+        x: 20
+        width: Math.max(0, root.width - 40)
+        height: Math.max(0, Math.min(root.flickable.height, root.height))
+        interactive: false
+        topMargin: root.topPadding
+        bottomMargin: root.bottomPadding
+
+        // Moves the list to the part of the page on screen and shows the rows there. Set, not
+        // bound: showing other rows changes the list's estimated height, which moves the page.
+        property bool placing: false
+        function place() {
+            if (placing) {
+                Qt.callLater(place)
+                return
+            }
+            placing = true
+            const top = Math.max(0, Math.min(root.flickable.contentY, root.height - height))
+            y = top
+            contentY = top - topMargin + originY
+            placing = false
+        }
+        Connections {
+            target: root.flickable
+            function onContentYChanged() { list.place() }
+            function onHeightChanged() { list.place() }
+        }
+        onContentHeightChanged: place()
+        onOriginYChanged: place()
+        onHeightChanged: place()
+        Component.onCompleted: place()
+        model: model.rows
+        reuseItems: true
+
+        delegate: Loader {
+            id: row
+            required property int index
+            required property string kind
+            required property string recordId
+            required property string title
+            required property int count
+            required property string detail
+            required property string accessibleName
+            required property string accessibleDescription
+            required property bool isFirst
+            required property bool isLast
+            required property var route
+
+            width: ListView.view.width
+            sourceComponent: kind === "place" ? placeRow
+                           : kind === "route" ? routeRow
+                           : kind === "groupLabel" ? groupLabel
+                           : kind === "targetCard" ? targetCard
+                           : kind === "heading" ? heading
+                           : kind === "sourceLine" ? sourceLine
+                           : kind === "emptyCard" ? emptyCard : null
+
+            Component {
+                id: heading
+                Item {
+                    implicitHeight: pageHeading.height + 12
+                    QSPageHeading {
+                        id: pageHeading
+                        width: parent.width
+                        pal: root.pal
+                        title: model.title
+                        dissolvesUnderToolbar: true
+                        scrollView: root.flickable
+                    }
+                }
+            }
+            Component {
+                id: sourceLine
+                Item {
+                    implicitHeight: line.height > 0 ? line.height + 12 : 0
+                    FieldSourceLine {
+                        id: line
+                        width: parent.width
+                        pal: root.pal
+                        hasLiveLocation: model.hasLiveLocation
+                        isSampleMode: model.isSampleMode
+                        liveText: model.liveSourceText
+                        noFixText: model.noFixText
+                    }
+                }
+            }
+            Component {
+                id: targetCard
+                Item {
+                    implicitHeight: card.implicitHeight + 2
+                    FieldPlacesTargetCard {
+                        id: card
+                        width: parent.width
+                        pal: root.pal
+                        label: model.currentTargetText
+                        name: row.title
+                        positionLine: row.detail
+                        openCompassText: model.openCompassText
+                        clearTargetText: model.clearTargetText
+                        onOpenCompass: model.openCompass()
+                        onClearTarget: model.clearTarget()
+                    }
+                }
+            }
+            Component {
+                id: groupLabel
+                FieldGroupLabel {
+                    pal: root.pal
+                    title: row.title
+                    count: row.count
+                }
+            }
+            Component {
+                id: placeRow
+                // One card around the group: each row draws its slice of it (top corners on the
+                // first row, bottom corners on the last), so the list stays one row per place.
+                Item {
+                    // The card sits 2 below its label.
+                    readonly property real inset: row.isFirst ? 2 : 0
+                    implicitHeight: inset + place.implicitHeight
+                    FieldPlacesCardSlice {
+                        y: parent.inset
+                        width: parent.width
+                        height: place.height
+                        pal: root.pal
+                        isFirst: row.isFirst
+                        isLast: row.isLast
+                    }
+                    FieldPlaceRow {
+                        id: place
+                        y: parent.inset
+                        width: parent.width
+                        pal: root.pal
+                        placeId: row.recordId
+                        name: row.title
+                        detail: row.detail
+                        accessibleName: row.accessibleName
+                        accessibleDescription: row.accessibleDescription
+                        renameText: model.renameText
+                        deleteText: model.deleteText
+                        onTarget: model.toggleTarget(row.recordId)
+                        onRename: model.askRename(row.recordId)
+                        onRemove: model.askDelete(row.recordId)
+                    }
+                    QSLine {
+                        visible: !row.isLast
+                        x: 50
+                        width: parent.width - 50
+                        anchors.bottom: parent.bottom
+                        color: root.pal.line
+                    }
+                }
+            }
+            Component {
+                id: routeRow
+                Item {
+                    implicitHeight: route.implicitHeight
+                    FieldTripRow {
+                        id: route
+                        width: parent.width
+                        pal: root.pal
+                        tripId: row.recordId
+                        title: row.title
+                        detail: row.detail
+                        route: row.route
+                        language: model.language
+                        openLabel: model.openTripText
+                        onTapped: model.openRoute(row.recordId)
+                    }
+                    QSLine {
+                        visible: !row.isLast
+                        x: 62
+                        width: parent.width - 62
+                        anchors.bottom: parent.bottom
+                        color: root.pal.line
+                    }
+                }
+            }
+            Component {
+                id: emptyCard
+                FieldPlacesEmptyCard {
+                    pal: root.pal
+                    title: model.emptyTitle
+                    body: model.emptyBody
+                    buttonText: model.savePlaceText
+                    onSavePlace: ContentModel.beginSavePlace()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,103 @@
+#include "screens/field/FieldPlacesViewModel.h"
+
+#include "screens/field/FieldTrailViewModel.h"
+#include "state/AppState.h"
+
+#include <QTimer>
+
+FieldPlacesViewModel::FieldPlacesViewModel(QObject* parent) : ScreenModel(parent), m_rows(*this) {}
+
+void FieldPlacesViewModel::stateAttached(AppState& state)
+{
+    Q_UNUSED(state);
+    connectState(&AppState::placesChanged, [this] { scheduleRebuild(); });
+    connectState(&AppState::placeChanged, [this](int) { scheduleRebuild(); });
+    connectState(&AppState::targetIdChanged, [this] { scheduleRebuild(); });
+    connectState(&AppState::tripsChanged, [this] { scheduleRebuild(); });
+    // A route's name or points changed in place: its row's texts and drawing.
+    connectState(&AppState::tripChanged, [this](int row) { m_rows.tripEdited(row); });
+    connectState(&AppState::targetGuidanceChanged, [this] { m_rows.positionChanged(); });
+    connectState(&AppState::prefsChanged, [this] { m_rows.allChanged(); });
+    rebuildNow();
+}
+
+void FieldPlacesViewModel::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_rebuildPending)
+            rebuildNow();
+    });
+}
+
+void FieldPlacesViewModel::rebuildNow()
+{
+    m_rebuildPending = false;
+    m_rows.rebuild();
+}
+
+bool FieldPlacesViewModel::positionAvailable() const
+{
+    const AppState* state = appState();
+    if (!state)
+        return false;
+    return state->isSampleMode()
+        || (state->locationAvailability() == LocationAvailability::active && state->locationFix().has_value());
+}
+
+const QSPlace* FieldPlacesViewModel::placeWithId(const QString& id) const
+{
+    const AppState* state = appState();
+    if (!state)
+        return nullptr;
+    for (const QSPlace& place : state->places())
+        if (place.id == id)
+            return &place;
+    return nullptr;
+}
+
+void FieldPlacesViewModel::openCompass()
+{
+    if (AppState* state = appState(); state && state->selectedTab() != MainTab::home)
+        state->setSelectedTab(MainTab::home);
+}
+
+void FieldPlacesViewModel::clearTarget()
+{
+    AppState* state = appState();
+    if (!state)
+        return;
+    if (const std::optional<QSPlace> target = state->targetPlace())
+        state->toggleTarget(*target);
+}
+
+void FieldPlacesViewModel::toggleTarget(const QString& placeId)
+{
+    // A copy: the toggle replaces the lists the pointer points into.
+    if (const QSPlace* place = placeWithId(placeId))
+        appState()->toggleTarget(QSPlace(*place));
+}
+
+void FieldPlacesViewModel::askRename(const QString& placeId)
+{
+    const QSPlace* found = placeWithId(placeId);
+    if (!found)
+        return;
+    const QSPlace place = *found;
+    appState()->setSavePlaceName(place.name);
+    appState()->setDialog(QSDialog::renamePlace(place));
+}
+
+void FieldPlacesViewModel::askDelete(const QString& placeId)
+{
+    if (const QSPlace* place = placeWithId(placeId))
+        appState()->setDialog(QSDialog::deletePlace(*place));
+}
+
+void FieldPlacesViewModel::openRoute(const QString& tripId)
+{
+    if (AppState* state = appState())
+        FieldTrailViewModel::openTrip(*state, tripId);
+}

@@ -1,0 +1,204 @@
+// The places tab in the app's real window, off screen, over isolated storage: no QML warning, the
+// rows under their identifiers with their texts, taps, the menu, the route rows, and only the rows
+// on screen built.
+#include "QmlWindow.h"
+#include "StateFixture.h"
+#include "app/AppShell.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Window {
+    explicit Window(StateFixture& f)
+        : shell(std::make_unique<AppShell>(f.setup())), ui(shell->engine(), [this] { return shell->load(); })
+    {
+    }
+    AppState& state() { return shell->state(); }
+    QQuickItem* find(const QString& name) const { return ui.find(name, true); }
+    QString text(const QString& name) const
+    {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+    /// Lets bindings, the list's layout and a frame catch up.
+    void settle() const { QTest::qWait(50); }
+
+    std::unique_ptr<AppShell> shell;
+    QmlWindow ui;
+};
+
+QSPlace placeAt(const char* id, const char* name, double lat, double lon)
+{
+    QSPlace p = placeOf(id, name);
+    p.lat = lat;
+    p.lon = lon;
+    return p;
+}
+
+struct PlacesView : ::testing::Test {
+    PlacesView() { qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8()); }
+    QTemporaryDir runtime;
+};
+
+}  // namespace
+
+TEST_F(PlacesView, TargetCardAndRowsShowTheirTextsAndActOnTap)
+{
+    StateFixture f(Env{{"QS_SAMPLE", ""}});
+    f.fixedClock = false;
+    f.document.places = {placeAt("t", "Hut", 46.52, 9.85), placeAt("a", "<b>x</b>", 46.51, 9.84),
+                         placeAt("u", "", 46.5, 9.9)};
+    f.document.targetId = QStringLiteral("t");
+    Window w(f);
+    w.settle();
+
+    ASSERT_NE(w.find("field.places.openCompass"), nullptr);
+    EXPECT_EQ(w.text("field.places.targetName"), "Hut");
+    EXPECT_TRUE(w.text("field.places.targetLine").contains(QStringLiteral("\u00B0 \u00B7 ")));
+    EXPECT_EQ(w.text("field.places.starter.a"), "<b>x</b>");
+    EXPECT_EQ(w.find("field.places.starter.a")->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(w.text("field.places.starter.u"), "Place 3");
+    EXPECT_EQ(w.find("field.places.target.t"), nullptr);  // the target is not listed
+
+    // A tap on a row makes it the target; the former target moves into the list.
+    w.ui.click("field.places.target.a");
+    w.settle();
+    EXPECT_EQ(w.state().targetId(), "a");
+    EXPECT_EQ(w.text("field.places.targetName"), "<b>x</b>");
+    EXPECT_NE(w.find("field.places.target.t"), nullptr);
+
+    w.ui.click("field.places.clearTarget");
+    w.settle();
+    EXPECT_FALSE(w.state().targetId());
+    EXPECT_EQ(w.find("field.places.openCompass"), nullptr);
+    w.ui.expectNoWarnings();
+}
+
+TEST_F(PlacesView, MenuRenamesAndDeletesByIdAndLocationDeniedShowsOnEveryRow)
+{
+    StateFixture f;
+    f.fixedClock = false;
+    f.document.places = {placeAt("a", "", 46.51, 9.84), placeAt("b", "Camp", 46.5, 9.9)};
+    Window w(f);
+    w.state().startLocation();
+    f.location->send(LocationAvailability::denied, std::nullopt);
+    w.settle();
+
+    QQuickItem* row = w.find("field.places.target.a");
+    ASSERT_NE(row, nullptr);
+    for (const char* id : {"a", "b"})
+        EXPECT_TRUE(w.text(QStringLiteral("field.places.detail.") + id).endsWith(QStringLiteral(" \u00B7 Location\u00A0unavailable")))
+            << id;
+    // The Menu key opens the menu; Rename starts from the stored (empty) name.
+    row->forceActiveFocus();
+    w.ui.key(Qt::Key_Menu);
+    ASSERT_NE(w.ui.waitFor("field.places.rename.a"), nullptr);
+    w.ui.click("field.places.rename.a");
+    w.settle();
+    ASSERT_TRUE(w.state().dialog());
+    EXPECT_EQ(w.state().dialog()->id(), "renamePlace-a");
+    EXPECT_EQ(w.state().savePlaceName(), "");
+    w.state().setDialog(std::nullopt);
+    w.settle();
+
+    // Right click, then Delete.
+    QQuickItem* camp = w.find("field.places.target.b");
+    ASSERT_NE(camp, nullptr);
+    const QPointF centre = camp->mapToScene(QPointF(camp->width() / 2, camp->height() / 2));
+    QTest::mouseClick(w.ui.window(), Qt::RightButton, {}, centre.toPoint());
+    ASSERT_NE(w.ui.waitFor("field.places.delete.b"), nullptr);
+    w.ui.click("field.places.delete.b");
+    w.settle();
+    ASSERT_TRUE(w.state().dialog());
+    EXPECT_EQ(w.state().dialog()->id(), "deletePlace-b");
+    w.ui.expectNoWarnings();
+}
+
+TEST_F(PlacesView, EmptyPageAndRouteRows)
+{
+    StateFixture f;
+    f.fixedClock = false;
+    Window w(f);
+    w.settle();
+    ASSERT_NE(w.find("field.places.savePlace"), nullptr);
+
+    QSTrip route = tripOf("r", "imported", QSTripStatus::finished);
+    route.kind = QStringLiteral("route");
+    route.name = QStringLiteral("Ridge line");
+    w.state().setTrips({route});
+    w.settle();
+    EXPECT_EQ(w.find("field.places.savePlace"), nullptr);
+    ASSERT_NE(w.find("field.trip.row.r"), nullptr);
+    EXPECT_EQ(w.find("field.trip.row.r")->property("title").toString(), "Ridge line");
+    w.ui.click("field.trip.row.r");
+    EXPECT_EQ(w.state().path(MainTab::places), QList<Route>{Route::tripDetail("r")});
+    EXPECT_TRUE(w.state().path(MainTab::trail).isEmpty());
+    w.ui.expectNoWarnings();
+}
+
+TEST_F(PlacesView, OnlyTheRowsOnScreenAreBuilt)
+{
+    StateFixture f;
+    f.fixedClock = false;
+    for (int i = 0; i < 1000; ++i)
+        f.document.places.append(placeAt(qPrintable("p" + QString::number(i)), "", 46 + i * 0.001, 9.8));
+    Window w(f);
+    w.settle();
+    EXPECT_NE(w.find("field.places.target.p0"), nullptr);
+    EXPECT_EQ(w.ui.find("field.places.target.p999"), nullptr);
+    QQuickItem* list = w.ui.find("field.places.list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_LT(list->property("count").toInt(), 1010);
+    int built = 0;
+    for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems())
+        built += child->isVisible() ? 1 : 0;
+    EXPECT_LT(built, 40);
+
+    // Scrolled to the end, the last rows are there and the first are gone.
+    QQuickItem* scroll = w.ui.find("qsPageScroll");
+    ASSERT_NE(scroll, nullptr);
+    const double end = scroll->property("contentHeight").toDouble() - scroll->height();
+    for (double y = 0; y <= end + 100; y += 400) {
+        scroll->setProperty("contentY", std::min(y, end));
+        QTest::qWait(5);
+    }
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.places.target.p999") != nullptr; }, 2000));
+    EXPECT_EQ(w.find("field.places.target.p0"), nullptr);
+    w.ui.expectNoWarnings();
+}
+
+TEST_F(PlacesView, CompassHomeTargetCardAndItsButtons)
+{
+    StateFixture f(Env{{"QS_SAMPLE", ""}, {"QS_TAB", "home"}});
+    f.fixedClock = false;
+    f.document.places = {placeAt("e", "East", AppState::sampleLatitude, AppState::sampleLongitude + 0.02)};
+    f.document.targetId = QStringLiteral("e");
+    Window w(f);
+    w.state().setSelectedTab(MainTab::home);
+    w.settle();
+    ASSERT_NE(w.find("field.home.switchTarget"), nullptr);
+    EXPECT_EQ(w.text("field.home.targetName"), "East");
+    QQuickItem* arrow = w.find("field.home.targetArrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->rotation(), -164);
+    EXPECT_EQ(w.find("field.home.targetStatus"), nullptr);
+    w.ui.click("field.home.switchTarget");
+    EXPECT_EQ(w.state().selectedTab(), MainTab::places);
+
+    // No target: the choose button; with a place it reads "Switch" and opens the places tab.
+    w.state().setTargetId(std::nullopt);
+    w.state().setSelectedTab(MainTab::home);
+    w.settle();
+    ASSERT_NE(w.find("field.home.chooseTarget"), nullptr);
+    EXPECT_EQ(w.find("field.home.chooseTarget")->property("text").toString(), "Switch");
+    EXPECT_EQ(w.find("field.home.targetReadings"), nullptr);
+    w.ui.click("field.home.chooseTarget");
+    EXPECT_EQ(w.state().selectedTab(), MainTab::places);
+    w.ui.expectNoWarnings();
+}
