@@ -16,16 +16,22 @@ Item {
     readonly property string state_: hasLiveLocation ? "live" : isSampleMode ? "none" : "noFix"
 
     visible: state_ !== "none"
-    // The invisible live line takes the width it is given, so only the pill asks for one: the
-    // live line's natural width would follow that width back.
+    // The invisible live line takes the width it is given and one line of its font's height, so
+    // only the pill asks for a width: the line's own measures would follow that width back.
     implicitWidth: state_ === "noFix" ? pill.implicitWidth : 0
-    implicitHeight: state_ === "live" ? liveLine.implicitHeight : state_ === "noFix" ? pill.implicitHeight : 0
+    implicitHeight: state_ === "live" ? Math.ceil(liveMetrics.height) : state_ === "noFix" ? pill.implicitHeight : 0
+
+    FontMetrics {
+        id: liveMetrics
+        font: liveLine.font
+    }
 
     QSText {
         id: liveLine
         visible: root.state_ === "live"
         objectName: "field.source.live"
         width: root.width
+        height: root.implicitHeight
         text: root.liveText
         font: QSType.captionSemibold12Alias1
         color: "transparent"
