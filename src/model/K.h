@@ -160,10 +160,14 @@ enum class K : std::uint16_t {
     fieldShareTitle, fieldShareSubtitle, fieldShareSubtitlePreview, fieldSaveImage,
     fieldShareSummary, fieldShareSummaryPreview, fieldShareStyle, fieldStyleDusk,
     fieldStyleDawn, fieldShareNotice, fieldShareHideStats, fieldShareHideBrand,
-    fieldShareHideBrandHint,
+    fieldShareHideBrandHint, fieldShareHideStatsHint,
+    // Share sheet and GPX export
+    shareSaveCopy, shareOpen, shareReplaceTitle, shareReplaceBody,
+    shareReplace, shareSaveCopyError, shareOpenError, shareCopied,
+    gpxExportError,
 };
 
-inline constexpr std::size_t keyCount = 464;
+inline constexpr std::size_t keyCount = 474;
 
 /// The raw value of every key, indexed by the key's position in the declaration.
 inline constexpr std::array<std::string_view, keyCount> keyNames{
@@ -290,7 +294,10 @@ inline constexpr std::array<std::string_view, keyCount> keyNames{
     "fieldShareTitle", "fieldShareSubtitle", "fieldShareSubtitlePreview", "fieldSaveImage",
     "fieldShareSummary", "fieldShareSummaryPreview", "fieldShareStyle", "fieldStyleDusk",
     "fieldStyleDawn", "fieldShareNotice", "fieldShareHideStats", "fieldShareHideBrand",
-    "fieldShareHideBrandHint",
+    "fieldShareHideBrandHint", "fieldShareHideStatsHint",
+    "shareSaveCopy", "shareOpen", "shareReplaceTitle", "shareReplaceBody",
+    "shareReplace", "shareSaveCopyError", "shareOpenError", "shareCopied",
+    "gpxExportError",
 };
 
 template <> struct EnumCases<K> {

@@ -109,9 +109,10 @@ TEST(TextTable, KeysAreNamedByTheirOwnSpelling)
 
     // Declaration order: first, last and a few keys between, each with its own name.
     const auto cases = allCases<K>();
-    ASSERT_EQ(cases.size(), std::size_t(464));
+    ASSERT_EQ(cases.size(), std::size_t(474));
     EXPECT_EQ(cases.front(), K::navCompass);
-    EXPECT_EQ(cases.back(), K::fieldShareHideBrandHint);
+    EXPECT_EQ(cases[464], K::fieldShareHideStatsHint);
+    EXPECT_EQ(cases.back(), K::gpxExportError);
     EXPECT_EQ(cases[13], K::headingQuality);
     EXPECT_EQ(cases[64], K::placesTitle);
     EXPECT_EQ(cases[451], K::fieldShareTitle);
