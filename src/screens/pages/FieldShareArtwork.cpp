@@ -10,7 +10,6 @@
 #include "model/TextTable.h"
 #include "model/TripDate.h"
 #include "screens/field/FieldRouteArt.h"
-#include "screens/field/FieldTripText.h"
 #include "services/QSTripStats.h"
 
 #include <QFontMetricsF>
@@ -204,7 +203,8 @@ void paintPanel(QPainter& p, const FieldShareArtworkLayout& layout, const FieldS
 void paintMetrics(QPainter& p, const QRectF& row, const FieldShareArtwork& card, const FieldShareColors& colors,
                   double scale)
 {
-    const FieldTripFigures figures = FieldTripText::figures(QSTripStats(card.trip), card.lang, card.units);
+    const FieldTripFigures figures =
+        card.figures ? *card.figures : FieldTripText::figures(QSTripStats(card.trip), card.lang, card.units);
     const std::pair<K, QString> cells[] = {{K::fieldStatDistance, figures.distance},
                                            {K::fieldStatAscent, figures.ascent},
                                            {K::fieldStatDuration, figures.duration}};

@@ -18,6 +18,7 @@
 
 #include "model/QSTrip.h"
 #include "model/Vocabularies.h"
+#include "screens/field/FieldTripText.h"
 
 #include <QColor>
 #include <QImage>
@@ -65,6 +66,10 @@ struct FieldShareArtwork {
     bool showsBrand = true;
     Lang lang = Lang::zh;
     QSUnits units = QSUnits::metric;
+    /// The metrics row's figures when the caller has them (the share page derives them once per
+    /// change of the trip, not once per repaint: statistics of a long trip cost more than the
+    /// rest of the card); derived from the trip when absent.
+    std::optional<FieldTripFigures> figures;
 };
 
 /// Where the card's parts go, in points.

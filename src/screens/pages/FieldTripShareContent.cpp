@@ -3,6 +3,7 @@
 #include "model/Formatters.h"
 #include "model/TextTable.h"
 #include "screens/pages/ShareCardFile.h"
+#include "screens/field/FieldTripText.h"
 #include "services/QSTripStats.h"
 #include "state/AppState.h"
 
@@ -17,6 +18,7 @@ FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, cons
     card.showsBrand = !choices.hideBrand;
     card.lang = state.prefs().language;
     card.units = state.prefs().units;
+    card.figures = FieldTripText::figures(QSTripStats(trip), card.lang, card.units);
     return card;
 }
 
