@@ -6,6 +6,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Fellmark_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Fellmark_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Fellmark_AppPlugin)
 
 namespace {

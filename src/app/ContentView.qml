@@ -20,6 +20,7 @@ Item {
         anchors.fill: parent
 
         Repeater {
+            id: stacks
             model: ContentModel.tabs
             TabStack {
                 required property int index
@@ -139,13 +140,28 @@ Item {
         }
     }
 
+    // One handler per key for the whole window: a dialog of the root first, then an overlay
+    // the top page drew itself (its confirmation), then the page itself.
+    function closePageOverlay() {
+        const stack = stacks.itemAt(ContentModel.selectedTab)
+        return stack !== null && stack.dismissPageOverlay()
+    }
+    readonly property bool rootOverlayShown: ContentModel.dialog.id !== undefined || ContentModel.showsSavePlace
     Shortcut {
         sequence: "Escape"
-        onActivated: ContentModel.dismissTopmost()
+        onActivated: {
+            if (!root.rootOverlayShown && root.closePageOverlay())
+                return
+            ContentModel.dismissTopmost()
+        }
     }
     Shortcut {
         sequence: "Alt+Left"
-        onActivated: ContentModel.goBack(ContentModel.selectedTab)
+        onActivated: {
+            if (!root.rootOverlayShown && root.closePageOverlay())
+                return
+            ContentModel.goBack(ContentModel.selectedTab)
+        }
     }
 
     Component.onCompleted: {

@@ -57,12 +57,14 @@ Item {
         }
     }
 
+    // Counted rather than over the list itself, so that new labels (another language) keep the
+    // segments: a tap that re-labels the page does not destroy the segment being tapped.
     Repeater {
-        model: root.options
+        model: root.count
         T.AbstractButton {
             id: segment
-            required property var modelData
             required property int index
+            readonly property var modelData: root.options[index]
             readonly property bool selected: segment.index === root.selectedIndex
             objectName: "segment" + segment.index
             x: 3 + segment.index * (root.segmentWidth + 2)

@@ -10,52 +10,39 @@
 
 namespace {
 
-// One horizontal box-blur pass over the alpha channel of a premultiplied image (in place).
-void boxBlurRows(QImage& image, int radius)
+// One box-blur pass along `count` values `step` bytes apart, in place; values beyond the ends
+// count as 0. `copy` is scratch space.
+void boxBlurLine(uchar* first, int count, qsizetype step, int radius, std::vector<int>& copy)
 {
-    if (radius <= 0)
-        return;
-    const int w = image.width();
-    std::vector<int> line(std::size_t(w) * 4);
+    copy.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        copy[std::size_t(i)] = first[i * step];
+    auto at = [&](int x) { return (x < 0 || x >= count) ? 0 : copy[std::size_t(x)]; };
     const int window = 2 * radius + 1;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* px = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            line[std::size_t(x) * 4 + 0] = qRed(px[x]);
-            line[std::size_t(x) * 4 + 1] = qGreen(px[x]);
-            line[std::size_t(x) * 4 + 2] = qBlue(px[x]);
-            line[std::size_t(x) * 4 + 3] = qAlpha(px[x]);
-        }
-        int sum[4] = {0, 0, 0, 0};
-        auto at = [&](int x, int c) { return (x < 0 || x >= w) ? 0 : line[std::size_t(x) * 4 + c]; };
-        for (int c = 0; c < 4; ++c)
-            for (int x = -radius; x <= radius; ++x)
-                sum[c] += at(x, c);
-        for (int x = 0; x < w; ++x) {
-            px[x] = qRgba(sum[0] / window, sum[1] / window, sum[2] / window, sum[3] / window);
-            for (int c = 0; c < 4; ++c)
-                sum[c] += at(x + radius + 1, c) - at(x - radius, c);
-        }
+    int sum = 0;
+    for (int x = -radius; x <= radius; ++x)
+        sum += at(x);
+    for (int x = 0; x < count; ++x) {
+        first[x * step] = uchar(sum / window);
+        sum += at(x + radius + 1) - at(x - radius);
     }
 }
 
-QImage transposed(const QImage& image)
-{
-    return image.transformed(QTransform(0, 1, 1, 0, 0, 0));
-}
-
-// Three box passes approximate a Gaussian; each pass's radius follows from sigma.
-void gaussianBlur(QImage& image, double sigma)
+// Three box passes along each axis approximate a Gaussian; each pass's radius follows from sigma.
+// The shadow has one colour, so only its coverage (an alpha image) is blurred.
+void gaussianBlur(QImage& alpha, double sigma)
 {
     if (sigma <= 0)
         return;
     const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-    for (int pass = 0; pass < 3; ++pass)
-        boxBlurRows(image, r);
-    image = transposed(image);
-    for (int pass = 0; pass < 3; ++pass)
-        boxBlurRows(image, r);
-    image = transposed(image);
+    std::vector<int> copy;
+    for (int y = 0; y < alpha.height(); ++y)
+        for (int pass = 0; pass < 3; ++pass)
+            boxBlurLine(alpha.scanLine(y), alpha.width(), 1, r, copy);
+    uchar* bits = alpha.bits();
+    for (int x = 0; x < alpha.width(); ++x)
+        for (int pass = 0; pass < 3; ++pass)
+            boxBlurLine(bits + x, alpha.height(), alpha.bytesPerLine(), r, copy);
 }
 
 }  // namespace
@@ -74,22 +61,30 @@ void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle
     const double spread = std::ceil(3 * sigma);
     const QRectF area = shapeRect.adjusted(-spread, -spread, spread, spread);
     const double dpr = std::max(1.0, devicePixelRatio);
-    QImage image(QSize(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr))),
-                 QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    const QSize pixels(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
+    QImage coverage(pixels, QImage::Format_Alpha8);
+    if (coverage.isNull())
         return;
-    image.fill(Qt::transparent);
+    coverage.fill(0);
     {
-        QPainter p(&image);
+        QPainter p(&coverage);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(dpr, dpr);
         QSShapeStyle silhouette;
         silhouette.radius = style.radius;
         silhouette.capsule = style.capsule;
-        silhouette.fill = style.color;
+        silhouette.fill = Qt::black;
         paintShape(p, QRectF(QPointF(spread, spread), shapeRect.size()), silhouette);
     }
-    gaussianBlur(image, sigma * dpr);
+    gaussianBlur(coverage, sigma * dpr);
+    // The colour, kept where the blurred coverage is.
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(style.color);
+    {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, coverage);
+    }
     image.setDevicePixelRatio(dpr);
     painter.drawImage(area.topLeft() + QPointF(style.offsetX, style.offsetY), image);
 }

@@ -28,6 +28,8 @@ struct Case {
     QList<K> texts;        ///< texts (in the case's language) that must show
     QStringList literals;  ///< texts that are the same in both languages
     bool scrim = false;    ///< a dialog's scrim darkens the whole window
+    QString paperTheme;    ///< the theme whose paper shows, when the page changes the theme
+    QString selectedTheme; ///< the settings page: the segment the theme row selects
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -79,6 +81,50 @@ QList<Case> allCases()
             cases << Case{QStringLiteral("dialog_%1_%2_%3").arg(d.value, theme, langText(lang)).toStdString(),
                           {{"QS_RESET", "1"}, {"QS_SEED", "mixed"}, {"QS_DIALOG", d.value}},
                           lang, theme, d.present, {"welcome"}, d.texts, {}, true};
+        }
+        // The settings page: in two themes, a stored red that the page turns into dark (Night
+        // selected), and at an accessibility text size.
+        const QList<K> settingsTexts{K::settingsTitle, K::appearanceTitle, K::colorTheme, K::themeSystem, K::themeLight,
+                                     K::themeDark, K::northTrueShort, K::unitsMetricShort, K::fieldSampleDataTitle,
+                                     K::resetPreview, K::reset, K::aboutPreviewLink, K::usingPreview};
+        const QStringList settingsLiterals{"中文", "English", "DD", "DDM", "DMS", "hPa", "inHg", "mmHg"};
+        const QStringList settingsRows{"field.settings.theme", "field.settings.language", "field.settings.north",
+                                       "field.settings.units", "field.settings.coords", "field.settings.pressure",
+                                       "field.settings.sampleData", "field.settings.reset", "backButton", "page.settings"};
+        const struct {
+            const char* name;
+            QList<std::pair<QString, QString>> extra;
+            QString theme, paperTheme, selected;
+        } settingsCases[] = {
+            {"settings", {}, themes[cycle % themes.size()] == "red" ? "light" : themes[cycle % themes.size()], {}, {}},
+            {"settings", {}, "red", "dark", "2"},
+            {"settings_textscale", {{"FELLMARK_TEXT_SCALE", "1.8"}}, themes[(cycle + 1) % 3], {}, {}},
+        };
+        for (const auto& sc : settingsCases) {
+            ++cycle;
+            Case c{QStringLiteral("%1_%2_%3").arg(sc.name, sc.theme, langText(lang)).toStdString(),
+                   {{"QS_RESET", "1"}, {"QS_PUSH", "settings"}}, lang, sc.theme, settingsRows,
+                   {"welcome", "field.topbar.settings", "field.settings.resetConfirm.action"}, settingsTexts, settingsLiterals};
+            c.switches << sc.extra;
+            c.paperTheme = sc.paperTheme;
+            c.selectedTheme = sc.selected.isEmpty() ? QStringLiteral("%1").arg(themes.indexOf(sc.theme)) : sc.selected;
+            cases << c;
+        }
+        // The static text pages.
+        const struct {
+            const char* push;
+            QList<K> texts;
+        } legalPages[] = {
+            {"help", {K::helpTitle, K::helpSubtitle, K::tryInstruments, K::helpInstruments}},
+            {"privacy", {K::privacyTitle, K::privacySubtitleDevice, K::storedWhat, K::storedWhatCopyDevice}},
+            {"terms", {K::termsTitle, K::termsSubtitle, K::prototypeTerms, K::prototypeTermsCopyDevice}},
+        };
+        for (const auto& l : legalPages) {
+            const QString theme = themes[cycle++ % themes.size()];
+            cases << Case{QStringLiteral("%1_%2_%3").arg(l.push, theme, langText(lang)).toStdString(),
+                          {{"QS_RESET", "1"}, {"QS_PUSH", l.push}}, lang, theme,
+                          {QStringLiteral("page.%1").arg(l.push), "backButton", "legal.subtitle"},
+                          {"welcome", "field.topbar.settings"}, l.texts, {}};
         }
         // The onboarding pages; the back button shows from the second page on.
         const K titles[] = {K::welcomePlaceTitle, K::welcomeCompassTitle, K::welcomeTrailTitle};
@@ -158,7 +204,7 @@ TEST_P(Screenshots, RendersWithoutWarningsAndShowsWhatItShould)
     // The bar behind the top-left corner is paper in every screen shown here, darkened by the
     // scrim while a dialog shows.
     const QColor corner = image.pixelColor(4, 4);
-    const QColor paper = paletteOf(c.theme).paper;
+    const QColor paper = paletteOf(c.paperTheme.isEmpty() ? c.theme : c.paperTheme).paper;
     const int difference = std::abs(corner.red() - paper.red()) + std::abs(corner.green() - paper.green())
                          + std::abs(corner.blue() - paper.blue());
     if (c.scrim) {
@@ -184,6 +230,33 @@ TEST_P(Screenshots, RendersWithoutWarningsAndShowsWhatItShould)
         EXPECT_TRUE(texts.contains(::tr(c.lang, key))) << "missing text " << ::tr(c.lang, key).toStdString();
     for (const QString& literal : c.literals)
         EXPECT_TRUE(texts.contains(literal)) << "missing text " << literal.toStdString();
+
+    // The settings page's theme row: the selected segment is raised off the soft track, the
+    // others are the track itself. Probed on the segment's middle column 3 px below its top,
+    // clear of the label.
+    if (!c.selectedTheme.isEmpty()) {
+        QRectF row;
+        QList<std::pair<QString, QRectF>> segments;
+        for (const QJsonValue& item : items) {
+            const QRectF box(item["x"].toDouble(), item["y"].toDouble(), item["width"].toDouble(), item["height"].toDouble());
+            const QString name = item["objectName"].toString();
+            if (name == "field.settings.theme")
+                row = box;
+            else if (name.startsWith("segment") && row.contains(box))
+                segments << std::pair{name, box};
+        }
+        ASSERT_EQ(segments.size(), 3) << "the theme row offers system, light and dark";
+        const QColor soft = paletteOf(c.paperTheme.isEmpty() ? c.theme : c.paperTheme).bgSoft;
+        for (const auto& [name, box] : segments) {
+            const QColor probe = image.pixelColor(QPointF(box.center().x(), box.top() + 3).toPoint());
+            const int off = std::abs(probe.red() - soft.red()) + std::abs(probe.green() - soft.green())
+                          + std::abs(probe.blue() - soft.blue());
+            if (name == "segment" + c.selectedTheme)
+                EXPECT_GT(off, 6) << name.toStdString() << " is selected: " << probe.name().toStdString();
+            else
+                EXPECT_LE(off, 6) << name.toStdString() << ": " << probe.name().toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(App, Screenshots, testing::ValuesIn(allCases()),

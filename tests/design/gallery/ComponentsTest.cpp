@@ -1,8 +1,10 @@
 // Behaviour of the QML components that lives in QML: line limits, widths, states, touches.
 #include "QmlHarness.h"
+#include "design/QSPalette.h"
 
 #include <QQmlProperty>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,12 @@ QVariant attached(QObject* o, const char* name)
 }
 
 double num(QObject* o, const char* name) { return o->property(name).toDouble(); }
+
+bool near(const QColor& a, const QColor& b, int levels = 3)
+{
+    return std::abs(a.red() - b.red()) <= levels && std::abs(a.green() - b.green()) <= levels
+           && std::abs(a.blue() - b.blue()) <= levels;
+}
 
 void expectNoWarnings()
 {
@@ -201,6 +209,75 @@ FieldSegmentedControl {
     // Tapping the chosen segment writes the same value again.
     QTest::mouseClick(&h.window(), Qt::LeftButton, {}, third->mapToScene(QPointF(10, 10)).toPoint());
     EXPECT_EQ(root->property("written").toStringList(), (QStringList{"c", "c"}));
+    expectNoWarnings();
+}
+
+TEST(FieldSwitch, ReportsTheNewValueAndShowsOnlyWhatItIsGiven)
+{
+    QmlHarness h;
+    QQuickItem* root = h.load(R"(
+Item {
+    width: 80; height: 40
+    property var written: []
+    FieldSwitch { objectName: "off"; x: 4; y: 4; pal: QSAppearance.light; onSwitched: (on) => written.push(on) }
+})");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    QQuickItem* sw = h.find("off");
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->width(), 51);
+    EXPECT_EQ(sw->height(), 31);
+    const QPoint middle = sw->mapToScene(QPointF(25, 15)).toPoint();
+    const QImage off = h.grab();
+    EXPECT_TRUE(near(off.pixelColor(sw->mapToScene(QPointF(42, 15)).toPoint()), QSPalette::light().bgSoft)) << "off: the soft track";
+    EXPECT_TRUE(near(off.pixelColor(sw->mapToScene(QPointF(12, 15)).toPoint()), Qt::white)) << "the knob on the left";
+    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, middle);
+    EXPECT_EQ(root->property("written").toList(), QVariantList{true});
+    // The caller owns the value: nothing changes until it writes it.
+    EXPECT_FALSE(sw->property("on").toBool());
+    sw->setProperty("on", true);
+    QTest::qWait(400);
+    const QImage on = h.grab();
+    EXPECT_TRUE(near(on.pixelColor(sw->mapToScene(QPointF(8, 15)).toPoint()), QSPalette::light().accent)) << "on: accent";
+    EXPECT_TRUE(near(on.pixelColor(sw->mapToScene(QPointF(36, 15)).toPoint()), Qt::white)) << "the knob on the right";
+    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, middle);
+    EXPECT_EQ(root->property("written").toList(), (QVariantList{true, false}));
+    expectNoWarnings();
+}
+
+TEST(FieldAlert, DestructiveActionFirstThenCancelAndTheScrimCancels)
+{
+    QmlHarness h;
+    QQuickItem* root = h.load(R"(
+Item {
+    width: 393; height: 700
+    property var events: []
+    FieldAlert {
+        objectName: "alert"; anchors.fill: parent; pal: QSAppearance.light; shown: true
+        title: "Reset all data?"; message: "Gone for good."; actionText: "Reset data"; cancelText: "Cancel"
+        onAction: events.push("action")
+        onCancel: events.push("cancel")
+    }
+})");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    QQuickItem* action = h.find("alert.action");
+    QQuickItem* cancel = h.find("alert.cancel");
+    ASSERT_TRUE(action && cancel);
+    EXPECT_LT(action->mapToScene({}).y(), cancel->mapToScene({}).y());
+    EXPECT_GE(action->height(), 44);
+    QQuickItem* actionLabel = findText(action, "Reset data");
+    ASSERT_NE(actionLabel, nullptr);
+    EXPECT_EQ(actionLabel->property("color").value<QColor>(), QSPalette::light().signal);
+    EXPECT_TRUE(findText(root, "Gone for good."));
+    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, action->mapToScene(QPointF(action->width() / 2, 24)).toPoint());
+    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, cancel->mapToScene(QPointF(cancel->width() / 2, 24)).toPoint());
+    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(root->property("events").toStringList(), (QStringList{"action", "cancel", "cancel"}));
+    // Hidden, it takes no touches.
+    h.find("alert")->setProperty("shown", false);
+    QTest::qWait(300);
+    EXPECT_FALSE(h.find("alert")->isVisible());
     expectNoWarnings();
 }
 

@@ -1,0 +1,57 @@
+import QtQuick
+import Fellmark.Design
+
+// A page's own confirmation over a scrim: a title, a message, and two full-width buttons under
+// hairlines, the destructive action (in `signal`) first, then cancel. The page decides when it
+// shows (`shown`) and what the buttons do; a tap on the scrim cancels. It fades in and out over
+// 0.16 s and takes touches only while shown. Identifiers: "<objectName>.action" and ".cancel".
+Item {
+    id: root
+    required property qsPalette pal
+    property bool shown: false
+    property string title
+    property string message
+    property string actionText
+    property string cancelText
+    signal action()
+    signal cancel()
+
+    opacity: shown ? 1 : 0
+    visible: opacity > 0
+    enabled: shown
+    Behavior on opacity {
+        NumberAnimation { duration: 160; easing.type: Easing.OutQuad }
+    }
+
+    QSScrim {
+        anchors.fill: parent
+        onDismiss: root.cancel()
+    }
+    QSDialogCard {
+        width: parent.width
+        anchors.verticalCenter: parent.verticalCenter
+        pal: root.pal
+
+        QSDialogHeader {
+            pal: root.pal
+            title: root.title
+            description: root.message
+            bottomPadding: 18
+        }
+        FieldAlertButton {
+            objectName: root.objectName + ".action"
+            width: parent.width
+            pal: root.pal
+            destructive: true
+            text: root.actionText
+            onClicked: root.action()
+        }
+        FieldAlertButton {
+            objectName: root.objectName + ".cancel"
+            width: parent.width
+            pal: root.pal
+            text: root.cancelText
+            onClicked: root.cancel()
+        }
+    }
+}

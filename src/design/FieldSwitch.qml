@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Templates as T
+import Fellmark.Design
+
+// An on/off switch: a 51 by 31 capsule, filled `accent` when on and `bgSoft` with a hairline when
+// off, with a white knob that glides to its side. The caller owns the value: a tap emits
+// `switched(newValue)` and the caller writes it, so `on` always shows the stored value.
+T.AbstractButton {
+    id: root
+    required property qsPalette pal
+    property bool on: false
+    signal switched(bool on)
+
+    implicitWidth: 51
+    implicitHeight: 31
+    padding: 0
+    focusPolicy: Qt.NoFocus
+    Accessible.role: Accessible.CheckBox
+    Accessible.checkable: true
+    Accessible.checked: root.on
+    onClicked: root.switched(!root.on)
+
+    contentItem: Item {}
+    background: Item {
+        QSShape {
+            anchors.fill: parent
+            capsule: true
+            fill: root.on ? root.pal.accent : root.pal.bgSoft
+            stroke: root.on ? "transparent" : root.pal.line
+            strokeWidth: 1 / 3
+        }
+        Item {
+            id: knob
+            width: root.height - 4
+            height: width
+            y: 2
+            x: root.on ? root.width - width - 2 : 2
+            Behavior on x {
+                SpringAnimation { spring: QSMotion.selectSpring; damping: QSMotion.selectDamping; epsilon: 0.25 }
+            }
+            QSShadow {
+                anchors.fill: parent
+                anchors.margins: -bleed
+                capsule: true
+                color: Qt.rgba(0, 0, 0, 0.18)
+                blur: 3
+                offsetY: 1
+            }
+            QSShape {
+                anchors.fill: parent
+                capsule: true
+                fill: "#FFFFFF"
+            }
+        }
+    }
+}

@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Templates as T
+import Fellmark.Design
+import Fellmark.State
+import Fellmark.Pages
+
+// The settings page: the appearance and units cards of segmented preferences, the data card
+// (demo readings, reset), the links and the closing note, with the reset confirmation in the
+// frame's overlay. Everything shown and done comes from FieldSettingsViewModel.
+PushedPageFrame {
+    id: page
+    objectName: "page.settings"
+    title: settings.texts.title
+    topPadding: 2
+    bottomPadding: 26
+    closeOverlay: () => settings.dismissOverlay()
+    onAppeared: settings.leaveRedTheme()
+
+    FieldSettingsViewModel {
+        id: settings
+        appState: AppState
+    }
+
+    FieldGroupLabel {
+        width: parent.width
+        pal: page.pal
+        title: settings.texts.appearanceTitle
+    }
+    SettingsPreferenceCard {
+        objectName: "field.settings.appearanceCard"
+        width: parent.width
+        pal: page.pal
+        model: settings
+        firstRow: 0
+        rowCount: 3
+    }
+    FieldGroupLabel {
+        width: parent.width
+        pal: page.pal
+        title: settings.texts.unitsTitle
+    }
+    SettingsPreferenceCard {
+        objectName: "field.settings.unitsCard"
+        width: parent.width
+        pal: page.pal
+        model: settings
+        firstRow: 3
+        rowCount: 3
+    }
+    FieldGroupLabel {
+        width: parent.width
+        pal: page.pal
+        title: settings.texts.dataTitle
+    }
+    FieldCard {
+        width: parent.width
+        pal: page.pal
+        Column {
+            width: parent.width
+            Item {
+                id: sampleRow
+                objectName: "field.settings.sampleData"
+                width: parent.width
+                height: Math.max(sampleCopy.implicitHeight, sampleSwitch.implicitHeight) + 24
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: settings.texts.sampleDataTitle
+                Accessible.checked: settings.sampleDataOn
+                SettingsCopy {
+                    id: sampleCopy
+                    x: 16
+                    y: 12
+                    width: parent.width - 32 - 12 - sampleSwitch.width
+                    pal: page.pal
+                    title: settings.texts.sampleDataTitle
+                    help: settings.texts.sampleDataHelp
+                    TapHandler {
+                        onTapped: settings.toggleSampleData()
+                    }
+                }
+                FieldSwitch {
+                    id: sampleSwitch
+                    objectName: "field.settings.sampleData.switch"
+                    x: parent.width - 16 - width
+                    anchors.verticalCenter: parent.verticalCenter
+                    pal: page.pal
+                    on: settings.sampleDataOn
+                    Accessible.name: settings.texts.sampleDataTitle
+                    onSwitched: (on) => settings.setSampleData(on)
+                }
+            }
+            QSLine {
+                x: 16
+                width: parent.width - 16
+                color: page.pal.line
+            }
+            Item {
+                width: parent.width
+                height: Math.max(resetCopy.implicitHeight, resetButton.implicitHeight) + 20
+                SettingsCopy {
+                    id: resetCopy
+                    x: 16
+                    y: 10
+                    // 14 on either side of a spacer of at least 8.
+                    width: parent.width - 32 - 36 - resetButton.width
+                    pal: page.pal
+                    title: settings.texts.resetTitle
+                    help: settings.texts.resetHelp
+                }
+                T.AbstractButton {
+                    id: resetButton
+                    objectName: "field.settings.reset"
+                    x: parent.width - 16 - width
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: implicitContentWidth
+                    implicitHeight: Math.max(44, implicitContentHeight)
+                    padding: 0
+                    text: settings.texts.reset
+                    Accessible.name: text
+                    onClicked: settings.askReset()
+                    contentItem: QSText {
+                        text: resetButton.text
+                        font: QSType.subheadlineSemibold14
+                        color: page.pal.signal
+                        opacity: resetButton.down ? 0.6 : 1
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+            }
+        }
+    }
+    Item {
+        width: 1
+        height: 18
+    }
+    FieldCard {
+        width: parent.width
+        pal: page.pal
+        Column {
+            width: parent.width
+            Repeater {
+                model: 4
+                Column {
+                    id: linkItem
+                    required property int index
+                    x: 14
+                    width: parent.width - 28
+                    QSLine {
+                        visible: linkItem.index > 0
+                        x: 46
+                        width: parent.width - 46
+                        color: page.pal.line
+                    }
+                    SettingsLinkRow {
+                        width: parent.width
+                        pal: page.pal
+                        symbol: settings.links[linkItem.index].icon
+                        text: settings.links[linkItem.index].title
+                        onClicked: settings.openLink(linkItem.index)
+                    }
+                }
+            }
+        }
+    }
+    QSText {
+        x: 2
+        width: parent.width - 4
+        topPadding: 16
+        text: settings.texts.note
+        font: QSType.subheadlineRegular14
+        color: page.pal.muted
+    }
+
+    overlay: FieldAlert {
+        objectName: "field.settings.resetConfirm"
+        anchors.fill: parent
+        pal: page.pal
+        shown: settings.confirmingReset
+        title: settings.texts.confirmTitle
+        message: settings.texts.confirmDescription
+        actionText: settings.texts.confirmAction
+        cancelText: settings.texts.cancel
+        onAction: settings.confirmReset()
+        onCancel: settings.cancelReset()
+    }
+}

@@ -1,0 +1,285 @@
+#include "screens/pages/FieldSettingsViewModel.h"
+
+#include "design/QSTextStyle.h"
+#include "state/QSDialog.h"
+#include "state/Route.h"
+
+#include <cmath>
+#include <span>
+
+namespace {
+
+/// One option of a row: its label key, or a fixed label that is the same in both languages.
+struct Option {
+    std::optional<K> key;
+    const char16_t* fixed = nullptr;
+};
+
+constexpr std::array<Option, 3> themeOptions{{{K::themeSystem}, {K::themeLight}, {K::themeDark}}};
+constexpr std::array<Option, 2> languageOptions{{{std::nullopt, u"中文"}, {std::nullopt, u"English"}}};
+constexpr std::array<Option, 2> northOptions{{{K::northTrueShort}, {K::northMagneticShort}}};
+constexpr std::array<Option, 2> unitsOptions{{{K::unitsMetricShort}, {K::unitsImperialShort}}};
+constexpr std::array<Option, 3> coordsOptions{{{std::nullopt, u"DD"}, {std::nullopt, u"DDM"}, {std::nullopt, u"DMS"}}};
+constexpr std::array<Option, 3> pressureOptions{{{std::nullopt, u"hPa"}, {std::nullopt, u"inHg"}, {std::nullopt, u"mmHg"}}};
+
+std::span<const Option> optionsOf(SettingsRow row)
+{
+    switch (row) {
+    case SettingsRow::theme: return themeOptions;
+    case SettingsRow::language: return languageOptions;
+    case SettingsRow::north: return northOptions;
+    case SettingsRow::units: return unitsOptions;
+    case SettingsRow::coords: return coordsOptions;
+    case SettingsRow::pressure: return pressureOptions;
+    }
+    return {};
+}
+
+/// The option index of an enum value: the options list the cases in declaration order.
+template <typename E> int indexOf(E value) { return int(value); }
+
+/// The case at an option index; the caller has checked the index against the row's options.
+template <typename E> E caseAt(int option) { return allCases<E>()[std::size_t(option)]; }
+
+struct Link {
+    const char* icon;
+    K title;
+};
+constexpr std::array<Link, 4> linkTable{{
+    {"info.circle", K::aboutPreviewLink},
+    {"questionmark.circle", K::usingPreview},
+    {"hand.raised", K::privacy},
+    {"doc.text", K::terms},
+}};
+
+std::optional<SettingsRow> rowAt(int index)
+{
+    if (index < 0 || index >= int(settingsRows.size()))
+        return std::nullopt;
+    return settingsRows[std::size_t(index)];
+}
+
+}  // namespace
+
+QString settingsRowName(SettingsRow row)
+{
+    switch (row) {
+    case SettingsRow::theme: return QStringLiteral("theme");
+    case SettingsRow::language: return QStringLiteral("language");
+    case SettingsRow::north: return QStringLiteral("north");
+    case SettingsRow::units: return QStringLiteral("units");
+    case SettingsRow::coords: return QStringLiteral("coords");
+    case SettingsRow::pressure: return QStringLiteral("pressure");
+    }
+    return {};
+}
+
+K settingsRowLabelKey(SettingsRow row)
+{
+    switch (row) {
+    case SettingsRow::theme: return K::colorTheme;
+    case SettingsRow::language: return K::languageLabel;
+    case SettingsRow::north: return K::northReference;
+    case SettingsRow::units: return K::distanceElevation;
+    case SettingsRow::coords: return K::coordinates;
+    case SettingsRow::pressure: return K::pressure;
+    }
+    return K::colorTheme;
+}
+
+QStringList settingsOptionLabels(SettingsRow row, Lang lang)
+{
+    QStringList labels;
+    for (const Option& o : optionsOf(row))
+        labels << (o.key ? ::tr(lang, *o.key) : QString::fromUtf16(o.fixed));
+    return labels;
+}
+
+int settingsOptionCount(SettingsRow row) { return int(optionsOf(row).size()); }
+
+int shownSettingsOption(SettingsRow row, const QSPreferences& prefs)
+{
+    switch (row) {
+    case SettingsRow::theme: return indexOf(prefs.theme == QSTheme::red ? QSTheme::dark : prefs.theme);
+    case SettingsRow::language: return indexOf(prefs.language);
+    case SettingsRow::north: return indexOf(prefs.north);
+    case SettingsRow::units: return indexOf(prefs.units);
+    case SettingsRow::coords: return indexOf(prefs.coords);
+    case SettingsRow::pressure: return indexOf(prefs.pressure);
+    }
+    return -1;
+}
+
+std::optional<QSPreferences> withSettingsOption(QSPreferences prefs, SettingsRow row, int option)
+{
+    if (option < 0 || option >= settingsOptionCount(row))
+        return std::nullopt;
+    switch (row) {
+    case SettingsRow::theme: prefs.theme = caseAt<QSTheme>(option); break;
+    case SettingsRow::language: prefs.language = caseAt<Lang>(option); break;
+    case SettingsRow::north: prefs.north = caseAt<QSNorth>(option); break;
+    case SettingsRow::units: prefs.units = caseAt<QSUnits>(option); break;
+    case SettingsRow::coords: prefs.coords = caseAt<QSCoords>(option); break;
+    case SettingsRow::pressure: prefs.pressure = caseAt<QSPressure>(option); break;
+    }
+    return prefs;
+}
+
+std::optional<QSPreferences> leavingRedTheme(const QSPreferences& prefs)
+{
+    if (prefs.theme != QSTheme::red)
+        return std::nullopt;
+    QSPreferences changed = prefs;
+    changed.theme = QSTheme::dark;
+    return changed;
+}
+
+bool isAccessibilitySize(double textScale)
+{
+    // 28 / 17 in floating point times 17 may land a hair under 28.
+    return std::isfinite(textScale) && 17.0 * textScale >= 28.0 - 1e-9;
+}
+
+FieldSettingsViewModel::FieldSettingsViewModel(QObject* parent)
+    : ScreenModel(parent), m_accessibilitySize(isAccessibilitySize(textScaleFactor()))
+{
+}
+
+void FieldSettingsViewModel::stateAttached(AppState&)
+{
+    connectState(&AppState::prefsChanged, &FieldSettingsViewModel::valuesChanged);
+}
+
+QVariantList FieldSettingsViewModel::rows() const
+{
+    QVariantList out;
+    for (SettingsRow row : settingsRows) {
+        QVariantList options;
+        const QStringList labels = settingsOptionLabels(row, language());
+        for (int i = 0; i < labels.size(); ++i)
+            options << QVariantMap{{"value", i}, {"label", labels[i]}};
+        out << QVariantMap{{"name", settingsRowName(row)}, {"label", text(settingsRowLabelKey(row))}, {"options", options}};
+    }
+    return out;
+}
+
+QVariantList FieldSettingsViewModel::shownOptions() const
+{
+    const QSPreferences prefs = appState() ? appState()->prefs() : QSPreferences::defaults();
+    QVariantList out;
+    for (SettingsRow row : settingsRows)
+        out << shownSettingsOption(row, prefs);
+    return out;
+}
+
+bool FieldSettingsViewModel::sampleDataOn() const
+{
+    return appState() && appState()->prefs().showSampleData.value_or(false);
+}
+
+QVariantList FieldSettingsViewModel::links() const
+{
+    QVariantList out;
+    for (const Link& link : linkTable)
+        out << QVariantMap{{"icon", QString::fromLatin1(link.icon)}, {"title", text(link.title)}};
+    return out;
+}
+
+QVariantMap FieldSettingsViewModel::texts() const
+{
+    static const std::pair<const char*, K> table[] = {
+        {"title", K::settingsTitle},
+        {"back", K::back},
+        {"appearanceTitle", K::appearanceTitle},
+        {"unitsTitle", K::unitsTitle},
+        {"dataTitle", K::fieldDataTitle},
+        {"sampleDataTitle", K::fieldSampleDataTitle},
+        {"sampleDataHelp", K::fieldSampleDataHelp},
+        {"resetTitle", K::resetPreview},
+        {"resetHelp", K::resetPreviewHelp},
+        {"reset", K::reset},
+        {"confirmTitle", K::resetConfirmTitle},
+        {"confirmDescription", K::resetConfirmDescription},
+        {"confirmAction", K::resetConfirmLabel},
+        {"cancel", K::cancel},
+        {"note", K::fieldSettingsNote},
+    };
+    QVariantMap out;
+    for (const auto& [name, key] : table)
+        out.insert(QString::fromLatin1(name), text(key));
+    return out;
+}
+
+bool FieldSettingsViewModel::choose(int rowIndex, int option)
+{
+    AppState* state = appState();
+    const auto row = rowAt(rowIndex);
+    if (!state || !row)
+        return false;
+    const auto prefs = withSettingsOption(state->prefs(), *row, option);
+    if (!prefs)
+        return false;
+    state->setPrefs(*prefs);
+    if (*row == SettingsRow::theme)
+        state->showToast(text(K::savedPref));
+    return true;
+}
+
+void FieldSettingsViewModel::setSampleData(bool on)
+{
+    if (AppState* state = appState())
+        state->setShowSampleData(on);
+}
+
+void FieldSettingsViewModel::toggleSampleData() { setSampleData(!sampleDataOn()); }
+
+void FieldSettingsViewModel::setConfirmingReset(bool on)
+{
+    if (m_confirmingReset == on)
+        return;
+    m_confirmingReset = on;
+    emit confirmingResetChanged();
+}
+
+void FieldSettingsViewModel::askReset() { setConfirmingReset(true); }
+
+void FieldSettingsViewModel::confirmReset()
+{
+    // Only an open confirmation resets: a second tap while it fades out does nothing.
+    if (!m_confirmingReset)
+        return;
+    setConfirmingReset(false);
+    if (AppState* state = appState())
+        state->resetPreview();
+}
+
+void FieldSettingsViewModel::cancelReset() { setConfirmingReset(false); }
+
+bool FieldSettingsViewModel::dismissOverlay()
+{
+    if (!m_confirmingReset)
+        return false;
+    setConfirmingReset(false);
+    return true;
+}
+
+void FieldSettingsViewModel::openLink(int index)
+{
+    AppState* state = appState();
+    if (!state)
+        return;
+    switch (index) {
+    case 0: state->setDialog(QSDialog::aboutPreview()); break;
+    case 1: state->setCurrentPath(state->currentPath() << Route::help()); break;
+    case 2: state->setCurrentPath(state->currentPath() << Route::privacy()); break;
+    case 3: state->setCurrentPath(state->currentPath() << Route::terms()); break;
+    default: break;
+    }
+}
+
+void FieldSettingsViewModel::leaveRedTheme()
+{
+    if (AppState* state = appState())
+        if (const auto prefs = leavingRedTheme(state->prefs()))
+            state->setPrefs(*prefs);
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import Fellmark.Design
+
+// The title and help text of a settings row, 4 apart: the title semibold in `ink`, the help in
+// `muted`, wrapping onto as many lines as it needs.
+Column {
+    id: root
+    required property qsPalette pal
+    property alias title: titleText.text
+    property alias help: helpText.text
+
+    spacing: 4
+
+    QSText {
+        id: titleText
+        width: root.width
+        font: QSType.subheadlineSemibold14
+        color: root.pal.ink
+    }
+    QSText {
+        id: helpText
+        width: root.width
+        font: QSType.subheadlineRegular14
+        color: root.pal.muted
+    }
+}

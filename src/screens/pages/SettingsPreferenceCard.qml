@@ -1,0 +1,41 @@
+import QtQuick
+import Fellmark.Design
+
+// A card of preference rows: rows firstRow .. firstRow + rowCount - 1 of the settings model, 16
+// in from the card's sides, with a hairline between each two. Rows are named
+// "field.settings.<row name>" ("field.settings.theme", ...).
+FieldCard {
+    id: root
+    required property var model
+    property int firstRow: 0
+    property int rowCount: 0
+
+    Column {
+        x: 16
+        width: parent.width - 32
+        Repeater {
+            model: root.rowCount
+            Column {
+                id: entry
+                required property int index
+                readonly property int row: root.firstRow + index
+                width: parent.width
+                QSLine {
+                    visible: entry.index > 0
+                    width: parent.width
+                    color: root.pal.line
+                }
+                SettingsPreferenceRow {
+                    objectName: "field.settings." + root.model.rows[entry.row].name
+                    width: parent.width
+                    pal: root.pal
+                    label: root.model.rows[entry.row].label
+                    options: root.model.rows[entry.row].options
+                    selection: root.model.shownOptions[entry.row]
+                    stacked: root.model.accessibilitySize
+                    onActivated: (option) => root.model.choose(entry.row, option)
+                }
+            }
+        }
+    }
+}
