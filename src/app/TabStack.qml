@@ -23,8 +23,8 @@ Item {
         help: helpPage,
         privacy: privacyPage,
         terms: termsPage,
-        tripDetail: titledPage,
-        tripShare: titledPage,
+        tripDetail: tripDetailPage,
+        tripShare: tripSharePage,
         altimeter: titledPage,
         celestial: titledPage
     })
@@ -55,6 +55,14 @@ Item {
     Component {
         id: termsPage
         TermsView { pal: stackRoot.pal; tabIndex: stackRoot.tabIndex }
+    }
+    Component {
+        id: tripDetailPage
+        FieldTripDetailView { pal: stackRoot.pal; tabIndex: stackRoot.tabIndex }
+    }
+    Component {
+        id: tripSharePage
+        FieldTripShareView { pal: stackRoot.pal; tabIndex: stackRoot.tabIndex }
     }
     Component {
         id: titledPage

@@ -164,10 +164,10 @@ enum class K : std::uint16_t {
     // Share sheet and GPX export
     shareSaveCopy, shareOpen, shareReplaceTitle, shareReplaceBody,
     shareReplace, shareSaveCopyError, shareOpenError, shareCopied,
-    gpxExportError,
+    shareCopyError, gpxExportError,
 };
 
-inline constexpr std::size_t keyCount = 474;
+inline constexpr std::size_t keyCount = 475;
 
 /// The raw value of every key, indexed by the key's position in the declaration.
 inline constexpr std::array<std::string_view, keyCount> keyNames{
@@ -297,7 +297,7 @@ inline constexpr std::array<std::string_view, keyCount> keyNames{
     "fieldShareHideBrandHint", "fieldShareHideStatsHint",
     "shareSaveCopy", "shareOpen", "shareReplaceTitle", "shareReplaceBody",
     "shareReplace", "shareSaveCopyError", "shareOpenError", "shareCopied",
-    "gpxExportError",
+    "shareCopyError", "gpxExportError",
 };
 
 template <> struct EnumCases<K> {

@@ -16,11 +16,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 class ShareActions : public QObject {
     Q_OBJECT
-    QML_ELEMENT
 
 public:
     enum class SaveOutcome { saved, needsReplaceConfirmation, failed };

@@ -109,7 +109,7 @@ TEST(TextTable, KeysAreNamedByTheirOwnSpelling)
 
     // Declaration order: first, last and a few keys between, each with its own name.
     const auto cases = allCases<K>();
-    ASSERT_EQ(cases.size(), std::size_t(474));
+    ASSERT_EQ(cases.size(), std::size_t(475));
     EXPECT_EQ(cases.front(), K::navCompass);
     EXPECT_EQ(cases[464], K::fieldShareHideStatsHint);
     EXPECT_EQ(cases.back(), K::gpxExportError);

@@ -115,11 +115,13 @@ TEST(ShareCardFile, FailuresLeaveAnEarlierFileAsItWas)
     EXPECT_FALSE(writeShareCard(smallCard(), QStringLiteral("t1"), notAFolder));
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     const bool permissionsHold = !QFileInfo(dir.path()).isWritable();
-    if (permissionsHold)
+    if (permissionsHold) {
         EXPECT_FALSE(writeShareCard(smallCard(), QStringLiteral("t1"), dir.path()));
+    }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (permissionsHold)
+    if (permissionsHold) {
         EXPECT_EQ(bytesOf(path), "earlier");
+    }
 }
 
 TEST(ShareActions, DialogAnswersWithOrWithoutScheme)
