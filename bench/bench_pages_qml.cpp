@@ -3,9 +3,10 @@
 // renderer, a 393 x 852 window. For each page two figures, each the median of the runs:
 //   creation     the page component instantiated under the window's content item
 //   first frame  from then until the window has drawn and shown the frame holding the page
-// A fresh page is created for every run and destroyed after it. The window, the engine and the
-// compiled components are warm after the first run; the first run in the process is reported
-// separately as first_run_ms.
+// A fresh page is created for every run and destroyed after it. The window, the engine, the
+// compiled components and the shadow images (kept by size and colour) are warm after the first
+// run: the medians are those of a page opened again. The first run in the process (compiling the
+// page, blurring every shadow) is reported separately as first_run_ms.
 #include "app/AppShell.h"
 
 #include <QElapsedTimer>

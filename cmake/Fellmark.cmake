@@ -14,7 +14,9 @@ endfunction()
 
 # fellmark_test_suite(<name> LIBS <libraries>... [GUI])
 # One GoogleTest program made of every .cpp in the current folder. GUI programs get a
-# QGuiApplication on the offscreen platform; the others a QCoreApplication.
+# QGuiApplication on the offscreen platform; the others a QCoreApplication. Headers of tests/support
+# are found by their names ("StateFixture.h", "QmlWindow.h"); a program that opens a QML window
+# links fellmark_testwindow.
 function(fellmark_test_suite name)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -26,6 +28,8 @@ function(fellmark_test_suite name)
     target_link_libraries(${target} PRIVATE fellmark_testmain)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # The shared fixtures, record builders and the QML window harness (tests/support).
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${target} PRIVATE
     FELLMARK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FELLMARK_SHARED_DIR="${FELLMARK_SHARED_DIR}"

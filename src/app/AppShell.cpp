@@ -1,38 +1,14 @@
 #include "app/AppShell.h"
 
-#include <QJSEngine>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Fellmark_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Fellmark_StatePlugin)
+Q_IMPORT_QML_PLUGIN(Fellmark_FieldPlugin)
 Q_IMPORT_QML_PLUGIN(Fellmark_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Fellmark_AppPlugin)
-
-namespace {
-// The shell whose objects the QML singletons are. Registered once per process with a provider
-// rather than as fixed instances, so that a later shell (tests make one per case) hands out its
-// own objects to its own engine.
-AppShell* currentShell = nullptr;
-
-template <typename T> QObject* provide(T* object)
-{
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return object;
-}
-
-void registerSingletons()
-{
-    static const bool registered = [] {
-        qmlRegisterSingletonType<AppState>("Fellmark.State", 1, 0, "AppState",
-                                           [](QQmlEngine*, QJSEngine*) { return provide(&currentShell->state()); });
-        qmlRegisterSingletonType<ContentViewModel>("Fellmark.State", 1, 0, "ContentModel",
-                                                   [](QQmlEngine*, QJSEngine*) { return provide(&currentShell->model()); });
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
-}  // namespace
 
 AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnouncer>())
 {
@@ -48,8 +24,7 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
         return true;
     }();
     Q_UNUSED(styled);
-    currentShell = this;
-    registerSingletons();
+    // The singletons AppState and ContentModel hand out the state and model made last: these.
     m_engine.addImportPath(QStringLiteral("qrc:/"));
 }
 
@@ -59,8 +34,6 @@ AppShell::~AppShell()
     m_engine.clearComponentCache();
     for (QObject* root : m_engine.rootObjects())
         delete root;
-    if (currentShell == this)
-        currentShell = nullptr;
 }
 
 QUrl AppShell::windowUrl() { return QUrl(QStringLiteral("qrc:/Fellmark/App/AppWindow.qml")); }

@@ -1,9 +1,9 @@
 #pragma once
 // Everything the app's window is made of, in the order it must exist: the one AppState (created
-// before any QML loads), the root view's model, the QML engine with both as singletons of the
-// module Fellmark.State, and the window itself. main() makes one; the tests make one on the
+// before any QML loads), the root view's model, the QML engine (in which both are the singletons
+// AppState of Fellmark.State and ContentModel of Fellmark.App: the ones made last), and the window. main() makes one; the tests make one on the
 // offscreen platform with their own storage folder and providers.
-// Thread rule: main thread; one AppShell per process at a time (the QML singletons are global).
+// Thread rule: main thread; one AppShell per process at a time (a new engine gets the newest state).
 
 #include "app/ContentViewModel.h"
 #include "app/QtAnnouncer.h"

@@ -1,6 +1,7 @@
 import QtQuick
 import Fellmark.Design
 import Fellmark.State
+import Fellmark.App
 
 // The root view: the tabs and, above them in this order, the onboarding, the save-place dialog,
 // the one modal dialog and the toast. Everything comes from ContentModel; this file only places.
@@ -66,7 +67,7 @@ Item {
     }
     function syncWelcome() {
         if (ContentModel.showsWelcome)
-            welcome.setSource(Qt.resolvedUrl("WelcomeView.qml"), { pal: root.pal, app: AppState })
+            welcome.setSource(Qt.resolvedUrl("WelcomeView.qml"), { pal: root.pal })
         else
             welcome.source = ""
     }

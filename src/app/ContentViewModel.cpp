@@ -3,7 +3,15 @@
 #include "services/QSTripStats.h"
 #include "state/TestSwitches.h"
 
+#include <QJSEngine>
+
 namespace {
+
+QPointer<ContentViewModel>& currentModel()
+{
+    static QPointer<ContentViewModel> model;
+    return model;
+}
 
 struct TabRow {
     MainTab tab;
@@ -16,21 +24,6 @@ constexpr TabRow tabRows[] = {
     {MainTab::home, K::navCompass, "safari", K::homeTitle},
     {MainTab::trail, K::navTrailDevice, "figure.hiking", K::trailTitleDevice},
 };
-
-QString routeKindName(Route::Kind kind)
-{
-    switch (kind) {
-    case Route::Kind::settings: return QStringLiteral("settings");
-    case Route::Kind::tripDetail: return QStringLiteral("tripDetail");
-    case Route::Kind::tripShare: return QStringLiteral("tripShare");
-    case Route::Kind::altimeter: return QStringLiteral("altimeter");
-    case Route::Kind::celestial: return QStringLiteral("celestial");
-    case Route::Kind::help: return QStringLiteral("help");
-    case Route::Kind::privacy: return QStringLiteral("privacy");
-    case Route::Kind::terms: return QStringLiteral("terms");
-    }
-    return {};
-}
 
 /// The pages QS_PUSH may open without a trip.
 std::optional<Route> plainRouteNamed(const QString& name)
@@ -56,26 +49,20 @@ std::optional<MainTab> tabAt(int index)
 
 ContentViewModel::ContentViewModel(AppState& state, UserDefaults defaults, std::function<bool()> openSystemSettings,
                                    QObject* parent)
-    : QObject(parent), m_state(state), m_defaults(std::move(defaults)), m_openSystemSettings(std::move(openSystemSettings))
+    : ScreenModel(parent), m_state(state), m_defaults(std::move(defaults)), m_openSystemSettings(std::move(openSystemSettings))
 {
+    m_previousCurrent = currentModel();
+    currentModel() = this;
+    setAppState(&state);
     // Which state fields each shown value reads; every one of them re-reads all its inputs.
     connect(&state, &AppState::prefsChanged, this, [this] {
         emit prefsChanged();
-        emit textsChanged();
-        emit pageTitlesChanged();
         emit dialogChanged();
         emit savePlaceTextsChanged();
     });
     connect(&state, &AppState::selectedTabChanged, this, &ContentViewModel::selectedTabChanged);
-    connect(&state, &AppState::navPathsChanged, this, [this] {
-        emit pathsChanged();
-        emit pageTitlesChanged();
-    });
-    connect(&state, &AppState::tripsChanged, this, [this] {
-        emit pageTitlesChanged();
-        emit showsImportChanged();
-    });
-    connect(&state, &AppState::previewTripChanged, this, &ContentViewModel::pageTitlesChanged);
+    connect(&state, &AppState::navPathsChanged, this, &ContentViewModel::pathsChanged);
+    connect(&state, &AppState::tripsChanged, this, &ContentViewModel::showsImportChanged);
     connect(&state, &AppState::dialogChanged, this, &ContentViewModel::dialogChanged);
     connect(&state, &AppState::locationAvailabilityChanged, this, [this] {
         emit dialogChanged();
@@ -90,13 +77,23 @@ ContentViewModel::ContentViewModel(AppState& state, UserDefaults defaults, std::
     connect(&state, &AppState::toastChanged, this, &ContentViewModel::toastChanged);
 }
 
-QString ContentViewModel::text(K key, const TrArgs& args) const
+ContentViewModel::~ContentViewModel()
 {
-    return ::tr(m_state.prefs().language, key, args);
+    if (currentModel() == this)
+        currentModel() = m_previousCurrent;
+}
+
+ContentViewModel* ContentViewModel::current() { return currentModel(); }
+
+ContentViewModel* ContentViewModel::create(QQmlEngine*, QJSEngine*)
+{
+    ContentViewModel* model = current();
+    if (model)
+        QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
+    return model;
 }
 
 QString ContentViewModel::theme() const { return rawValue(m_state.prefs().theme); }
-QString ContentViewModel::language() const { return rawValue(m_state.prefs().language); }
 
 int ContentViewModel::selectedTab() const
 {
@@ -125,7 +122,7 @@ QVariantList ContentViewModel::tabs() const
 
 QString ContentViewModel::pageKey(const Route& route)
 {
-    QString key = routeKindName(route.kind);
+    QString key = Route::kindName(route.kind);
     if (route.carriesTrip())
         key += QLatin1Char(':') + route.tripId;
     return key;
@@ -137,36 +134,10 @@ QVariantList ContentViewModel::paths() const
     for (MainTab tab : MainTabs::all) {
         QVariantList pages;
         for (const Route& route : m_state.path(tab))
-            pages << QVariantMap{{"key", pageKey(route)}, {"kind", routeKindName(route.kind)}, {"tripId", route.tripId}};
+            pages << QVariantMap{{"key", pageKey(route)}, {"kind", Route::kindName(route.kind)}, {"tripId", route.tripId}};
         perTab << QVariant(pages);
     }
     return perTab;
-}
-
-QVariantMap ContentViewModel::pageTitles() const
-{
-    QVariantMap titles;
-    for (MainTab tab : MainTabs::all) {
-        for (const Route& route : m_state.path(tab)) {
-            QString title;
-            switch (route.kind) {
-            case Route::Kind::tripDetail: {
-                const auto trip = m_state.trip(route.tripId);
-                title = trip ? m_state.tripDisplayName(*trip) : text(K::fieldUntitledTrip);
-                break;
-            }
-            case Route::Kind::tripShare: title = text(K::fieldShareTitle); break;
-            case Route::Kind::settings: title = text(K::settingsTitle); break;
-            case Route::Kind::altimeter: title = text(K::navAltitude); break;
-            case Route::Kind::celestial: title = text(K::navSun); break;
-            case Route::Kind::help: title = text(K::helpTitle); break;
-            case Route::Kind::privacy: title = text(K::privacyTitle); break;
-            case Route::Kind::terms: title = text(K::termsTitle); break;
-            }
-            titles.insert(pageKey(route), title);
-        }
-    }
-    return titles;
 }
 
 bool ContentViewModel::showsImport() const { return !m_state.trips().isEmpty(); }

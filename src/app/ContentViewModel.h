@@ -9,9 +9,15 @@
 // tab's StackView follows `paths`. Texts are looked up in the interface language every time the
 // language, the trips or the location availability change, so an open dialog follows at once.
 //
+// QML: the singleton ContentModel of Fellmark.App, handing out the model made last (current(); the
+// type has no default constructor, so Qt 6.4 uses create()).
+// Its text lookup and language come from ScreenModel. The pushed pages' titles are their own
+// models' (see PushedPage.qml).
+//
 // Thread rule: main thread, like AppState.
 
 #include "state/AppState.h"
+#include "state/ScreenModel.h"
 #include "state/UserDefaults.h"
 #include "model/TextTable.h"
 
@@ -19,19 +25,22 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
-class ContentViewModel : public QObject {
+class QQmlEngine;
+class QJSEngine;
+
+class ContentViewModel : public ScreenModel {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ContentModel)
+    QML_SINGLETON
     Q_PROPERTY(QString theme READ theme NOTIFY prefsChanged)
-    Q_PROPERTY(QString language READ language NOTIFY prefsChanged)
     Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     /// [{id, label, symbol, title}] in tab order.
     Q_PROPERTY(QVariantList tabs READ tabs NOTIFY textsChanged)
     /// Per tab, in tab order, the pages pushed on it: [[{key, kind, tripId}, ...], ...].
     Q_PROPERTY(QVariantList paths READ paths NOTIFY pathsChanged)
-    /// Page key ("settings", "tripDetail:<id>", ...) to the title of its bar.
-    Q_PROPERTY(QVariantMap pageTitles READ pageTitles NOTIFY pageTitlesChanged)
     /// The trail tab's import menu shows only while there are trips.
     Q_PROPERTY(bool showsImport READ showsImport NOTIFY showsImportChanged)
     /// Texts of the shell itself: savePlace, importGpx, settingsTitle, back, cancel.
@@ -56,14 +65,17 @@ public:
     /// opens the app's page in the system settings and says whether there was one to open.
     ContentViewModel(AppState& state, UserDefaults defaults, std::function<bool()> openSystemSettings = {},
                      QObject* parent = nullptr);
+    ~ContentViewModel() override;
+
+    /// The model made last that still exists (the QML singleton), or nullptr.
+    static ContentViewModel* current();
+    static ContentViewModel* create(QQmlEngine*, QJSEngine*);
 
     QString theme() const;
-    QString language() const;
     int selectedTab() const;
     void setSelectedTab(int index);
     QVariantList tabs() const;
     QVariantList paths() const;
-    QVariantMap pageTitles() const;
     bool showsImport() const;
     QVariantMap texts() const;
     QVariantMap dialog() const;
@@ -116,9 +128,7 @@ public:
 signals:
     void prefsChanged();
     void selectedTabChanged();
-    void textsChanged();
     void pathsChanged();
-    void pageTitlesChanged();
     void showsImportChanged();
     void dialogChanged();
     void showsSavePlaceChanged();
@@ -128,11 +138,11 @@ signals:
     void showsWelcomeChanged();
 
 private:
-    QString text(K key, const TrArgs& args = {}) const;
     QString locationHelpBody(K key) const;
 
     AppState& m_state;
     UserDefaults m_defaults;
     std::function<bool()> m_openSystemSettings;
     bool m_showsWelcome = false;
+    QPointer<ContentViewModel> m_previousCurrent;
 };

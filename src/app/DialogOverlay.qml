@@ -1,6 +1,7 @@
 import QtQuick
 import Fellmark.Design
 import Fellmark.State
+import Fellmark.App
 
 // The one modal dialog of the state, centred over its scrim. A new dialog (a new id) builds a
 // fresh view, so a rename field always starts from the stored name; while it fades out the last

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Fellmark.Design
 import Fellmark.State
+import Fellmark.App
 
 // The tab bar: one item per tab, the selected one in the accent colour. A tap writes the
 // selected tab; the tab view follows the state.

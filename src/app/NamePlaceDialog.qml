@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Fellmark.Design
 import Fellmark.State
+import Fellmark.App
 
 // The save-place card: where the position comes from, the name (edited in the state itself, so
 // it survives a redraw), Cancel and Save. The field is not focused when the card opens.

@@ -1,9 +1,11 @@
 import QtQuick
 import Fellmark.Design
 import Fellmark.State
+import Fellmark.App
+import Fellmark.Field
 
 // The root page of a tab: the top bar (compact title, the tab's own button, settings) over the
-// tab's scrolling screen. Until the screens arrive, the screen is its heading alone.
+// tab's scrolling screen, made from the table below.
 Item {
     id: root
     required property int tabIndex
@@ -11,21 +13,42 @@ Item {
     required property qsPalette pal
     objectName: "tabRoot." + tab.id
 
+    // ---- The tab -> screen table --------------------------------------------------------------
+    // One entry per tab, in tab order (places, home, trail). A screen replaces its entry: put its
+    // Component here and name it in `screens`. Each screen receives
+    //   pal        qsPalette   the palette
+    //   flickable  Flickable   the tab's "qsPageScroll" flickable the screen lives in (for the
+    //                          heading's dissolve and anything that follows the scroll)
+    //   tabIndex   int         the tab's index, when the screen needs it (ContentModel.goBack)
+    // and sizes itself by its implicitHeight (the flickable's content height follows it); its width
+    // is the flickable's. It reads the state through its own model (`appState: AppState`).
+    readonly property list<Component> screens: [placesScreen, homeScreen, trailScreen]
+    Component {
+        id: placesScreen
+        PlaceholderScreen { pal: root.pal; flickable: scroll; title: root.tab.title }
+    }
+    Component {
+        id: homeScreen
+        PlaceholderScreen { pal: root.pal; flickable: scroll; title: root.tab.title }
+    }
+    Component {
+        id: trailScreen
+        PlaceholderScreen { pal: root.pal; flickable: scroll; title: root.tab.title }
+    }
+    // --------------------------------------------------------------------------------------------
+
     Flickable {
         id: scroll
         objectName: "qsPageScroll"
         anchors.fill: parent
         topMargin: bar.height
         contentWidth: width
-        contentHeight: heading.height + 24
-        QSPageHeading {
-            id: heading
-            x: 20
-            width: scroll.width - 40
-            pal: root.pal
-            title: root.tab.title
-            dissolvesUnderToolbar: true
-            scrollView: scroll
+        contentHeight: screen.height
+
+        Loader {
+            id: screen
+            width: scroll.width
+            sourceComponent: root.screens[root.tabIndex]
         }
     }
 

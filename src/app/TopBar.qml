@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Fellmark.Design
 import Fellmark.State
+import Fellmark.App
 
 // The inline bar of a tab root: paper, the compact title in the middle, and at the trailing end
 // the tab's own item and then the settings button.

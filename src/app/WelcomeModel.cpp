@@ -65,33 +65,13 @@ double welcomePhotoSide(double width, double height)
     return std::min({width - 40, 0.55 * height, 390.0});
 }
 
-WelcomeModel::WelcomeModel(QObject* parent) : QObject(parent) {}
+WelcomeModel::WelcomeModel(QObject* parent) : ScreenModel(parent) {}
 
-QObject* WelcomeModel::app() const { return m_app.data(); }
-
-void WelcomeModel::setApp(QObject* app) { setAppState(qobject_cast<AppState*>(app)); }
-
-void WelcomeModel::setAppState(AppState* app)
-{
-    if (m_app == app)
-        return;
-    disconnect(m_prefsConnection);
-    m_app = app;
-    if (app)
-        m_prefsConnection = connect(app, &AppState::prefsChanged, this, &WelcomeModel::textsChanged);
-    emit appChanged();
-    emit textsChanged();
-}
-
-namespace {
-Lang languageOf(const AppState* app) { return app ? app->prefs().language : Lang::zh; }
-}
-
-QString WelcomeModel::title() const { return ::tr(languageOf(m_app), titleKeys[size_t(m_page)]); }
-QString WelcomeModel::copy() const { return ::tr(languageOf(m_app), copyKeys[size_t(m_page)]); }
-QString WelcomeModel::continueLabel() const { return ::tr(languageOf(m_app), continueKeys[size_t(m_page)]); }
-QString WelcomeModel::skipLabel() const { return ::tr(languageOf(m_app), K::welcomeSkip); }
-QString WelcomeModel::backLabel() const { return ::tr(languageOf(m_app), K::back); }
+QString WelcomeModel::title() const { return text(titleKeys[size_t(m_page)]); }
+QString WelcomeModel::copy() const { return text(copyKeys[size_t(m_page)]); }
+QString WelcomeModel::continueLabel() const { return text(continueKeys[size_t(m_page)]); }
+QString WelcomeModel::skipLabel() const { return text(K::welcomeSkip); }
+QString WelcomeModel::backLabel() const { return text(K::back); }
 
 QString WelcomeModel::dotLabel(int page)
 {
@@ -116,8 +96,8 @@ void WelcomeModel::advance()
         setPage(m_page + 1);
         return;
     }
-    if (m_app && m_app->locationAvailability() != LocationAvailability::denied)
-        m_app->startLocation();
+    if (appState() && appState()->locationAvailability() != LocationAvailability::denied)
+        appState()->startLocation();
     emit finished();
 }
 

@@ -3,21 +3,20 @@
 // interface language, and what continue, back, the dots, a swipe and skip do. The view only lays
 // out and binds; it animates page changes except the start-page override.
 //
-// `app` is the AppState (read for the language and the location availability; the last continue
-// starts location through it). Without one the texts are Chinese and nothing is started.
+// The state (ScreenModel::appState) is read for the language and the location availability; the
+// last continue starts location through it. Without one the texts are Chinese and nothing is started.
 // `page` is always 0, 1 or 2. `finished()` is emitted by skip and by continue on the last page;
 // the model never hides itself, so every control stays usable until the owner removes the view.
 //
 // Swipes are measured in the view's own logical pixels. Thread rule: GUI thread.
 
-#include <QObject>
-#include <QPointer>
+#include "state/ScreenModel.h"
+
 #include <QString>
 #include <QStringView>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class AppState;
 
 /// The page a QS_WELCOME_PAGE value asks for (0 to 2), or nothing when the value is not a decimal
 /// integer: an optional "+" or "-", then one or more ASCII digits, nothing else, within the range
@@ -33,10 +32,9 @@ inline constexpr double welcomeSwipeMinimum = 28;
 /// 0.55 H and 390. The photo is that wide and 0.96 times that high.
 double welcomePhotoSide(double width, double height);
 
-class WelcomeModel : public QObject {
+class WelcomeModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(int page READ page NOTIFY pageChanged)
     Q_PROPERTY(int pageCount READ pageCount CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
@@ -48,10 +46,6 @@ class WelcomeModel : public QObject {
 
 public:
     explicit WelcomeModel(QObject* parent = nullptr);
-
-    QObject* app() const;
-    void setApp(QObject* app);
-    void setAppState(AppState* app);
 
     int page() const { return m_page; }
     static constexpr int pageCount() { return 3; }
@@ -85,14 +79,10 @@ public:
     Q_INVOKABLE static double photoSide(double width, double height) { return welcomePhotoSide(width, height); }
 
 signals:
-    void appChanged();
     void pageChanged();
-    void textsChanged();
     void finished();
 
 private:
     void setPage(int page);
-    QPointer<AppState> m_app;
-    QMetaObject::Connection m_prefsConnection;
     int m_page = 0;
 };

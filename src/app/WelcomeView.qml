@@ -8,9 +8,6 @@ import Fellmark.App
 //
 // Interface for the root view:
 //   pal        qsPalette   the current palette (required)
-//   app        QtObject    the AppState (default: the Fellmark.State singleton): the interface
-//                          language, the location availability and, on the last continue,
-//                          AppState.startLocation() (unless denied)
 //   startPage  int         the page a new onboarding opens on, 0 for the first (default 0);
 //                          QS_WELCOME_PAGE, when usable, overrides it each time the view is shown
 //   finished() signal      skip, or continue on the last page. The view never hides itself: the
@@ -22,7 +19,6 @@ Item {
     objectName: "welcome"
 
     required property qsPalette pal
-    property QtObject app: AppState
     property int startPage: 0
     signal finished()
 
@@ -33,7 +29,9 @@ Item {
 
     WelcomeModel {
         id: welcome
-        app: root.app
+        // The interface language, the location availability and, on the last continue,
+        // AppState.startLocation() (unless denied).
+        appState: AppState
         onFinished: root.finished()
     }
 

@@ -2,6 +2,8 @@
 
 #include "design/QSShape.h"
 
+#include <QCache>
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
 #include <algorithm>
@@ -52,19 +54,35 @@ double shadowBleed(const QSShadowStyle& style)
     return std::ceil(1.5 * std::max(0.0, style.blur) + std::max(std::abs(style.offsetX), std::abs(style.offsetY)));
 }
 
-void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle& style,
-                 double devicePixelRatio)
+namespace {
+
+// The finished shadow images, by everything that shapes them: pages draw many shadows of a few
+// sizes (every card, every segment), and a page opened again draws the same ones. Painted items
+// paint on their window's render thread, hence the lock.
+struct ShadowKey {
+    QSize pixels;
+    QSizeF shape;
+    double radius;
+    bool capsule;
+    QRgb color;
+    double blur;
+    double dpr;
+    friend bool operator==(const ShadowKey&, const ShadowKey&) = default;
+};
+size_t qHash(const ShadowKey& k, size_t seed = 0)
 {
-    if (shapeRect.isEmpty() || style.color.alpha() == 0)
-        return;
-    const double sigma = std::max(0.0, style.blur) / 2;
-    const double spread = std::ceil(3 * sigma);
-    const QRectF area = shapeRect.adjusted(-spread, -spread, spread, spread);
-    const double dpr = std::max(1.0, devicePixelRatio);
-    const QSize pixels(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
+    return qHashMulti(seed, k.pixels.width(), k.pixels.height(), k.shape.width(), k.shape.height(), k.radius,
+                      k.capsule, k.color, k.blur, k.dpr);
+}
+QMutex shadowCacheMutex;
+QCache<ShadowKey, QImage> shadowCache(32 * 1024 * 1024);  // cost: bytes
+
+QImage renderShadow(const QSize& pixels, const QSizeF& shape, double spread, const QSShadowStyle& style, double sigma,
+                    double dpr)
+{
     QImage coverage(pixels, QImage::Format_Alpha8);
     if (coverage.isNull())
-        return;
+        return {};
     coverage.fill(0);
     {
         QPainter p(&coverage);
@@ -74,7 +92,7 @@ void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle
         silhouette.radius = style.radius;
         silhouette.capsule = style.capsule;
         silhouette.fill = Qt::black;
-        paintShape(p, QRectF(QPointF(spread, spread), shapeRect.size()), silhouette);
+        paintShape(p, QRectF(QPointF(spread, spread), shape), silhouette);
     }
     gaussianBlur(coverage, sigma * dpr);
     // The colour, kept where the blurred coverage is.
@@ -86,6 +104,35 @@ void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle
         p.drawImage(0, 0, coverage);
     }
     image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+}  // namespace
+
+void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle& style,
+                 double devicePixelRatio)
+{
+    if (shapeRect.isEmpty() || style.color.alpha() == 0)
+        return;
+    const double sigma = std::max(0.0, style.blur) / 2;
+    const double spread = std::ceil(3 * sigma);
+    const QRectF area = shapeRect.adjusted(-spread, -spread, spread, spread);
+    const double dpr = std::max(1.0, devicePixelRatio);
+    const QSize pixels(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
+    const ShadowKey key{pixels, shapeRect.size(), style.radius, style.capsule, style.color.rgba(), style.blur, dpr};
+    QImage image;
+    {
+        QMutexLocker lock(&shadowCacheMutex);
+        if (const QImage* cached = shadowCache.object(key))
+            image = *cached;
+    }
+    if (image.isNull()) {
+        image = renderShadow(pixels, shapeRect.size(), spread, style, sigma, dpr);
+        if (image.isNull())
+            return;
+        QMutexLocker lock(&shadowCacheMutex);
+        shadowCache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+    }
     painter.drawImage(area.topLeft() + QPointF(style.offsetX, style.offsetY), image);
 }
 

@@ -2,6 +2,8 @@
 
 #include "model/CanonicalText.h"
 
+#include <limits>
+
 bool operator==(const QSPlace& a, const QSPlace& b)
 {
     return canonicallyEqual(a.id, b.id) && canonicallyEqual(a.name, b.name) && a.lat == b.lat
@@ -18,4 +20,9 @@ size_t qHash(const QSPlace& p, size_t seed)
     seed = combine(seed, canonicalHash(p.ele));
     seed = combine(seed, canonicalHash(p.source));
     return seed;
+}
+
+double QSPlace::elevationOrNaN() const
+{
+    return ele.value_or(std::numeric_limits<double>::quiet_NaN());
 }

@@ -50,3 +50,13 @@ size_t qHash(const QSTrip& t, size_t seed)
     seed = combine(seed, canonicalHash(t.endedAt));
     return seed;
 }
+
+QString QSTrip::statusText() const { return rawValue(status); }
+
+int QSTrip::pointCount() const
+{
+    qsizetype n = 0;
+    for (const QSSegment& segment : segments)
+        n += segment.size();
+    return int(n);
+}

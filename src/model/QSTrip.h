@@ -3,17 +3,33 @@
 // "imported", "starter" or "sample"; `kind` is "track" or "route" (open texts). The segments are
 // implicitly shared Qt lists, so copying a trip copies no points.
 // Equality and hashing as QSTripPoint. Thread rule: a plain value.
+// A gadget, so that QML reads its plain fields (registered as the value type qsTrip by
+// Fellmark.State): the status as its stored text, absent times as "", the points only counted.
 
 #include "model/QSTripPoint.h"
 #include "model/Vocabularies.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <optional>
 
 using QSSegment = QList<QSTripPoint>;
 
 struct QSTrip {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString status READ statusText)
+    Q_PROPERTY(QString source MEMBER source)
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(QString importedFrom MEMBER importedFrom)
+    Q_PROPERTY(QString startedAt READ startedAtText)
+    Q_PROPERTY(QString endedAt READ endedAtText)
+    Q_PROPERTY(int pointCount READ pointCount)
+    Q_PROPERTY(int segmentCount READ segmentCount)
+
+public:
     QString id;
     QString name;
     QSTripStatus status = QSTripStatus::active;
@@ -23,6 +39,13 @@ struct QSTrip {
     QList<QSSegment> segments;
     std::optional<QString> startedAt;
     std::optional<QString> endedAt;
+
+    QString statusText() const;
+    QString startedAtText() const { return startedAt.value_or(QString()); }
+    QString endedAtText() const { return endedAt.value_or(QString()); }
+    /// Points over every segment.
+    int pointCount() const;
+    int segmentCount() const { return int(segments.size()); }
 
     friend bool operator==(const QSTrip&, const QSTrip&);
 };

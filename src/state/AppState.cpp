@@ -1,17 +1,31 @@
 #include "state/AppState.h"
 
+#include "model/CanonicalText.h"
 #include "model/K.h"
 #include "model/TextTable.h"
+#include "state/AppStateSingleton.h"
+#include "state/PlaceListModel.h"
 #include "state/TestSwitches.h"
+#include "state/TripListModel.h"
 
 #include "services/CLHeadingProvider.h"
 #include "services/CLLocationProvider.h"
 #include "services/CMAltimeterProvider.h"
 
 #include <QCoreApplication>
+#include <QJSEngine>
 #include <cmath>
+#include <limits>
 
 namespace {
+QPointer<AppState>& currentState()
+{
+    static QPointer<AppState> state;
+    return state;
+}
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
 QByteArray switchText(const char* name)
 {
     const auto value = environmentValue(QString::fromLatin1(name));
@@ -42,6 +56,11 @@ AppState::AppState(Setup setup, QObject* parent)
     , m_announcer(std::move(setup.announcer))
     , m_savePipeline(std::make_unique<SavePipeline>())
 {
+    m_previousCurrent = currentState();
+    currentState() = this;
+    // First of all connections: every later reader of a list finds its row index rebuilt.
+    connect(this, &AppState::placesChanged, this, [this] { m_placeRows.built = false; });
+    connect(this, &AppState::tripsChanged, this, [this] { m_tripRows.built = false; });
     m_toastTimer.setSingleShot(true);
     m_toastTimer.setInterval(setup.toastMilliseconds);
     connect(&m_toastTimer, &QTimer::timeout, this, [this] { clearToastIfStill(m_toastTimerText); });
@@ -54,7 +73,91 @@ AppState::AppState(Setup setup, QObject* parent)
 AppState::~AppState()
 {
     flushSaves();
+    if (currentState() == this)
+        currentState() = m_previousCurrent;
 }
+
+AppState* AppState::current() { return currentState(); }
+
+AppState* AppStateSingleton::create(QQmlEngine*, QJSEngine*)
+{
+    AppState* state = AppState::current();
+    if (!state) {
+        qCWarning(lcDiag, "AppState singleton requested before any AppState exists");
+        return nullptr;
+    }
+    QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
+    return state;
+}
+
+// ---- what QML reads ----------------------------------------------------------------------------
+
+QString AppState::languageText() const { return rawValue(m_prefs.language); }
+QString AppState::themeText() const { return rawValue(m_prefs.theme); }
+
+PlaceListModel* AppState::placeList() const
+{
+    if (!m_placeList)
+        m_placeList = new PlaceListModel(const_cast<AppState*>(this), const_cast<AppState*>(this));
+    return m_placeList;
+}
+
+TripListModel* AppState::tripList() const
+{
+    if (!m_tripList)
+        m_tripList = new TripListModel(const_cast<AppState*>(this), const_cast<AppState*>(this));
+    return m_tripList;
+}
+
+double AppState::calibrationOrNaN() const { return m_calibration.value_or(notANumber); }
+
+int AppState::selectedTabIndex() const
+{
+    for (size_t i = 0; i < MainTabs::all.size(); ++i)
+        if (MainTabs::all[i] == m_selectedTab)
+            return int(i);
+    return 0;
+}
+
+double AppState::currentHeadingOrNaN() const { return currentHeading().value_or(notANumber); }
+double AppState::currentPressureHPAOrNaN() const { return currentPressureHPA().value_or(notANumber); }
+double AppState::currentRelativeAltitudeOrNaN() const { return currentRelativeAltitude().value_or(notANumber); }
+
+double AppState::sunAzimuth() const
+{
+    const auto sun = sunPosition();
+    return sun ? sun->azimuth : notANumber;
+}
+
+double AppState::sunAltitude() const
+{
+    const auto sun = sunPosition();
+    return sun ? sun->altitude : notANumber;
+}
+
+template <typename Record>
+qsizetype AppState::firstEqual(const QList<Record>& list, RowIndex& index, const Record& item)
+{
+    // Equal records have canonically equal ids, so no equal record lies before the first row
+    // whose id has the item's canonical hash.
+    if (!index.built) {
+        index.firstRowOfIdHash.clear();
+        index.firstRowOfIdHash.reserve(list.size());
+        for (qsizetype i = list.size() - 1; i >= 0; --i)
+            index.firstRowOfIdHash.insert(canonicalHash(list.at(i).id), i);
+        index.built = true;
+    }
+    const auto found = index.firstRowOfIdHash.constFind(canonicalHash(item.id));
+    if (found == index.firstRowOfIdHash.cend())
+        return list.indexOf(item);  // the list changed since and has not told yet
+    const qsizetype row = *found;
+    // A row handed in by a list model is that very record: no comparison of its points.
+    if (row < list.size() && (&list.at(row) == &item || list.at(row) == item))
+        return row;
+    return list.indexOf(item);
+}
+template qsizetype AppState::firstEqual(const QList<QSPlace>&, RowIndex&, const QSPlace&);
+template qsizetype AppState::firstEqual(const QList<QSTrip>&, RowIndex&, const QSTrip&);
 
 void AppState::runStartUp(Setup& setup)
 {

@@ -14,6 +14,13 @@
 // and should run when the app is suspended. A stored document that cannot be read, or that was
 // written by a newer version, is kept aside byte for byte before the first save replaces it.
 //
+// QML: the singleton AppState of the module Fellmark.State. What QML reads is plain: numbers (NaN
+// where C++ has no value), texts ("" where C++ has none), the value types qsPosition, qsPlace,
+// qsTrip and qsLocationFix, and the list models `places` and `trips` (PlaceListModel,
+// TripListModel), which announce a change of one row as that row's dataChanged. The C++ accessors
+// of the same names keep their std::optional results. The singleton handed to an engine is the
+// state made last (current()): the app makes one, tests make one per case.
+//
 // Thread rule: main thread only; the save worker sees only snapshots.
 
 #include "model/QSPlace.h"
@@ -35,20 +42,29 @@
 #include "state/MainTab.h"
 #include "state/QSDialog.h"
 #include "state/Route.h"
+#include "state/QSPosition.h"
 #include "state/SavePipeline.h"
+#include "state/StateQmlTypes.h"
 #include "state/UserDefaults.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QTimeZone>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 #include <span>
 
+class PlaceListModel;
+class TripListModel;
+
 class AppState : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("state/PlaceListModel.h")
+    Q_MOC_INCLUDE("state/TripListModel.h")
 
 public:
     /// The user-defaults key of the stored document.
@@ -83,6 +99,34 @@ public:
     explicit AppState(QObject* parent = nullptr);
     explicit AppState(Setup setup, QObject* parent = nullptr);
     ~AppState() override;
+
+    /// The state made last that still exists (the one the QML singleton hands out), or nullptr.
+    static AppState* current();
+
+    // ---- what QML reads of the document and the navigation ----------------------------------------
+    Q_PROPERTY(QString language READ languageText NOTIFY prefsChanged)
+    Q_PROPERTY(QString theme READ themeText NOTIFY prefsChanged)
+    /// The saved places and the trips as list models (the same objects for the state's lifetime).
+    Q_PROPERTY(PlaceListModel* places READ placeList CONSTANT)
+    Q_PROPERTY(TripListModel* trips READ tripList CONSTANT)
+    Q_PROPERTY(QString targetId READ targetIdText NOTIFY targetIdChanged)
+    Q_PROPERTY(QString activeTripId READ activeTripIdText NOTIFY activeTripIdChanged)
+    Q_PROPERTY(QString selectedTripId READ selectedTripIdText NOTIFY selectedTripIdChanged)
+    /// Metres; NaN when none is set.
+    Q_PROPERTY(double calibration READ calibrationOrNaN NOTIFY calibrationChanged)
+    /// The index of the selected tab in tab order (places, home, trail).
+    Q_PROPERTY(int selectedTab READ selectedTabIndex NOTIFY selectedTabChanged)
+    Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged)
+    QString languageText() const;
+    QString themeText() const;
+    PlaceListModel* placeList() const;
+    TripListModel* tripList() const;
+    QString targetIdText() const { return m_targetId.value_or(QString()); }
+    QString activeTripIdText() const { return m_activeTripId.value_or(QString()); }
+    QString selectedTripIdText() const { return m_selectedTripId.value_or(QString()); }
+    double calibrationOrNaN() const;
+    int selectedTabIndex() const;
+    QString toastText() const { return m_toast.value_or(QString()); }
 
     // ---- document fields -------------------------------------------------------------------
     const QSPreferences& prefs() const { return m_prefs; }
@@ -175,16 +219,27 @@ public:
     // ---- sensors: wiring and live readings ------------------------------------------------------
     // Derived readings keep nothing of their own: each read computes from the fields, and each
     // NOTIFY fires from every input it depends on (readingDependencies() is the one table).
+    // In QML: absent numbers are NaN; the fix is meaningful only while hasLiveLocation; the sun
+    // events reach QML through the pages' models, which format them.
     Q_PROPERTY(bool isSampleMode READ isSampleMode NOTIFY isSampleModeChanged)
-    Q_PROPERTY(std::optional<double> currentHeading READ currentHeading NOTIFY currentHeadingChanged)
+    Q_PROPERTY(double currentHeading READ currentHeadingOrNaN NOTIFY currentHeadingChanged)
     Q_PROPERTY(bool trueNorthUnavailable READ trueNorthUnavailable NOTIFY trueNorthUnavailableChanged)
     Q_PROPERTY(bool hasLiveLocation READ hasLiveLocation NOTIFY hasLiveLocationChanged)
-    Q_PROPERTY(std::optional<LocationFix> liveLocationFix READ liveLocationFix NOTIFY liveLocationFixChanged)
-    Q_PROPERTY(std::optional<double> currentPressureHPA READ currentPressureHPA NOTIFY currentPressureHPAChanged)
-    Q_PROPERTY(std::optional<double> currentRelativeAltitude READ currentRelativeAltitude NOTIFY currentRelativeAltitudeChanged)
-    Q_PROPERTY(std::optional<SolarEvents> solarEvents READ solarEvents NOTIFY solarEventsChanged)
-    Q_PROPERTY(std::optional<SolarEvents::SunPosition> sunPosition READ sunPosition NOTIFY sunPositionChanged)
-    Q_PROPERTY(std::optional<QSTrip> activeTrip READ activeTrip NOTIFY activeTripChanged)
+    Q_PROPERTY(LocationFix liveLocationFix READ liveLocationFixOrEmpty NOTIFY liveLocationFixChanged)
+    Q_PROPERTY(double currentPressureHPA READ currentPressureHPAOrNaN NOTIFY currentPressureHPAChanged)
+    Q_PROPERTY(double currentRelativeAltitude READ currentRelativeAltitudeOrNaN NOTIFY currentRelativeAltitudeChanged)
+    /// Degrees; NaN without a sun position.
+    Q_PROPERTY(double sunAzimuth READ sunAzimuth NOTIFY sunPositionChanged)
+    Q_PROPERTY(double sunAltitude READ sunAltitude NOTIFY sunPositionChanged)
+    /// The active trip; a trip with an empty id when there is none.
+    Q_PROPERTY(QSTrip activeTrip READ activeTripOrEmpty NOTIFY activeTripChanged)
+    double currentHeadingOrNaN() const;
+    LocationFix liveLocationFixOrEmpty() const { return liveLocationFix().value_or(LocationFix{}); }
+    double currentPressureHPAOrNaN() const;
+    double currentRelativeAltitudeOrNaN() const;
+    double sunAzimuth() const;
+    double sunAltitude() const;
+    QSTrip activeTripOrEmpty() const { return activeTrip().value_or(QSTrip{}); }
 
     /// Each installs its callback (holding the state weakly) and starts the provider, but only
     /// while the state's own copy of that provider's availability is inactive.
@@ -231,16 +286,26 @@ public:
     const QTimeZone& timeZone() const { return m_timeZone; }
 
     using ChangeSignal = void (AppState::*)();
+    using RowChangeSignal = void (AppState::*)(int);
+    /// One input of a derived reading: a field's signal, or the in-place change of one row.
+    struct ChangeInput {
+        ChangeInput(ChangeSignal s) : field(s) {}
+        ChangeInput(RowChangeSignal s) : row(s) {}
+        ChangeSignal field = nullptr;
+        RowChangeSignal row = nullptr;
+    };
     struct ReadingDependency {
         ChangeSignal reading;
-        std::initializer_list<ChangeSignal> inputs;
+        std::initializer_list<ChangeInput> inputs;
     };
     /// Which field signals make each derived reading notify; wired once at construction.
     static std::span<const ReadingDependency> readingDependencies();
 
     // ---- sensors: elevation fusion and reference elevation ---------------------------------------
     Q_PROPERTY(double fusedElevation READ fusedElevation NOTIFY fusedElevationChanged)
-    Q_PROPERTY(std::optional<QString> elevationSourceNote READ elevationSourceNote NOTIFY elevationSourceNoteChanged)
+    /// "" without an anchor.
+    Q_PROPERTY(QString elevationSourceNote READ elevationSourceNoteText NOTIFY elevationSourceNoteChanged)
+    QString elevationSourceNoteText() const { return elevationSourceNote().value_or(QString()); }
 
     /// Metres: the anchor carried to the current pressure, else calibration, else 1842.
     double fusedElevation() const;
@@ -263,12 +328,7 @@ public:
 
     // ---- sensors: position and target guidance ---------------------------------------------------
     /// Degrees; metres above sea level when known.
-    struct Position {
-        double lat = 0;
-        double lon = 0;
-        std::optional<double> ele;
-        friend bool operator==(const Position&, const Position&) = default;
-    };
+    using Position = QSPosition;
     /// Metres and degrees clockwise from north; distance 0 without bearing reads as no guidance.
     struct Guidance {
         double distance = 0;
@@ -277,7 +337,7 @@ public:
     };
     static constexpr double sampleLatitude = 46.497;
     static constexpr double sampleLongitude = 9.841;
-    Q_PROPERTY(Position currentPosition READ currentPosition NOTIFY currentPositionChanged)
+    Q_PROPERTY(QSPosition currentPosition READ currentPosition NOTIFY currentPositionChanged)
     /// The live fix outside sample mode, else the end of the active trip, else the sample position.
     Position currentPosition() const;
     /// Changes announced by targetGuidanceChanged().
@@ -304,11 +364,14 @@ public:
 
     // ---- trips: places and target ----------------------------------------------------------------
     // Derived readings here notify through readingDependencies(), like the sensor readings.
-    Q_PROPERTY(std::optional<QSPlace> targetPlace READ targetPlace NOTIFY targetPlaceChanged)
+    /// In QML a place with an empty id when there is none.
+    Q_PROPERTY(QSPlace targetPlace READ targetPlaceOrEmpty NOTIFY targetPlaceChanged)
     Q_PROPERTY(QString nextDefaultPlaceName READ nextDefaultPlaceName NOTIFY nextDefaultPlaceNameChanged)
     /// The first place whose id is targetId.
     std::optional<QSPlace> targetPlace() const;
-    /// The name, or the numbered default name when it is empty (numbered by list position).
+    QSPlace targetPlaceOrEmpty() const { return targetPlace().value_or(QSPlace{}); }
+    /// The name, or the numbered default name when it is empty (numbered by the position of the
+    /// first equal place in the list). The positions are indexed once per change of the list.
     Q_INVOKABLE QString placeDisplayName(const QSPlace& place) const;
     QString nextDefaultPlaceName() const;
     /// Opens the save-place dialog, or the needs-fix dialog when there is no fix to save and the
@@ -324,8 +387,11 @@ public:
     static constexpr int nameCharacterLimit = 40;
 
     // ---- trips: trip operations, import and sample preview -----------------------------------------
-    Q_PROPERTY(std::optional<QSTrip> selectedTrip READ selectedTrip NOTIFY selectedTripChanged)
-    Q_PROPERTY(std::optional<QSTrip> storedSampleTrip READ storedSampleTrip NOTIFY storedSampleTripChanged)
+    /// In QML trips with an empty id when there is none.
+    Q_PROPERTY(QSTrip selectedTrip READ selectedTripOrEmpty NOTIFY selectedTripChanged)
+    Q_PROPERTY(QSTrip storedSampleTrip READ storedSampleTripOrEmpty NOTIFY storedSampleTripChanged)
+    QSTrip selectedTripOrEmpty() const { return selectedTrip().value_or(QSTrip{}); }
+    QSTrip storedSampleTripOrEmpty() const { return storedSampleTrip().value_or(QSTrip{}); }
     /// The selected trip (also the preview), else the active trip, else the last trip.
     std::optional<QSTrip> selectedTrip() const;
     /// The preview when it has this id, else the first stored trip with it.
@@ -333,6 +399,7 @@ public:
     Q_INVOKABLE bool isPreviewTrip(const QString& id) const;
     /// The first stored "sample" trip whose segments are exactly the built-in sample track.
     std::optional<QSTrip> storedSampleTrip() const;
+    /// As placeDisplayName, over the trips.
     Q_INVOKABLE QString tripDisplayName(const QSTrip& trip) const;
     /// Renames the stored trip with the given trip's id.
     Q_INVOKABLE void renameTrip(const QSTrip& trip, const QString& name);
@@ -396,9 +463,15 @@ public:
 
 signals:
     void prefsChanged();
+    /// The list of places changed as a whole (replaced, items added or removed).
     void placesChanged();
+    /// One place changed in place (renamed, its source moved); the list is otherwise the same.
+    void placeChanged(int row);
     void targetIdChanged();
+    /// The list of trips changed as a whole (replaced, items added or removed).
     void tripsChanged();
+    /// One trip changed in place (a recorded fix, a rename, finished); nothing else changed.
+    void tripChanged(int row);
     void activeTripIdChanged();
     void selectedTripIdChanged();
     void calibrationChanged();
@@ -461,6 +534,22 @@ private:
 
     UserDefaults m_defaults;
     std::shared_ptr<Announcer> m_announcer;
+    QPointer<AppState> m_previousCurrent;
+
+    /// Emits tripChanged(index) and saves.
+    void tripEditedInPlace(qsizetype index);
+    /// The position of the first record equal to `item` (looked up by id through an index built
+    /// once per change of the list), or -1.
+    struct RowIndex {
+        QHash<size_t, qsizetype> firstRowOfIdHash;  ///< canonical hash of an id -> first row with it
+        bool built = false;
+    };
+    template <typename Record>
+    static qsizetype firstEqual(const QList<Record>& list, RowIndex& index, const Record& item);
+    mutable RowIndex m_placeRows;
+    mutable RowIndex m_tripRows;
+    mutable PlaceListModel* m_placeList = nullptr;
+    mutable TripListModel* m_tripList = nullptr;
 
     // Document fields, in document order.
     QSPreferences m_prefs;

@@ -39,7 +39,7 @@ QString AppState::placeDisplayName(const QSPlace& place) const
 {
     if (!place.name.isEmpty())
         return place.name;
-    const qsizetype index = m_places.indexOf(place);
+    const qsizetype index = firstEqual(m_places, m_placeRows, place);
     return ::tr(m_prefs.language, K::defaultPlaceName, {{QStringLiteral("n"), QString::number(index < 0 ? 1 : index + 1)}});
 }
 
@@ -133,8 +133,9 @@ void AppState::renamePlace(const QSPlace& place, const QString& name)
     const auto it = std::find_if(m_places.cbegin(), m_places.cend(), [&](const QSPlace& p) { return p.id == place.id; });
     if (it == m_places.cend())
         return;
-    m_places[it - m_places.cbegin()].name = firstCharacters(name, nameCharacterLimit);
-    emit placesChanged();
+    const qsizetype row = it - m_places.cbegin();
+    m_places[row].name = firstCharacters(name, nameCharacterLimit);
+    emit placeChanged(int(row));
     persist();
     showToast(::tr(m_prefs.language, K::placeRenamed));
 }

@@ -225,6 +225,6 @@ void AppState::recordFix(const LocationFix& fix)
         else
             segments = RecordingSession::capPoints(segments);
     }
-    emit tripsChanged();
-    persist();
+    // One row changed: views redraw that trip, the list stays as it is.
+    tripEditedInPlace(index);
 }

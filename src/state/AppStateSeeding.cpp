@@ -149,20 +149,20 @@ void AppState::seedStarterContentIfNeeded()
 void AppState::migrateStarterSources()
 {
     // Each move is an in-place change of one item: it notifies and saves.
-    const auto moveToStarter = [this](auto& items, const QStringList& starterIds, void (AppState::*changed)()) {
+    const auto moveToStarter = [this](auto& items, const QStringList& starterIds, void (AppState::*changed)(int)) {
         bool moved = false;
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (items.at(i).source == QStringLiteral("recorded") && starterIds.contains(items.at(i).id)) {
                 items[i].source = QStringLiteral("starter");
-                emit(this->*changed)();
+                emit(this->*changed)(int(i));
                 persist();
                 moved = true;
             }
         }
         return moved;
     };
-    const bool placesMoved = moveToStarter(m_places, starterPlaceIds(), &AppState::placesChanged);
-    const bool tripsMoved = moveToStarter(m_trips, starterTripIds(), &AppState::tripsChanged);
+    const bool placesMoved = moveToStarter(m_places, starterPlaceIds(), &AppState::placeChanged);
+    const bool tripsMoved = moveToStarter(m_trips, starterTripIds(), &AppState::tripChanged);
     if (placesMoved || tripsMoved)
         persist();
 }

@@ -26,7 +26,7 @@ const std::array<AppState::ReadingDependency, 20> kDependencies{{
     {&S::currentRelativeAltitudeChanged, {&S::environmentAvailabilityChanged, &S::environmentReadingChanged}},
     {&S::solarEventsChanged, {&S::locationAvailabilityChanged, &S::locationFixChanged}},
     {&S::sunPositionChanged, {&S::locationAvailabilityChanged, &S::locationFixChanged}},
-    {&S::activeTripChanged, {&S::activeTripIdChanged, &S::tripsChanged}},
+    {&S::activeTripChanged, {&S::activeTripIdChanged, &S::tripsChanged, &S::tripChanged}},
     {&S::fusedElevationChanged,
      {&S::gpsAnchorChanged, &S::calibrationChanged, &S::environmentAvailabilityChanged, &S::environmentReadingChanged}},
     // The aged text also moves with the clock; the page that shows it refreshes on its own.
@@ -34,21 +34,21 @@ const std::array<AppState::ReadingDependency, 20> kDependencies{{
      {&S::gpsAnchorChanged, &S::prefsChanged, &S::environmentAvailabilityChanged, &S::environmentReadingChanged}},
     {&S::currentPositionChanged,
      {&S::prefsChanged, &S::locationAvailabilityChanged, &S::locationFixChanged, &S::activeTripIdChanged,
-      &S::tripsChanged, &S::calibrationChanged}},
+      &S::tripsChanged, &S::tripChanged, &S::calibrationChanged}},
     // Distance and bearing ignore the elevation, hence not calibration.
     {&S::targetGuidanceChanged,
      {&S::prefsChanged, &S::locationAvailabilityChanged, &S::locationFixChanged, &S::activeTripIdChanged,
-      &S::tripsChanged}},
+      &S::tripsChanged, &S::tripChanged}},
     // Outside sample mode the difference comes from the anchor, never from the live fix.
     {&S::targetElevationDifferenceChanged,
-     {&S::prefsChanged, &S::activeTripIdChanged, &S::tripsChanged, &S::calibrationChanged, &S::gpsAnchorChanged,
+     {&S::prefsChanged, &S::activeTripIdChanged, &S::tripsChanged, &S::tripChanged, &S::calibrationChanged, &S::gpsAnchorChanged,
       &S::environmentAvailabilityChanged, &S::environmentReadingChanged}},
     // Places, trips and recording.
-    {&S::targetPlaceChanged, {&S::placesChanged, &S::targetIdChanged}},
+    {&S::targetPlaceChanged, {&S::placesChanged, &S::placeChanged, &S::targetIdChanged}},
     {&S::nextDefaultPlaceNameChanged, {&S::placesChanged, &S::prefsChanged}},
-    {&S::selectedTripChanged, {&S::selectedTripIdChanged, &S::previewTripChanged, &S::activeTripIdChanged, &S::tripsChanged}},
-    {&S::storedSampleTripChanged, {&S::tripsChanged}},
-    {&S::isRecordingInterruptedChanged, {&S::isRecordingChanged, &S::activeTripIdChanged, &S::tripsChanged}},
+    {&S::selectedTripChanged, {&S::selectedTripIdChanged, &S::previewTripChanged, &S::activeTripIdChanged, &S::tripsChanged, &S::tripChanged}},
+    {&S::storedSampleTripChanged, {&S::tripsChanged, &S::tripChanged}},
+    {&S::isRecordingInterruptedChanged, {&S::isRecordingChanged, &S::activeTripIdChanged, &S::tripsChanged, &S::tripChanged}},
 }};
 
 QByteArray yesNo(bool on) { return on ? QByteArrayLiteral("true") : QByteArrayLiteral("false"); }
@@ -77,8 +77,12 @@ void AppState::setUpSensors(const Setup& setup)
         m_now = setup.now;
     m_timeZone = setup.timeZone;
     for (const ReadingDependency& dependency : kDependencies)
-        for (ChangeSignal input : dependency.inputs)
-            connect(this, input, this, dependency.reading);
+        for (const ChangeInput& input : dependency.inputs) {
+            if (input.field)
+                connect(this, input.field, this, dependency.reading);
+            else
+                connect(this, input.row, this, dependency.reading);
+        }
 }
 
 // ---- starting and refreshing -----------------------------------------------------------------------

@@ -51,7 +51,7 @@ QString AppState::tripDisplayName(const QSTrip& trip) const
 {
     if (!trip.name.isEmpty())
         return trip.name;
-    const qsizetype index = m_trips.indexOf(trip);
+    const qsizetype index = firstEqual(m_trips, m_tripRows, trip);
     return ::tr(m_prefs.language, K::defaultTripName, {{QStringLiteral("n"), QString::number(index < 0 ? 1 : index + 1)}});
 }
 
@@ -61,9 +61,9 @@ void AppState::renameTrip(const QSTrip& trip, const QString& name)
     const auto it = std::find_if(m_trips.cbegin(), m_trips.cend(), [&](const QSTrip& t) { return t.id == trip.id; });
     if (it == m_trips.cend())
         return;
-    m_trips[it - m_trips.cbegin()].name = firstCharacters(name, nameCharacterLimit);
-    emit tripsChanged();
-    persist();
+    const qsizetype row = it - m_trips.cbegin();
+    m_trips[row].name = firstCharacters(name, nameCharacterLimit);
+    tripEditedInPlace(row);
     showToast(::tr(m_prefs.language, K::tripRenamed));
 }
 
@@ -94,15 +94,16 @@ void AppState::requestGPXImport()
 
 void AppState::applyImport(const GPXImportBundle& bundle)
 {
+    // One change per list however many items came: views insert the new rows in one step.
     setPreviewTrip(std::nullopt);
-    for (const QSTrip& t : bundle.trips) {
-        m_trips.append(t);
+    if (!bundle.trips.isEmpty()) {
+        m_trips.append(bundle.trips);
         emit tripsChanged();
         persist();
-        setSelectedTripId(t.id);
+        setSelectedTripId(bundle.trips.constLast().id);
     }
-    for (const QSPlace& p : bundle.places) {
-        m_places.append(p);
+    if (!bundle.places.isEmpty()) {
+        m_places.append(bundle.places);
         emit placesChanged();
         persist();
     }
@@ -167,6 +168,12 @@ void AppState::openSampleTrip()
     setCurrentPath(path);
 }
 
+void AppState::tripEditedInPlace(qsizetype index)
+{
+    emit tripChanged(int(index));
+    persist();
+}
+
 qsizetype AppState::activeTripIndex() const
 {
     // The same lookup as activeTrip(): the first element equal to that trip is this one.
@@ -181,11 +188,8 @@ qsizetype AppState::activeTripIndex() const
 void AppState::finishActiveTrip(qsizetype index)
 {
     m_trips[index].status = QSTripStatus::finished;
-    emit tripsChanged();
-    persist();
     m_trips[index].endedAt = sharedISO8601Formatter().write(now());
-    emit tripsChanged();
-    persist();
+    tripEditedInPlace(index);
     setActiveTripId(std::nullopt);
 }
 
@@ -208,8 +212,7 @@ void AppState::addNextSamplePoint()
     if (segments.isEmpty())
         segments.append(QSSegment{});
     segments.last().append(sampleWalkPoints().at(n));
-    emit tripsChanged();
-    persist();
+    tripEditedInPlace(index);
     showToast(::tr(m_prefs.language, K::nextSampleAdded));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QHashFunctions>
 #include <QString>
+#include <optional>
 
 struct Route {
     enum class Kind { settings, tripDetail, tripShare, altimeter, celestial, help, privacy, terms };
@@ -22,6 +23,32 @@ struct Route {
     static Route terms() { return {Kind::terms, {}}; }
 
     bool carriesTrip() const { return kind == Kind::tripDetail || kind == Kind::tripShare; }
+
+    /// The kind's text, as QML sees it: "settings", "tripDetail", "tripShare", "altimeter",
+    /// "celestial", "help", "privacy", "terms".
+    static QString kindName(Kind kind)
+    {
+        switch (kind) {
+        case Kind::settings: return QStringLiteral("settings");
+        case Kind::tripDetail: return QStringLiteral("tripDetail");
+        case Kind::tripShare: return QStringLiteral("tripShare");
+        case Kind::altimeter: return QStringLiteral("altimeter");
+        case Kind::celestial: return QStringLiteral("celestial");
+        case Kind::help: return QStringLiteral("help");
+        case Kind::privacy: return QStringLiteral("privacy");
+        case Kind::terms: return QStringLiteral("terms");
+        }
+        return {};
+    }
+    /// The kind whose text is exactly `name`, or nothing.
+    static std::optional<Kind> kindNamed(const QString& name)
+    {
+        for (Kind k : {Kind::settings, Kind::tripDetail, Kind::tripShare, Kind::altimeter, Kind::celestial, Kind::help,
+                       Kind::privacy, Kind::terms})
+            if (kindName(k) == name)
+                return k;
+        return std::nullopt;
+    }
 
     friend bool operator==(const Route& a, const Route& b)
     {

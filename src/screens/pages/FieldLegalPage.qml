@@ -9,8 +9,8 @@ import Fellmark.Pages
 PushedPageFrame {
     id: page
     required property string kind
-    objectName: "page." + kind
     title: legal.title
+    backLabel: legal.back
     topPadding: 20
     bottomPadding: 26
 

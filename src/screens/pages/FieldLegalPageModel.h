@@ -5,7 +5,7 @@
 // Thread rule: main thread, like AppState.
 
 #include "screens/pages/LegalPages.h"
-#include "screens/pages/ScreenModelStandIn.h"
+#include "state/ScreenModel.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>

@@ -9,8 +9,8 @@ import Fellmark.Pages
 // frame's overlay. Everything shown and done comes from FieldSettingsViewModel.
 PushedPageFrame {
     id: page
-    objectName: "page.settings"
     title: settings.texts.title
+    backLabel: settings.texts.back
     topPadding: 2
     bottomPadding: 26
     closeOverlay: () => settings.dismissOverlay()

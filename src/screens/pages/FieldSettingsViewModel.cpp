@@ -1,6 +1,7 @@
 #include "screens/pages/FieldSettingsViewModel.h"
 
 #include "design/QSTextStyle.h"
+#include "state/AppState.h"
 #include "state/QSDialog.h"
 #include "state/Route.h"
 

@@ -16,7 +16,7 @@
 
 #include "model/K.h"
 #include "model/QSPreferences.h"
-#include "screens/pages/ScreenModelStandIn.h"
+#include "state/ScreenModel.h"
 
 #include <QStringList>
 #include <QVariantList>

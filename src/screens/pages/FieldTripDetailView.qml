@@ -15,6 +15,7 @@ PushedPageFrame {
     property string tripId
     readonly property var c: detail.content
     title: c.title
+    backLabel: detail.texts.back
     topPadding: 2
     bottomPadding: 26
     closeOverlay: () => {

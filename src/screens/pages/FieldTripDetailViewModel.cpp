@@ -72,6 +72,7 @@ FieldRouteData FieldTripDetailViewModel::route() const
 QVariantMap FieldTripDetailViewModel::texts() const
 {
     return {
+        {"back", text(K::back)},
         {"tripTitle", text(K::tripTitle)},
         {"noTripsCopy", text(K::noTripsCopy)},
         {"routeNote", text(K::fieldRouteNote)},

@@ -8,7 +8,7 @@
 
 #include "screens/field/FieldRoutePaintedItem.h"
 #include "screens/pages/FieldTripDetailContent.h"
-#include "screens/pages/ScreenModelStandIn.h"
+#include "state/ScreenModel.h"
 
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>

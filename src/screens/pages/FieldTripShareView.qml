@@ -12,6 +12,7 @@ PushedPageFrame {
     objectName: "page.tripShare"
     property string tripId
     title: share.texts.title
+    backLabel: share.texts.back
     topPadding: 2
     bottomPadding: 26
     closeOverlay: () => {

@@ -76,6 +76,7 @@ void FieldTripShareViewModel::setHideEndpoints(bool on)
 QVariantMap FieldTripShareViewModel::texts() const
 {
     return {
+        {"back", text(K::back)},
         {"title", text(K::fieldShareTitle)},
         {"noTripsCopy", text(K::noTripsCopy)},
         {"saveImage", text(K::fieldSaveImage)},

@@ -5,7 +5,7 @@
 // Thread rule: main thread, like AppState.
 
 #include "screens/pages/FieldTripShareContent.h"
-#include "screens/pages/ScreenModelStandIn.h"
+#include "state/ScreenModel.h"
 
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>

@@ -1,14 +1,14 @@
 import QtQuick
 import Fellmark.Design
-import Fellmark.State
 
 // The frame every pushed page wears: paper behind everything, the page column in a vertical
-// scroll area without scroll bars, the pinned back-and-title bar over it, the edge-swipe back
-// gesture, and one overlay slot above all of it for the page's own sheet or dialog.
+// scroll area without scroll bars, the pinned back-and-title bar over it, and one overlay slot
+// above all of it for the page's own sheet or dialog. The shell's page host (src/app/
+// PushedPage.qml) puts the edge-swipe back gesture over it, idle while an overlay shows.
 //
 // A page is a PushedPageFrame (its root item) and gives:
-//   pal, tabIndex      set by the tab's stack (the palette as a binding, the tab the page is on)
-//   title              the bar's title; the bar's back label is the text of `back`
+//   pal, tabIndex      set by the page host (the palette as a binding, the tab the page is on)
+//   title, backLabel   the bar's title and its back button's label (the text of `back`)
 //   children           the page column, full width minus `sidePadding` on both sides, padded
 //                      `topPadding` under the bar and `bottomPadding` at the end
 //   overlay: [ ... ]   items over the whole page, bar included (a sheet, a dialog); they fill
@@ -16,13 +16,15 @@ import Fellmark.State
 //   closeOverlay       a function that closes an open overlay and returns whether it did; the
 //                      root asks it first on Escape and Alt+Left (dismissOverlay())
 //   onAppeared         runs each time the page comes on screen (pushed, uncovered, tab shown)
-// Going back (the bar's button, the edge swipe) drops this page from its tab's route list
-// through ContentModel.goBack(tabIndex); the stack follows the list.
+//   overlayShown       (read) whether anything in the overlay slot shows
+// The bar's back button emits back(); the page host answers it, and the edge swipe, by dropping
+// the page from its tab's route list (ContentModel.goBack(tabIndex)); the stack follows the list.
 Item {
     id: root
     required property qsPalette pal
-    required property int tabIndex
+    property int tabIndex: -1
     property string title
+    property string backLabel
     property real sidePadding: 20
     property real topPadding: 20
     property real bottomPadding: 26
@@ -30,9 +32,10 @@ Item {
     default property alias content: column.data
     property alias overlay: overlaySlot.data
     readonly property alias flickable: scroll
+    readonly property bool overlayShown: overlaySlot.visibleChildren.length > 0
     signal appeared()
+    signal back()
 
-    function goBack() { ContentModel.goBack(root.tabIndex) }
     function dismissOverlay() { return root.closeOverlay ? root.closeOverlay() === true : false }
 
     // A stack hides the pages under its top one and a hidden tab hides its stack, so a page is on
@@ -55,8 +58,8 @@ Item {
         anchors.fill: parent
         pal: root.pal
         title: root.title
-        backLabel: ContentModel.texts.back
-        onBack: root.goBack()
+        backLabel: root.backLabel
+        onBack: root.back()
 
         Flickable {
             id: scroll
@@ -74,13 +77,6 @@ Item {
                 bottomPadding: root.bottomPadding
             }
         }
-    }
-    EdgeSwipeBackBridge {
-        anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        canGoBack: true
-        onBack: root.goBack()
     }
     Item {
         id: overlaySlot

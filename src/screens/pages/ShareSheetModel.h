@@ -5,7 +5,7 @@
 // confirmation, the sheet asks, and confirmReplace writes.
 // Thread rule: main thread, like AppState.
 
-#include "screens/pages/ScreenModelStandIn.h"
+#include "state/ScreenModel.h"
 
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>

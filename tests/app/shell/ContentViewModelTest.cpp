@@ -295,24 +295,14 @@ TEST(ContentViewModelNavigation, BackAndSettingsTouchOnlyTheirTab)
     EXPECT_EQ(pathKeys(*f.model, 0), QStringList{"help"});
 }
 
-TEST(ContentViewModelNavigation, PageTitlesAndImportMenu)
+TEST(ContentViewModelNavigation, ImportMenuShowsWhileThereAreTrips)
 {
     ShellFixture f;
     f.document.trips = {tripWithPoints("t1", "Ridge", 2)};
     f.makeModel();
     EXPECT_TRUE(f.model->showsImport());
-    f.state->setPath(MainTab::trail, {Route::tripDetail("t1"), Route::tripShare("t1"), Route::tripDetail("gone")});
-    f.state->setPath(MainTab::home, {Route::altimeter(), Route::celestial()});
-    const QVariantMap titles = f.model->pageTitles();
-    EXPECT_EQ(titles.value("tripDetail:t1").toString(), "Ridge");
-    EXPECT_EQ(titles.value("tripShare:t1").toString(), "Share card");
-    EXPECT_EQ(titles.value("tripDetail:gone").toString(), "Untitled trip");
-    EXPECT_EQ(titles.value("altimeter").toString(), "Altitude");
-    EXPECT_EQ(titles.value("celestial").toString(), "Sun");
-
     f.state->deleteTrip(f.state->trips().first());
     EXPECT_FALSE(f.model->showsImport());
-    EXPECT_EQ(f.model->pageTitles().value("tripDetail:t1").toString(), "Untitled trip");
 }
 
 TEST(ContentViewModelNavigation, StackFollowsTheList)

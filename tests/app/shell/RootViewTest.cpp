@@ -1,6 +1,7 @@
 // The real window, off screen, over isolated storage: it loads without a single QML warning,
 // every dialog shows under its identifier, and each tab's stack follows only its own path,
 // whichever way back is taken.
+#include "QmlWindow.h"
 #include "ShellFixture.h"
 
 #include <QQuickItem>
@@ -10,96 +11,32 @@
 
 namespace {
 
-QStringList& warnings()
-{
-    static QStringList list;
-    return list;
-}
-QtMessageHandler previousHandler = nullptr;
-void recordWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        warnings() << message;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-/// The window of a shell over the fixture's state, shown and with its first frame drawn.
+/// The app's window over the fixture's state, shown and with its first frame drawn.
 struct Window {
-    explicit Window(ShellFixture& f)
+    explicit Window(ShellFixture& f) : shell(std::make_unique<AppShell>(f.setup())), ui(shell->engine(), [this] { return shell->load(); })
     {
-        static const bool once = [] {
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            return true;
-        }();
-        Q_UNUSED(once);
-        warnings().clear();
-        previousHandler = qInstallMessageHandler(recordWarning);
-        shell = std::make_unique<AppShell>(f.setup());
-        QObject::connect(&shell->engine(), &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
-            for (const QQmlError& e : errors)
-                warnings() << e.toString();
-        });
-        window = shell->load();
-        if (window) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        }
+        window = ui.window();
     }
-    ~Window()
-    {
-        shell.reset();
-        qInstallMessageHandler(previousHandler);
-    }
-
-    /// The visible item of that objectName.
-    QQuickItem* find(const QString& name) const { return window ? findIn(window->contentItem(), name) : nullptr; }
-    static QQuickItem* findIn(QQuickItem* item, const QString& name, bool visibleOnly = true)
-    {
-        if (visibleOnly && !item->isVisible())
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findIn(child, name, visibleOnly))
-                return found;
-        return nullptr;
-    }
-    /// The item once it shows (overlays fade in).
-    QQuickItem* waitFor(const QString& name) const
-    {
-        return QTest::qWaitFor([&] { return find(name) != nullptr; }, 1000) ? find(name) : nullptr;
-    }
-    /// Clicks the item at a point given as fractions of its size (the middle by default).
-    void click(const QString& name, QPointF where = {0.5, 0.5})
-    {
-        QQuickItem* item = waitFor(name);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        const QPoint at = item->mapToScene(QPointF(item->width() * where.x(), item->height() * where.y())).toPoint();
-        QTest::mouseClick(window, Qt::LeftButton, {}, at);
-    }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(window, key, modifiers); }
-    void swipeFromLeftEdge()
-    {
-        const int y = window->height() / 2;
-        QTest::mousePress(window, Qt::LeftButton, {}, QPoint(4, y));
-        for (int x = 14; x <= 244; x += 10)
-            QTest::mouseMove(window, QPoint(x, y), 8);
-        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(244, y), 8);
-    }
+    QQuickItem* find(const QString& name) const { return ui.find(name, true); }
+    QQuickItem* waitFor(const QString& name) const { return ui.waitFor(name); }
+    void click(const QString& name, QPointF where = {0.5, 0.5}) { ui.click(name, where); }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { ui.key(key, modifiers); }
+    void swipeFromLeftEdge() { ui.swipeFromLeftEdge(); }
     /// Waits until the tab's stack has `depth` items and no transition runs.
     bool settled(const QString& tab, int depth)
     {
         return QTest::qWaitFor([&] {
-            QQuickItem* stack = findIn(window->contentItem(), "stack." + tab, false);
+            QQuickItem* stack = ui.find("stack." + tab);
             return stack && stack->property("depth").toInt() == depth && !stack->property("busy").toBool();
         }, 3000);
     }
 
     std::unique_ptr<AppShell> shell;
+    QmlWindow ui;
     QQuickWindow* window = nullptr;
 };
 
-void expectNoWarnings() { EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString(); }
+void expectNoWarnings() { EXPECT_TRUE(QmlWindow::warnings().isEmpty()) << QmlWindow::warnings().join('\n').toStdString(); }
 
 QStringList keys(AppState& state, MainTab tab)
 {

@@ -148,7 +148,7 @@ TEST(WelcomeModel, LastContinueStartsLocationUnlessDeniedAndSkipStartsNothing)
     {
         StateFixture f;
         WelcomeModel model;
-        model.setApp(f.state.get());
+        model.setAppState(f.state.get());
         QSignalSpy finished(&model, &WelcomeModel::finished);
         model.skip();
         model.advance();
@@ -163,7 +163,7 @@ TEST(WelcomeModel, LastContinueStartsLocationUnlessDeniedAndSkipStartsNothing)
         StateFixture f(AuthorizationStatus::denied);
         f.state->setLocationAvailability(LocationAvailability::denied);
         WelcomeModel model;
-        model.setApp(f.state.get());
+        model.setAppState(f.state.get());
         QSignalSpy finished(&model, &WelcomeModel::finished);
         model.showPage(2);
         model.advance();
@@ -176,7 +176,7 @@ TEST(WelcomeModel, TextsFollowThePageAndTheInterfaceLanguage)
 {
     StateFixture f;
     WelcomeModel model;
-    model.setApp(f.state.get());
+    model.setAppState(f.state.get());
     QSignalSpy texts(&model, &WelcomeModel::textsChanged);
 
     f.state->updatePrefs([](QSPreferences& p) { p.language = Lang::en; });

@@ -1,105 +1,46 @@
 // The onboarding as the user meets it: taps on its buttons and dots, drags across it, and the
 // start-page switch, through the QML view and its model together. Any QML warning fails.
+#include "QmlWindow.h"
+#include "StateFixture.h"
 #include "design/QSPalette.h"
-#include "services/CLHeadingProvider.h"
-#include "services/CLLocationProvider.h"
-#include "services/CMAltimeterProvider.h"
-#include "services/FakeAltimeter.h"
-#include "services/FakeLocationManager.h"
-#include "state/AppState.h"
-#include "state/TestSwitches.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Fellmark_DesignPlugin)
-Q_IMPORT_QML_PLUGIN(Fellmark_AppPlugin)
 
 namespace {
 
-QStringList warnings;
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings << message;
-}
-
+/// The onboarding view alone, over a state of its own, in a phone-sized window.
 struct ViewFixture {
-    explicit ViewFixture(QList<std::pair<QString, QString>> env = {})
-        : switches(SwitchSource::fixed(std::move(env), {"fellmark"}))
+    explicit ViewFixture(Env env = {}) : fixture(std::move(env)), state(fixture.make())
     {
-        AppState::Setup setup;
-        setup.defaultsDirectory = dir.path() + "/defaults";
-        setup.makeHeadingProvider = [] { return std::make_unique<CLHeadingProvider>(std::make_unique<FakeLocationManager>()); };
-        setup.makeLocationProvider = [](UndulationFunction) {
-            return std::make_unique<CLLocationProvider>(std::make_unique<FakeLocationManager>());
-        };
-        setup.makeEnvironmentProvider = [] { return std::make_unique<CMAltimeterProvider>(std::make_unique<FakeAltimeter>()); };
-        state = std::make_unique<AppState>(std::move(setup));
-        state->updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
-        static bool registered = false;
-        if (!std::exchange(registered, true))
-            qmlRegisterSingletonInstance("Fellmark.State", 1, 0, "AppState", state.get());
-        warnings.clear();
-        previousHandler = qInstallMessageHandler(collectWarnings);
-        view.engine()->addImportPath("qrc:/");
-        view.setInitialProperties({{"pal", QVariant::fromValue(QSPalette::light())}, {"app", QVariant::fromValue<QObject*>(state.get())}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(393, 852);
-        view.setSource(QUrl("qrc:/Fellmark/App/WelcomeView.qml"));
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        root = ui.loadUrl(QUrl("qrc:/Fellmark/App/WelcomeView.qml"), {{"pal", QVariant::fromValue(QSPalette::light())}},
+                          QSize(393, 852));
+        EXPECT_NE(root, nullptr);
     }
-    ~ViewFixture()
-    {
-        qInstallMessageHandler(previousHandler);
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
-    }
-    // Repeater delegates have no QObject parent, so the search walks the visual tree.
-    static QQuickItem* find(QQuickItem* from, const QString& name)
-    {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem* item(const char* name) const { return find(view.rootObject(), QString::fromLatin1(name)); }
-    int page() const { return view.rootObject()->property("model").value<QObject*>()->property("page").toInt(); }
+    ~ViewFixture() { ui.expectNoWarnings(); }
+
+    QQuickItem* item(const char* name) const { return ui.find(QString::fromLatin1(name)); }
+    int page() const { return root->property("model").value<QObject*>()->property("page").toInt(); }
     QString text(const char* name) const { return item(name)->property("text").toString(); }
     void tap(const char* name)
     {
         QQuickItem* target = item(name);
         ASSERT_NE(target, nullptr) << name;
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+        ui.clickAt(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
         QTest::qWait(10);
     }
     void drag(QPoint from, QPoint by)
     {
-        QTest::mousePress(&view, Qt::LeftButton, {}, from);
-        const int steps = 8;
-        for (int i = 1; i <= steps; ++i) {
-            QTest::qWait(5);
-            QTest::mouseMove(&view, from + by * i / steps);
-        }
-        QTest::mouseRelease(&view, Qt::LeftButton, {}, from + by);
+        ui.drag(from, by);
         QTest::qWait(10);
     }
 
-    QTemporaryDir dir;
-    SwitchOverride switches;
-    std::unique_ptr<AppState> state;
-    QtMessageHandler previousHandler = nullptr;
-    QQuickView view;
+    StateFixture fixture;
+    std::unique_ptr<AppState> state;  // the one the AppState singleton hands out
+    QmlWindow ui;
+    QQuickItem* root = nullptr;
 };
 
 }  // namespace
@@ -107,8 +48,8 @@ struct ViewFixture {
 TEST(WelcomeView, ButtonsAndDotsMoveThePagesAndSkipAndLastContinueFinish)
 {
     ViewFixture f;
-    ASSERT_NE(f.view.rootObject(), nullptr);
-    QSignalSpy finished(f.view.rootObject(), SIGNAL(finished()));
+    ASSERT_NE(f.root, nullptr);
+    QSignalSpy finished(f.root, SIGNAL(finished()));
     EXPECT_EQ(f.page(), 0);
     EXPECT_FALSE(f.item("welcome.back")->isEnabled());
     EXPECT_EQ(f.text("welcome.continue"), "Continue");
@@ -156,7 +97,7 @@ TEST(WelcomeView, DragsAcrossTheViewSwipeOnlyWhenMostlyHorizontal)
 
 TEST(WelcomeView, OpensOnThePageTheSwitchNames)
 {
-    ViewFixture f(QList<std::pair<QString, QString>>{{"QS_WELCOME_PAGE", "+3"}});
+    ViewFixture f(Env{{"QS_WELCOME_PAGE", "+3"}});
     EXPECT_EQ(f.page(), 2);
     EXPECT_TRUE(f.item("welcome.back")->isEnabled());
 }

@@ -1,5 +1,5 @@
 // Behaviour of the QML components that lives in QML: line limits, widths, states, touches.
-#include "QmlHarness.h"
+#include "QmlWindow.h"
 #include "design/QSPalette.h"
 
 #include <QQmlProperty>
@@ -50,12 +50,12 @@ bool near(const QColor& a, const QColor& b, int levels = 3)
 
 void expectNoWarnings()
 {
-    EXPECT_TRUE(QmlHarness::warnings().isEmpty()) << QmlHarness::warnings().join('\n').toStdString();
+    EXPECT_TRUE(QmlWindow::warnings().isEmpty()) << QmlWindow::warnings().join('\n').toStdString();
 }
 
 TEST(QSText, ShowsMarkupAsTypedText)
 {
-    QmlHarness h;
+    QmlWindow h;
     QQuickItem* root = h.load(R"(
 Column {
     QSText { objectName: "marked"; text: "<b>bold</b> <img src='http://example.invalid/x.png'>" }
@@ -70,7 +70,7 @@ Column {
 
 TEST(QSText, LineLimitsShrinkThenTruncate)
 {
-    QmlHarness h;
+    QmlWindow h;
     QQuickItem* root = h.load(R"(
 Column {
     width: 160
@@ -123,7 +123,7 @@ TEST(QSDialogCard, WidthFollowsTheWindowUpTo440)
         {600, false, [](double w) { return w < 200; }, "short texts only"},
     };
     for (const Case& c : cases) {
-        QmlHarness h;
+        QmlWindow h;
         QQuickItem* root = h.load(QStringLiteral(R"(
 QSDialogCard { width: %1; pal: QSAppearance.dark; fillsWidth: %2
     QSDialogHeader { pal: QSAppearance.dark; title: "Hi"; description: "Ok" }
@@ -138,7 +138,7 @@ QSDialogCard { width: %1; pal: QSAppearance.dark; fillsWidth: %2
 
 TEST(FieldCompactButtonStyle, NaturalWidthIsTheLabelPlus28AndTintRecolours)
 {
-    QmlHarness h;
+    QmlWindow h;
     QQuickItem* root = h.load(R"(
 Row {
     FieldCompactButtonStyle { objectName: "plain"; pal: QSAppearance.light; text: "Record" }
@@ -160,7 +160,7 @@ Row {
 
 TEST(FieldGroupLabel, CountIsShownOnlyWhenGiven)
 {
-    QmlHarness h;
+    QmlWindow h;
     QQuickItem* root = h.load(R"(
 Column {
     FieldGroupLabel { objectName: "none"; width: 300; pal: QSAppearance.light; title: "saved places" }
@@ -180,7 +180,7 @@ Column {
 
 TEST(FieldSegmentedControl, SharesTheWidthAndReportsTheTappedValue)
 {
-    QmlHarness h;
+    QmlWindow h;
     QQuickItem* root = h.load(R"(
 FieldSegmentedControl {
     property var written: []
@@ -199,7 +199,7 @@ FieldSegmentedControl {
         EXPECT_FALSE(segment->property("selected").toBool());
     }
     QQuickItem* third = h.find("segment2");
-    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, third->mapToScene(QPointF(10, 10)).toPoint());
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, third->mapToScene(QPointF(10, 10)).toPoint());
     EXPECT_EQ(root->property("written").toStringList(), QStringList{"c"});
     EXPECT_TRUE(third->property("selected").toBool());
     EXPECT_FALSE(h.find("segment0")->property("selected").toBool());
@@ -207,14 +207,14 @@ FieldSegmentedControl {
     EXPECT_EQ(label->property("font").value<QFont>().weight(), QFont::DemiBold);
     EXPECT_EQ(label->property("minimumPixelSize").toInt(), 8);  // 72 per cent of 12
     // Tapping the chosen segment writes the same value again.
-    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, third->mapToScene(QPointF(10, 10)).toPoint());
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, third->mapToScene(QPointF(10, 10)).toPoint());
     EXPECT_EQ(root->property("written").toStringList(), (QStringList{"c", "c"}));
     expectNoWarnings();
 }
 
 TEST(FieldSwitch, ReportsTheNewValueAndShowsOnlyWhatItIsGiven)
 {
-    QmlHarness h;
+    QmlWindow h;
     QQuickItem* root = h.load(R"(
 Item {
     width: 80; height: 40
@@ -231,7 +231,7 @@ Item {
     const QImage off = h.grab();
     EXPECT_TRUE(near(off.pixelColor(sw->mapToScene(QPointF(42, 15)).toPoint()), QSPalette::light().bgSoft)) << "off: the soft track";
     EXPECT_TRUE(near(off.pixelColor(sw->mapToScene(QPointF(12, 15)).toPoint()), Qt::white)) << "the knob on the left";
-    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, middle);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, middle);
     EXPECT_EQ(root->property("written").toList(), QVariantList{true});
     // The caller owns the value: nothing changes until it writes it.
     EXPECT_FALSE(sw->property("on").toBool());
@@ -240,14 +240,14 @@ Item {
     const QImage on = h.grab();
     EXPECT_TRUE(near(on.pixelColor(sw->mapToScene(QPointF(8, 15)).toPoint()), QSPalette::light().accent)) << "on: accent";
     EXPECT_TRUE(near(on.pixelColor(sw->mapToScene(QPointF(36, 15)).toPoint()), Qt::white)) << "the knob on the right";
-    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, middle);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, middle);
     EXPECT_EQ(root->property("written").toList(), (QVariantList{true, false}));
     expectNoWarnings();
 }
 
 TEST(FieldAlert, DestructiveActionFirstThenCancelAndTheScrimCancels)
 {
-    QmlHarness h;
+    QmlWindow h;
     QQuickItem* root = h.load(R"(
 Item {
     width: 393; height: 700
@@ -270,9 +270,9 @@ Item {
     ASSERT_NE(actionLabel, nullptr);
     EXPECT_EQ(actionLabel->property("color").value<QColor>(), QSPalette::light().signal);
     EXPECT_TRUE(findText(root, "Gone for good."));
-    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, action->mapToScene(QPointF(action->width() / 2, 24)).toPoint());
-    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, cancel->mapToScene(QPointF(cancel->width() / 2, 24)).toPoint());
-    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, action->mapToScene(QPointF(action->width() / 2, 24)).toPoint());
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, cancel->mapToScene(QPointF(cancel->width() / 2, 24)).toPoint());
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_EQ(root->property("events").toStringList(), (QStringList{"action", "cancel", "cancel"}));
     // Hidden, it takes no touches.
     h.find("alert")->setProperty("shown", false);
@@ -283,7 +283,7 @@ Item {
 
 TEST(ScrollFades, CompactTitleAndHeadingFollowTheirScrollView)
 {
-    QmlHarness h;
+    QmlWindow h;
     QQuickItem* root = h.load(R"(
 Item {
     width: 300; height: 300
@@ -329,7 +329,7 @@ TEST(FieldSourceLine, ShowsLiveNothingOrNoFix)
         {false, false, true, false, true},
     };
     for (const Case& c : cases) {
-        QmlHarness h;
+        QmlWindow h;
         QQuickItem* root = h.load(QStringLiteral(R"(
 FieldSourceLine { width: 300; pal: QSAppearance.light; liveText: "GPS position"; noFixText: "No fix"
     hasLiveLocation: %1; isSampleMode: %2 })")
@@ -355,7 +355,7 @@ FieldSourceLine { width: 300; pal: QSAppearance.light; liveText: "GPS position";
 
 TEST(PressedFeedback, ButtonsShrinkOrDimWhileHeldAndCapsuleCornersAreDead)
 {
-    QmlHarness h;
+    QmlWindow h;
     QQuickItem* root = h.load(R"(
 Column {
     width: 300
@@ -372,34 +372,34 @@ Column {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     };
     for (const char* name : {"primary", "secondary"}) {
-        QTest::mousePress(&h.window(), Qt::LeftButton, {}, centre(name));
+        QTest::mousePress(h.window(), Qt::LeftButton, {}, centre(name));
         QTest::qWait(600);
         EXPECT_NEAR(num(h.find(name), "scale"), 0.97, 0.002) << name;
-        QTest::mouseRelease(&h.window(), Qt::LeftButton, {}, centre(name));
+        QTest::mouseRelease(h.window(), Qt::LeftButton, {}, centre(name));
         QTest::qWait(600);
         EXPECT_NEAR(num(h.find(name), "scale"), 1, 0.002) << name;
     }
     EXPECT_EQ(root->property("clicks").toInt(), 1);
-    QTest::mousePress(&h.window(), Qt::LeftButton, {}, centre("text"));
+    QTest::mousePress(h.window(), Qt::LeftButton, {}, centre("text"));
     QTest::qWait(600);
     EXPECT_NEAR(num(h.find("text"), "opacity"), 0.6, 0.01);
     EXPECT_NEAR(num(h.find("text"), "scale"), 1, 1e-9);
-    QTest::mouseRelease(&h.window(), Qt::LeftButton, {}, centre("text"));
+    QTest::mouseRelease(h.window(), Qt::LeftButton, {}, centre("text"));
 
     // A tap in the corner of the capsule's bounding box misses the button.
     QQuickItem* primary = h.find("primary");
-    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, primary->mapToScene(QPointF(2, 2)).toPoint());
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, primary->mapToScene(QPointF(2, 2)).toPoint());
     QTest::qWait(50);
     EXPECT_EQ(root->property("clicks").toInt(), 1);
 
-    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, centre("scrim"));
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre("scrim"));
     EXPECT_EQ(h.find("scrim")->property("dismissed").toInt(), 1);
     expectNoWarnings();
 }
 
 TEST(FieldSubhead, TitleStaysCentredAndTheWholeBackSquareTakesTouches)
 {
-    QmlHarness h;
+    QmlWindow h;
     QQuickItem* root = h.load(R"(
 FieldSubhead { width: 353; pal: QSAppearance.red; title: "Trip"; backLabel: "Back"
     property int backs: 0; onBack: backs++ })");
@@ -410,7 +410,7 @@ FieldSubhead { width: 353; pal: QSAppearance.red; title: "Trip"; backLabel: "Bac
     QQuickItem* back = h.find("backButton");
     EXPECT_EQ(attached(back, "Accessible.name").toString(), "Back");
     // (1, 1) lies outside the 38 px circle but inside the 44 px square.
-    QTest::mouseClick(&h.window(), Qt::LeftButton, {}, back->mapToScene(QPointF(1, 1)).toPoint());
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, back->mapToScene(QPointF(1, 1)).toPoint());
     EXPECT_EQ(root->property("backs").toInt(), 1);
     EXPECT_EQ(root->implicitHeight(), 50);
     expectNoWarnings();

@@ -1,6 +1,6 @@
 // Renders the gallery of every design component in both languages into PNG files under the
 // build folder (screenshots/), and fails on any QML warning on the way.
-#include "QmlHarness.h"
+#include "QmlWindow.h"
 #include "design/QSIcon.h"
 
 #include <QDir>
@@ -13,7 +13,7 @@ class GalleryScreenshot : public ::testing::TestWithParam<const char*> {};
 TEST_P(GalleryScreenshot, RendersEveryComponentWithoutWarnings)
 {
     const QString lang = QString::fromLatin1(GetParam());
-    QmlHarness harness;
+    QmlWindow harness;
     QQuickItem* root = harness.loadUrl(
         QUrl::fromLocalFile(QStringLiteral(FELLMARK_SOURCE_DIR "/tests/design/gallery/Gallery.qml")),
         {{QStringLiteral("lang"), lang}, {QStringLiteral("iconNames"), iconNames()}});
@@ -33,7 +33,7 @@ TEST_P(GalleryScreenshot, RendersEveryComponentWithoutWarnings)
     EXPECT_EQ(image.pixelColor(405, 5), QColor(0x0B, 0x10, 0x0E));
     EXPECT_EQ(image.pixelColor(805, 5), QColor(0x10, 0x05, 0x04));
 
-    EXPECT_TRUE(QmlHarness::warnings().isEmpty()) << QmlHarness::warnings().join('\n').toStdString();
+    EXPECT_TRUE(QmlWindow::warnings().isEmpty()) << QmlWindow::warnings().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GalleryScreenshot, ::testing::Values("en", "zh"));

@@ -9,7 +9,6 @@
 
 namespace {
 
-void endTurn() { QCoreApplication::processEvents(); }
 
 HeadingReading headingOf(double magnetic, std::optional<double> trueDegrees)
 {

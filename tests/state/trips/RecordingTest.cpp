@@ -163,6 +163,7 @@ TEST(Recording, TheFilterDecidesWhatEachDeliveredFixAdds)
     auto state = f.makeLive(fixNorth(0, 0));
     state->startRecording();
     QSignalSpy tripsChanged(state.get(), &AppState::tripsChanged);
+    QSignalSpy tripChanged(state.get(), &AppState::tripChanged);
     const int savesBefore = (endTurn(), state->savesSubmitted());
 
     struct Step {
@@ -193,8 +194,9 @@ TEST(Recording, TheFilterDecidesWhatEachDeliveredFixAdds)
         EXPECT_EQ(segmentSizes(state->trips().first()), step.segments);
         EXPECT_EQ(state->recordingSession().pendingSplit, step.pendingSplit);
     }
-    // Only the four added points told the views and saved.
-    EXPECT_EQ(tripsChanged.count(), 4);
+    // Only the four added points told the views (each as a change of the trip's row) and saved.
+    EXPECT_EQ(tripChanged.count(), 4);
+    EXPECT_EQ(tripsChanged.count(), 0);
     EXPECT_EQ(state->savesSubmitted() - savesBefore, 4);
     const QSTripPoint second = state->trips().first().segments.at(0).at(1);
     EXPECT_EQ(second.ele, 1900.0);

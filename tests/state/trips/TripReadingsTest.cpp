@@ -24,11 +24,14 @@ TEST(TripReadings, EachInputNotifiesExactlyTheReadingsThatDependOnIt)
     const Row rows[] = {
         {"places", [](AppState& s, TripsFixture&) { s.setPlaces({placeOf("p", "P")}); }, {"targetPlace", "nextDefaultPlaceName"}},
         {"target", [](AppState& s, TripsFixture&) { s.setTargetId(QString("p")); }, {"targetPlace"}},
+        {"place renamed", [](AppState& s, TripsFixture&) { s.renamePlace(s.places().first(), "Q"); }, {"targetPlace"}},
         {"prefs", [](AppState& s, TripsFixture&) { s.updatePrefs([](QSPreferences& p) { p.language = Lang::zh; }); }, {"nextDefaultPlaceName"}},
         {"trips", [](AppState& s, TripsFixture&) { s.setTrips({tripOf("t", "recorded", QSTripStatus::active)}); },
          {"selectedTrip", "storedSampleTrip", "isRecordingInterrupted"}},
         {"active trip id", [](AppState& s, TripsFixture&) { s.setActiveTripId(QString("t")); }, {"selectedTrip", "isRecordingInterrupted"}},
         {"selected trip id", [](AppState& s, TripsFixture&) { s.setSelectedTripId(QString("t")); }, {"selectedTrip"}},
+        {"trip renamed", [](AppState& s, TripsFixture&) { s.renameTrip(s.trips().first(), "T"); },
+         {"selectedTrip", "storedSampleTrip", "isRecordingInterrupted"}},
         {"preview", [](AppState& s, TripsFixture&) { s.startSamplePreview(); }, {}},  // refused: a trip is active
         {"recording resumed", [](AppState& s, TripsFixture& f) {
              f.location->send(LocationAvailability::active, fixNorth(0, 0));

@@ -1,12 +1,13 @@
 // The help, privacy and terms pages: their section tables, the texts makeLegalPage builds in both
 // languages, and the page model that the three views share.
+#include "StateFixture.h"
+
 #include "model/TextTable.h"
 #include "screens/pages/FieldLegalPageModel.h"
 #include "screens/pages/LegalPages.h"
 
 #include <QSet>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,14 +84,10 @@ TEST(LegalPages, TheBuilderTakesAnyKeysAndSections)
 
 TEST(FieldLegalPageModel, FollowsThePageNameAndTheInterfaceLanguage)
 {
-    QTemporaryDir dir;
-    AppState::Setup setup;
-    setup.defaultsDirectory = dir.path();
-    setup.geoidPath = dir.path() + "/none.pgm";
-    setup.makeHeadingProvider = nullptr;
-    setup.makeLocationProvider = nullptr;
-    setup.makeEnvironmentProvider = nullptr;
-    AppState state(setup);
+    StateFixture f;
+    f.document.prefs.language = Lang::zh;
+    const auto stateOwner = f.make();
+    AppState& state = *stateOwner;
 
     FieldLegalPageModel model;
     EXPECT_TRUE(model.title().isEmpty()) << "no page named yet";

@@ -1,38 +1,15 @@
 // The settings page's model without a window: the rows with their options and shown values in
 // both languages, the write rule and its one save, the demo-readings switch, the reset and its
 // confirmation, the links, the red-theme fix and the accessibility layout switch.
+#include "StateFixture.h"
+
 #include "model/TextTable.h"
 #include "screens/pages/FieldSettingsViewModel.h"
-#include "state/TestSwitches.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-class ScriptedLocation final : public LocationProviding {
-public:
-    LocationAvailability availability() const override { return state; }
-    std::optional<LocationFix> fix() const override { return last; }
-    UpdateCallback onUpdate() const override { return callback; }
-    void setOnUpdate(UpdateCallback c) override { callback = std::move(c); }
-    void start() override {}
-    void refreshAuthorization() override {}
-    void setBackgroundUpdates(bool) override {}
-    void stopUpdates() override {}
-    void send(LocationAvailability a, std::optional<LocationFix> f)
-    {
-        state = a;
-        last = f;
-        if (auto c = callback)
-            c(a, f);
-    }
-    LocationAvailability state = LocationAvailability::inactive;
-    std::optional<LocationFix> last;
-    UpdateCallback callback;
-};
 
 class RecordingAnnouncer : public Announcer {
 public:
@@ -40,39 +17,30 @@ public:
     QStringList texts;
 };
 
+/// The page model over a stored document in Chinese (the default language), with every toast kept.
 struct Fixture {
-    Fixture() : switches(SwitchSource::fixed({}, {"fellmark"}))
+    Fixture()
     {
-        AppState::Setup setup;
+        f.document.prefs.language = Lang::zh;
+        AppState::Setup setup = f.setup();
         setup.announcer = announcer;
-        setup.defaultsDirectory = dir.path() + "/defaults";
-        setup.geoidPath = dir.path() + "/none.pgm";
-        setup.makeHeadingProvider = nullptr;
-        setup.makeEnvironmentProvider = nullptr;
-        setup.makeLocationProvider = [this](UndulationFunction) -> std::unique_ptr<LocationProviding> {
-            auto p = std::make_unique<ScriptedLocation>();
-            location = p.get();
-            return p;
-        };
-        state = std::make_unique<AppState>(setup);
+        state = std::make_unique<AppState>(std::move(setup));
         model.setAppState(state.get());
         settle();
     }
     void settle()
     {
-        QCoreApplication::processEvents();
+        endTurn();
         state->flushSaves();
     }
-    QByteArray storedBytes() const { return UserDefaults(dir.path() + "/defaults").data(AppState::storeKey).value_or(QByteArray()); }
+    QByteArray storedBytes() const { return f.defaults().data(AppState::storeKey).value_or(QByteArray()); }
     void setPrefs(const std::function<void(QSPreferences&)>& change)
     {
         state->updatePrefs(change);
         settle();
     }
 
-    QTemporaryDir dir;
-    SwitchOverride switches;
-    ScriptedLocation* location = nullptr;
+    StateFixture f;
     std::shared_ptr<RecordingAnnouncer> announcer = std::make_shared<RecordingAnnouncer>();
     std::unique_ptr<AppState> state;
     FieldSettingsViewModel model;
@@ -245,17 +213,13 @@ TEST(FieldSettingsSampleData, SwitchTitleAndAbsentValue)
 TEST(FieldSettingsReset, CancelKeepsTheDocumentAndConfirmResetsEverything)
 {
     Fixture f;
-    QSPlace place;
-    place.id = "P1";
-    place.name = "Hut";
-    place.lat = 46.5;
-    place.lon = 9.8;
-    f.state->setPlaces({place});
+    f.state->setPlaces({placeOf("P1", "Hut")});
     f.state->setTargetId(QString("P1"));
     f.state->setCalibration(1200.0);
     f.state->setPath(MainTab::home, {Route::settings()});
     f.state->setSelectedTab(MainTab::home);
-    f.state->handleLocationUpdate(LocationAvailability::active, LocationFix{46.5, 9.8, std::nullopt, 5, std::nullopt, Instant::now()});
+    f.state->startLocation();
+    f.f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
     f.state->startRecording();
     ASSERT_TRUE(f.state->isRecording());
     f.setPrefs([](QSPreferences& p) { p.language = Lang::en; p.units = QSUnits::imperial; p.showSampleData = true; });

@@ -1,7 +1,8 @@
 // The settings page at an accessibility text size: every preference row stacks its label, free to
 // wrap, above a control of the full row width. The text-size factor is read once per process, so
 // this program sets it before anything runs.
-#include "../views/QmlWindowStandIn.h"
+#include "QmlWindow.h"
+#include "StateFixture.h"
 
 #include "app/AppShell.h"
 #include "design/QSType.h"

@@ -2,7 +2,8 @@
 // and without a scroll bar; the settings page's rows, switch, reset confirmation, links and
 // red-theme fix through taps and keys; the static text pages' sections and hairlines in both
 // languages. No QML warning anywhere.
-#include "QmlWindowStandIn.h"
+#include "QmlWindow.h"
+#include "StateFixture.h"
 
 #include "app/AppShell.h"
 #include "design/QSPalette.h"
@@ -202,6 +203,14 @@ TEST(SettingsPage, ResetConfirmationKeysCancelAndConfirm)
         EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.settings.resetConfirm.action", true) == nullptr; }, 1000));
         EXPECT_EQ(p.state().currentPath().size(), 2);
     }
+    // The edge swipe rests while the confirmation shows.
+    p.w.click("field.settings.reset");
+    ASSERT_NE(p.w.waitFor("field.settings.resetConfirm.action"), nullptr);
+    p.w.swipeFromLeftEdge();
+    QTest::qWait(300);
+    EXPECT_EQ(p.state().currentPath().size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.settings.resetConfirm.action", true) == nullptr; }, 1000));
+
     p.w.click("field.settings.reset");
     p.w.click("field.settings.resetConfirm.cancel");
     endTurn();

@@ -1,5 +1,6 @@
 import QtQuick
 import Fellmark.State
+import Fellmark.App
 
 // The swipe from the left edge that goes back one page. It answers only in the 20 px next to the
 // edge and only while there is a page to go back to; the release decides (ContentModel).

@@ -1,0 +1,238 @@
+#include "QmlWindow.h"
+
+#include "app/ScreenshotHook.h"
+
+#include <QSGRendererInterface>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Fellmark_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Fellmark_StatePlugin)
+Q_IMPORT_QML_PLUGIN(Fellmark_FieldPlugin)
+Q_IMPORT_QML_PLUGIN(Fellmark_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Fellmark_AppPlugin)
+
+namespace {
+QtMessageHandler chained = nullptr;
+
+void recordWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        QmlWindow::warnings() << message;
+    if (chained)
+        chained(type, context, message);
+}
+
+void useSoftwareRendering()
+{
+    static const bool once = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+void recordEngineWarnings(QQmlEngine& engine)
+{
+    QObject::connect(&engine, &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
+        for (const QQmlError& e : errors)
+            QmlWindow::warnings() << e.toString();
+    });
+}
+
+bool shownWithAncestors(const QQuickItem* item)
+{
+    for (const QQuickItem* i = item; i; i = i->parentItem())
+        if (!i->isVisible())
+            return false;
+    return true;
+}
+
+QQuickItem* findIn(QQuickItem* item, const QString& name, bool visibleOnly)
+{
+    if (visibleOnly && !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findIn(child, name, visibleOnly))
+            return found;
+    return nullptr;
+}
+}  // namespace
+
+QStringList& QmlWindow::warnings()
+{
+    static QStringList list;
+    return list;
+}
+
+QmlWindow::QmlWindow()
+{
+    useSoftwareRendering();
+    warnings().clear();
+    m_previousHandler = qInstallMessageHandler(recordWarning);
+    chained = m_previousHandler;
+    m_ownEngine = std::make_unique<QQmlEngine>();
+    m_engine = m_ownEngine.get();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    recordEngineWarnings(*m_engine);
+    m_ownWindow = std::make_unique<QQuickWindow>();
+    m_ownWindow->setColor(Qt::white);
+    m_window = m_ownWindow.get();
+}
+
+QmlWindow::QmlWindow(QQmlEngine& engine, const std::function<QQuickWindow*()>& load)
+{
+    useSoftwareRendering();
+    warnings().clear();
+    m_previousHandler = qInstallMessageHandler(recordWarning);
+    chained = m_previousHandler;
+    m_engine = &engine;
+    recordEngineWarnings(engine);
+    m_window = load();
+    if (!m_window)
+        ADD_FAILURE() << "the window did not load:\n" << warnings().join('\n').toStdString();
+    else
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
+}
+
+QmlWindow::~QmlWindow()
+{
+    delete m_root;
+    m_component.reset();
+    m_ownWindow.reset();
+    m_ownEngine.reset();
+    qInstallMessageHandler(m_previousHandler);
+    chained = nullptr;
+}
+
+QQuickItem* QmlWindow::root() const
+{
+    if (m_root)
+        return m_root;
+    return m_window ? m_window->contentItem() : nullptr;
+}
+
+void QmlWindow::expectNoWarnings() const
+{
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+QQuickItem* QmlWindow::create(QQmlComponent& component, const QVariantMap& properties, QSize size)
+{
+    // Qt 6.4 crashes when asked to create from a component that failed to compile.
+    QObject* object = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
+    if (!object) {
+        for (const QQmlError& e : component.errors())
+            warnings() << e.toString();
+        ADD_FAILURE() << "QML did not load:\n" << component.errorString().toStdString();
+        return nullptr;
+    }
+    m_root = qobject_cast<QQuickItem*>(object);
+    if (!m_root) {
+        ADD_FAILURE() << "QML root is not an item";
+        delete object;
+        return nullptr;
+    }
+    m_root->setParentItem(m_window->contentItem());
+    show(size);
+    return m_root;
+}
+
+QQuickItem* QmlWindow::load(const QByteArray& qml, const QVariantMap& properties, QSize size)
+{
+    QByteArray source = qml;
+    if (!source.contains("import QtQuick"))
+        source.prepend("import QtQuick\nimport QtQuick.Layouts\nimport Fellmark.Design\nimport Fellmark.State\n"
+                       "import Fellmark.Field\nimport Fellmark.Pages\n");
+    m_component = std::make_unique<QQmlComponent>(m_engine);
+    m_component->setData(source, QUrl(QStringLiteral("qrc:/test/Inline.qml")));
+    return create(*m_component, properties, size);
+}
+
+QQuickItem* QmlWindow::loadUrl(const QUrl& url, const QVariantMap& properties, QSize size)
+{
+    m_component = std::make_unique<QQmlComponent>(m_engine, url);
+    return create(*m_component, properties, size);
+}
+
+void QmlWindow::show(QSize size)
+{
+    if (m_root && m_ownWindow) {
+        if (size.isValid()) {
+            m_root->setSize(size);
+            m_window->resize(size);
+        } else {
+            m_window->resize(qMax(1, qCeil(m_root->width())), qMax(1, qCeil(m_root->height())));
+        }
+    }
+    m_window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    QTest::qWait(50);
+}
+
+QQuickItem* QmlWindow::find(const QString& objectName, bool visibleOnly) const
+{
+    QQuickItem* from = m_window ? m_window->contentItem() : nullptr;
+    if (!from)
+        return nullptr;
+    if (QQuickItem* found = findIn(from, objectName, visibleOnly))
+        return found;
+    // Items that are not (yet) in the visual tree, such as a Loader's item before it is parented.
+    QQuickItem* owned = m_root ? m_root->findChild<QQuickItem*>(objectName) : nullptr;
+    return owned && (!visibleOnly || shownWithAncestors(owned)) ? owned : nullptr;
+}
+
+QQuickItem* QmlWindow::waitFor(const QString& objectName, int ms) const
+{
+    return QTest::qWaitFor([&] { return find(objectName, true) != nullptr; }, ms) ? find(objectName, true) : nullptr;
+}
+
+void QmlWindow::click(const QString& objectName, QPointF where)
+{
+    QQuickItem* item = waitFor(objectName);
+    ASSERT_NE(item, nullptr) << objectName.toStdString();
+    ASSERT_TRUE(shownWithAncestors(item));
+    clickAt(item->mapToScene(QPointF(item->width() * where.x(), item->height() * where.y())));
+}
+
+void QmlWindow::clickAt(QPointF scenePoint)
+{
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, scenePoint.toPoint());
+}
+
+void QmlWindow::key(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(m_window, key, modifiers); }
+
+void QmlWindow::drag(QPointF from, QPointF by, int steps, int msPerStep)
+{
+    QTest::mousePress(m_window, Qt::LeftButton, {}, from.toPoint());
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(m_window, (from + by * i / steps).toPoint(), msPerStep);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, (from + by).toPoint(), msPerStep);
+}
+
+void QmlWindow::swipeFromLeftEdge()
+{
+    const int y = m_window->height() / 2;
+    QTest::mousePress(m_window, Qt::LeftButton, {}, QPoint(4, y));
+    for (int x = 14; x <= 244; x += 10)
+        QTest::mouseMove(m_window, QPoint(x, y), 8);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, QPoint(244, y), 8);
+}
+
+QImage QmlWindow::grab() const { return m_window->grabWindow(); }
+
+QColor QmlWindow::pixel(QPointF scenePoint) const
+{
+    const QImage image = grab();
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor((scenePoint * ratio).toPoint());
+}
+
+bool QmlWindow::writeScreenshot(const QString& basePath) const
+{
+    const QImage image = grab();
+    return !image.isNull() && image.save(basePath + ".png", "PNG") && writeVisibleItems(m_window, basePath + ".json");
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The one QML window of the tests: a software-rendered window on the offscreen platform with every
+// module of the project (Fellmark.Design, .State, .Field, .Pages, .App), which records every
+// warning Qt or the engine prints while it lives (a test ends with expectNoWarnings()), finds items
+// by objectName, clicks, types, drags, probes pixels and writes the same PNG and items JSON as
+// tools/screenshot.
+//
+//   QmlWindow w;                                       // own engine and window
+//   w.load("FieldCard { pal: QSPalette.light() }");    // imports may be left out
+//   w.loadUrl(QUrl("qrc:/Fellmark/App/WelcomeView.qml"), {{"pal", ...}}, {393, 852});
+//
+//   AppShell shell(f.setup());                         // the real window of the app
+//   QmlWindow w(shell.engine(), [&] { return shell.load(); });
+//
+// A document loaded with load()/loadUrl() that reads the AppState singleton gets the state made
+// last (AppState::current()): make the state (StateFixture) before loading.
+// Thread rule: main thread; one window at a time (the warning record is global).
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class QmlWindow {
+public:
+    /// An own engine and window, for documents loaded with load() or loadUrl().
+    QmlWindow();
+    /// The window that `load` makes with `engine` (the app's), recorded from before it loads;
+    /// waits until it is exposed.
+    QmlWindow(QQmlEngine& engine, const std::function<QQuickWindow*()>& load);
+    ~QmlWindow();
+    QmlWindow(const QmlWindow&) = delete;
+    QmlWindow& operator=(const QmlWindow&) = delete;
+
+    /// Creates `qml` as the window's content (imports of QtQuick, QtQuick.Layouts and the
+    /// project's modules are added when it has none) and shows it at its own size, or `size`.
+    QQuickItem* load(const QByteArray& qml, const QVariantMap& properties = {}, QSize size = {});
+    /// The same from a document at `url`.
+    QQuickItem* loadUrl(const QUrl& url, const QVariantMap& properties = {}, QSize size = {});
+
+    QQuickWindow* window() const { return m_window; }
+    QQmlEngine& engine() const { return *m_engine; }
+    /// The loaded document's root (own window) or the window's content item (the app's window).
+    QQuickItem* root() const;
+
+    /// Every warning since the window was made.
+    static QStringList& warnings();
+    /// Fails the current test when any warning was printed.
+    void expectNoWarnings() const;
+
+    /// An item by objectName in the visual tree (Repeater delegates included); with visibleOnly,
+    /// only among items that are visible with all their ancestors.
+    QQuickItem* find(const QString& objectName, bool visibleOnly = false) const;
+    template <typename T> T* find(const QString& objectName) const { return qobject_cast<T*>(find(objectName)); }
+    /// The visible item once it shows (overlays fade in), or nullptr after `ms`.
+    QQuickItem* waitFor(const QString& objectName, int ms = 1000) const;
+
+    /// Clicks the visible item at a point given as fractions of its size (the middle by default).
+    void click(const QString& objectName, QPointF where = {0.5, 0.5});
+    void clickAt(QPointF scenePoint);
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    /// A press, moves in `steps` and a release, `by` pixels from `from` (scene coordinates).
+    void drag(QPointF from, QPointF by, int steps = 8, int msPerStep = 5);
+    /// A drag from the left edge two thirds across, at mid height.
+    void swipeFromLeftEdge();
+
+    /// Shows the window (own window: at the root's size unless given) and waits for a frame.
+    void show(QSize size = {});
+    QImage grab() const;
+    /// The colour of the rendered window at a logical point.
+    QColor pixel(QPointF scenePoint) const;
+    /// Writes <base>.png and <base>.json (the visible items with objectName or text, as the
+    /// screenshot tool writes them). Returns whether both were written.
+    bool writeScreenshot(const QString& basePath) const;
+
+private:
+    QQuickItem* create(QQmlComponent& component, const QVariantMap& properties, QSize size);
+    std::unique_ptr<QQmlEngine> m_ownEngine;
+    QQmlEngine* m_engine = nullptr;
+    std::unique_ptr<QQuickWindow> m_ownWindow;
+    QQuickWindow* m_window = nullptr;
+    std::unique_ptr<QQmlComponent> m_component;
+    QQuickItem* m_root = nullptr;
+    QtMessageHandler m_previousHandler = nullptr;
+};

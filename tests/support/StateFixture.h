@@ -1,0 +1,140 @@
+#pragma once
+// An AppState over scripted providers (FakeProviders.h), its own storage folder, fixed switches, a
+// clock the test moves, and the document it starts from. Unless a test asks for a first launch the
+// document is stored before the state is made, and it says the starter content was seeded, so the
+// state starts with exactly the lists the test gives it (none by default), in English.
+//
+//   StateFixture f;                         // or f(Env{{"QS_SEED", "..."}})
+//   f.document.places = {placeOf("p1", "Summit")};
+//   auto state = f.make();                  // providers made, nothing started
+//   auto live = f.makeLive(fixAt(46.5, 9.8)); // location started and active with that fix
+//   f.location->send(LocationAvailability::active, fixNorth(10, 5));
+//
+// Which providers exist: location always (ScriptedLocation, unless locationFactory or
+// realLocationProvider says otherwise); heading and barometer when withHeading / withBarometer.
+
+#include "FakeProviders.h"
+#include "RecordBuilders.h"
+
+#include "model/SkerryStore.h"
+#include "services/CLLocationProvider.h"
+#include "services/FakeLocationManager.h"
+#include "state/AppState.h"
+#include "state/TestSwitches.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <memory>
+#include <optional>
+
+using Env = QList<std::pair<QString, QString>>;
+
+/// Lets queued work of this event-loop turn run (merged saves, the recording's queued fixes).
+inline void endTurn() { QCoreApplication::processEvents(); }
+
+struct StateFixture {
+    static constexpr Instant start = records::start;
+
+    explicit StateFixture(Env env = {}) : switches(SwitchSource::fixed(std::move(env), {"fellmark"}))
+    {
+        document.version = SkerryStore::currentVersion;
+        document.prefs.language = Lang::en;
+        document.prefs.starterContentSeeded = true;
+    }
+
+    /// Writes a flat geoid grid (48 m everywhere) and makes the state load it.
+    void useFlatGeoid()
+    {
+        QFile grid(dir.path() + "/flat.pgm");
+        grid.open(QIODevice::WriteOnly);
+        grid.write(QByteArray("P5\n# Offset 48\n# Scale 1\n2 2\n65535\n") + QByteArray(8, '\0'));
+        geoidPath = grid.fileName();
+    }
+
+    /// Stores `document` as the saved document.
+    void storeDocument() { defaults().setData(AppState::storeKey, SkerryStore::encode(document).value()); }
+
+    /// What the state is built from; stores `document` first unless this is a first launch (or
+    /// storeOnEachMake is off).
+    AppState::Setup setup()
+    {
+        if (!firstLaunch && storeOnEachMake)
+            storeDocument();
+        AppState::Setup s;
+        s.defaultsDirectory = defaultsDir();
+        s.geoidPath = geoidPath.isEmpty() ? dir.path() + "/none.pgm" : geoidPath;
+        if (fixedClock)
+            s.now = [this] { return clock; };
+        if (timeZone)
+            s.timeZone = *timeZone;
+        s.makeHeadingProvider = nullptr;
+        if (withHeading)
+            s.makeHeadingProvider = [this] {
+                auto p = std::make_unique<ScriptedHeading>(journal);
+                heading = p.get();
+                return p;
+            };
+        s.makeEnvironmentProvider = nullptr;
+        if (withBarometer)
+            s.makeEnvironmentProvider = [this] {
+                auto p = std::make_unique<ScriptedBarometer>(journal);
+                barometer = p.get();
+                return p;
+            };
+        if (locationFactory) {
+            s.makeLocationProvider = locationFactory;
+        } else {
+            s.makeLocationProvider = [this](UndulationFunction) -> std::unique_ptr<LocationProviding> {
+                if (realLocationProvider) {
+                    auto m = std::make_unique<FakeLocationManager>(AuthorizationStatus::authorizedWhenInUse);
+                    manager = m.get();
+                    return std::make_unique<CLLocationProvider>(std::move(m));
+                }
+                auto p = std::make_unique<ScriptedLocation>(journal);
+                location = p.get();
+                return p;
+            };
+        }
+        return s;
+    }
+
+    /// The state; nothing started.
+    std::unique_ptr<AppState> make() { return std::make_unique<AppState>(setup()); }
+
+    /// The state with location started and active, keeping `fix`.
+    std::unique_ptr<AppState> makeLive(const LocationFix& fix)
+    {
+        auto state = make();
+        state->startLocation();
+        location->send(LocationAvailability::active, fix);
+        return state;
+    }
+
+    QString defaultsDir() const { return dir.path() + "/defaults"; }
+    UserDefaults defaults() const { return UserDefaults(defaultsDir()); }
+    /// The document as stored now (after the state flushed its saves).
+    SkerryStore stored() const { return SkerryStore::decode(*defaults().data(AppState::storeKey)).value(); }
+
+    QTemporaryDir dir;
+    SwitchOverride switches;
+    SkerryStore document;
+    bool firstLaunch = false;
+    bool storeOnEachMake = true;
+    Instant clock = start;
+    bool fixedClock = true;  ///< false: the state reads the real clock
+    std::optional<QTimeZone> timeZone;
+    QString geoidPath;       ///< "" : a grid that does not exist
+    bool withHeading = false;
+    bool withBarometer = false;
+    std::shared_ptr<ProviderJournal> journal = std::make_shared<ProviderJournal>();
+    ScriptedHeading* heading = nullptr;
+    ScriptedLocation* location = nullptr;
+    ScriptedBarometer* barometer = nullptr;
+    /// The real location provider over a scripted platform, in place of ScriptedLocation.
+    bool realLocationProvider = false;
+    FakeLocationManager* manager = nullptr;
+    /// In place of the scripted provider (then `location` stays null).
+    std::function<std::unique_ptr<LocationProviding>(UndulationFunction)> locationFactory;
+};
