@@ -6,6 +6,8 @@ import Fellmark.Design
 Column {
     id: row
     required property qsPalette pal
+    /// The switch's objectName.
+    property string switchName
     property string label
     property string hint
     property bool on: false
@@ -26,7 +28,7 @@ Column {
         }
         FieldSwitch {
             id: toggle
-            objectName: row.objectName
+            objectName: row.switchName
             x: parent.width - width - 4
             anchors.verticalCenter: parent.verticalCenter
             pal: row.pal

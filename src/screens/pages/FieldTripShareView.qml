@@ -114,7 +114,7 @@ PushedPageFrame {
             }
         }
         FieldShareSwitchRow {
-            objectName: "field.share.hideStats"
+            switchName: "field.share.hideStats"
             width: parent.width
             pal: page.pal
             label: share.texts.hideStats
@@ -123,7 +123,7 @@ PushedPageFrame {
             onSwitched: (value) => share.hideStats = value
         }
         FieldShareSwitchRow {
-            objectName: "field.share.hideBrand"
+            switchName: "field.share.hideBrand"
             width: parent.width
             pal: page.pal
             label: share.texts.hideBrand
@@ -132,7 +132,7 @@ PushedPageFrame {
             onSwitched: (value) => share.hideBrand = value
         }
         FieldShareSwitchRow {
-            objectName: "field.share.hideEndpoints"
+            switchName: "field.share.hideEndpoints"
             width: parent.width
             pal: page.pal
             verticalPadding: 12
