@@ -27,8 +27,8 @@ Item {
     //   kind      string      the route kind (only the placeholder needs it)
     readonly property var pages: ({
         settings: settingsPage,
-        tripDetail: placeholderPage,
-        tripShare: placeholderPage,
+        tripDetail: tripDetailPage,
+        tripShare: tripSharePage,
         altimeter: altimeterPage,
         celestial: celestialPage,
         help: helpPage,
@@ -46,6 +46,14 @@ Item {
             kind: page.kind
             tripId: page.tripId
         }
+    }
+    Component {
+        id: tripDetailPage
+        FieldTripDetailView { pal: page.pal; tabIndex: page.tabIndex; tripId: page.tripId }
+    }
+    Component {
+        id: tripSharePage
+        FieldTripShareView { pal: page.pal; tabIndex: page.tabIndex; tripId: page.tripId }
     }
     Component {
         id: settingsPage

@@ -1,22 +1,19 @@
 #include "app/WelcomePhoto.h"
 
 #include "design/ColorHex.h"
+#include "design/FieldRidgePicture.h"
 #include "design/QSIcon.h"
 #include "design/QSShadow.h"
 #include "design/QSShape.h"
 #include "design/QSType.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
-#include <QSvgRenderer>
 #include <cmath>
 
 namespace {
 constexpr double photoRadius = 25;
-const char* const ridgeResource = ":/fellmark/images/FieldRidgeDawn.svg";
 
 QPointF at(const QRectF& rect, QPointF fraction)
 {
@@ -99,36 +96,6 @@ void paintWelcomeOverlay(QPainter& painter, const QRectF& rect, int page)
     painter.restore();
 }
 
-QImage welcomeRidgePicture(QSize pixels)
-{
-    if (pixels.isEmpty())
-        return {};
-    static QMutex mutex;
-    static QHash<quint64, QImage> cache;
-    const quint64 key = (quint64(quint32(pixels.width())) << 32) | quint32(pixels.height());
-    QMutexLocker lock(&mutex);
-    if (auto found = cache.constFind(key); found != cache.constEnd())
-        return *found;
-    QSvgRenderer renderer{QString::fromLatin1(ridgeResource)};
-    if (!renderer.isValid())
-        return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        // Scale to fill, centred; what overflows is cropped by the image's bounds.
-        const QSizeF source = renderer.defaultSize();
-        const double factor = std::max(pixels.width() / source.width(), pixels.height() / source.height());
-        const QSizeF drawn = source * factor;
-        QPainter p(&image);
-        renderer.render(&p, QRectF((pixels.width() - drawn.width()) / 2, (pixels.height() - drawn.height()) / 2,
-                                   drawn.width(), drawn.height()));
-    }
-    if (cache.size() > 8)
-        cache.clear();
-    cache.insert(key, image);
-    return image;
-}
-
 void paintWelcomePhoto(QPainter& painter, const QRectF& rect, int page, const QColor& lineColor,
                        double devicePixelRatio, bool drawsOverlay)
 {
@@ -138,7 +105,7 @@ void paintWelcomePhoto(QPainter& painter, const QRectF& rect, int page, const QC
     const QPainterPath outline = continuousRoundedRect(rect, photoRadius);
     painter.setClipPath(outline);
     const QSize pixels(qCeil(rect.width() * devicePixelRatio), qCeil(rect.height() * devicePixelRatio));
-    const QImage picture = welcomeRidgePicture(pixels);
+    const QImage picture = fieldRidgePicture(pixels);
     if (!picture.isNull())
         painter.drawImage(rect, picture);
     if (drawsOverlay)

@@ -51,10 +51,6 @@ void paintWelcomeMarker(QPainter& painter, QPointF centre, const QString& symbol
 /// Paints the overlay of `page` into `rect` (no picture, no clip).
 void paintWelcomeOverlay(QPainter& painter, const QRectF& rect, int page);
 
-/// The ridge picture at a pixel size (aspect kept, filling and cropped); null when the resource
-/// is missing.
-QImage welcomeRidgePicture(QSize pixels);
-
 /// The whole photo: picture, overlay, clip and outline (`lineColor` at opacity 0.8, width 1).
 /// Without `drawsOverlay` only the picture, clip and outline (the view lays the overlay over it as
 /// an item of its own, so that a page change can fade the drawing alone).

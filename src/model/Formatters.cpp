@@ -436,7 +436,9 @@ std::pair<int, QString> compassPoint(QSNorth north, double degrees)
     return {whole, compassName(index)};
 }
 
-QString formatMediumDate(Instant moment, Lang lang, const QTimeZone& zone)
+namespace {
+// The medium and short dates: the same month and day, with or without the year.
+QString formatDate(Instant moment, Lang lang, const QTimeZone& zone, bool withYear)
 {
     static constexpr std::array<std::string_view, 12> months{
         "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -448,17 +450,32 @@ QString formatMediumDate(Instant moment, Lang lang, const QTimeZone& zone)
         out.put(months[std::size_t(wall->month - 1)]);
         out.put(u' ');
         putPlainInteger(out, wall->day);
-        out.put(", ");
-        putPlainInteger(out, wall->year);
+        if (withYear) {
+            out.put(", ");
+            putPlainInteger(out, wall->year);
+        }
     } else {
-        putPlainInteger(out, wall->year);
-        out.put(u'年');
+        if (withYear) {
+            putPlainInteger(out, wall->year);
+            out.put(u'年');
+        }
         putPlainInteger(out, wall->month);
         out.put(u'月');
         putPlainInteger(out, wall->day);
         out.put(u'日');
     }
     return out.take();
+}
+}  // namespace
+
+QString formatMediumDate(Instant moment, Lang lang, const QTimeZone& zone)
+{
+    return formatDate(moment, lang, zone, true);
+}
+
+QString formatShortDate(Instant moment, Lang lang, const QTimeZone& zone)
+{
+    return formatDate(moment, lang, zone, false);
 }
 
 QString formatDuration(Lang lang, double seconds)

@@ -86,6 +86,9 @@ std::pair<int, QString> compassPoint(QSNorth north, double degrees);
 /// The date of `moment` in `zone`: "Sep 5, 2026" in English, "2026年9月5日" in Chinese.
 QString formatMediumDate(Instant moment, Lang lang, const QTimeZone& zone);
 
+/// The day of `moment` in `zone` without its year: "Mar 5" in English, "3月5日" in Chinese.
+QString formatShortDate(Instant moment, Lang lang, const QTimeZone& zone);
+
 /// "2 h 47 min" / "2 小时 47 分", or "47 min" below an hour, from seconds rounded to whole minutes;
 /// negative durations give "0 min".
 QString formatDuration(Lang lang, double seconds);

@@ -160,12 +160,16 @@ enum class K : std::uint16_t {
     fieldShareTitle, fieldShareSubtitle, fieldShareSubtitlePreview, fieldSaveImage,
     fieldShareSummary, fieldShareSummaryPreview, fieldShareStyle, fieldStyleDusk,
     fieldStyleDawn, fieldShareNotice, fieldShareHideStats, fieldShareHideBrand,
-    fieldShareHideBrandHint,
+    fieldShareHideBrandHint, fieldShareHideStatsHint,
+    // Share sheet and GPX export
+    shareSaveCopy, shareOpen, shareReplaceTitle, shareReplaceBody,
+    shareReplace, shareSaveCopyError, shareOpenError, shareCopied,
+    shareCopyError, gpxExportError,
     // Stored data
     saveUnavailable,
 };
 
-inline constexpr std::size_t keyCount = 465;
+inline constexpr std::size_t keyCount = 476;
 
 /// The raw value of every key, indexed by the key's position in the declaration.
 inline constexpr std::array<std::string_view, keyCount> keyNames{
@@ -292,7 +296,10 @@ inline constexpr std::array<std::string_view, keyCount> keyNames{
     "fieldShareTitle", "fieldShareSubtitle", "fieldShareSubtitlePreview", "fieldSaveImage",
     "fieldShareSummary", "fieldShareSummaryPreview", "fieldShareStyle", "fieldStyleDusk",
     "fieldStyleDawn", "fieldShareNotice", "fieldShareHideStats", "fieldShareHideBrand",
-    "fieldShareHideBrandHint",
+    "fieldShareHideBrandHint", "fieldShareHideStatsHint",
+    "shareSaveCopy", "shareOpen", "shareReplaceTitle", "shareReplaceBody",
+    "shareReplace", "shareSaveCopyError", "shareOpenError", "shareCopied",
+    "shareCopyError", "gpxExportError",
     "saveUnavailable",
 };
 

@@ -3,6 +3,7 @@
 #include "model/Formatters.h"
 #include "model/ISO8601Formatter.h"
 #include "model/TextTable.h"
+#include "model/TripDate.h"
 #include "services/QSTripStats.h"
 
 namespace {
@@ -11,10 +12,7 @@ const QString kSeparator = QStringLiteral(" \u00B7 ");
 
 std::optional<Instant> FieldTripText::listedTime(const QSTrip& trip)
 {
-    const std::optional<QString>& text = trip.endedAt ? trip.endedAt : trip.startedAt;
-    if (!text)
-        return std::nullopt;
-    return sharedISO8601Formatter().read(QStringView(*text));
+    return tripDate(trip);
 }
 
 QString FieldTripText::dateText(const QSTrip& trip, Lang lang, const QTimeZone& zone)

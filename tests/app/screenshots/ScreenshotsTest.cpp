@@ -31,6 +31,8 @@ struct Case {
     bool tilesWrap = false;  ///< the home screen's environment tiles take more than one row
     QString paperTheme;    ///< the theme whose paper shows, when the page changes the theme
     QString selectedTheme; ///< the settings page: the segment the theme row selects
+    /// Pixels that must have a colour (±2 per channel): an item's objectName and a point in it.
+    QList<std::tuple<QString, QPointF, QColor>> probes;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -223,6 +225,44 @@ QList<Case> allCases()
             cases << Case{QStringLiteral("places_%1_%2_%3").arg(p.name, theme, langText(lang)).toStdString(),
                           p.switches, lang, theme, p.present, p.absent + QStringList{"welcome"}, p.texts, {}};
         }
+        // The trip pages: a recorded trip, the unsaved preview, the running sample walk, the starter
+        // trip whose export is disabled, and the share page of a stored trip and of the preview.
+        const QStringList shareNames{"page.tripShare", "field.share.preview", "field.share.save",
+                                     "field.share.style.dusk", "field.share.style.dawn", "field.share.hideStats",
+                                     "field.share.hideBrand", "field.share.hideEndpoints", "field.share.summary"};
+        const struct {
+            const char* name;
+            QList<std::pair<QString, QString>> switches;
+            QStringList present, absent;
+            QList<K> texts;
+        } tripPages[] = {
+            {"tripDetail", {{"QS_SEED", "mixed"}, {"QS_PUSH", "tripDetail"}},
+             {"page.tripDetail", "field.detail.cover", "field.detail.route", "field.detail.points", "field.detail.createCard"},
+             {"field.preview.note"}, {K::fieldStatDistance, K::fieldStatAscent, K::createTripCard, K::fieldRouteNote}},
+            {"tripDetail_preview", {{"QS_PUSH", "sampleTrip"}},
+             {"page.tripDetail", "field.preview.note", "field.preview.keep", "field.detail.exportNote"}, {},
+             {K::fieldPreviewBanner, K::fieldKeepPreview, K::recordedExportOnly}},
+            {"tripDetail_active", {{"QS_SEED", "active"}, {"QS_PUSH", "tripDetail"}},
+             {"page.tripDetail", "field.detail.addPoint", "field.detail.finishWalk"}, {"field.detail.toggle"},
+             {K::addNext, K::finishWalk}},
+            {"tripDetail_starter", {{"QS_STARTER", "1"}, {"QS_PUSH", "tripDetail"}},
+             {"page.tripDetail", "field.detail.export", "field.detail.exportNote"}, {}, {K::recordedExportOnly}},
+            {"tripShare", {{"QS_SEED", "mixed"}, {"QS_PUSH", "tripShare"}}, shareNames, {"field.share.sheet"},
+             {K::fieldShareSubtitle, K::fieldSaveImage, K::fieldShareHideStatsHint}},
+            {"tripShare_preview", {{"QS_SEED", "preview"}, {"QS_PUSH", "tripShare"}}, shareNames, {},
+             {K::fieldShareSubtitlePreview}},
+        };
+        for (const auto& t : tripPages) {
+            const QString theme = themes[cycle++ % themes.size()];
+            Case c{QStringLiteral("%1_%2_%3").arg(t.name, theme, langText(lang)).toStdString(),
+                   {{"QS_RESET", "1"}}, lang, theme, t.present, t.absent, t.texts, {}};
+            c.switches << t.switches;
+            c.absent << "welcome";
+            // The card's own colours in every theme: its dusk background inside the padding.
+            if (c.present.contains("field.share.preview"))
+                c.probes << std::tuple{QStringLiteral("field.share.preview"), QPointF(175, 8), QColor("#211A16")};
+            cases << c;
+        }
         // The onboarding pages; the back button shows from the second page on.
         const K titles[] = {K::welcomePlaceTitle, K::welcomeCompassTitle, K::welcomeTrailTitle};
         const K copies[] = {K::welcomePlaceCopy, K::welcomeCompassCopy, K::welcomeTrailCopy};
@@ -331,6 +371,21 @@ TEST_P(Screenshots, RendersWithoutWarningsAndShowsWhatItShould)
         EXPECT_TRUE(texts.contains(::tr(c.lang, key))) << "missing text " << ::tr(c.lang, key).toStdString();
     for (const QString& literal : c.literals)
         EXPECT_TRUE(texts.contains(literal)) << "missing text " << literal.toStdString();
+
+    for (const auto& [name, at, expected] : c.probes) {
+        bool found = false;
+        for (const QJsonValue& item : items) {
+            if (item["objectName"].toString() != name)
+                continue;
+            found = true;
+            const QColor probe = image.pixelColor(
+                QPointF(item["x"].toDouble() + at.x(), item["y"].toDouble() + at.y()).toPoint());
+            const int off = std::max({std::abs(probe.red() - expected.red()), std::abs(probe.green() - expected.green()),
+                                      std::abs(probe.blue() - expected.blue())});
+            EXPECT_LE(off, 2) << name.toStdString() << ": " << probe.name().toStdString();
+        }
+        EXPECT_TRUE(found) << "no item " << name.toStdString() << " to probe";
+    }
 
     // The settings page's theme row: the selected segment is raised off the soft track, the
     // others are the track itself. Probed on the segment's middle column 3 px below its top,

@@ -1,4 +1,5 @@
 #include "model/Formatters.h"
+#include "model/TripDate.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,7 @@ TEST(Formatters, ValuesThatCannotBeShownGiveADash)
         EXPECT_EQ(formatDuration(Lang::en, v), dash);
         EXPECT_EQ(formatClockTime(Instant{v}, QTimeZone(0)), dash);
         EXPECT_EQ(formatMediumDate(Instant{v}, Lang::zh, QTimeZone(0)), dash);
+        EXPECT_EQ(formatShortDate(Instant{v}, Lang::en, QTimeZone(0)), dash);
         EXPECT_EQ(formatUTCOffset(QTimeZone(3600), Instant{v}), dash);
     }
     // Beyond the 64-bit integer range where a whole number is needed.
@@ -216,6 +218,52 @@ TEST(Formatters, DatesAndClockTimesUseTheGivenZone)
     for (const Case& c : cases) {
         EXPECT_EQ(formatMediumDate(c.moment, Lang::en, QTimeZone(c.offset)), QString::fromUtf8(c.en));
         EXPECT_EQ(formatMediumDate(c.moment, Lang::zh, QTimeZone(c.offset)), QString::fromUtf8(c.zh));
+    }
+}
+
+TEST(Formatters, ShortDatesDropTheYear)
+{
+    struct Case {
+        Instant moment;
+        int offset;
+        const char* en;
+        const char* zh;
+    };
+    const Case cases[] = {
+        {at(2024, 3, 5, 8, 0), 0, "Mar 5", "3月5日"},
+        {at(2024, 3, 5, 8, 0), -36000, "Mar 4", "3月4日"},  // the zone decides the day
+        {at(2026, 6, 3, 12, 0), 0, "Jun 3", "6月3日"},
+        {at(2025, 12, 31, 23, 30), 3600, "Jan 1", "1月1日"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatShortDate(c.moment, Lang::en, QTimeZone(c.offset)), QString::fromUtf8(c.en));
+        EXPECT_EQ(formatShortDate(c.moment, Lang::zh, QTimeZone(c.offset)), QString::fromUtf8(c.zh));
+    }
+}
+
+TEST(TripDate, EndTimeElseStartTimeAndAnUnreadableEndGivesNone)
+{
+    const QString start = QStringLiteral("2024-03-05T08:00:00Z");
+    const QString end = QStringLiteral("2024-03-06T09:30:00Z");
+    struct Case {
+        std::optional<QString> startedAt, endedAt;
+        std::optional<Instant> expected;
+    };
+    const Case cases[] = {
+        {start, std::nullopt, at(2024, 3, 5, 8, 0)},
+        {start, end, at(2024, 3, 6, 9, 30)},
+        {std::nullopt, end, at(2024, 3, 6, 9, 30)},
+        {start, QStringLiteral("yesterday"), std::nullopt},  // never falls back to the start
+        {start, QString(), std::nullopt},
+        {QStringLiteral("2024-03-05 08:00"), std::nullopt, std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QSTrip trip;
+        trip.startedAt = c.startedAt;
+        trip.endedAt = c.endedAt;
+        EXPECT_EQ(tripDate(trip), c.expected) << c.startedAt.value_or("-").toStdString() << " / "
+                                               << c.endedAt.value_or("-").toStdString();
     }
 }
 

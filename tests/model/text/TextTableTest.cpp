@@ -109,8 +109,9 @@ TEST(TextTable, KeysAreNamedByTheirOwnSpelling)
 
     // Declaration order: first, last and a few keys between, each with its own name.
     const auto cases = allCases<K>();
-    ASSERT_EQ(cases.size(), std::size_t(465));
+    ASSERT_EQ(cases.size(), std::size_t(476));
     EXPECT_EQ(cases.front(), K::navCompass);
+    EXPECT_EQ(cases[464], K::fieldShareHideStatsHint);
     EXPECT_EQ(cases.back(), K::saveUnavailable);
     EXPECT_EQ(cases[13], K::headingQuality);
     EXPECT_EQ(cases[64], K::placesTitle);

@@ -1,0 +1,102 @@
+// The share card: what one tap on "Save image" costs (paint at 3x, PNG, atomic write) for a
+// smooth 1,000-point walk, a jittery 10,000-point walk and a 100,000-point import, and what a
+// preview repaint of the jittery walk costs at device pixel ratios 1 and 2. The PNG's size is
+// reported as a counter.
+// Targets: save <= 150 ms (1,000), <= 200 ms (10,000), <= 400 ms (100,000); preview <= 5 ms at
+// DPR 1 and <= 16 ms at DPR 2; PNG <= 512 KB.
+#include "screens/pages/FieldShareArtwork.h"
+#include "screens/pages/ShareCardFile.h"
+#include "services/QSTripStats.h"
+
+#include <QGuiApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace {
+
+// A loop of `count` points; `jitter` degrees of noise on each (2e-5 is about 2 m).
+QSTrip walk(int count, double jitter)
+{
+    QRandomGenerator random(11);
+    QSSegment points;
+    points.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const double t = i * (12.0 / count);
+        points.append(QSTripPoint{46.496 + 0.01 * std::sin(t) + jitter * (random.generateDouble() - 0.5),
+                                  9.839 + 0.015 * std::sin(1.7 * t) + jitter * (random.generateDouble() - 0.5),
+                                  1800 + 200 * std::sin(t), std::nullopt});
+    }
+    QSTrip trip;
+    trip.id = QStringLiteral("bench");
+    trip.source = QStringLiteral("recorded");
+    trip.startedAt = QStringLiteral("2024-03-05T08:00:00Z");
+    trip.segments = {points};
+    return trip;
+}
+
+FieldShareArtwork card(int count, double jitter)
+{
+    FieldShareArtwork c;
+    c.trip = walk(count, jitter);
+    c.title = QStringLiteral("Piz Lunghin loop");
+    c.lang = Lang::en;
+    return c;
+}
+
+void save(benchmark::State& state, int count, double jitter)
+{
+    const FieldShareArtwork c = card(count, jitter);
+    QTemporaryDir dir;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QImage image = renderShareArtwork(c);
+        const auto path = writeShareCard(image, c.trip.id, dir.path());
+        if (!path)
+            state.SkipWithError("write failed");
+        bytes = QFileInfo(*path).size();
+    }
+    state.counters["png_KB"] = double(bytes) / 1024;
+}
+
+void preview(benchmark::State& state, double dpr)
+{
+    FieldShareArtwork c = card(10'000, 0.00002);
+    // As the page model hands it over: figures derived once, not per repaint.
+    c.figures = FieldTripText::figures(QSTripStats(c.trip), c.lang, c.units);
+    const QSizeF size = FieldShareArtworkLayout::of(true, true).size * dpr;
+    QImage image(int(std::lround(size.width())), int(std::lround(size.height())), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintShareArtwork(p, c, dpr);
+    }
+}
+
+void BM_SaveCard1k(benchmark::State& s) { save(s, 1'000, 0); }
+void BM_SaveCard10kJittery(benchmark::State& s) { save(s, 10'000, 0.00002); }
+void BM_SaveCard100k(benchmark::State& s) { save(s, 100'000, 0.00002); }
+void BM_PreviewDpr1(benchmark::State& s) { preview(s, 1); }
+void BM_PreviewDpr2(benchmark::State& s) { preview(s, 2); }
+
+BENCHMARK(BM_SaveCard1k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCard10kJittery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCard100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewDpr1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewDpr2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,312 @@
+#include "screens/pages/FieldShareArtwork.h"
+
+#include "design/ColorHex.h"
+#include "design/FieldRidgePicture.h"
+#include "design/QSCompassBrandMark.h"
+#include "design/QSPalette.h"
+#include "design/QSShape.h"
+#include "design/QSType.h"
+#include "model/Formatters.h"
+#include "model/TextTable.h"
+#include "model/TripDate.h"
+#include "screens/field/FieldRouteArt.h"
+#include "services/QSTripStats.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace M = FieldShareArtworkMetrics;
+
+namespace {
+
+// Two lines of the widest title hold far fewer characters than this; laying out more would only
+// cost time (a name may be 100,000 characters long).
+constexpr qsizetype titleLayoutLimit = 512;
+
+FieldShareColors makeColors(const char* bg, const char* panel, const char* ink, const char* muted,
+                            const char* route, double shadow, double brand)
+{
+    return {colorFromHex(QString::fromLatin1(bg)), colorFromHex(QString::fromLatin1(panel)),
+            colorFromHex(QString::fromLatin1(ink)), colorFromHex(QString::fromLatin1(muted)),
+            colorFromHex(QString::fromLatin1(route)), shadow, brand};
+}
+
+QColor withAlpha(QColor c, double alpha)
+{
+    c.setAlphaF(float(c.alphaF() * alpha));
+    return c;
+}
+
+QFont cardFont(double points, QFont::Weight weight, double scale, double tracking = 0)
+{
+    QFont font = QSType::fixedSystemFont(points * scale, weight);
+    if (tracking != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, tracking * scale);
+    return font;
+}
+
+// A rectangle in points as device pixels.
+QRectF device(const QRectF& r, double scale)
+{
+    return {r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale};
+}
+
+// One line of text in a device-pixel box, vertically centred, elided at the right.
+void drawLine(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& color,
+              Qt::Alignment horizontal = Qt::AlignLeft)
+{
+    const QFontMetricsF fm(font);
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(box, horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
+               fm.elidedText(text, Qt::ElideRight, box.width()));
+}
+
+// The text up to `limit` characters, never splitting a surrogate pair.
+QString layoutPrefix(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype cut = limit;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut);
+}
+
+// Up to `maxLines` wrapped lines of `text` within `width` device pixels; the last is elided when
+// text remains. The texts come back as drawn.
+QStringList wrapLines(const QString& text, const QFont& font, double width, int maxLines)
+{
+    const QString shown = layoutPrefix(text, titleLayoutLimit);
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (int i = 0; i < maxLines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        lines.append(shown.mid(line.textStart(), line.textLength()));
+        if (i == maxLines - 1 && line.textStart() + line.textLength() < text.size()) {
+            const QString rest = shown.mid(line.textStart()).simplified() + QChar(0x2026);
+            lines.last() = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+        }
+    }
+    layout.endLayout();
+    for (QString& l : lines)
+        while (l.endsWith(u' ') || l.endsWith(u'\n'))
+            l.chop(1);
+    return lines;
+}
+
+// A metric value: full size when it fits, else shrunk (down to 65 %), then elided.
+void drawValue(QPainter& p, const QRectF& box, const QString& text, const QColor& color, double scale)
+{
+    QFont font = cardFont(M::valueSize, QFont::Bold, scale);
+    const double full = QFontMetricsF(font).horizontalAdvance(text);
+    if (full > box.width() && full > 0) {
+        const double factor = std::max(M::valueSmallest, box.width() / full);
+        font.setPixelSize(std::max(1, int(std::floor(M::valueSize * scale * factor))));
+    }
+    drawLine(p, box, text, font, color);
+}
+
+void paintHeader(QPainter& p, const QRectF& header, const FieldShareArtwork& card,
+                 const FieldShareColors& colors, double scale)
+{
+    p.save();
+    p.scale(scale, scale);
+    p.setOpacity(colors.brandOpacity);
+    paintBrandMark(p, QPointF(header.left(), header.top() + (header.height() - M::brandMark) / 2), M::brandMark,
+                   QSPalette::light());
+    p.restore();
+
+    const QRectF line = device(header, scale);
+    const double markEnd = (M::brandMark + M::headerSpacing) * scale;
+    const QFont wordmark = cardFont(M::wordmarkSize, QFont::Bold, scale, M::wordmarkTracking);
+    const QString brand = QStringLiteral("FELLMARK");
+    const double brandWidth = QFontMetricsF(wordmark).horizontalAdvance(brand);
+    drawLine(p, line.adjusted(markEnd, 0, 0, 0), brand, wordmark, colors.muted);
+
+    if (const std::optional<QString> label = fieldShareSourceLabel(card.trip.source, card.lang)) {
+        const double left = markEnd + brandWidth + M::headerSpacing * scale;
+        drawLine(p, line.adjusted(left, 0, 0, 0), *label, cardFont(M::sourceSize, QFont::DemiBold, scale),
+                 colors.muted, Qt::AlignRight);
+    }
+}
+
+void paintPanel(QPainter& p, const FieldShareArtworkLayout& layout, const FieldShareArtwork& card,
+                const FieldShareColors& colors, double scale, const QTimeZone& zone)
+{
+    const bool sample = card.trip.source == u"sample";
+    const QRectF panel = layout.panel;
+    p.save();
+    p.scale(scale, scale);
+    const QPainterPath clip = continuousRoundedRect(panel, M::panelRadius);
+    p.setClipPath(clip, Qt::IntersectClip);
+    p.fillPath(clip, colors.panel);
+
+    FieldRouteArtStyle route;
+    route.lang = card.lang;
+    route.routeColor = colors.route;
+    route.showsEndpoints = !card.hideEndpoints;
+    QLinearGradient shade(panel.topLeft(), panel.bottomLeft());
+    if (sample) {
+        paintFieldRidgePicture(p, panel);
+        route.palette = QSPalette::dark();
+        p.setOpacity(0.9);
+        paintRouteArt(p, layout.routeFrame, card.trip.segments, route);
+        p.setOpacity(1);
+        shade.setStops({{0, Qt::transparent}, {0.5, QColor(0, 0, 0, 51)}, {1, QColor(0, 0, 0, 184)}});
+    } else {
+        route.palette = card.style == FieldShareStyle::dusk ? QSPalette::dark() : QSPalette::light();
+        paintRouteArt(p, layout.routeFrame, card.trip.segments, route);
+        shade.setStops({{0, withAlpha(colors.panel, 0)},
+                        {0.5, withAlpha(colors.panel, 0.2)},
+                        {1, withAlpha(colors.background, 0.92)}});
+    }
+    p.fillRect(panel, shade);
+    p.restore();
+
+    // The title block, from the panel's bottom-leading corner upwards.
+    p.save();
+    const QRectF inner = device(panel.adjusted(M::titlePadding, M::titlePadding, -M::titlePadding, -M::titlePadding),
+                                scale);
+    p.setClipRect(device(panel, scale), Qt::IntersectClip);
+    const QFont titleFont = cardFont(M::titleSize, QFont::Bold, scale, M::titleTracking);
+    const QFont dateFont = cardFont(M::dateSize, QFont::DemiBold, scale);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QStringList lines = wrapLines(card.title, titleFont, inner.width(), M::titleLines);
+    const double lineHeight = titleMetrics.height();
+    double bottom = inner.bottom();
+    const QColor titleColor = sample ? QColor(Qt::white) : colors.ink;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        drawLine(p, QRectF(inner.left(), bottom - lineHeight, inner.width(), lineHeight), lines[i], titleFont,
+                 titleColor);
+        bottom -= lineHeight;
+    }
+    const double dateHeight = QFontMetricsF(dateFont).height();
+    bottom -= lines.isEmpty() ? 0 : M::titleSpacing * scale;
+    drawLine(p, QRectF(inner.left(), bottom - dateHeight, inner.width(), dateHeight),
+             fieldShareDateText(card.trip, card.lang, zone), dateFont,
+             sample ? withAlpha(Qt::white, 0.78) : colors.muted);
+    p.restore();
+}
+
+void paintMetrics(QPainter& p, const QRectF& row, const FieldShareArtwork& card, const FieldShareColors& colors,
+                  double scale)
+{
+    const FieldTripFigures figures =
+        card.figures ? *card.figures : FieldTripText::figures(QSTripStats(card.trip), card.lang, card.units);
+    const std::pair<K, QString> cells[] = {{K::fieldStatDistance, figures.distance},
+                                           {K::fieldStatAscent, figures.ascent},
+                                           {K::fieldStatDuration, figures.duration}};
+    const double cellWidth = row.width() / 3;
+    const QFont labelFont = cardFont(M::labelSize, QFont::DemiBold, scale);
+    for (int i = 0; i < 3; ++i) {
+        const double left = row.left() + i * cellWidth;
+        drawLine(p, device(QRectF(left, row.top(), cellWidth, M::labelLine), scale), ::tr(card.lang, cells[i].first),
+                 labelFont, colors.muted);
+        const QRectF value(left, row.top() + M::labelLine + M::metricSpacing, cellWidth, M::valueLine);
+        drawValue(p, device(value, scale), cells[i].second, colors.ink, scale);
+    }
+}
+
+}  // namespace
+
+const FieldShareColors& fieldShareColors(FieldShareStyle style)
+{
+    static const FieldShareColors dusk = makeColors("#211A16", "#3C2D25", "#F5EEE6", "#C8B6A5", "#F3E3CF", 0.18, 0.92);
+    static const FieldShareColors dawn = makeColors("#F7F1E8", "#E8D5BE", "#201914", "#765A45", "#4A3427", 0.06, 0.82);
+    return style == FieldShareStyle::dusk ? dusk : dawn;
+}
+
+FieldShareArtworkLayout FieldShareArtworkLayout::of(bool showsBrand, bool showsMetrics, double width)
+{
+    FieldShareArtworkLayout l;
+    const double inner = std::max(0.0, width - 2 * M::padding);
+    double y = M::padding;
+    if (showsBrand) {
+        l.header = QRectF(M::padding, y, inner, M::headerLine);
+        y += M::headerLine + M::headerGap;
+    }
+    l.panel = QRectF(M::padding, y, inner, M::panelHeight);
+    l.routeFrame = l.panel.adjusted(M::routeInset, M::routeInset, -M::routeInset, -M::routeInset);
+    y += M::panelHeight;
+    if (showsMetrics) {
+        y += M::metricsTop;
+        l.metrics = QRectF(M::padding, y, inner, M::labelLine + M::metricSpacing + M::valueLine);
+        y += l.metrics->height() + M::metricsBottom;
+    }
+    l.size = QSizeF(width, y + M::padding);
+    return l;
+}
+
+QString fieldShareDateText(const QSTrip& trip, Lang lang, const QTimeZone& zone)
+{
+    const std::optional<Instant> date = tripDate(trip);
+    return date ? formatShortDate(*date, lang, zone) : ::tr(lang, K::unknownValue);
+}
+
+std::optional<QString> fieldShareSourceLabel(const QString& source, Lang lang)
+{
+    if (source == u"recorded")
+        return ::tr(lang, K::recordedTripBadge);
+    if (source == u"imported")
+        return ::tr(lang, K::importedTripBadge);
+    return std::nullopt;
+}
+
+void paintShareArtwork(QPainter& painter, const FieldShareArtwork& card, double scale, double width,
+                       const QTimeZone& zone)
+{
+    if (!(scale > 0) || !(width > 0))
+        return;
+    const FieldShareArtworkLayout layout = FieldShareArtworkLayout::of(card.showsBrand, card.showsMetrics, width);
+    const FieldShareColors& colors = fieldShareColors(card.style);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    const QRectF cardRect = device(QRectF(QPointF(0, 0), layout.size), scale);
+    const QPainterPath outline = continuousRoundedRect(cardRect, M::cornerRadius * scale);
+    painter.save();
+    painter.setClipPath(outline);
+    painter.fillPath(outline, colors.background);
+    if (layout.header)
+        paintHeader(painter, *layout.header, card, colors, scale);
+    paintPanel(painter, layout, card, colors, scale, zone);
+    if (layout.metrics)
+        paintMetrics(painter, *layout.metrics, card, colors, scale);
+    painter.restore();
+
+    // The hairline lies centred on the outline, unclipped.
+    painter.setPen(QPen(withAlpha(colors.ink, 0.08), scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+    painter.restore();
+}
+
+QImage renderShareArtwork(const FieldShareArtwork& card, double scale, double width, const QTimeZone& zone)
+{
+    const QSizeF size = FieldShareArtworkLayout::of(card.showsBrand, card.showsMetrics, width).size * scale;
+    const QSize pixels(int(std::lround(size.width())), int(std::lround(size.height())));
+    if (pixels.isEmpty())
+        return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintShareArtwork(painter, card, scale, width, zone);
+    painter.end();
+    return image;
+}

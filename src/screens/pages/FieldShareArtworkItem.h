@@ -1,0 +1,38 @@
+#pragma once
+// The share card's live preview on the share page: paintShareArtwork of the page model's card at
+// the item's width (at most 350 points, as the page frames it) and the window's device pixel
+// ratio. The item's implicit height is the card's height at that width; it repaints when the
+// model's card changes (a style, a switch, the trip, the language). Hidden from accessibility:
+// the page's texts say what it shows.
+// Thread rule: GUI thread; paint() runs on the render thread while the GUI thread waits.
+
+#include "screens/pages/FieldShareArtwork.h"
+
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+class FieldTripShareViewModel;
+Q_MOC_INCLUDE("screens/pages/FieldTripShareViewModel.h")
+
+class FieldShareArtworkItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(FieldTripShareViewModel* model READ model WRITE setModel NOTIFY modelChanged)
+
+public:
+    explicit FieldShareArtworkItem(QQuickItem* parent = nullptr);
+
+    FieldTripShareViewModel* model() const { return m_model; }
+    void setModel(FieldTripShareViewModel* model);
+    void paint(QPainter* painter) override;
+
+signals:
+    void modelChanged();
+
+private:
+    void cardChanged();
+
+    QPointer<FieldTripShareViewModel> m_model;
+    FieldShareArtwork m_card;
+};

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Templates as T
+import Fellmark.Design
+
+// One style pill of the share page: a swatch and the style's name, filled `surface` with an ink
+// outline at 32 per cent when selected, `bgSoft` with the hairline otherwise. At least 46 high.
+T.AbstractButton {
+    id: option
+    required property qsPalette pal
+    property color swatch
+    property bool selected: false
+
+    implicitHeight: Math.max(46, implicitContentHeight)
+    Accessible.role: Accessible.Button
+    Accessible.name: option.text
+    Accessible.selected: option.selected
+    Accessible.selectable: true
+
+    background: QSShape {
+        radius: 12
+        fill: option.selected ? option.pal.surface : option.pal.bgSoft
+        stroke: option.selected ? Qt.rgba(option.pal.ink.r, option.pal.ink.g, option.pal.ink.b, 0.32) : option.pal.line
+        strokeWidth: 1
+    }
+    contentItem: Item {
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 6
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                radius: 7
+                color: option.swatch
+            }
+            QSText {
+                anchors.verticalCenter: parent.verticalCenter
+                singleLine: true
+                text: option.text
+                font: QSType.subheadlineSemibold14
+                color: option.pal.ink
+            }
+        }
+    }
+}

@@ -1,0 +1,158 @@
+#include "screens/pages/FieldTripDetailContent.h"
+
+#include "model/Formatters.h"
+#include "model/TextTable.h"
+#include "model/TripDate.h"
+#include "screens/field/FieldTripText.h"
+#include "services/GPXExport.h"
+#include "services/QSTripStats.h"
+#include "state/AppState.h"
+
+namespace {
+
+bool isRunningTrip(const AppState& state, const QSTrip& trip)
+{
+    return trip.status == QSTripStatus::active && state.activeTripId() == trip.id;
+}
+
+bool resumes(const AppState& state) { return state.recordingPaused() || state.isRecordingInterrupted(); }
+
+// The trip the running controls may act on: the page's own trip, and only as the active trip.
+std::optional<QSTrip> runningTrip(const AppState& state, const QString& tripId)
+{
+    const std::optional<QSTrip> trip = state.trip(tripId);
+    if (!trip || !isRunningTrip(state, *trip))
+        return std::nullopt;
+    return trip;
+}
+
+}  // namespace
+
+QString fieldTripCoverDate(const QSTrip& trip, Lang lang, const QTimeZone& zone)
+{
+    const std::optional<Instant> date = tripDate(trip);
+    return date ? formatShortDate(*date, lang, zone) : QString();
+}
+
+QString fieldTripCoverTitle(const QSTrip& trip, Lang lang)
+{
+    return trip.name.isEmpty() ? ::tr(lang, K::fieldUntitledTrip) : trip.name;
+}
+
+bool fieldTripExportAllowed(const QString& source)
+{
+    return source != u"sample" && source != u"starter";
+}
+
+FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const QString& tripId,
+                                                  const QTimeZone& zone)
+{
+    FieldTripDetailContent c;
+    const Lang lang = state.prefs().language;
+    const std::optional<QSTrip> trip = state.trip(tripId);
+    if (!trip) {
+        c.title = ::tr(lang, K::fieldUntitledTrip);
+        return c;
+    }
+    c.exists = true;
+    c.trip = trip;
+    c.title = state.tripDisplayName(*trip);
+    if (trip->source == u"recorded")
+        c.sourcePill = K::recordedTripBadge;
+    else if (trip->source == u"imported")
+        c.sourcePill = K::importedTripBadge;
+    c.coverDate = fieldTripCoverDate(*trip, lang, zone);
+    c.dateLine = c.coverDate.isEmpty() ? ::tr(lang, K::unknownValue) : c.coverDate;
+
+    c.isPreview = state.isPreviewTrip(trip->id);
+    if (c.isPreview) {
+        c.previewOpensStoredCopy = state.storedSampleTrip().has_value();
+        c.previewNote = c.previewOpensStoredCopy ? K::fieldPreviewKeptNote : K::fieldPreviewBanner;
+        c.previewButton = c.previewOpensStoredCopy ? K::fieldViewKeptPreview : K::fieldKeepPreview;
+    }
+    c.isSampleCover = trip->source == u"sample";
+    c.coverTitle = fieldTripCoverTitle(*trip, lang);
+
+    const QSTripStats stats(*trip);
+    const FieldTripFigures figures = FieldTripText::figures(stats, lang, state.prefs().units);
+    c.distance = figures.distance;
+    c.ascent = figures.ascent;
+    c.duration = figures.duration;
+    c.points = QString::number(stats.points);
+
+    if (isRunningTrip(state, *trip)) {
+        c.running = trip->source == u"recorded" ? FieldTripRunningControls::recording
+                                                : FieldTripRunningControls::sampleWalk;
+        c.toggleResumes = resumes(state);
+    }
+    c.showsExport = stats.points >= 1;
+    c.exportEnabled = fieldTripExportAllowed(trip->source);
+    return c;
+}
+
+namespace FieldTripDetailActions {
+
+void preview(AppState& state, bool storedCopyShown)
+{
+    if (storedCopyShown)
+        state.openSampleTrip();
+    else
+        state.keepPreviewTrip();
+}
+
+void toggleRecording(AppState& state, const QString& tripId)
+{
+    if (!runningTrip(state, tripId))
+        return;
+    if (resumes(state))
+        state.resumeRecording();
+    else
+        state.pauseRecording();
+}
+
+void finishRecording(AppState& state, const QString& tripId)
+{
+    if (runningTrip(state, tripId))
+        state.finishTrip();
+}
+
+void addSamplePoint(AppState& state, const QString& tripId)
+{
+    if (runningTrip(state, tripId))
+        state.addNextSamplePoint();
+}
+
+void finishSampleWalk(AppState& state, const QString& tripId)
+{
+    if (runningTrip(state, tripId))
+        state.finishSampleWalk();
+}
+
+void openShareCard(AppState& state, const QString& tripId)
+{
+    state.setSelectedTripId(tripId);
+    QList<Route> path = state.currentPath();
+    path << Route::tripShare(tripId);
+    state.setCurrentPath(path);
+}
+
+std::optional<ShareFile> shareGPX(AppState& state, const QString& tripId)
+{
+    const std::optional<QSTrip> trip = state.trip(tripId);
+    if (!trip)
+        return std::nullopt;
+    const Lang lang = state.prefs().language;
+    if (!fieldTripExportAllowed(trip->source)) {
+        state.showToast(::tr(lang, K::recordedExportOnly));
+        return std::nullopt;
+    }
+    const QString name = state.tripDisplayName(*trip);
+    const std::optional<QUrl> url = exportGPX(*trip, name);
+    if (!url) {
+        state.showToast(::tr(lang, K::gpxExportError));
+        return std::nullopt;
+    }
+    return ShareFile{name, url->toLocalFile()};
+}
+
+}  // namespace FieldTripDetailActions

@@ -1,0 +1,147 @@
+#include "screens/pages/FieldTripDetailViewModel.h"
+
+#include "state/AppState.h"
+
+FieldTripDetailViewModel::FieldTripDetailViewModel(QObject* parent) : ScreenModel(parent)
+{
+    connect(this, &ScreenModel::textsChanged, this, &FieldTripDetailViewModel::refresh);
+}
+
+void FieldTripDetailViewModel::stateAttached(AppState& state)
+{
+    // Every value the content reads.
+    for (auto signal : {&AppState::tripsChanged, &AppState::previewTripChanged, &AppState::activeTripIdChanged,
+                        &AppState::recordingPausedChanged, &AppState::isRecordingInterruptedChanged,
+                        &AppState::isRecordingChanged, &AppState::prefsChanged,
+                        &AppState::storedSampleTripChanged})
+        connectState(signal, [this] { refresh(); });
+    Q_UNUSED(state);
+    refresh();
+}
+
+void FieldTripDetailViewModel::setTripId(const QString& id)
+{
+    if (id == m_tripId)
+        return;
+    m_tripId = id;
+    refresh();
+}
+
+void FieldTripDetailViewModel::refresh()
+{
+    if (AppState* state = appState())
+        m_content = FieldTripDetailContent::of(*state, m_tripId);
+    else
+        m_content = {};
+    emit contentChanged();
+}
+
+QVariantMap FieldTripDetailViewModel::contentMap() const
+{
+    const FieldTripDetailContent& c = m_content;
+    static const char* const running[] = {"none", "recording", "sampleWalk"};
+    return {
+        {"exists", c.exists},
+        {"title", c.exists ? c.title : text(K::fieldUntitledTrip)},
+        {"pill", c.sourcePill ? text(*c.sourcePill) : QString()},
+        {"dateLine", c.dateLine},
+        {"isPreview", c.isPreview},
+        {"previewNote", text(c.previewNote)},
+        {"previewButton", text(c.previewButton)},
+        {"isSampleCover", c.isSampleCover},
+        {"coverDate", c.coverDate},
+        {"coverTitle", c.coverTitle},
+        {"distance", c.distance},
+        {"ascent", c.ascent},
+        {"duration", c.duration},
+        {"points", c.points},
+        {"running", QString::fromLatin1(running[int(c.running)])},
+        {"toggleLabel", text(c.toggleResumes ? K::recordingResume : K::recordingPause)},
+        {"showsExport", c.showsExport},
+        {"exportEnabled", c.exportEnabled},
+        {"source", c.trip ? c.trip->source : QString()},
+        {"language", rawValue(language())},
+    };
+}
+
+FieldRouteData FieldTripDetailViewModel::route() const
+{
+    return FieldRouteData{m_content.trip ? m_content.trip->segments : QList<QSSegment>{}};
+}
+
+QVariantMap FieldTripDetailViewModel::texts() const
+{
+    return {
+        {"back", text(K::back)},
+        {"tripTitle", text(K::tripTitle)},
+        {"noTripsCopy", text(K::noTripsCopy)},
+        {"routeNote", text(K::fieldRouteNote)},
+        {"distance", text(K::fieldStatDistance)},
+        {"ascent", text(K::fieldStatAscent)},
+        {"duration", text(K::fieldStatDuration)},
+        {"points", text(K::pointCount)},
+        {"finish", text(K::finishRecordedTrip)},
+        {"addNext", text(K::addNext)},
+        {"finishWalk", text(K::finishWalk)},
+        {"createTripCard", text(K::createTripCard)},
+        {"exportGpx", text(K::exportGpx)},
+        {"recordedExportOnly", text(K::recordedExportOnly)},
+    };
+}
+
+void FieldTripDetailViewModel::previewAction()
+{
+    if (AppState* state = appState())
+        FieldTripDetailActions::preview(*state, m_content.previewOpensStoredCopy);
+}
+
+void FieldTripDetailViewModel::toggleRecording()
+{
+    if (AppState* state = appState())
+        FieldTripDetailActions::toggleRecording(*state, m_tripId);
+}
+
+void FieldTripDetailViewModel::finishRecording()
+{
+    if (AppState* state = appState())
+        FieldTripDetailActions::finishRecording(*state, m_tripId);
+}
+
+void FieldTripDetailViewModel::addSamplePoint()
+{
+    if (AppState* state = appState())
+        FieldTripDetailActions::addSamplePoint(*state, m_tripId);
+}
+
+void FieldTripDetailViewModel::finishSampleWalk()
+{
+    if (AppState* state = appState())
+        FieldTripDetailActions::finishSampleWalk(*state, m_tripId);
+}
+
+void FieldTripDetailViewModel::openShareCard()
+{
+    if (AppState* state = appState())
+        FieldTripDetailActions::openShareCard(*state, m_tripId);
+}
+
+void FieldTripDetailViewModel::shareGPX()
+{
+    AppState* state = appState();
+    if (!state)
+        return;
+    std::optional<ShareFile> file = FieldTripDetailActions::shareGPX(*state, m_tripId);
+    if (!file)
+        return;
+    // The same file again after the sheet was closed opens the sheet again.
+    m_shareFile = std::move(file);
+    emit shareFileChanged();
+}
+
+void FieldTripDetailViewModel::closeShare()
+{
+    if (!m_shareFile)
+        return;
+    m_shareFile.reset();
+    emit shareFileChanged();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The trip detail page (FieldTripDetailView.qml): one trip by id, its header, preview card, cover,
+// route, four tiles, running controls, card button and GPX export, and the share sheet's file.
+// What is shown comes from FieldTripDetailContent, derived again whenever a value it reads
+// changes (trips, preview, active trip, recording, preferences); the one value the page keeps is
+// the exported file while its sheet is open.
+// Thread rule: main thread, like AppState.
+
+#include "screens/field/FieldRoutePaintedItem.h"
+#include "screens/pages/FieldTripDetailContent.h"
+#include "state/ScreenModel.h"
+
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class FieldTripDetailViewModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString tripId READ tripId WRITE setTripId NOTIFY contentChanged)
+    /// exists, title, pill, dateLine, isPreview, previewNote, previewButton, isSampleCover,
+    /// coverDate, coverTitle, distance, ascent, duration, points, running ("none", "recording",
+    /// "sampleWalk"), toggleLabel, showsExport, exportEnabled, source, language ("zh", "en").
+    Q_PROPERTY(QVariantMap content READ contentMap NOTIFY contentChanged)
+    Q_PROPERTY(FieldRouteData route READ route NOTIFY contentChanged)
+    /// tripTitle, noTripsCopy, routeNote, distance, ascent, duration, points, finish, addNext,
+    /// finishWalk, createTripCard, exportGpx, recordedExportOnly.
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    /// The exported file while the sheet shows it; empty otherwise.
+    Q_PROPERTY(QString shareFilePath READ shareFilePath NOTIFY shareFileChanged)
+
+public:
+    explicit FieldTripDetailViewModel(QObject* parent = nullptr);
+
+    QString tripId() const { return m_tripId; }
+    void setTripId(const QString& id);
+    const FieldTripDetailContent& content() const { return m_content; }
+    QVariantMap contentMap() const;
+    FieldRouteData route() const;
+    QVariantMap texts() const;
+    QString shareFilePath() const { return m_shareFile ? m_shareFile->path : QString(); }
+    const std::optional<ShareFile>& shareFile() const { return m_shareFile; }
+
+    Q_INVOKABLE void previewAction();
+    Q_INVOKABLE void toggleRecording();
+    Q_INVOKABLE void finishRecording();
+    Q_INVOKABLE void addSamplePoint();
+    Q_INVOKABLE void finishSampleWalk();
+    Q_INVOKABLE void openShareCard();
+    Q_INVOKABLE void shareGPX();
+    /// The sheet was closed.
+    Q_INVOKABLE void closeShare();
+
+signals:
+    void contentChanged();
+    void shareFileChanged();
+
+protected:
+    void stateAttached(AppState& state) override;
+
+private:
+    void refresh();
+
+    QString m_tripId;
+    FieldTripDetailContent m_content;
+    std::optional<ShareFile> m_shareFile;
+};

@@ -1,0 +1,60 @@
+#include "screens/pages/FieldTripShareContent.h"
+
+#include "model/Formatters.h"
+#include "model/TextTable.h"
+#include "screens/pages/ShareCardFile.h"
+#include "screens/field/FieldTripText.h"
+#include "services/QSTripStats.h"
+#include "state/AppState.h"
+
+FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, const FieldShareChoices& choices)
+{
+    FieldShareArtwork card;
+    card.trip = trip;
+    card.title = state.tripDisplayName(trip);
+    card.style = choices.style;
+    card.hideEndpoints = choices.hideEndpoints;
+    card.showsMetrics = !choices.hideStats;
+    card.showsBrand = !choices.hideBrand;
+    card.lang = state.prefs().language;
+    card.units = state.prefs().units;
+    card.figures = FieldTripText::figures(QSTripStats(trip), card.lang, card.units);
+    return card;
+}
+
+FieldTripShareContent FieldTripShareContent::of(const AppState& state, const QString& tripId,
+                                                const FieldShareChoices& choices)
+{
+    FieldTripShareContent c;
+    const std::optional<QSTrip> trip = state.trip(tripId);
+    if (!trip)
+        return c;
+    const Lang lang = state.prefs().language;
+    c.exists = true;
+    c.isPreview = state.isPreviewTrip(trip->id);
+    c.subtitle = ::tr(lang, c.isPreview ? K::fieldShareSubtitlePreview : K::fieldShareSubtitle);
+    const QSTripStats stats(*trip);
+    c.summary = ::tr(lang, c.isPreview ? K::fieldShareSummaryPreview : K::fieldShareSummary,
+                     {{QStringLiteral("distance"), formatDistance(state.prefs().units, stats.length)},
+                      {QStringLiteral("points"), QString::number(stats.points)}});
+    c.card = fieldShareCard(state, *trip, choices);
+    return c;
+}
+
+std::optional<ShareFile> fieldRenderAndShare(AppState& state, const QString& tripId,
+                                             const FieldShareChoices& choices, const QString& directory,
+                                             const QTimeZone& zone)
+{
+    const std::optional<QSTrip> trip = state.trip(tripId);
+    if (!trip)
+        return std::nullopt;
+    const FieldShareArtwork card = fieldShareCard(state, *trip, choices);
+    const QImage image = renderShareArtwork(card, FieldShareArtworkMetrics::fileScale,
+                                            FieldShareArtworkMetrics::width, zone);
+    const std::optional<QString> path = writeShareCard(image, trip->id, directory);
+    if (!path) {
+        state.showToast(::tr(state.prefs().language, K::shareImageError));
+        return std::nullopt;
+    }
+    return ShareFile{card.title, *path};
+}

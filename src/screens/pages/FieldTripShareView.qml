@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Layouts
+import Fellmark.Design
+import Fellmark.State
+import Fellmark.Pages
+
+// The share page: the card's live preview (at most 350 wide, centred), the summary, the save
+// button, the two styles, three switches and the notice, with the share sheet over the page once
+// the card is written. Everything shown and done comes from FieldTripShareViewModel.
+PushedPageFrame {
+    id: page
+    objectName: "page.tripShare"
+    property string tripId
+    title: share.texts.title
+    backLabel: share.texts.back
+    topPadding: 2
+    bottomPadding: 26
+    closeOverlay: () => {
+        if (share.shareFilePath.length === 0)
+            return false
+        share.closeShare()
+        return true
+    }
+
+    FieldTripShareViewModel {
+        id: share
+        appState: AppState
+        tripId: page.tripId
+    }
+
+    FieldPageHead {
+        visible: !share.exists
+        width: parent.width
+        pal: page.pal
+        title: share.texts.title
+    }
+    QSNote {
+        visible: !share.exists
+        width: parent.width
+        pal: page.pal
+        text: share.texts.noTripsCopy
+    }
+
+    Column {
+        visible: share.exists
+        width: parent.width
+
+        QSText {
+            objectName: "field.share.subtitle"
+            width: parent.width
+            topPadding: 8
+            bottomPadding: 16
+            text: share.subtitle
+            font: QSType.subheadlineRegular14
+            color: page.pal.muted
+        }
+        FieldShareArtworkItem {
+            objectName: "field.share.preview"
+            width: Math.min(350, parent.width)
+            height: implicitHeight
+            anchors.horizontalCenter: parent.horizontalCenter
+            model: share
+            Accessible.ignored: true
+        }
+        QSText {
+            objectName: "field.share.summary"
+            width: parent.width
+            topPadding: 12
+            text: share.summary
+            font: QSType.captionSemibold12
+            color: page.pal.muted
+        }
+        Item {
+            width: parent.width
+            height: saveButton.implicitHeight + 12
+            FieldPrimaryButtonStyle {
+                id: saveButton
+                objectName: "field.share.save"
+                y: 12
+                width: parent.width
+                pal: page.pal
+                symbol: "arrow.down.to.line"
+                text: share.texts.saveImage
+                onClicked: share.renderAndShare()
+            }
+        }
+        FieldGroupLabel {
+            width: parent.width
+            pal: page.pal
+            title: share.texts.style
+        }
+        RowLayout {
+            width: parent.width
+            spacing: 8
+            FieldShareStyleOption {
+                objectName: "field.share.style.dusk"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                pal: page.pal
+                swatch: "#2B211B"
+                text: share.texts.dusk
+                selected: share.style === "dusk"
+                onClicked: share.style = "dusk"
+            }
+            FieldShareStyleOption {
+                objectName: "field.share.style.dawn"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                pal: page.pal
+                swatch: "#D9B18C"
+                text: share.texts.dawn
+                selected: share.style === "dawn"
+                onClicked: share.style = "dawn"
+            }
+        }
+        FieldShareSwitchRow {
+            switchName: "field.share.hideStats"
+            width: parent.width
+            pal: page.pal
+            label: share.texts.hideStats
+            hint: share.texts.hideStatsHint
+            on: share.hideStats
+            onSwitched: (value) => share.hideStats = value
+        }
+        FieldShareSwitchRow {
+            switchName: "field.share.hideBrand"
+            width: parent.width
+            pal: page.pal
+            label: share.texts.hideBrand
+            hint: share.texts.hideBrandHint
+            on: share.hideBrand
+            onSwitched: (value) => share.hideBrand = value
+        }
+        FieldShareSwitchRow {
+            switchName: "field.share.hideEndpoints"
+            width: parent.width
+            pal: page.pal
+            verticalPadding: 12
+            label: share.texts.hideEndpoints
+            on: share.hideEndpoints
+            onSwitched: (value) => share.hideEndpoints = value
+        }
+        QSText {
+            width: parent.width
+            text: share.texts.notice
+            font: QSType.subheadlineRegular14
+            color: page.pal.muted
+        }
+    }
+
+    overlay: [
+        ShareSheet {
+            anchors.fill: parent
+            pal: page.pal
+            path: share.shareFilePath
+            onClosed: share.closeShare()
+        }
+    ]
+}

@@ -1,0 +1,113 @@
+#include "screens/pages/FieldTripShareViewModel.h"
+
+#include "state/AppState.h"
+
+FieldTripShareViewModel::FieldTripShareViewModel(QObject* parent) : ScreenModel(parent)
+{
+    connect(this, &ScreenModel::textsChanged, this, &FieldTripShareViewModel::refresh);
+}
+
+void FieldTripShareViewModel::stateAttached(AppState&)
+{
+    for (auto signal : {&AppState::tripsChanged, &AppState::previewTripChanged, &AppState::prefsChanged})
+        connectState(signal, [this] { refresh(); });
+    refresh();
+}
+
+void FieldTripShareViewModel::setTripId(const QString& id)
+{
+    if (id == m_tripId)
+        return;
+    m_tripId = id;
+    refresh();
+}
+
+void FieldTripShareViewModel::refresh()
+{
+    m_content = appState() ? FieldTripShareContent::of(*appState(), m_tripId, m_choices) : FieldTripShareContent{};
+    emit contentChanged();
+}
+
+void FieldTripShareViewModel::choose(FieldShareChoices choices)
+{
+    // Re-tapping the selected style, or setting a switch to what it is, changes nothing.
+    if (choices == m_choices)
+        return;
+    m_choices = choices;
+    emit choicesChanged();
+    refresh();
+}
+
+QString FieldTripShareViewModel::styleName() const
+{
+    return m_choices.style == FieldShareStyle::dusk ? QStringLiteral("dusk") : QStringLiteral("dawn");
+}
+
+void FieldTripShareViewModel::setStyleName(const QString& name)
+{
+    if (name != u"dusk" && name != u"dawn")
+        return;
+    FieldShareChoices c = m_choices;
+    c.style = name == u"dusk" ? FieldShareStyle::dusk : FieldShareStyle::dawn;
+    choose(c);
+}
+
+void FieldTripShareViewModel::setHideStats(bool on)
+{
+    FieldShareChoices c = m_choices;
+    c.hideStats = on;
+    choose(c);
+}
+
+void FieldTripShareViewModel::setHideBrand(bool on)
+{
+    FieldShareChoices c = m_choices;
+    c.hideBrand = on;
+    choose(c);
+}
+
+void FieldTripShareViewModel::setHideEndpoints(bool on)
+{
+    FieldShareChoices c = m_choices;
+    c.hideEndpoints = on;
+    choose(c);
+}
+
+QVariantMap FieldTripShareViewModel::texts() const
+{
+    return {
+        {"back", text(K::back)},
+        {"title", text(K::fieldShareTitle)},
+        {"noTripsCopy", text(K::noTripsCopy)},
+        {"saveImage", text(K::fieldSaveImage)},
+        {"style", text(K::fieldShareStyle)},
+        {"dusk", text(K::fieldStyleDusk)},
+        {"dawn", text(K::fieldStyleDawn)},
+        {"hideStats", text(K::fieldShareHideStats)},
+        {"hideStatsHint", text(K::fieldShareHideStatsHint)},
+        {"hideBrand", text(K::fieldShareHideBrand)},
+        {"hideBrandHint", text(K::fieldShareHideBrandHint)},
+        {"hideEndpoints", text(K::hideEndpoints)},
+        {"notice", text(K::fieldShareNotice)},
+    };
+}
+
+void FieldTripShareViewModel::renderAndShare()
+{
+    AppState* state = appState();
+    if (!state)
+        return;
+    std::optional<ShareFile> file = fieldRenderAndShare(*state, m_tripId, m_choices, m_directory);
+    if (!file)
+        return;
+    m_shareFile = std::move(file);
+    emit shareFileChanged();
+}
+
+void FieldTripShareViewModel::closeShare()
+{
+    if (!m_shareFile)
+        return;
+    m_shareFile.reset();
+    emit shareFileChanged();
+}

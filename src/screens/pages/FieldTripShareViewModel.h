@@ -1,0 +1,76 @@
+#pragma once
+// The share page (FieldTripShareView.qml): the card's preview, the two styles, three switches and
+// the save button that writes the PNG and opens the share sheet on it. The choices live here, for
+// as long as the page: dusk and all switches off when it opens, never stored.
+// Thread rule: main thread, like AppState.
+
+#include "screens/pages/FieldTripShareContent.h"
+#include "state/ScreenModel.h"
+
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class FieldTripShareViewModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString tripId READ tripId WRITE setTripId NOTIFY contentChanged)
+    Q_PROPERTY(bool exists READ exists NOTIFY contentChanged)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY contentChanged)
+    Q_PROPERTY(QString summary READ summary NOTIFY contentChanged)
+    /// "dusk" or "dawn".
+    Q_PROPERTY(QString style READ styleName WRITE setStyleName NOTIFY choicesChanged)
+    Q_PROPERTY(bool hideStats READ hideStats WRITE setHideStats NOTIFY choicesChanged)
+    Q_PROPERTY(bool hideBrand READ hideBrand WRITE setHideBrand NOTIFY choicesChanged)
+    Q_PROPERTY(bool hideEndpoints READ hideEndpoints WRITE setHideEndpoints NOTIFY choicesChanged)
+    /// title, noTripsCopy, saveImage, style, dusk, dawn, hideStats, hideStatsHint, hideBrand,
+    /// hideBrandHint, hideEndpoints, notice.
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(QString shareFilePath READ shareFilePath NOTIFY shareFileChanged)
+
+public:
+    explicit FieldTripShareViewModel(QObject* parent = nullptr);
+
+    QString tripId() const { return m_tripId; }
+    void setTripId(const QString& id);
+    bool exists() const { return m_content.exists; }
+    QString subtitle() const { return m_content.subtitle; }
+    QString summary() const { return m_content.summary; }
+    /// The card the preview and the file draw.
+    const FieldShareArtwork& card() const { return m_content.card; }
+    const FieldShareChoices& choices() const { return m_choices; }
+
+    QString styleName() const;
+    void setStyleName(const QString& name);
+    bool hideStats() const { return m_choices.hideStats; }
+    void setHideStats(bool on);
+    bool hideBrand() const { return m_choices.hideBrand; }
+    void setHideBrand(bool on);
+    bool hideEndpoints() const { return m_choices.hideEndpoints; }
+    void setHideEndpoints(bool on);
+    QVariantMap texts() const;
+    QString shareFilePath() const { return m_shareFile ? m_shareFile->path : QString(); }
+
+    /// Renders and writes the card, then opens the sheet; a failure shows shareImageError.
+    Q_INVOKABLE void renderAndShare();
+    Q_INVOKABLE void closeShare();
+    /// Tests write into their own folder.
+    void setShareDirectory(const QString& directory) { m_directory = directory; }
+
+signals:
+    void contentChanged();
+    void choicesChanged();
+    void shareFileChanged();
+
+protected:
+    void stateAttached(AppState& state) override;
+
+private:
+    void refresh();
+    void choose(FieldShareChoices choices);
+
+    QString m_tripId;
+    FieldShareChoices m_choices;
+    FieldTripShareContent m_content;
+    std::optional<ShareFile> m_shareFile;
+    QString m_directory;
+};

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Dialogs
+import Fellmark.Design
+import Fellmark.State
+import Fellmark.Pages
+
+// Our share sheet over one written file, shown while `path` is not empty: Save a copy… (a file
+// dialog, then a confirmation before an existing file is replaced), Open (the desktop's default
+// program), Copy (the clipboard) and Close. Closing, or a tap on the scrim, emits `closed`; the
+// page then clears its file. The file's name is never offered as a separate item.
+Item {
+    id: sheet
+    required property qsPalette pal
+    property string path
+    readonly property bool shown: path.length > 0
+    signal closed()
+
+    visible: shown
+    enabled: shown
+
+    ShareSheetModel {
+        id: model
+        appState: AppState
+        path: sheet.path
+    }
+
+    QSScrim {
+        anchors.fill: parent
+        onDismiss: sheet.closed()
+    }
+    FieldCard {
+        objectName: "field.share.sheet"
+        pal: sheet.pal
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        Column {
+            width: parent.width
+            padding: 14
+            spacing: 8
+            FieldCompactButtonStyle {
+                objectName: "field.share.sheet.saveCopy"
+                width: parent.width - 28
+                pal: sheet.pal
+                text: model.texts.saveCopy
+                onClicked: saveDialog.open()
+            }
+            FieldCompactButtonStyle {
+                objectName: "field.share.sheet.open"
+                width: parent.width - 28
+                pal: sheet.pal
+                text: model.texts.open
+                onClicked: model.open()
+            }
+            FieldCompactButtonStyle {
+                objectName: "field.share.sheet.copy"
+                width: parent.width - 28
+                pal: sheet.pal
+                text: model.texts.copy
+                onClicked: model.copy()
+            }
+            FieldPrimaryButtonStyle {
+                objectName: "field.share.sheet.close"
+                width: parent.width - 28
+                pal: sheet.pal
+                text: model.texts.close
+                onClicked: sheet.closed()
+            }
+        }
+    }
+    FileDialog {
+        id: saveDialog
+        fileMode: FileDialog.SaveFile
+        // No preset file: presetting one that does not exist yet warns in Qt 6.4.
+        onAccepted: model.saveCopy(selectedFile.toString())
+    }
+    FieldAlert {
+        objectName: "field.share.replace"
+        anchors.fill: parent
+        pal: sheet.pal
+        shown: model.pendingReplace.length > 0
+        title: model.texts.replaceTitle
+        message: model.texts.replaceBody
+        actionText: model.texts.replace
+        cancelText: model.texts.cancel
+        onAction: model.confirmReplace()
+        onCancel: model.cancelReplace()
+    }
+}

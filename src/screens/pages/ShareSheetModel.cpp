@@ -1,0 +1,87 @@
+#include "screens/pages/ShareSheetModel.h"
+
+#include "screens/pages/ShareActions.h"
+#include "state/AppState.h"
+
+#include <QFileInfo>
+
+void ShareSheetModel::setPath(const QString& path)
+{
+    if (path == m_path)
+        return;
+    m_path = path;
+    setPendingReplace({});
+    emit pathChanged();
+}
+
+QString ShareSheetModel::fileName() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+QVariantMap ShareSheetModel::texts() const
+{
+    return {
+        {"saveCopy", text(K::shareSaveCopy)},   {"open", text(K::shareOpen)},
+        {"copy", text(K::copy)},                {"close", text(K::close)},
+        {"replaceTitle", text(K::shareReplaceTitle)}, {"replaceBody", text(K::shareReplaceBody)},
+        {"replace", text(K::shareReplace)},     {"cancel", text(K::cancel)},
+    };
+}
+
+void ShareSheetModel::toast(K key)
+{
+    if (AppState* state = appState())
+        state->showToast(text(key));
+}
+
+void ShareSheetModel::setPendingReplace(const QString& destination)
+{
+    if (destination == m_pendingReplace)
+        return;
+    m_pendingReplace = destination;
+    emit pendingReplaceChanged();
+}
+
+void ShareSheetModel::write(const QString& destination, bool replace)
+{
+    switch (ShareActions::saveCopy(m_path, destination, replace)) {
+    case ShareActions::SaveOutcome::saved:
+        setPendingReplace({});
+        break;
+    case ShareActions::SaveOutcome::needsReplaceConfirmation:
+        setPendingReplace(destination);
+        break;
+    case ShareActions::SaveOutcome::failed:
+        setPendingReplace({});
+        toast(K::shareSaveCopyError);
+        break;
+    }
+}
+
+void ShareSheetModel::saveCopy(const QString& destination)
+{
+    write(destination, false);
+}
+
+void ShareSheetModel::confirmReplace()
+{
+    if (!m_pendingReplace.isEmpty())
+        write(m_pendingReplace, true);
+}
+
+void ShareSheetModel::cancelReplace()
+{
+    setPendingReplace({});
+}
+
+void ShareSheetModel::open()
+{
+    if (!ShareActions::open(m_path))
+        toast(K::shareOpenError);
+}
+
+void ShareSheetModel::copy()
+{
+    toast(ShareActions::copyToClipboard(m_path) ? K::shareCopied : K::shareCopyError);
+}

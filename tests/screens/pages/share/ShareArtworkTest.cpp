@@ -1,0 +1,203 @@
+// The share card: its fixed sizes, the colours at known pixels of the 3x file, and texts that
+// cannot break it (markup, very long names, empty and huge trips).
+#include "screens/pages/FieldShareArtwork.h"
+
+#include "model/StarterContent.h"
+#include "screens/field/FieldRouteArt.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+QSTripPoint pt(double lat, double lon, std::optional<double> ele = std::nullopt,
+               std::optional<QString> time = std::nullopt)
+{
+    return QSTripPoint{lat, lon, ele, time};
+}
+
+QSTrip walk(const QString& source = QStringLiteral("recorded"))
+{
+    QSTrip trip;
+    trip.id = QStringLiteral("t1");
+    trip.name = QStringLiteral("Ridge walk");
+    trip.status = QSTripStatus::finished;
+    trip.source = source;
+    trip.startedAt = QStringLiteral("2024-03-05T08:00:00Z");
+    // From the north-west corner of its box, so that the start marker lies under the panel's
+    // lightest shade.
+    trip.segments = {{pt(46.45, 9.80, 1800, QStringLiteral("2024-03-05T08:00:00Z")),
+                      pt(46.42, 9.83, 1900, QStringLiteral("2024-03-05T09:00:00Z")),
+                      pt(46.40, 9.85, 2000, QStringLiteral("2024-03-05T10:00:00Z"))}};
+    return trip;
+}
+
+FieldShareArtwork card(QSTrip trip = walk(), FieldShareStyle style = FieldShareStyle::dusk)
+{
+    FieldShareArtwork c;
+    c.title = trip.name;
+    c.trip = std::move(trip);
+    c.style = style;
+    c.lang = Lang::en;
+    return c;
+}
+
+// Whether two colours agree within 2 per channel (alpha included).
+::testing::AssertionResult near(QColor actual, QColor expected)
+{
+    const int d = std::max({std::abs(actual.red() - expected.red()), std::abs(actual.green() - expected.green()),
+                            std::abs(actual.blue() - expected.blue()),
+                            std::abs(actual.alpha() - expected.alpha())});
+    if (d <= 2)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.name(QColor::HexArgb).toStdString() << " is not "
+                                         << expected.name(QColor::HexArgb).toStdString();
+}
+
+QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+// The start marker's centre in file pixels.
+QPoint startPixel(const FieldShareArtwork& c)
+{
+    const auto layout = FieldShareArtworkLayout::of(c.showsBrand, c.showsMetrics);
+    const auto g = FieldRouteGeometry::fit(c.trip.segments, layout.routeFrame.size());
+    const QPointF p = (*g.start + layout.routeFrame.topLeft()) * 3;
+    return {int(std::floor(p.x())), int(std::floor(p.y()))};
+}
+
+}  // namespace
+
+TEST(ShareArtwork, SizeDependsOnlyOnTheSwitches)
+{
+    struct Case {
+        bool brand, metrics;
+        QSize pixels;
+    };
+    const Case cases[] = {
+        {true, true, {1050, 1035}}, {false, true, {1050, 951}}, {true, false, {1050, 870}}, {false, false, {1050, 786}}};
+    for (const Case& c : cases) {
+        for (const Lang lang : {Lang::en, Lang::zh}) {
+            FieldShareArtwork a = card();
+            a.showsBrand = c.brand;
+            a.showsMetrics = c.metrics;
+            a.lang = lang;
+            a.title = QStringLiteral("标题 Title ") + QString(300, u'W');
+            const QImage image = renderShareArtwork(a);
+            EXPECT_EQ(image.size(), c.pixels) << c.brand << c.metrics;
+            EXPECT_EQ(pixel(image, 0, 0).alpha(), 0);
+        }
+    }
+    // Both flags off: exactly the panel inside the card's padding.
+    const auto bare = FieldShareArtworkLayout::of(false, false);
+    EXPECT_EQ(bare.panel, QRectF(16, 16, 318, 230));
+    EXPECT_EQ(bare.size, QSizeF(350, 262));
+}
+
+TEST(ShareArtwork, BackgroundAndPanelColoursOfEachStyle)
+{
+    struct Case {
+        FieldShareStyle style;
+        const char* background;
+        const char* panel;
+    };
+    const Case cases[] = {{FieldShareStyle::dusk, "#211A16", "#3C2D25"}, {FieldShareStyle::dawn, "#F7F1E8", "#E8D5BE"}};
+    for (const Case& c : cases) {
+        const QImage image = renderShareArtwork(card(walk(), c.style));
+        EXPECT_TRUE(near(pixel(image, 525, 24), QColor(c.background)));
+        EXPECT_TRUE(near(pixel(image, 525, 150), QColor(c.panel)));
+    }
+    // A sample trip's panel is the ridge picture, in both styles.
+    for (const FieldShareStyle style : {FieldShareStyle::dusk, FieldShareStyle::dawn}) {
+        QSTrip sample = walk(QStringLiteral("sample"));
+        sample.segments = {sampleTrackPoints()};
+        const QImage image = renderShareArtwork(card(sample, style));
+        EXPECT_FALSE(near(pixel(image, 525, 150), fieldShareColors(style).panel));
+        EXPECT_TRUE(near(pixel(image, 525, 24), fieldShareColors(style).background));
+    }
+}
+
+TEST(ShareArtwork, HidingEndpointsRemovesTheStartMarker)
+{
+    for (const FieldShareStyle style : {FieldShareStyle::dusk, FieldShareStyle::dawn}) {
+        FieldShareArtwork c = card(walk(), style);
+        const QPoint start = startPixel(c);
+        // The marker under the panel's shade, which at that height is the panel colour at
+        // 0.4 x the fraction of the panel's height.
+        const QColor accent = (style == FieldShareStyle::dusk ? QSPalette::dark() : QSPalette::light()).accent;
+        const QColor panel = fieldShareColors(style).panel;
+        const auto layout = FieldShareArtworkLayout::of(true, true);
+        const double a = 0.4 * ((start.y() + 0.5) / 3 - layout.panel.top()) / layout.panel.height();
+        ASSERT_LT(a, 0.2);
+        const QColor marker = QColor::fromRgbF(accent.redF() * (1 - a) + panel.redF() * a,
+                                               accent.greenF() * (1 - a) + panel.greenF() * a,
+                                               accent.blueF() * (1 - a) + panel.blueF() * a);
+        EXPECT_TRUE(near(pixel(renderShareArtwork(c), start.x(), start.y()), marker));
+        c.hideEndpoints = true;
+        EXPECT_FALSE(near(pixel(renderShareArtwork(c), start.x(), start.y()), marker));
+    }
+}
+
+TEST(ShareArtwork, SwitchesRemoveTheirParts)
+{
+    const FieldShareArtwork full = card();
+    const QImage withAll = renderShareArtwork(full);
+    // The header's row: wordmark ink at its left, none once hidden (the panel moves up instead).
+    auto inkIn = [](const QImage& image, QRect r, QColor background) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += !near(image.pixelColor(x, y), background);
+        return n;
+    };
+    const QColor bg = fieldShareColors(FieldShareStyle::dusk).background;
+    EXPECT_GT(inkIn(withAll, QRect(48, 48, 300, 48), bg), 50);
+    FieldShareArtwork noMetrics = full;
+    noMetrics.showsMetrics = false;
+    // The metrics row lies under the panel: 16 + 28 + 230 + 14 pt.
+    EXPECT_GT(inkIn(withAll, QRect(48, 864, 900, 100), bg), 50);
+    // Without it the card ends 16 pt under the panel: background alone there.
+    const QImage without = renderShareArtwork(noMetrics);
+    ASSERT_EQ(without.height(), 870);
+    EXPECT_EQ(inkIn(without, QRect(90, 825, 870, 30), bg), 0);
+}
+
+TEST(ShareArtwork, DateAndSourceLabel)
+{
+    const QTimeZone utc(0);
+    QSTrip trip = walk();
+    EXPECT_EQ(fieldShareDateText(trip, Lang::en, utc), "Mar 5");
+    EXPECT_EQ(fieldShareDateText(trip, Lang::zh, utc), QString::fromUtf8("3月5日"));
+    trip.endedAt = QStringLiteral("not a time");
+    EXPECT_EQ(fieldShareDateText(trip, Lang::en, utc), QString::fromUtf8("—"));
+    trip.startedAt.reset();
+    trip.endedAt.reset();
+    EXPECT_EQ(fieldShareDateText(trip, Lang::en, utc), QString::fromUtf8("—"));
+
+    EXPECT_EQ(fieldShareSourceLabel(QStringLiteral("recorded"), Lang::en), "Recorded");
+    EXPECT_EQ(fieldShareSourceLabel(QStringLiteral("imported"), Lang::en), "Imported GPX");
+    for (const char* source : {"starter", "sample", "other", ""})
+        EXPECT_FALSE(fieldShareSourceLabel(QString::fromLatin1(source), Lang::en)) << source;
+}
+
+TEST(ShareArtwork, OddTripsAndTitlesDrawWithinTheCard)
+{
+    QSTrip empty = walk();
+    empty.segments = {};
+    QSTrip one = walk();
+    one.segments = {{pt(46.4, 9.8)}};
+    QSTrip same = walk();
+    same.segments = {{pt(46.4, 9.8), pt(46.4, 9.8), pt(46.4, 9.8)}};
+    QSTrip notFinite = walk();
+    notFinite.segments = {{pt(46.4, 9.8, std::nan("")), pt(46.5, 9.9, 1e308)}};
+    for (const QSTrip& trip : {empty, one, same, notFinite}) {
+        for (const QString& title : {QStringLiteral("<img src=\"http://x/y.png\"><b>x</b>"), QString(100000, u'\u5C71'),
+                                     QString()}) {
+            FieldShareArtwork a = card(trip);
+            a.title = title;
+            const QImage image = renderShareArtwork(a);
+            EXPECT_EQ(image.size(), QSize(1050, 1035));
+            EXPECT_EQ(pixel(image, 0, 0).alpha(), 0);
+        }
+    }
+}

@@ -1,0 +1,134 @@
+// The trip detail and share page models: they follow AppState, keep their own choices and
+// sheet file, and notify only on real changes.
+#include "../../../state/trips/TripsFixture.h"
+
+#include "screens/pages/FieldTripDetailViewModel.h"
+#include "screens/pages/FieldTripShareViewModel.h"
+#include "screens/pages/ShareSheetModel.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QSTrip walk(const char* id)
+{
+    QSTrip t = tripOf(id, "recorded", QSTripStatus::finished,
+                      {{QSTripPoint{46.50, 9.80, 1800, QStringLiteral("2024-03-05T08:00:00Z")},
+                        QSTripPoint{46.51, 9.81, 1850, QStringLiteral("2024-03-05T09:00:00Z")}}});
+    t.name = QStringLiteral("Ridge");
+    return t;
+}
+
+}  // namespace
+
+TEST(TripDetailModel, FollowsTheStateAndKeepsTheSheetFile)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    TripsFixture f;
+    f.document.trips = {walk("a")};
+    auto state = f.make();
+    FieldTripDetailViewModel model;
+    model.setTripId(QStringLiteral("a"));
+    model.setAppState(state.get());
+    EXPECT_EQ(model.contentMap().value("title").toString(), "Ridge");
+    EXPECT_EQ(model.contentMap().value("pill").toString(), "Recorded");
+    EXPECT_EQ(model.route().pointCount(), 2);
+
+    QSignalSpy sheet(&model, &FieldTripDetailViewModel::shareFileChanged);
+    model.shareGPX();
+    ASSERT_FALSE(model.shareFilePath().isEmpty());
+    const QString first = model.shareFilePath();
+    model.closeShare();
+    EXPECT_TRUE(model.shareFilePath().isEmpty());
+    model.shareGPX();  // the same file, and the sheet opens again
+    EXPECT_EQ(model.shareFilePath(), first);
+    EXPECT_EQ(sheet.count(), 3);
+
+    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    EXPECT_EQ(model.contentMap().value("pill").toString(), QString::fromUtf8("已记录"));
+
+    state->deleteTrip(state->trips().first());
+    EXPECT_FALSE(model.contentMap().value("exists").toBool());
+    EXPECT_EQ(model.contentMap().value("title").toString(), QString::fromUtf8("未命名行程"));
+}
+
+TEST(TripShareModel, ChoicesStartAtDuskOffAndOnlyRealChangesNotify)
+{
+    TripsFixture f;
+    f.document.trips = {walk("a")};
+    auto state = f.make();
+    FieldTripShareViewModel model;
+    model.setAppState(state.get());
+    model.setTripId(QStringLiteral("a"));
+    EXPECT_EQ(model.styleName(), "dusk");
+    EXPECT_FALSE(model.hideStats() || model.hideBrand() || model.hideEndpoints());
+
+    QSignalSpy choices(&model, &FieldTripShareViewModel::choicesChanged);
+    QSignalSpy content(&model, &FieldTripShareViewModel::contentChanged);
+    model.setStyleName(QStringLiteral("dusk"));  // re-tapping the selected pill
+    model.setHideStats(false);
+    model.setStyleName(QStringLiteral("sepia"));
+    EXPECT_EQ(choices.count(), 0);
+    EXPECT_EQ(content.count(), 0);
+
+    model.setStyleName(QStringLiteral("dawn"));
+    model.setHideStats(true);
+    model.setHideBrand(true);
+    model.setHideEndpoints(true);
+    EXPECT_EQ(choices.count(), 4);
+    EXPECT_EQ(model.card().style, FieldShareStyle::dawn);
+    EXPECT_FALSE(model.card().showsMetrics);
+    EXPECT_FALSE(model.card().showsBrand);
+    EXPECT_TRUE(model.card().hideEndpoints);
+
+    // The PNG follows the same choices as the preview.
+    QTemporaryDir dir;
+    model.setShareDirectory(dir.path());
+    model.renderAndShare();
+    ASSERT_FALSE(model.shareFilePath().isEmpty());
+    EXPECT_EQ(QImage(model.shareFilePath()).size(), QSize(1050, 786));
+    model.closeShare();
+    EXPECT_TRUE(model.shareFilePath().isEmpty());
+
+    state->deleteTrip(state->trips().first());
+    EXPECT_FALSE(model.exists());
+}
+
+TEST(ShareSheetModel, ReplacingAsksFirstAndFailuresToast)
+{
+    TripsFixture f;
+    auto state = f.make();
+    QTemporaryDir dir;
+    const QString source = dir.path() + QStringLiteral("/a.gpx");
+    const QString target = dir.path() + QStringLiteral("/b.gpx");
+    for (const QString& path : {source, target}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(path == source ? "<gpx/>" : "old");
+    }
+    ShareSheetModel sheet;
+    sheet.setAppState(state.get());
+    sheet.setPath(source);
+    EXPECT_EQ(sheet.fileName(), "a.gpx");
+    sheet.saveCopy(target);
+    EXPECT_EQ(sheet.pendingReplace(), target);
+    sheet.cancelReplace();
+    EXPECT_TRUE(sheet.pendingReplace().isEmpty());
+    sheet.saveCopy(QUrl::fromLocalFile(target).toString());
+    sheet.confirmReplace();
+    EXPECT_TRUE(sheet.pendingReplace().isEmpty());
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "<gpx/>");
+
+    sheet.open();  // offscreen: no program takes it
+    EXPECT_EQ(state->toast(), "No program could open the file.");
+    sheet.copy();
+    EXPECT_EQ(state->toast(), "Copied");
+    sheet.saveCopy(dir.path() + QStringLiteral("/missing/dir/c.gpx"));
+    EXPECT_EQ(state->toast(), "The copy could not be saved. Try another place.");
+}
