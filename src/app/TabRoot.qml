@@ -33,7 +33,7 @@ Item {
     }
     Component {
         id: trailScreen
-        PlaceholderScreen { pal: root.pal; flickable: scroll; title: root.tab.title }
+        FieldTrailView { pal: root.pal; flickable: scroll; tabIndex: root.tabIndex }
     }
     // --------------------------------------------------------------------------------------------
 

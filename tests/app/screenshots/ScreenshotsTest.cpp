@@ -80,6 +80,34 @@ QList<Case> allCases()
                           {{"QS_RESET", "1"}, {"QS_SEED", "mixed"}, {"QS_DIALOG", d.value}},
                           lang, theme, d.present, {"welcome"}, d.texts, {}, true};
         }
+        // The trail screen: empty, first launch with the starter trips, the seeded scenarios, and
+        // the empty state without recording.
+        const struct {
+            const char* name;
+            QList<std::pair<QString, QString>> switches;
+            QStringList present, absent;
+            QList<K> texts;
+        } trails[] = {
+            {"empty", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}}, {"field.trail.empty", "field.trail.record"},
+             {"field.trip.latest", "field.trail.tripcount"}, {K::fieldEmptyTrailTitle, K::recordTripAction, K::importGpx}},
+            {"starter", {{"QS_TAB", "trail"}}, {"field.trip.latest", "field.trail.tripcount"}, {"field.trail.empty"},
+             {K::fieldRecentTrip, K::fieldOlderTrips, K::starterTripNotCounted, K::fieldTripCount}},
+            {"mixed", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "mixed"}},
+             {"field.trip.latest", "field.trail.tripcount", "field.trip.row.seed-mixed-sample"}, {"field.trail.empty"},
+             {K::fieldRecentTrip, K::fieldOlderTrips, K::fieldTotalDistance, K::fieldStatDuration}},
+            {"scroll", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "scroll"}},
+             {"field.trip.latest", "field.trip.row.seed-scroll-trip-2"}, {"field.trail.empty"},
+             {K::fieldOlderTrips, K::fieldStatDistance}},
+            {"single", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "single"}},
+             {"field.trip.latest"}, {"field.trail.empty", "field.trail.older"}, {K::fieldRecentTrip, K::fieldStatAscent}},
+            {"norecord", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_NORECORD", "1"}}, {"field.trail.empty"},
+             {"field.trail.record"}, {K::importGpx}},
+        };
+        for (const auto& t : trails) {
+            const QString theme = themes[cycle++ % themes.size()];
+            cases << Case{QStringLiteral("trail_%1_%2_%3").arg(t.name, theme, langText(lang)).toStdString(),
+                          t.switches, lang, theme, t.present, t.absent, t.texts, {}};
+        }
         // The onboarding pages; the back button shows from the second page on.
         const K titles[] = {K::welcomePlaceTitle, K::welcomeCompassTitle, K::welcomeTrailTitle};
         const K copies[] = {K::welcomePlaceCopy, K::welcomeCompassCopy, K::welcomeTrailCopy};

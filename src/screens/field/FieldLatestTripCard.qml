@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Templates as T
+import Fellmark.Design
+import Fellmark.Field
+
+// The newest trip as one large tappable card: the cover (gradient, guide grid and route, painted
+// in one piece inside the card's rounded top corners), then the caption, the title and the three
+// figures. A tap emits `tapped`. For accessibility it is one button named `openLabel` whose value
+// is the title.
+T.AbstractButton {
+    id: root
+    required property qsPalette pal
+    required property string tripId
+    required property string caption
+    required property string title
+    property fieldRouteData route
+    property string language: "zh"
+    property string openLabel
+    property string distance
+    property string ascent
+    property string duration
+    property string distanceLabel
+    property string ascentLabel
+    property string durationLabel
+
+    signal tapped()
+
+    objectName: "field.trip.latest"
+    padding: 0
+    implicitWidth: 353
+    implicitHeight: card.implicitHeight
+    onClicked: tapped()
+
+    Accessible.role: Accessible.Button
+    Accessible.name: openLabel
+    Accessible.description: title
+
+    contentItem: FieldCard {
+        id: card
+        pal: root.pal
+        Column {
+            width: card.width
+            spacing: 0
+            FieldLatestTripCover {
+                width: parent.width
+                height: 144
+                route: root.route
+                pal: root.pal
+                language: root.language
+            }
+            QSLine {
+                width: parent.width
+                color: root.pal.line
+            }
+            Column {
+                x: 16
+                width: parent.width - 32
+                topPadding: 16
+                bottomPadding: 16
+                spacing: 10
+                Column {
+                    width: parent.width
+                    spacing: 2
+                    QSText {
+                        width: parent.width
+                        text: root.caption
+                        font: QSType.styled(QSType.captionSemibold12, 0.4)
+                        color: root.pal.muted
+                        singleLine: true
+                        Accessible.ignored: true
+                    }
+                    QSText {
+                        width: parent.width
+                        text: root.title
+                        font: QSType.styled(QSType.title2Semibold24, -0.4)
+                        color: root.pal.ink
+                        singleLine: true
+                        shrinkTo: 0.75
+                        Accessible.ignored: true
+                    }
+                }
+                Row {
+                    width: parent.width
+                    Repeater {
+                        model: [[root.distance, root.distanceLabel], [root.ascent, root.ascentLabel],
+                                [root.duration, root.durationLabel]]
+                        Column {
+                            required property var modelData
+                            width: parent.width / 3
+                            leftPadding: 16
+                            rightPadding: 16
+                            spacing: 3
+                            QSText {
+                                width: parent.width - 32
+                                text: modelData[0]
+                                font: QSType.headlineBold17
+                                color: root.pal.ink
+                                singleLine: true
+                                shrinkTo: 0.7
+                                Accessible.ignored: true
+                            }
+                            QSText {
+                                width: parent.width - 32
+                                text: modelData[1]
+                                font: QSType.captionSemibold12
+                                color: root.pal.muted
+                                singleLine: true
+                                Accessible.ignored: true
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

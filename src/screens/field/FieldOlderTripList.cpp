@@ -1,0 +1,88 @@
+#include "screens/field/FieldOlderTripList.h"
+
+#include "screens/field/FieldRoutePaintedItem.h"
+#include "screens/field/FieldTrailSummary.h"
+#include "screens/field/FieldTripStatsCache.h"
+#include "screens/field/FieldTripText.h"
+#include "state/AppState.h"
+#include "state/TripListModel.h"
+
+#include <QTimeZone>
+
+FieldOlderTripList::FieldOlderTripList(FieldTripStatsCache& cache, QObject* parent)
+    : QSortFilterProxyModel(parent), m_cache(cache)
+{
+    setDynamicSortFilter(true);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &FieldOlderTripList::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &FieldOlderTripList::countChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &FieldOlderTripList::countChanged);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &FieldOlderTripList::countChanged);
+}
+
+void FieldOlderTripList::setState(AppState* state)
+{
+    m_state = state;
+    setSourceModel(state ? state->tripList() : nullptr);
+    sort(0);
+}
+
+void FieldOlderTripList::setLatestRow(qsizetype row)
+{
+    if (row == m_latestRow)
+        return;
+    m_latestRow = row;
+    invalidateFilter();
+}
+
+void FieldOlderTripList::detailsChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {DetailRole});
+}
+
+const QSTrip* FieldOlderTripList::tripAt(int sourceRow) const
+{
+    if (!m_state || sourceRow < 0 || sourceRow >= m_state->trips().size())
+        return nullptr;
+    return &m_state->trips().at(sourceRow);
+}
+
+QHash<int, QByteArray> FieldOlderTripList::roleNames() const
+{
+    QHash<int, QByteArray> names = QSortFilterProxyModel::roleNames();
+    names.insert(DetailRole, "detail");
+    names.insert(RouteRole, "route");
+    return names;
+}
+
+QVariant FieldOlderTripList::data(const QModelIndex& index, int role) const
+{
+    if (role != DetailRole && role != RouteRole)
+        return QSortFilterProxyModel::data(index, role);
+    const int sourceRow = mapToSource(index).row();
+    const QSTrip* trip = tripAt(sourceRow);
+    if (!trip)
+        return {};
+    if (role == RouteRole)
+        return QVariant::fromValue(FieldRouteData{trip->segments});
+    const QSPreferences& prefs = m_state->prefs();
+    return FieldTripText::rowDetail(*trip, m_cache.statsOf(sourceRow, *trip).length, prefs.language,
+                                    prefs.units, QTimeZone::systemTimeZone());
+}
+
+bool FieldOlderTripList::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QSTrip* a = tripAt(left.row());
+    const QSTrip* b = tripAt(right.row());
+    if (!a || !b)
+        return left.row() < right.row();
+    const double da = FieldTrailSummary::sortDate(*a), db = FieldTrailSummary::sortDate(*b);
+    if (da != db)
+        return da > db;  // newer first
+    return left.row() < right.row();  // stable: the stored order
+}
+
+bool FieldOlderTripList::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    return sourceRow != m_latestRow;
+}

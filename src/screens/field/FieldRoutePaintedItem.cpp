@@ -1,0 +1,201 @@
+#include "screens/field/FieldRoutePaintedItem.h"
+
+#include "design/QSShape.h"
+
+#include <QCache>
+#include <QMutex>
+#include <QPainter>
+#include <QQuickWindow>
+#include <cmath>
+
+int FieldRouteData::pointCount() const
+{
+    qsizetype n = 0;
+    for (const QSSegment& s : segments)
+        n += s.size();
+    return int(std::min<qsizetype>(n, std::numeric_limits<int>::max()));
+}
+
+namespace {
+
+// Everything a picture depends on. The segments are kept (shared, no copy of the points) so that
+// a hit is confirmed by content, never by a hash alone.
+struct PictureKey {
+    int kind = 0;
+    QList<QSSegment> segments;
+    size_t routeHash = 0;
+    QSize pixels;
+    double devicePixelRatio = 1;
+    QSPalette palette;
+    Lang lang = Lang::zh;
+    QColor routeColor;
+    bool showsEndpoints = true;
+    double clipRadius = 0;
+
+    size_t hash() const
+    {
+        const QSPalette& p = palette;
+        return qHashMulti(0, kind, routeHash, pixels.width(), pixels.height(), devicePixelRatio,
+                          int(lang), routeColor.rgba(), showsEndpoints, clipRadius, p.accent.rgba(),
+                          p.surface.rgba(), p.signal.rgba(), p.muted.rgba(), p.line.rgba(),
+                          p.paper.rgba(), p.surface2.rgba());
+    }
+    friend bool operator==(const PictureKey& a, const PictureKey& b)
+    {
+        return a.kind == b.kind && a.routeHash == b.routeHash && a.pixels == b.pixels
+               && a.devicePixelRatio == b.devicePixelRatio && a.lang == b.lang
+               && a.routeColor == b.routeColor && a.showsEndpoints == b.showsEndpoints
+               && a.clipRadius == b.clipRadius
+               && a.palette == b.palette && a.segments == b.segments;
+    }
+};
+
+struct Picture {
+    PictureKey key;
+    QImage image;
+};
+
+// The shared pictures, by bytes: a 48-point thumbnail at 3x is 83 KB, a card cover about 560 KB.
+class PictureCache {
+public:
+    std::optional<QImage> find(const PictureKey& key, size_t hash)
+    {
+        QMutexLocker lock(&m_mutex);
+        const Picture* picture = m_cache.object(hash);
+        if (picture && picture->key == key)
+            return picture->image;
+        return std::nullopt;
+    }
+    void insert(PictureKey key, size_t hash, const QImage& image)
+    {
+        QMutexLocker lock(&m_mutex);
+        const qsizetype bytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+        m_cache.insert(hash, new Picture{std::move(key), image}, bytes);
+    }
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_cache.clear();
+    }
+
+private:
+    QMutex m_mutex;
+    QCache<size_t, Picture> m_cache{48 * 1024};  // KiB
+};
+
+PictureCache& pictureCache()
+{
+    static PictureCache cache;
+    return cache;
+}
+
+}  // namespace
+
+FieldRoutePaintedItem::FieldRoutePaintedItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void FieldRoutePaintedItem::changed()
+{
+    emit pictureChanged();
+    update();
+}
+
+void FieldRoutePaintedItem::setRoute(const FieldRouteData& v)
+{
+    if (v == m_route)  // same storage compares in O(1); otherwise by content
+        return;
+    m_route = v;
+    m_routeHash = qHash(m_route.segments);
+    changed();
+}
+
+void FieldRoutePaintedItem::setPal(const QSPalette& v)
+{
+    if (v == m_palette)
+        return;
+    m_palette = v;
+    changed();
+}
+
+void FieldRoutePaintedItem::setLanguage(const QString& v)
+{
+    const Lang lang = fromRawValue<Lang>(QStringView(v)).value_or(Lang::zh);
+    if (lang == m_lang)
+        return;
+    m_lang = lang;
+    changed();
+}
+
+void FieldRoutePaintedItem::setRouteColor(const QColor& v)
+{
+    if (v == m_routeColor)
+        return;
+    m_routeColor = v;
+    changed();
+}
+
+void FieldRoutePaintedItem::setShowsEndpoints(bool v)
+{
+    if (v == m_showsEndpoints)
+        return;
+    m_showsEndpoints = v;
+    changed();
+}
+
+void FieldRoutePaintedItem::setClipRadius(double v)
+{
+    if (v == m_clipRadius)
+        return;
+    m_clipRadius = v;
+    changed();
+}
+
+void FieldRoutePaintedItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void FieldRoutePaintedItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
+        update();
+}
+
+void FieldRoutePaintedItem::paint(QPainter* painter)
+{
+    const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSizeF size(width(), height());
+    const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
+    if (pixels.isEmpty())
+        return;
+    PictureKey key{pictureKind(), m_route.segments, m_routeHash, pixels, dpr, m_palette,
+                   m_lang, m_routeColor, m_showsEndpoints, m_clipRadius};
+    const size_t hash = key.hash();
+    std::optional<QImage> image = pictureCache().find(key, hash);
+    if (!image) {
+        QImage fresh(pixels, QImage::Format_ARGB32_Premultiplied);
+        fresh.setDevicePixelRatio(dpr);
+        fresh.fill(Qt::transparent);
+        {
+            QPainter p(&fresh);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (m_clipRadius > 0)
+                p.setClipPath(continuousRoundedRect(QRectF(QPointF(0, 0), size), m_clipRadius));
+            paintPicture(p, size);
+        }
+        ++m_renderCount;
+        pictureCache().insert(std::move(key), hash, fresh);
+        image = std::move(fresh);
+    }
+    painter->drawImage(QRectF(QPointF(0, 0), size), *image);
+}
+
+void FieldRoutePaintedItem::clearPictureCache()
+{
+    pictureCache().clear();
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import Fellmark.Design
+import Fellmark.Field
+
+// The older trips in one card, one row each with a hairline between rows. The card is as tall as
+// all its rows, but only the rows inside the tab's visible area exist: the list is a window that
+// follows the page's scroll position (`flickable`, with the card `offsetInContent` down its
+// content), so a thousand trips cost no more than the dozen on screen.
+FieldCard {
+    id: root
+    required property FieldTrailViewModel viewModel
+    property Flickable flickable: null
+    property real offsetInContent: 0
+
+    readonly property real rowHeight: probe.implicitHeight
+    // The part of the card inside the visible area, in the card's coordinates.
+    readonly property real windowTop: flickable
+        ? Math.max(0, Math.min(flickable.contentY - offsetInContent, height - list.height)) : 0
+
+    objectName: "field.trail.older"
+    implicitHeight: viewModel.olderTripCount * rowHeight
+    height: implicitHeight
+
+    FieldTripRow {
+        id: probe
+        visible: false
+        pal: root.pal
+        tripId: ""
+        title: "M"
+        detail: "M"
+    }
+
+    ListView {
+        id: list
+        y: root.windowTop
+        width: root.width
+        height: Math.min(root.height, root.flickable ? root.flickable.height : root.height)
+        interactive: false
+        clip: true
+        model: root.viewModel.olderTrips
+        delegate: Item {
+            id: row
+            required property int index
+            required property string tripId
+            required property string displayName
+            required property string detail
+            required property fieldRouteData route
+            width: list.width
+            height: root.rowHeight
+            FieldTripRow {
+                anchors.fill: parent
+                pal: root.pal
+                tripId: row.tripId
+                title: row.displayName
+                detail: row.detail
+                route: row.route
+                language: root.viewModel.language
+                openLabel: root.viewModel.openTripLabel
+                onTapped: root.viewModel.openTrip(row.tripId)
+            }
+            QSLine {
+                visible: row.index < list.count - 1
+                x: 62
+                width: parent.width - 62
+                anchors.bottom: parent.bottom
+                color: root.pal.line
+            }
+        }
+        Binding {
+            target: list
+            property: "contentY"
+            value: root.windowTop
+        }
+    }
+}

@@ -1,0 +1,161 @@
+import QtQuick
+import Fellmark.Design
+import Fellmark.State
+import Fellmark.Field
+
+// The trail tab's screen: heading, source line, then either the invitation to record or import,
+// or the totals, the latest trip card and the older trips. Everything shown comes from the page
+// model; the record row, the recording card and the import layer are slots that the recording
+// and import features fill (each a Component, loaded where the screen shows it).
+Item {
+    id: root
+    required property qsPalette pal
+    required property Flickable flickable
+    property int tabIndex: 2
+    /// Shown above the latest trip while no trip is active (and not under QS_NORECORD).
+    property Component recordRow: null
+    /// Shown under the latest trip while a trip is active.
+    property Component recordingCard: null
+    /// Laid over the whole screen: the file picker and the import review.
+    property Component importLayer: null
+    readonly property FieldTrailViewModel viewModel: trail
+
+    FieldTrailViewModel {
+        id: trail
+        appState: AppState
+    }
+
+    implicitHeight: page.y + page.height + 26
+
+    Column {
+        id: page
+        x: 20
+        y: 36
+        width: root.width - 40
+        spacing: 0
+
+        QSPageHeading {
+            width: parent.width
+            pal: root.pal
+            title: trail.title
+            dissolvesUnderToolbar: true
+            scrollView: root.flickable
+        }
+        Item { width: 1; height: 12 }
+        FieldSourceLine {
+            id: source
+            width: parent.width
+            pal: root.pal
+            hasLiveLocation: trail.hasLiveLocation
+            isSampleMode: trail.isSampleMode
+            liveText: trail.liveSourceText
+            noFixText: trail.noFixText
+        }
+        Item { width: 1; height: source.visible ? 12 : 0 }
+
+        FieldTrailEmptyState {
+            visible: !trail.hasTrips
+            width: parent.width
+            pal: root.pal
+            title: trail.emptyTitle
+            body: trail.emptyBody
+            recordLabel: trail.recordLabel
+            importLabel: trail.importLabel
+            showsRecordButton: trail.showsRecordButton
+            onRecord: trail.startRecording()
+            onImportGpx: trail.requestGPXImport()
+        }
+
+        FieldTrailSummaryCard {
+            visible: trail.hasTrips
+            width: parent.width
+            pal: root.pal
+            viewModel: trail
+        }
+        Item {
+            visible: trail.hasTrips && trail.showsStarterNote
+            width: parent.width
+            height: note.implicitHeight + 8
+            QSNote {
+                id: note
+                objectName: "field.trail.starterNote"
+                y: 8
+                width: parent.width
+                pal: root.pal
+                text: trail.starterNoteText
+            }
+        }
+        Item {
+            visible: recordRowSlot.active
+            width: parent.width
+            height: recordRowSlot.active ? recordRowSlot.height + 12 : 0
+            Loader {
+                id: recordRowSlot
+                objectName: "field.trail.recordRowSlot"
+                y: 12
+                width: parent.width
+                active: trail.hasTrips && trail.showsRecordRow && root.recordRow !== null
+                sourceComponent: root.recordRow
+            }
+        }
+        FieldGroupLabel {
+            visible: trail.hasTrips
+            width: parent.width
+            pal: root.pal
+            title: trail.recentTripLabel
+        }
+        FieldLatestTripCard {
+            visible: trail.hasTrips
+            width: parent.width
+            pal: root.pal
+            tripId: trail.latestTripId
+            caption: trail.latestCaption
+            title: trail.latestTitle
+            route: trail.latestRoute
+            language: trail.language
+            openLabel: trail.openTripLabel
+            distance: trail.latestDistance
+            ascent: trail.latestAscent
+            duration: trail.latestDuration
+            distanceLabel: trail.statDistanceLabel
+            ascentLabel: trail.statAscentLabel
+            durationLabel: trail.statDurationLabel
+            onTapped: trail.openTrip(tripId)
+        }
+        Item {
+            visible: recordingCardSlot.active
+            width: parent.width
+            height: recordingCardSlot.active ? recordingCardSlot.height + 12 : 0
+            Loader {
+                id: recordingCardSlot
+                objectName: "field.trail.recordingCardSlot"
+                y: 12
+                width: parent.width
+                active: trail.hasTrips && trail.showsRecordingCard && root.recordingCard !== null
+                sourceComponent: root.recordingCard
+            }
+        }
+        FieldGroupLabel {
+            visible: trail.olderTripCount > 0
+            width: parent.width
+            pal: root.pal
+            title: trail.olderTripsLabel
+            count: trail.olderTripCount
+        }
+        FieldTrailOlderList {
+            visible: trail.olderTripCount > 0
+            width: parent.width
+            pal: root.pal
+            viewModel: trail
+            flickable: root.flickable
+            offsetInContent: page.y + y
+        }
+    }
+
+    Loader {
+        objectName: "field.trail.importSlot"
+        anchors.fill: parent
+        active: root.importLayer !== null
+        sourceComponent: root.importLayer
+    }
+}

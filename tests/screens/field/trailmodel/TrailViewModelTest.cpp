@@ -1,0 +1,174 @@
+// The trail screen's model over a real AppState, without a window: what shows when, the totals,
+// the order of the older trips, and opening a trip.
+#include "StateFixture.h"
+
+#include "screens/field/FieldTrailViewModel.h"
+#include "state/MainTab.h"
+#include "state/TripListModel.h"
+#include "state/Route.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+QSTrip timedTrip(const char* id, const char* source, const char* ended, QList<QSSegment> segments = {{}},
+                 QSTripStatus status = QSTripStatus::finished)
+{
+    QSTrip t = tripOf(id, source, status, std::move(segments));
+    if (ended)
+        t.endedAt = QString::fromLatin1(ended);
+    return t;
+}
+
+QSSegment climb(double from, double to)
+{
+    return {QSTripPoint{46.5, 9.8, from, std::nullopt}, QSTripPoint{46.51, 9.8, to, std::nullopt}};
+}
+
+QStringList olderIds(FieldTrailViewModel& model)
+{
+    QStringList ids;
+    FieldOlderTripList* list = model.olderTrips();
+    for (int row = 0; row < list->rowCount(); ++row)
+        ids << list->data(list->index(row, 0), TripListModel::TripIdRole).toString();
+    return ids;
+}
+
+struct Attached {
+    explicit Attached(StateFixture& f) : state(f.make()) { model.setAppState(state.get()); }
+    std::unique_ptr<AppState> state;
+    FieldTrailViewModel model;
+};
+
+TEST(FieldTrailViewModel, WithoutTripsInvitesRecordingOrImportAndUnderNoRecordOnlyImport)
+{
+    {
+        StateFixture f;
+        Attached a(f);
+        EXPECT_FALSE(a.model.hasTrips());
+        EXPECT_TRUE(a.model.showsRecordButton());
+        EXPECT_EQ(a.model.recordLabel(), "Start recording");
+        EXPECT_EQ(a.model.importLabel(), "Import GPX");
+        EXPECT_EQ(a.model.localizedButtonTitle("importGpx"), "Import GPX");
+        EXPECT_EQ(a.model.olderTripCount(), 0);
+        QSignalSpy imports(a.state.get(), &AppState::gpxImportRequestChanged);
+        a.model.requestGPXImport();
+        EXPECT_EQ(imports.count(), 1);
+        EXPECT_EQ(a.state->selectedTab(), MainTab::trail);
+    }
+    StateFixture f(Env{{"QS_NORECORD", ""}});
+    Attached a(f);
+    EXPECT_FALSE(a.model.showsRecordButton());
+    EXPECT_FALSE(a.model.showsRecordRow());
+}
+
+TEST(FieldTrailViewModel, FirstLaunchListsStarterTripsWithoutCountingThem)
+{
+    StateFixture f;
+    f.firstLaunch = true;
+    Attached a(f);
+    ASSERT_TRUE(a.model.hasTrips());
+    EXPECT_TRUE(a.model.showsStarterNote());
+    EXPECT_EQ(a.model.totalDistanceText(), "0 m");
+    EXPECT_EQ(a.model.tripCountText(), "0");
+    EXPECT_EQ(a.model.totalAscentText(), "\u2014");
+    EXPECT_EQ(a.model.highestPointText(), "\u2014");
+    EXPECT_EQ(a.model.olderTripCount(), a.state->trips().size() - 1);
+    EXPECT_TRUE(a.model.latestTripId().startsWith("starter-"));
+}
+
+TEST(FieldTrailViewModel, OrdersTripsNewestFirstAndTotalsTheUsersOwn)
+{
+    StateFixture f;
+    f.document.trips = {
+        timedTrip("old", "recorded", "2026-05-01T10:00:00Z", {climb(1000, 1100)}),
+        timedTrip("sample", "sample", "2026-06-20T10:00:00Z", {climb(3000, 4000)}),
+        timedTrip("bad", "imported", "yesterday", {climb(2000, 2000)}),
+        timedTrip("new", "imported", "2026-06-30T10:00:00Z", {{QSTripPoint{46.5, 9.8, {}, {}}, QSTripPoint{46.52, 9.8, {}, {}}}}),
+        timedTrip("twin", "recorded", "2026-06-01T10:00:00Z"),
+        timedTrip("twin", "recorded", "2026-06-01T10:00:00Z", {climb(500, 600)}),
+    };
+    Attached a(f);
+    QAbstractItemModelTester tester(a.model.olderTrips(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(a.model.latestTripId(), "new");
+    EXPECT_EQ(a.model.latestCaption(), "Jun 30, 2026 \u00B7 Imported GPX");
+    EXPECT_EQ(a.model.latestAscent(), "\u2014");
+    EXPECT_EQ(a.model.latestDuration(), "\u2014");
+    EXPECT_EQ(olderIds(a.model), QStringList({"sample", "twin", "twin", "old", "bad"}));
+    EXPECT_EQ(a.model.olderTripCount(), 5);
+    EXPECT_FALSE(a.model.showsStarterNote());  // a sample trip is not announced
+
+    // Counted: old, bad, new and both twins; ascents 100 + 0 + 100; the sample trip's 4,000 m is left out.
+    EXPECT_EQ(a.model.tripCount(), 5);
+    EXPECT_EQ(a.model.totalAscentText(), "200 m");
+    EXPECT_EQ(a.model.highestPointText(), "2,000 m");
+    // The twins keep their own rows and distances.
+    FieldOlderTripList* list = a.model.olderTrips();
+    const QString first = list->data(list->index(1, 0), FieldOlderTripList::DetailRole).toString();
+    const QString second = list->data(list->index(2, 0), FieldOlderTripList::DetailRole).toString();
+    EXPECT_EQ(first, "Jun 1, 2026 \u00B7 0 m");
+    EXPECT_EQ(second, "Jun 1, 2026 \u00B7 1.11 km");
+
+    // Units and language reach every text.
+    QSignalSpy details(list, &QAbstractItemModel::dataChanged);
+    a.state->updatePrefs([](QSPreferences& p) { p.units = QSUnits::imperial; });
+    EXPECT_EQ(a.model.totalAscentText(), "656 ft");
+    EXPECT_GE(details.count(), 1);
+    EXPECT_EQ(list->data(list->index(2, 0), FieldOlderTripList::DetailRole).toString(), "Jun 1, 2026 \u00B7 0.69 mi");
+    a.state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    EXPECT_EQ(a.model.recentTripLabel(), "最近行程");
+    EXPECT_EQ(a.model.latestCaption(), "2026年6月30日 \u00B7 已导入 GPX");
+}
+
+TEST(FieldTrailViewModel, ARecordedFixUpdatesTheLatestCardAndLeavesTheListAlone)
+{
+    StateFixture f;
+    f.document.trips = {timedTrip("done", "recorded", "2026-06-30T10:00:00Z", {climb(1000, 1100)})};
+    auto state = f.makeLive(fixNorth(0, 0));
+    FieldTrailViewModel model;
+    model.setAppState(state.get());
+    EXPECT_TRUE(model.showsRecordRow());
+    state->startRecording();
+    endTurn();
+    ASSERT_TRUE(state->activeTrip());
+    EXPECT_EQ(model.latestTripId(), state->activeTrip()->id);
+    EXPECT_TRUE(model.showsRecordingCard());
+    EXPECT_FALSE(model.showsRecordRow());
+    EXPECT_EQ(olderIds(model), QStringList({"done"}));
+
+    QAbstractItemModelTester tester(model.olderTrips(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy content(&model, &FieldTrailViewModel::contentChanged);
+    QSignalSpy resets(model.olderTrips(), &QAbstractItemModel::modelReset);
+    const QString before = model.latestDistance();
+    f.location->send(LocationAvailability::active, fixNorth(50, 20));
+    endTurn();
+    EXPECT_GE(content.count(), 1);
+    EXPECT_NE(model.latestDistance(), before);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(olderIds(model), QStringList({"done"}));
+}
+
+TEST(FieldTrailViewModel, OpenTripSelectsItAndPushesOneDetailPageOnTheCurrentTab)
+{
+    StateFixture f;
+    f.document.trips = {timedTrip("a", "recorded", "2026-06-30T10:00:00Z"), timedTrip("b", "recorded", nullptr)};
+    Attached a(f);
+    a.state->setSelectedTab(MainTab::trail);
+    a.model.openTrip("b");
+    EXPECT_EQ(a.state->selectedTripId(), "b");
+    EXPECT_EQ(a.state->currentPath(), QList<Route>({Route::tripDetail("b")}));
+
+    a.state->setSelectedTab(MainTab::places);
+    a.model.openTrip("a");
+    EXPECT_EQ(a.state->path(MainTab::places), QList<Route>({Route::tripDetail("a")}));
+    EXPECT_EQ(a.state->path(MainTab::trail), QList<Route>({Route::tripDetail("b")}));
+    EXPECT_EQ(a.state->selectedTab(), MainTab::places);
+
+    a.model.openTrip("nothing");
+    EXPECT_EQ(a.state->path(MainTab::places).size(), 1);
+    EXPECT_EQ(a.state->selectedTripId(), "a");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The trail screen in the app's real window, off screen: no QML warning, the identifiers and texts
+// of each state, pixel probes of the latest trip card, and a tap that opens a trip.
+#include "QmlWindow.h"
+#include "StateFixture.h"
+
+#include "app/AppShell.h"
+#include "design/QSPalette.h"
+#include "model/TextTable.h"
+#include "screens/field/FieldRoutePaintedItem.h"
+#include "state/MainTab.h"
+#include "state/Route.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Window {
+    explicit Window(StateFixture& f)
+        : shell(std::make_unique<AppShell>(f.setup())), ui(shell->engine(), [this] { return shell->load(); })
+    {
+    }
+    QQuickItem* find(const QString& name) const { return ui.find(name, true); }
+    std::unique_ptr<AppShell> shell;
+    QmlWindow ui;
+};
+
+QSTrip named(QSTrip t, const char* name, const char* ended)
+{
+    t.name = QString::fromUtf8(name);
+    if (ended)
+        t.endedAt = QString::fromLatin1(ended);
+    return t;
+}
+
+struct TrailView : ::testing::Test {
+    TrailView() { qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8()); }
+    QTemporaryDir runtime;
+};
+
+TEST_F(TrailView, ShowsTheLatestCardTheTotalsAndTheRowsOfALongTripInImperialUnits)
+{
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    f.document.prefs.units = QSUnits::imperial;
+    f.document.trips = {named(tripWithPoints("long", "", 10'000), "", "2026-06-30T10:00:00Z"),
+                        named(tripWithPoints("b", "<b>x</b>", 3), "<b>x</b>", "2026-06-01T10:00:00Z"),
+                        named(tripOf("c", "imported", QSTripStatus::finished), "Ridge", nullptr)};
+    Window w(f);
+    AppState& state = w.shell->state();
+    ASSERT_EQ(state.selectedTab(), MainTab::trail);
+
+    QQuickItem* latest = w.find("field.trip.latest");
+    ASSERT_NE(latest, nullptr);
+    EXPECT_EQ(latest->property("title").toString(), ::tr(Lang::en, K::defaultTripName, {{"n", "1"}}));
+    EXPECT_GE(latest->height(), 144);
+    QQuickItem* count = w.find("field.trail.tripcount");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->property("value").toString(), "3");
+    EXPECT_NE(w.find("field.trip.row.b"), nullptr);
+    EXPECT_NE(w.find("field.trip.row.c"), nullptr);
+    EXPECT_EQ(w.find("field.trail.empty"), nullptr);
+    EXPECT_GE(w.find("field.trip.row.b")->height(), 44);
+
+    // The trip runs straight north: the cover's route is a vertical line through its middle.
+    const QColor accent = QSPalette::light().accent;
+    QColor onRoute = Qt::white;
+    for (double dx = -3; dx <= 3; dx += 0.5) {
+        const QColor c = w.ui.pixel(latest->mapToScene(QPointF(latest->width() / 2 + dx, 72)));
+        if (c.lightness() < onRoute.lightness())
+            onRoute = c;
+    }
+    EXPECT_LT(std::abs(onRoute.red() - accent.red()) + std::abs(onRoute.green() - accent.green())
+                  + std::abs(onRoute.blue() - accent.blue()), 40) << onRoute.name().toStdString();
+    // Beside the route the cover shows its light gradient.
+    EXPECT_GT(w.ui.pixel(latest->mapToScene(QPointF(latest->width() / 4 + 20, 72))).lightness(), 200);
+    // The rounded top corner shows the page behind the card.
+    const QColor corner = w.ui.pixel(latest->mapToScene(QPointF(1, 1)));
+    const QColor paper = QSPalette::light().paper;
+    EXPECT_LT(std::abs(corner.red() - paper.red()) + std::abs(corner.green() - paper.green()), 12)
+        << corner.name().toStdString();
+
+    // A tap on a row opens that trip on this tab.
+    w.ui.click("field.trip.row.b");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.path(MainTab::trail).size() == 1; }, 2000));
+    EXPECT_EQ(state.path(MainTab::trail), QList<Route>({Route::tripDetail("b")}));
+    EXPECT_EQ(state.selectedTripId(), "b");
+    w.ui.expectNoWarnings();
+}
+
+TEST_F(TrailView, EmptyStateUnderNoRecordOffersOnlyTheImport)
+{
+    for (const bool noRecord : {false, true}) {
+        Env env{{"QS_TAB", "trail"}};
+        if (noRecord)
+            env.append(std::pair<QString, QString>("QS_NORECORD", "1"));
+        StateFixture f(env);
+        Window w(f);
+        ASSERT_NE(w.find("field.trail.empty"), nullptr);
+        EXPECT_EQ(w.find("field.trail.record") != nullptr, !noRecord);
+        EXPECT_EQ(w.find("field.trip.latest"), nullptr);
+        EXPECT_EQ(w.find("field.trail.tripcount"), nullptr);
+        w.ui.expectNoWarnings();
+    }
+}
+
+}  // namespace
