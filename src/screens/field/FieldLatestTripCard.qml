@@ -42,6 +42,7 @@ T.AbstractButton {
             width: card.width
             spacing: 0
             FieldLatestTripCover {
+                objectName: "field.trip.latest.cover"
                 width: parent.width
                 height: 144
                 route: root.route

@@ -7,6 +7,7 @@
 #include "design/QSPalette.h"
 #include "model/TextTable.h"
 #include "screens/field/FieldRoutePaintedItem.h"
+#include "screens/field/FieldRoutePaintedItem.h"
 #include "state/MainTab.h"
 #include "state/Route.h"
 
@@ -80,6 +81,22 @@ TEST_F(TrailView, ShowsTheLatestCardTheTotalsAndTheRowsOfALongTripInImperialUnit
     const QColor paper = QSPalette::light().paper;
     EXPECT_LT(std::abs(corner.red() - paper.red()) + std::abs(corner.green() - paper.green()), 12)
         << corner.name().toStdString();
+
+    // Scrolling moves the pictures; it draws none of them again.
+    auto* cover = qobject_cast<FieldRoutePaintedItem*>(w.find("field.trip.latest.cover"));
+    ASSERT_NE(cover, nullptr);
+    const int drawn = cover->renderCount();
+    EXPECT_GE(drawn, 1);
+    QQuickItem* scroll = w.ui.find("qsPageScroll", true);
+    ASSERT_NE(scroll, nullptr);
+    const QVariant top = scroll->property("contentY");
+    for (const double y : {40.0, 120.0, 0.0}) {
+        scroll->setProperty("contentY", y);
+        w.ui.grab();
+    }
+    EXPECT_EQ(cover->renderCount(), drawn);
+    scroll->setProperty("contentY", top);
+    w.ui.grab();
 
     // A tap on a row opens that trip on this tab.
     w.ui.click("field.trip.row.b");
