@@ -181,6 +181,7 @@ TEST_F(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
     QObject* dialog = layer->findChild<QObject*>("field.trail.picker");
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("visible").toBool(); }, 2000));
+    EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList({"GPX (*.gpx)", "XML (*.xml)"}));
     w.ui.writeScreenshot(shotPath("picker"));
     QMetaObject::invokeMethod(dialog, "reject");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImporter(); }, 1000));
@@ -230,6 +231,16 @@ TEST_F(RecordView, TheReviewDialogOverTheScreen)
         QQuickItem* import = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (import = w.withText(::tr(file.lang, K::importAction))) != nullptr; }, 1000));
         QTest::qWait(250);
+        // The review's controls and texts carry no identifiers.
+        QQuickItem* layer = import;
+        while (layer->parentItem() != w.ui.window()->contentItem())
+            layer = layer->parentItem();
+        QList<QQuickItem*> items{layer};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items[i]->inherits("QQuickAbstractButton") || items[i]->property("text").isValid())
+                EXPECT_TRUE(items[i]->objectName().isEmpty()) << items[i]->objectName().toStdString();
+            items << items[i]->childItems();
+        }
         w.tap(import);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImportReview(); }, 1000));
         EXPECT_FALSE(w.state().trips().isEmpty());
