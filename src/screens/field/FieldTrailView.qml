@@ -13,16 +13,45 @@ Item {
     required property Flickable flickable
     property int tabIndex: 2
     /// Shown above the latest trip while no trip is active (and not under QS_NORECORD).
-    property Component recordRow: null
+    property Component recordRow: Component {
+        FieldTrailRecordRow {
+            pal: root.pal
+            label: trail.recordLabel
+            onRecord: trail.startRecording()
+        }
+    }
     /// Shown under the latest trip while a trip is active.
-    property Component recordingCard: null
+    property Component recordingCard: Component {
+        FieldTrailRecordingCard {
+            pal: root.pal
+            mode: trail.recordingMode
+            held: trail.recordingHeld
+            note: trail.recordingNote
+            pauseLabel: trail.pauseLabel
+            pauseSymbol: trail.pauseSymbol
+            finishLabel: trail.finishRecordingLabel
+            addNextLabel: trail.addNextLabel
+            finishWalkLabel: trail.finishWalkLabel
+            onTogglePause: (held) => trail.togglePause(held)
+            onFinish: trail.finishTrip()
+            onAddNext: trail.addNextSamplePoint()
+            onFinishWalk: trail.finishSampleWalk()
+        }
+    }
     /// Laid over the whole screen: the file picker and the import review.
-    property Component importLayer: null
+    property Component importLayer: Component {
+        FieldTrailImportLayer {
+            pal: root.pal
+            viewModel: trail
+        }
+    }
     readonly property FieldTrailViewModel viewModel: trail
 
     FieldTrailViewModel {
         id: trail
         appState: AppState
+        // Coming on screen (the tab shown, no page over it) honours a pending import request.
+        onScreen: root.visible
     }
 
     implicitHeight: page.y + page.height + 26

@@ -13,7 +13,13 @@ FieldTrailViewModel::FieldTrailViewModel(QObject* parent) : ScreenModel(parent)
     connect(this, &ScreenModel::appStateChanged, this, [this] {
         m_older.setState(appState());
         refresh();
+        refreshRecording();
+        if (m_onScreen)
+            handleImportRequest();
     });
+    // The note, the pause label and the summary lines are texts too.
+    connect(this, &ScreenModel::textsChanged, this, &FieldTrailViewModel::recordingChanged);
+    connect(this, &ScreenModel::textsChanged, this, &FieldTrailViewModel::importChanged);
 }
 
 void FieldTrailViewModel::stateAttached(AppState& state)
@@ -22,6 +28,13 @@ void FieldTrailViewModel::stateAttached(AppState& state)
     connectState(&AppState::tripsChanged, [this] { refresh(); });
     connectState(&AppState::tripChanged, [this](int) { refresh(); });
     connectState(&AppState::activeTripChanged, [this] { refresh(); });
+    // The recording card reads these.
+    connectState(&AppState::activeTripChanged, [this] { refreshRecording(); });
+    connectState(&AppState::recordingPausedChanged, [this] { refreshRecording(); });
+    connectState(&AppState::isRecordingInterruptedChanged, [this] { refreshRecording(); });
+    // The import request observer: a new counter value, or a tab change that brought us on screen.
+    connectState(&AppState::gpxImportRequestChanged, [this] { handleImportRequest(); });
+    connectState(&AppState::selectedTabChanged, [this] { handleImportRequest(); });
     connectState(&AppState::prefsChanged, [this, units = state.prefs().units]() mutable {
         if (std::exchange(units, appState()->prefs().units) == appState()->prefs().units)
             return;
@@ -136,4 +149,115 @@ void FieldTrailViewModel::requestGPXImport()
 {
     if (appState())
         appState()->requestGPXImport();
+}
+
+void FieldTrailViewModel::refreshRecording()
+{
+    const AppState* state = appState();
+    const std::optional<QSTrip> active = state ? state->activeTrip() : std::nullopt;
+    FieldRecordingInputs in;
+    in.hasActiveTrip = active.has_value();
+    in.recordedSource = active && active->source == QStringLiteral("recorded");
+    in.paused = state && state->recordingPaused();
+    in.interrupted = state && state->isRecordingInterrupted();
+    in.noRecord = !showsRecordButton();
+    m_recording = fieldRecordingState(in);
+    emit recordingChanged();
+}
+
+void FieldTrailViewModel::togglePause(bool held)
+{
+    if (!appState())
+        return;
+    if (held)
+        appState()->resumeRecording();
+    else
+        appState()->pauseRecording();
+}
+
+void FieldTrailViewModel::finishTrip()
+{
+    if (appState())
+        appState()->finishTrip();
+}
+
+void FieldTrailViewModel::addNextSamplePoint()
+{
+    if (appState())
+        appState()->addNextSamplePoint();
+}
+
+void FieldTrailViewModel::finishSampleWalk()
+{
+    if (appState())
+        appState()->finishSampleWalk();
+}
+
+void FieldTrailViewModel::setOnScreen(bool onScreen)
+{
+    if (m_onScreen == onScreen)
+        return;
+    m_onScreen = onScreen;
+    emit onScreenChanged();
+    if (onScreen)
+        handleImportRequest();
+}
+
+QStringList FieldTrailViewModel::importSummaryLines() const
+{
+    return m_pendingImport ? FieldImportFlow::summaryLines(m_pendingImport->summary, language()) : QStringList();
+}
+
+void FieldTrailViewModel::handleImportRequest()
+{
+    // Compared with the counter only: one request may arrive as a tab change and a counter change,
+    // and the second finds it handled.
+    const AppState* state = appState();
+    if (!state || state->gpxImportRequest() == m_handledImportRequest)
+        return;
+    m_handledImportRequest = state->gpxImportRequest();
+    m_showsImporter = true;
+    emit importChanged();
+    emit pickerRequested();
+}
+
+void FieldTrailViewModel::closePicker()
+{
+    if (!std::exchange(m_showsImporter, false))
+        return;
+    emit importChanged();
+}
+
+void FieldTrailViewModel::handleImportResult(const QUrl& url)
+{
+    closePicker();
+    FieldImportFlow::Result result = FieldImportFlow::readPicked(url);
+    if (result.toast) {
+        if (appState())
+            appState()->showToast(text(*result.toast));
+        return;
+    }
+    m_pendingImport = std::move(result.bundle);
+    emit importChanged();
+}
+
+void FieldTrailViewModel::handlePickerFailure() { closePicker(); }
+
+void FieldTrailViewModel::cancelImport()
+{
+    if (!m_pendingImport)
+        return;
+    m_pendingImport.reset();
+    emit importChanged();
+}
+
+void FieldTrailViewModel::confirmImport()
+{
+    // Taken out before applying: a second tap while the dialog fades finds nothing to add.
+    std::optional<GPXImportBundle> bundle = std::exchange(m_pendingImport, std::nullopt);
+    if (!bundle)
+        return;
+    emit importChanged();
+    if (appState())
+        appState()->applyImport(*bundle);
 }

@@ -9,10 +9,19 @@
 // Statistics are kept per trip (FieldTripStatsCache): a recorded fix recomputes one trip.
 // Slots for the recording and import features: showsRecordRow and showsRecordingCard say when the
 // screen shows the record row and the recording card.
+// Recording: the card's mode, held flag, note and pause button follow the active trip and the
+// recording's paused and interrupted flags (recordingChanged); each button calls its operation once.
+// Import: the screen's own view state. Each new value of AppState's import counter opens the file
+// picker once (pickerRequested), checked when the screen comes on screen and when the counter or
+// the selected tab changes; the picked file becomes the pending bundle under review, or a toast.
+// Nothing is stored before confirmImport, which takes the bundle out first, so a second tap adds
+// nothing (importChanged).
 // Thread rule: main thread.
 
 #include "model/QSTrip.h"
+#include "screens/field/FieldImportFlow.h"
 #include "screens/field/FieldOlderTripList.h"
+#include "screens/field/FieldRecordingControls.h"
 #include "screens/field/FieldRoutePaintedItem.h"
 #include "screens/field/FieldTrailSummary.h"
 #include "screens/field/FieldTripStatsCache.h"
@@ -38,7 +47,14 @@
     X(openTripLabel, openTrip)                                 \
     X(statDistanceLabel, fieldStatDistance)                    \
     X(statAscentLabel, fieldStatAscent)                        \
-    X(statDurationLabel, fieldStatDuration)
+    X(statDurationLabel, fieldStatDuration)                    \
+    X(finishRecordingLabel, finishRecordedTrip)                \
+    X(addNextLabel, addNext)                                   \
+    X(finishWalkLabel, finishWalk)                             \
+    X(importTitle, importTitle)                                \
+    X(importDescription, importDescription)                    \
+    X(cancelLabel, cancel)                                     \
+    X(importActionLabel, importAction)
 
 class FieldTrailViewModel : public ScreenModel {
     Q_OBJECT
@@ -71,6 +87,24 @@ class FieldTrailViewModel : public ScreenModel {
     /// The trips after the latest one, in screen order.
     Q_PROPERTY(FieldOlderTripList* olderTrips READ olderTrips CONSTANT)
     Q_PROPERTY(int olderTripCount READ olderTripCount NOTIFY contentChanged)
+
+    /// "none" (no active trip), "recorded" or "sampleWalk": which buttons the recording card holds.
+    Q_PROPERTY(QString recordingMode READ recordingMode NOTIFY recordingChanged)
+    /// Paused, or else interrupted: the pause button resumes.
+    Q_PROPERTY(bool recordingHeld READ recordingHeld NOTIFY recordingChanged)
+    /// The card's note while held ("" otherwise).
+    Q_PROPERTY(QString recordingNote READ recordingNote NOTIFY recordingChanged)
+    Q_PROPERTY(QString pauseLabel READ pauseLabel NOTIFY recordingChanged)
+    Q_PROPERTY(QString pauseSymbol READ pauseSymbol NOTIFY recordingChanged)
+
+    /// Whether the screen is the visible top page; set by the view. Coming on screen checks for
+    /// an import request not yet handled.
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
+    Q_PROPERTY(bool showsImporter READ showsImporter NOTIFY importChanged)
+    Q_PROPERTY(int handledImportRequest READ handledImportRequest NOTIFY importChanged)
+    /// A parsed file awaits the user's decision: the review dialog shows.
+    Q_PROPERTY(bool showsImportReview READ showsImportReview NOTIFY importChanged)
+    Q_PROPERTY(QStringList importSummaryLines READ importSummaryLines NOTIFY importChanged)
 
 public:
     explicit FieldTrailViewModel(QObject* parent = nullptr);
@@ -112,14 +146,52 @@ public:
     Q_INVOKABLE void startRecording();
     Q_INVOKABLE void requestGPXImport();
 
+    FieldRecordingState recordingState() const { return m_recording; }
+    QString recordingMode() const { return fieldRecordingModeName(m_recording.mode); }
+    bool recordingHeld() const { return m_recording.held; }
+    QString recordingNote() const { return m_recording.note ? text(*m_recording.note) : QString(); }
+    QString pauseLabel() const { return text(m_recording.pauseLabel); }
+    QString pauseSymbol() const { return m_recording.pauseSymbol; }
+    /// Resumes when `held` (the flag of the render that drew the button), else pauses.
+    Q_INVOKABLE void togglePause(bool held);
+    Q_INVOKABLE void finishTrip();
+    Q_INVOKABLE void addNextSamplePoint();
+    Q_INVOKABLE void finishSampleWalk();
+
+    bool onScreen() const { return m_onScreen; }
+    void setOnScreen(bool onScreen);
+    bool showsImporter() const { return m_showsImporter; }
+    int handledImportRequest() const { return m_handledImportRequest; }
+    bool showsImportReview() const { return m_pendingImport.has_value(); }
+    const std::optional<GPXImportBundle>& pendingImport() const { return m_pendingImport; }
+    QStringList importSummaryLines() const;
+
+    /// Opens the picker when the state's import counter has a value not yet acted on.
+    Q_INVOKABLE void handleImportRequest();
+    /// The picker chose a file: read and parse it; review it or show the toast.
+    Q_INVOKABLE void handleImportResult(const QUrl& url);
+    /// The picker reported a failure or was closed without a choice: back to idle, no toast.
+    Q_INVOKABLE void handlePickerFailure();
+    /// The review's cancel button and its scrim: the pending bundle is dropped.
+    Q_INVOKABLE void cancelImport();
+    /// The review's import button: the pending bundle is taken out, then applied.
+    Q_INVOKABLE void confirmImport();
+
 signals:
     void contentChanged();
+    void recordingChanged();
+    void onScreenChanged();
+    void importChanged();
+    /// The view opens the file picker.
+    void pickerRequested();
 
 protected:
     void stateAttached(AppState& state) override;
 
 private:
     void refresh();
+    void refreshRecording();
+    void closePicker();
     const QSTrip* latestTrip() const;
     QSUnits units() const;
 
@@ -130,4 +202,9 @@ private:
     bool m_hasActiveTrip = false;
     FieldTrailTotals m_totals;
     FieldTripFigures m_latestFigures;
+    FieldRecordingState m_recording;
+    bool m_onScreen = false;
+    bool m_showsImporter = false;
+    int m_handledImportRequest = 0;
+    std::optional<GPXImportBundle> m_pendingImport;
 };

@@ -145,6 +145,12 @@ QList<Case> allCases()
              {"field.trip.latest"}, {"field.trail.empty", "field.trail.older"}, {K::fieldRecentTrip, K::fieldStatAscent}},
             {"norecord", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_NORECORD", "1"}}, {"field.trail.empty"},
              {"field.trail.record"}, {K::importGpx}},
+            // The recording controls: a sample walk's two buttons (no identifiers), and no record
+            // row under QS_NORECORD.
+            {"samplewalk", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "active"}}, {"field.trip.latest"},
+             {"field.trail.record", "field.trail.pause", "field.trail.finish"}, {K::addNext, K::finishWalk}},
+            {"norecord_mixed", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_NORECORD", "1"}, {"QS_SEED", "mixed"}},
+             {"field.trip.latest"}, {"field.trail.record", "field.trail.empty"}, {K::fieldRecentTrip}},
         };
         for (const auto& t : trails) {
             const QString theme = themes[cycle++ % themes.size()];

@@ -1,0 +1,174 @@
+// The trail screen's GPX import as the user meets it: from the picked file to the review's lines,
+// refusing a file far over the size cap, and confirming a large import up to the next frame
+// (the end of the event-loop turn, where every page model has caught up).
+// Targets: a 63 MiB file of 683,095 track points, picked to reviewed, <= 2.0 s; refusing a 1 GiB
+// file <= 10 ms with less than 1 MiB of peak memory; confirming 10,000 waypoints <= 150 ms;
+// confirming the 683,095-point track <= 500 ms.
+// The big files are written once into a temporary folder (the 1 GiB one is sparse).
+#include "screens/field/FieldTrailViewModel.h"
+#include "services/FakeLocationManager.h"
+#include "services/CLLocationProvider.h"
+#include "state/AppState.h"
+#include "state/TestSwitches.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+/// The file `name` in the bench's folder, written by `write` the first time it is asked for.
+template <typename Write> QString fileOnce(const QString& name, Write write)
+{
+    const QString path = folder().filePath(name);
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        write(f);
+    }
+    return path;
+}
+
+/// A track of `points` points with elevation and time, about 97 bytes a point.
+QString bigTrackFile(int points)
+{
+    return fileOnce(QStringLiteral("track-%1.gpx").arg(points), [points](QFile& f) {
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+                "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Long</name><trkseg>\n");
+        QByteArray chunk;
+        for (int i = 0; i < points; ++i) {
+            const int s = i % 60, m = (i / 60) % 60, h = (i / 3600) % 24, d = 1 + (i / 86400) % 28;
+            chunk += QByteArray("<trkpt lat=\"") + QByteArray::number(46.4 + i * 1e-7, 'f', 7) + "\" lon=\""
+                     + QByteArray::number(9.8 + i * 1e-7, 'f', 7) + "\"><ele>" + QByteArray::number(1800 + i % 500)
+                     + "</ele><time>"
+                     + QStringLiteral("2026-09-%1T%2:%3:%4Z").arg(d, 2, 10, QChar('0')).arg(h, 2, 10, QChar('0'))
+                           .arg(m, 2, 10, QChar('0')).arg(s, 2, 10, QChar('0')).toLatin1()
+                     + "</time></trkpt>\n";
+            if (chunk.size() > (1 << 20)) {
+                f.write(chunk);
+                chunk.clear();
+            }
+        }
+        f.write(chunk);
+        f.write("</trkseg></trk></gpx>\n");
+    });
+}
+
+QString waypointFile(int count)
+{
+    return fileOnce(QStringLiteral("wpt-%1.gpx").arg(count), [count](QFile& f) {
+        f.write("<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
+        for (int i = 0; i < count; ++i)
+            f.write(QByteArray("<wpt lat=\"") + QByteArray::number(46 + i * 1e-4, 'f', 5) + "\" lon=\""
+                    + QByteArray::number(9 + i * 1e-4, 'f', 5) + "\"/>\n");
+        f.write("</gpx>\n");
+    });
+}
+
+struct Screen {
+    QTemporaryDir dir;
+    SwitchOverride noSwitches{SwitchSource::fixed({}, {"bench"})};
+    std::unique_ptr<AppState> state;
+    FieldTrailViewModel model;
+
+    Screen()
+    {
+        AppState::Setup setup;
+        setup.defaultsDirectory = dir.path() + "/defaults";
+        setup.makeHeadingProvider = nullptr;
+        setup.makeEnvironmentProvider = nullptr;
+        setup.makeLocationProvider = [](UndulationFunction) {
+            return std::make_unique<CLLocationProvider>(std::make_unique<FakeLocationManager>());
+        };
+        state = std::make_unique<AppState>(std::move(setup));
+        model.setAppState(state.get());
+        QCoreApplication::processEvents();
+    }
+};
+
+constexpr int bigPoints = 683'095;
+
+void BM_PickedToReviewed(benchmark::State& st)
+{
+    const QUrl url = QUrl::fromLocalFile(bigTrackFile(bigPoints));
+    st.counters["MiB"] = QFile(url.toLocalFile()).size() / 1048576.0;
+    Screen s;
+    for (auto _ : st) {
+        s.model.handleImportResult(url);
+        benchmark::DoNotOptimize(s.model.importSummaryLines());
+        if (!s.model.showsImportReview())
+            st.SkipWithError("the file did not parse");
+        st.PauseTiming();
+        s.model.cancelImport();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PickedToReviewed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RefuseOneGiB(benchmark::State& st)
+{
+    const QString path = folder().filePath("huge.gpx");
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.resize(qint64(1) << 30);
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    Screen s;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (auto _ : st) {
+        s.model.handleImportResult(url);
+        benchmark::DoNotOptimize(s.model.showsImportReview());
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    st.counters["peakGrowthKiB"] = double(after.ru_maxrss - before.ru_maxrss);
+}
+BENCHMARK(BM_RefuseOneGiB)->Unit(benchmark::kMicrosecond);
+
+void confirm(benchmark::State& st, const QString& path)
+{
+    const QUrl url = QUrl::fromLocalFile(path);
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto s = std::make_unique<Screen>();
+        s->model.handleImportResult(url);
+        st.ResumeTiming();
+        s->model.confirmImport();
+        QCoreApplication::processEvents();
+        st.PauseTiming();
+        s->state->flushSaves();
+        s.reset();
+        st.ResumeTiming();
+    }
+}
+
+void BM_ConfirmTenThousandWaypoints(benchmark::State& st) { confirm(st, waypointFile(10'000)); }
+BENCHMARK(BM_ConfirmTenThousandWaypoints)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ConfirmBigTrack(benchmark::State& st) { confirm(st, bigTrackFile(bigPoints)); }
+BENCHMARK(BM_ConfirmBigTrack)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

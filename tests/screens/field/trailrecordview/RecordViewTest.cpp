@@ -1,0 +1,254 @@
+// The trail screen's recording controls and import layer in the app's real window, off screen:
+// no QML warning, the identifiers and texts of each recording state, the buttons' operations,
+// the real file picker opened once per request, and the review dialog over its scrim (pixel
+// probes, scrim tap cancels, Import stores). Writes a screenshot of each state.
+#include "QmlWindow.h"
+#include "StateFixture.h"
+#include "../../../services/gpx/GPXTestSupport.h"
+
+#include "app/AppShell.h"
+#include "design/QSPalette.h"
+#include "model/TextTable.h"
+#include "screens/field/FieldTrailViewModel.h"
+#include "state/MainTab.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shotPath(const QString& name)
+{
+    const QString dir = QStringLiteral(FELLMARK_BINARY_DIR "/screenshots/trail-record");
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+struct Window {
+    explicit Window(StateFixture& f)
+        : shell(std::make_unique<AppShell>(f.setup())), ui(shell->engine(), [this] { return shell->load(); })
+    {
+    }
+    QQuickItem* find(const QString& name) const { return ui.find(name, true); }
+    AppState& state() const { return shell->state(); }
+    FieldTrailViewModel* model() const
+    {
+        QQuickItem* slot = ui.find("field.trail.importSlot");
+        return slot ? qvariant_cast<FieldTrailViewModel*>(slot->parentItem()->property("viewModel")) : nullptr;
+    }
+    /// The visible item showing `text` (the review's controls carry no identifiers).
+    QQuickItem* withText(const QString& text) const { return withText(ui.window()->contentItem(), text); }
+    static QQuickItem* withText(QQuickItem* item, const QString& text)
+    {
+        if (!item->isVisible() || item->opacity() == 0)
+            return nullptr;
+        if (item->property("text").toString() == text)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = withText(child, text))
+                return found;
+        return nullptr;
+    }
+    void tap(QQuickItem* item) { ui.clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2))); }
+    std::unique_ptr<AppShell> shell;
+    QmlWindow ui;
+};
+
+struct RecordView : ::testing::Test {
+    RecordView() { qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8()); }
+    QTemporaryDir runtime;
+};
+
+QSTrip storedActive(const char* id, const char* source)
+{
+    QSTrip t = tripWithPoints(id, "", 4);
+    t.source = QString::fromLatin1(source);
+    t.status = QSTripStatus::active;
+    return t;
+}
+
+int colourDistance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST_F(RecordView, RecordPauseResumeAndFinishWithALiveFix)
+{
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    f.document.trips = {tripWithPoints("old", "Ridge", 3)};
+    Window w(f);
+    AppState& state = w.state();
+    state.startLocation();
+    f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
+
+    ASSERT_NE(w.find("field.trail.record"), nullptr);
+    EXPECT_EQ(w.find("field.trail.pause"), nullptr);
+    w.ui.click("field.trail.record");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.isRecording(); }, 2000));
+    ASSERT_NE(w.ui.waitFor("field.trail.pause"), nullptr);
+    EXPECT_EQ(w.find("field.trail.record"), nullptr);
+    EXPECT_EQ(w.find("field.trail.pause")->property("text").toString(), "Pause recording");
+    EXPECT_EQ(w.find("field.trail.pause")->property("symbol").toString(), "pause.fill");
+    // The finish button is the accent capsule.
+    QQuickItem* finish = w.find("field.trail.finish");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_LT(colourDistance(w.ui.pixel(finish->mapToScene(QPointF(12, finish->height() / 2))),
+                             QSPalette::light().accent), 40);
+    w.ui.writeScreenshot(shotPath("recording_en"));
+
+    w.ui.click("field.trail.pause");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.recordingPaused(); }, 1000));
+    QTest::qWait(50);
+    EXPECT_EQ(w.find("field.trail.pause")->property("text").toString(), "Resume recording");
+    EXPECT_EQ(w.find("field.trail.pause")->property("symbol").toString(), "play.fill");
+    EXPECT_NE(w.withText(::tr(Lang::en, K::recordingPausedNote)), nullptr);
+    w.ui.writeScreenshot(shotPath("paused_en"));
+
+    w.ui.click("field.trail.pause");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.recordingPaused(); }, 1000));
+    w.ui.click("field.trail.finish");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.activeTrip(); }, 1000));
+    EXPECT_NE(w.ui.waitFor("field.trail.record"), nullptr);
+    EXPECT_EQ(state.trips().size(), 2);
+    w.ui.expectNoWarnings();
+}
+
+TEST_F(RecordView, InterruptedUnderNoRecordAndSampleWalk)
+{
+    const struct {
+        const char* name;
+        Env env;
+        Lang lang;
+        const char* source;
+        const char* pauseText;  ///< nullptr: the sample walk's buttons
+        std::optional<K> note;
+    } cases[] = {
+        {"interrupted", {{"QS_TAB", "trail"}}, Lang::zh, "recorded", "继续记录", K::recordingInterruptedNote},
+        {"norecord", {{"QS_TAB", "trail"}, {"QS_NORECORD", "1"}}, Lang::en, "recorded", "Pause recording", std::nullopt},
+        {"samplewalk", {{"QS_TAB", "trail"}}, Lang::en, "imported", nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateFixture f(c.env);
+        f.document.prefs.language = c.lang;
+        f.document.trips = {storedActive("act", c.source), tripWithPoints("old", "", 3)};
+        f.document.activeTripId = QStringLiteral("act");
+        Window w(f);
+        w.state().startLocation();
+        f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
+        const Lang lang = c.lang;
+        EXPECT_EQ(w.find("field.trail.record"), nullptr);
+        if (c.pauseText) {
+            QQuickItem* pause = w.ui.waitFor("field.trail.pause");
+            ASSERT_NE(pause, nullptr);
+            EXPECT_EQ(pause->property("text").toString(), QString::fromUtf8(c.pauseText));
+            EXPECT_NE(w.find("field.trail.finish"), nullptr);
+        } else {
+            EXPECT_EQ(w.find("field.trail.pause"), nullptr);
+            EXPECT_EQ(w.find("field.trail.finish"), nullptr);
+            ASSERT_NE(w.withText(::tr(lang, K::addNext)), nullptr);
+            ASSERT_NE(w.withText(::tr(lang, K::finishWalk)), nullptr);
+        }
+        EXPECT_EQ(w.withText(::tr(lang, K::recordingInterruptedNote)) != nullptr, c.note == K::recordingInterruptedNote);
+        w.ui.writeScreenshot(shotPath(QString::fromLatin1(c.name)));
+        if (c.note) {
+            // Resuming an interrupted trip starts a recording again.
+            w.ui.click("field.trail.pause");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().isRecording(); }, 1000));
+        }
+        w.ui.expectNoWarnings();
+    }
+}
+
+TEST_F(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}});
+    Window w(f);
+    FieldTrailViewModel* model = w.model();
+    ASSERT_NE(model, nullptr);
+    QSignalSpy picker(model, &FieldTrailViewModel::pickerRequested);
+    w.state().requestGPXImport();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().selectedTab() == MainTab::trail; }, 1000));
+    QTest::qWait(100);
+    EXPECT_EQ(picker.count(), 1);
+    EXPECT_TRUE(model->showsImporter());
+    QObject* layer = w.ui.find("field.trail.importSlot")->property("item").value<QObject*>();
+    ASSERT_NE(layer, nullptr);
+    QObject* dialog = layer->findChild<QObject*>("field.trail.picker");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("visible").toBool(); }, 2000));
+    EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList({"GPX (*.gpx)", "XML (*.xml)"}));
+    w.ui.writeScreenshot(shotPath("picker"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImporter(); }, 1000));
+    QTest::qWait(50);
+    EXPECT_EQ(picker.count(), 1);
+    EXPECT_TRUE(w.state().toastText().isEmpty());
+    w.ui.expectNoWarnings();
+}
+
+TEST_F(RecordView, TheReviewDialogOverTheScreen)
+{
+    SKIP_WITHOUT_GPX_CORPUS();
+    const struct {
+        const char* file;
+        Lang lang;
+        QString firstLine;
+    } files[] = {
+        {"tkrajina__gpxpy__test_files_gpx1.1_with_all_fields.gpx", Lang::en, "2 routes"},
+        {"tkrajina__gpxpy__test_files_korita-zbevnica.gpx", Lang::zh, "3 条轨迹"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.file);
+        StateFixture f(Env{{"QS_TAB", "trail"}});
+        f.document.prefs.language = file.lang;
+        f.document.prefs.theme = file.lang == Lang::en ? QSTheme::light : QSTheme::dark;
+        Window w(f);
+        FieldTrailViewModel* model = w.model();
+        ASSERT_NE(model, nullptr);
+        const QUrl url = QUrl::fromLocalFile(gpxtest::corpusPath(file.file));
+
+        // A scrim tap cancels: nothing stored.
+        model->handleImportResult(url);
+        QQuickItem* line = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (line = w.withText(file.firstLine)) != nullptr; }, 1000));
+        QTest::qWait(250);  // the fade-in
+        const QColor paper = file.lang == Lang::en ? QSPalette::light().paper : QSPalette::dark().paper;
+        const QColor corner = w.ui.pixel(QPointF(4, 4));
+        EXPECT_LT(corner.lightness(), paper.lightness() + 1) << corner.name().toStdString();
+        EXPECT_GT(colourDistance(corner, paper), 6) << corner.name().toStdString();
+        w.ui.writeScreenshot(shotPath(QStringLiteral("review_%1").arg(file.lang == Lang::en ? "en" : "zh")));
+        w.ui.clickAt(QPointF(8, 120));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImportReview(); }, 1000));
+        EXPECT_TRUE(w.state().trips().isEmpty());
+
+        // Import stores the file's trips and places and closes the dialog.
+        model->handleImportResult(url);
+        QQuickItem* import = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (import = w.withText(::tr(file.lang, K::importAction))) != nullptr; }, 1000));
+        QTest::qWait(250);
+        // The review's controls and texts carry no identifiers.
+        QQuickItem* layer = import;
+        while (layer->parentItem() != w.ui.window()->contentItem())
+            layer = layer->parentItem();
+        QList<QQuickItem*> items{layer};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items[i]->inherits("QQuickAbstractButton") || items[i]->property("text").isValid())
+                EXPECT_TRUE(items[i]->objectName().isEmpty()) << items[i]->objectName().toStdString();
+            items << items[i]->childItems();
+        }
+        w.tap(import);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImportReview(); }, 1000));
+        EXPECT_FALSE(w.state().trips().isEmpty());
+        EXPECT_EQ(w.state().places().size(), 2);
+        QTest::qWait(250);
+        EXPECT_EQ(w.withText(::tr(file.lang, K::importAction)), nullptr);
+        w.ui.expectNoWarnings();
+    }
+}
+
+}  // namespace
