@@ -63,6 +63,37 @@ double localHours(double utHours, double offsetHours) { return norm24(offsetHour
 // QDateTime holds milliseconds in 64 bits; beyond this the conversion itself would overflow.
 constexpr double maxRepresentableSeconds = 9.0e15;
 
+// The sun for the NOAA solar position equations at an instant (seconds since 1970, UT): the
+// equation of time in minutes (apparent minus mean solar time) and the apparent declination in
+// degrees.
+struct NoaaSun {
+    double equationOfTimeMinutes = 0;
+    double declination = 0;
+
+    explicit NoaaSun(double secondsSince1970)
+    {
+        const double t = (secondsSince1970 / 86400.0 + 2440587.5 - 2451545.0) / 36525.0;
+        const double omega = 125.04 - 1934.136 * t;
+        const double epsilon = 23.0
+            + (26.0 + (21.448 - t * (46.815 + t * (0.00059 - 0.001813 * t))) / 60.0) / 60.0
+            + 0.00256 * cosDeg(omega);
+        const double y = std::pow(tanDeg(epsilon / 2), 2);
+        const double l0 = norm360(280.46646 + t * (36000.76983 + 0.0003032 * t));
+        const double m = 357.52911 + t * (35999.05029 - 0.0001537 * t);
+        const double e = 0.016708634 - t * (0.000042037 + 0.0000001267 * t);
+
+        const double eotRadians = y * sinDeg(2 * l0) - 2 * e * sinDeg(m)
+            + 4 * e * y * sinDeg(m) * cosDeg(2 * l0) - 0.5 * y * y * sinDeg(4 * l0)
+            - 1.25 * e * e * sinDeg(2 * m);
+        equationOfTimeMinutes = 4.0 * (norm360(eotRadians * radToDeg + 180.0) - 180.0);
+
+        const double c = (1.914602 - t * (0.004817 + 0.000014 * t)) * sinDeg(m)
+            + (0.019993 - 0.000101 * t) * sinDeg(2 * m) + 0.000289 * sinDeg(3 * m);
+        const double lambda = l0 + c - 0.00569 - 0.00478 * sinDeg(omega);
+        declination = std::asin(sinDeg(epsilon) * sinDeg(lambda)) * radToDeg;
+    }
+};
+
 std::optional<QDateTime> dateTimeIn(Instant date, const QTimeZone& zone)
 {
     const double s = date.secondsSince1970;
@@ -128,15 +159,15 @@ SolarEvents SolarEvents::compute(Instant date, const QTimeZone& timeZone, double
         }
     }
 
+    const double midnightSeconds = midnight.toMSecsSinceEpoch() / 1000.0;
     if (rise && set) {
         noon = (*rise + *set) / 2;
     } else {
-        const double b = (n - 81) * 360.0 / 365.0;
-        const double eotMinutes = -229.18
-            * (0.000075 + 0.001868 * cosDeg(b) - 0.032077 * sinDeg(b) - 0.014615 * cosDeg(2 * b)
-               - 0.040849 * sinDeg(2 * b));
-        const double offsetAtDateMinutes = local->offsetFromUtc() / 60.0;
-        const double h = (720.0 - 4.0 * lon + eotMinutes + offsetAtDateMinutes) / 60.0;
+        // Transit: mean noon at this longitude less the equation of time, which is read at the
+        // mean noon itself (it moves by under half a minute a day).
+        const double meanNoonHours = 12.0 - lonHours + offsetHours;
+        const double eotMinutes = NoaaSun(midnightSeconds + meanNoonHours * 3600.0).equationOfTimeMinutes;
+        const double h = meanNoonHours - eotMinutes / 60.0;
         if (std::isfinite(h))
             noon = h;
     }
@@ -148,7 +179,6 @@ SolarEvents SolarEvents::compute(Instant date, const QTimeZone& timeZone, double
         events.polarDay = cosNoon < -1;
     }
 
-    const double midnightSeconds = midnight.toMSecsSinceEpoch() / 1000.0;
     const auto at = [midnightSeconds](std::optional<double> hours) -> std::optional<Instant> {
         if (!hours || !std::isfinite(*hours))
             return std::nullopt;
@@ -169,25 +199,9 @@ SolarEvents::SunPosition SolarEvents::sunPosition(Instant date, double lat, doub
         return {nan, nan};
     }
 
-    const double t = (seconds / 86400.0 + 2440587.5 - 2451545.0) / 36525.0;
-    const double omega = 125.04 - 1934.136 * t;
-    const double epsilon = 23.0
-        + (26.0 + (21.448 - t * (46.815 + t * (0.00059 - 0.001813 * t))) / 60.0) / 60.0
-        + 0.00256 * cosDeg(omega);
-    const double y = std::pow(tanDeg(epsilon / 2), 2);
-    const double l0 = norm360(280.46646 + t * (36000.76983 + 0.0003032 * t));
-    const double m = 357.52911 + t * (35999.05029 - 0.0001537 * t);
-    const double e = 0.016708634 - t * (0.000042037 + 0.0000001267 * t);
-
-    const double eotRadians = y * sinDeg(2 * l0) - 2 * e * sinDeg(m)
-        + 4 * e * y * sinDeg(m) * cosDeg(2 * l0) - 0.5 * y * y * sinDeg(4 * l0)
-        - 1.25 * e * e * sinDeg(2 * m);
-    const double eotMinutes = 4.0 * (norm360(eotRadians * radToDeg + 180.0) - 180.0);
-
-    const double c = (1.914602 - t * (0.004817 + 0.000014 * t)) * sinDeg(m)
-        + (0.019993 - 0.000101 * t) * sinDeg(2 * m) + 0.000289 * sinDeg(3 * m);
-    const double lambda = l0 + c - 0.00569 - 0.00478 * sinDeg(omega);
-    const double dec = std::asin(sinDeg(epsilon) * sinDeg(lambda)) * radToDeg;
+    const NoaaSun sun(seconds);
+    const double eotMinutes = sun.equationOfTimeMinutes;
+    const double dec = sun.declination;
 
     // Calendar time of day in UTC, whole seconds.
     const double wholeSeconds = std::floor(seconds);

@@ -2,8 +2,9 @@
 // One day's sun times at a place — sunrise and sunset (upper limb on the horizon with standard
 // refraction, zenith 90.833°), solar noon, the start of the evening golden hour (sun at 6° altitude)
 // and whether the day is polar day or polar night — and the sun's position at an instant.
-// Times come from the Almanac for Computers sunrise method and fall on whole minutes; the position
-// from the NOAA solar position equations. Degrees, east and north positive.
+// Times come from the Almanac for Computers sunrise method and fall on whole minutes; the position,
+// and the noon of a day without both a rise and a set (the transit), from the NOAA solar position
+// equations. Degrees, east and north positive.
 // Thread rule: a plain value; the functions are pure and safe from any thread.
 
 #include "model/Instant.h"

@@ -2,6 +2,7 @@
 
 #include <libnova/precession.h>
 #include <libnova/rise_set.h>
+#include <libnova/sidereal_time.h>
 #include <libnova/solar.h>
 #include <libnova/transform.h>
 
@@ -75,8 +76,8 @@ TEST(SolarEvents, EquinoxAtTheEquatorIsTwelveHoursLong)
     EXPECT_NEAR(*e.sunset - *e.sunrise, 12 * hour + 7 * 60, 3 * 60);
 }
 
-// Without a rise and a set the noon comes from the equation-of-time formula (these values were
-// worked out by hand from it).
+// Without a rise and a set the noon is the transit from the equation of time (the values agree
+// with libnova's transit to the minute; see SolarNoonOfPolarDaysAgreesWithLibnova).
 TEST(SolarEvents, PolarDaysAndNights)
 {
     struct Case {
@@ -85,8 +86,9 @@ TEST(SolarEvents, PolarDaysAndNights)
         bool polarDay, polarNight;
         const char* noon;
     };
-    for (const Case& c : {Case{{2024, 6, 21}, 2 * 3600, true, false, "2024-06-21 12:48:00"},
-                          Case{{2024, 12, 21}, 3600, false, true, "2024-12-21 11:33:00"}}) {
+    for (const Case& c : {Case{{2024, 6, 21}, 2 * 3600, true, false, "2024-06-21 12:46:00"},
+                          Case{{2024, 12, 21}, 3600, false, true, "2024-12-21 11:42:00"},
+                          Case{{2026, 1, 10}, 3600, false, true, "2026-01-10 11:52:00"}}) {
         SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
         const Instant midnight = localMidnight(c.day, c.offset);
         const SolarEvents e = SolarEvents::compute(midnight + 15 * hour, QTimeZone(c.offset), 69.65, 18.96);  // Tromsø
@@ -101,7 +103,7 @@ TEST(SolarEvents, PolarDaysAndNights)
 
 // At the end of the polar day the sun dips below the horizon for a few minutes after local
 // midnight and rises again only after the next midnight: a sunset without a sunrise, no flag, the
-// formula's noon, and the golden hour of the evening (not moved to the sunset's side).
+// transit for the noon, and the golden hour of the evening (not moved to the sunset's side).
 TEST(SolarEvents, OnlyASunsetAtTheEdgeOfThePolarDay)
 {
     const int offset = 2 * 3600;
@@ -112,7 +114,7 @@ TEST(SolarEvents, OnlyASunsetAtTheEdgeOfThePolarDay)
     EXPECT_EQ(localClock(e.goldenHourStart, offset), "2024-01-20 21:35:00");
     EXPECT_FALSE(e.polarDay);
     EXPECT_FALSE(e.polarNight);
-    EXPECT_EQ(localClock(e.solarNoon, offset), "2024-01-20 12:28:00");
+    EXPECT_EQ(localClock(e.solarNoon, offset), "2024-01-20 12:55:00");
 }
 
 // Far west of its zone the evening runs past local midnight: the sunset wraps into the early hours
@@ -223,6 +225,22 @@ PeerEvents libnovaEvents(double lat, double lon, double dayStart, double horizon
     return out;
 }
 
+// The sun's upper transit (hour angle zero against the apparent sidereal time) nearest to
+// `approxSeconds`, from libnova's sun of date. ln_get_body_rst_horizon gives no transit on a day
+// without a rise or set, so it is found here by a few Newton steps.
+double libnovaTransit(double lon, double approxSeconds)
+{
+    constexpr double siderealDegreesPerDay = 360.98564736629;
+    double s = approxSeconds;
+    for (int i = 0; i < 4; ++i) {
+        ln_equ_posn sun{};
+        sunOfDate(julianDay(s), &sun);
+        const double hourAngle = std::remainder(ln_get_apparent_sidereal_time(julianDay(s)) * 15.0 + lon - sun.ra, 360.0);
+        s -= hourAngle / siderealDegreesPerDay * 86400.0;
+    }
+    return s;
+}
+
 } // namespace
 
 // Sunrise and sunset agree with libnova within two minutes and fall on the asked-for local day,
@@ -288,5 +306,43 @@ TEST(SolarEvents, RiseAndSetAgreeWithLibnova)
         EXPECT_LT(*e.goldenHourStart, *e.sunset);
         EXPECT_LT(*e.sunrise, *e.solarNoon);
         EXPECT_LT(*e.solarNoon, *e.sunset);
+    }
+}
+
+// On polar days and nights the solar noon is the sun's transit within a minute, through a whole
+// year of sample days at Tromsø, on Svalbard and near the South Pole.
+TEST(SolarEvents, SolarNoonOfPolarDaysAgreesWithLibnova)
+{
+    struct Place {
+        const char* name;
+        double lat, lon;
+        int offsetHours;
+    };
+    for (const Place& p : {Place{"Tromsø", 69.65, 18.96, 1}, Place{"Svalbard", 78.0, 15.6, 1},
+                           Place{"89.9° S", -89.9, -60.0, -3}}) {
+        SCOPED_TRACE(p.name);
+        const int offset = p.offsetHours * 3600;
+        int polarDays = 0;
+        int polarNights = 0;
+        for (QDate day(2026, 1, 1); day.year() == 2026; day = day.addDays(5)) {
+            const double midnight = localMidnight(day, offset).secondsSince1970;
+            const SolarEvents e = SolarEvents::compute(Instant::fromSecondsSince1970(midnight + 12 * hour),
+                                                       QTimeZone(offset), p.lat, p.lon);
+            if (e.sunrise || e.sunset)
+                continue;
+            SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+            ASSERT_TRUE(e.polarDay || e.polarNight);
+            polarDays += e.polarDay;
+            polarNights += e.polarNight;
+            ASSERT_TRUE(e.solarNoon);
+            const double meanNoon = midnight + (12.0 + p.offsetHours - p.lon / 15.0) * hour;
+            const double transit = libnovaTransit(p.lon, meanNoon);
+            EXPECT_NEAR(e.solarNoon->secondsSince1970, transit, 60)
+                << localClock(e.solarNoon, offset).toStdString() << " vs "
+                << localClock(Instant::fromSecondsSince1970(transit), offset).toStdString();
+        }
+        // The sample reaches both seasons at every place.
+        EXPECT_GT(polarDays, 0);
+        EXPECT_GT(polarNights, 0);
     }
 }
