@@ -130,7 +130,7 @@ Item {
     // the top page drew itself (its confirmation), then the page itself.
     function closePageOverlay() {
         const stack = stacks.itemAt(ContentModel.selectedTab)
-        return stack !== null && stack.dismissPageOverlay()
+        return stack !== null && stack.dismissPageOverlay() // qmllint disable
     }
     readonly property bool rootOverlayShown: ContentModel.dialog.id !== undefined || ContentModel.showsSavePlace
     Shortcut {

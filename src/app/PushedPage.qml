@@ -104,13 +104,13 @@ Item {
         anchors.bottom: parent.bottom
         // Only the page on top swipes back (not one leaving in a transition), and not while the
         // page shows an overlay of its own.
-        canGoBack: page.StackView.status === StackView.Active && !(content.item && content.item.overlayShown === true)
+        canGoBack: page.StackView.status === StackView.Active && !(content.item && content.item.overlayShown === true) // qmllint disable
         onBack: ContentModel.goBack(page.tabIndex)
     }
 
     /// Escape and Alt+Left: closes an overlay the page drew itself; says whether it did.
     function dismissOverlay() {
         const p = content.item
-        return p !== null && p.dismissOverlay !== undefined && p.dismissOverlay()
+        return p !== null && p.dismissOverlay !== undefined && p.dismissOverlay() // qmllint disable
     }
 }

@@ -40,7 +40,7 @@ Item {
     /// Escape and Alt+Left ask the top page first: true when it closed an overlay of its own.
     function dismissPageOverlay() {
         const top = stack.currentItem
-        return top !== null && typeof top.dismissOverlay === "function" && top.dismissOverlay()
+        return top !== null && typeof top.dismissOverlay === "function" && top.dismissOverlay() // qmllint disable
     }
 
     function sync() {

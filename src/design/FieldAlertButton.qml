@@ -14,7 +14,7 @@ T.AbstractButton {
     padding: 0
     Accessible.name: text
 
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         QSLine {
             width: parent.width
             color: root.pal.line

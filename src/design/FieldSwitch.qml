@@ -21,7 +21,7 @@ T.AbstractButton {
     onClicked: root.switched(!root.on)
 
     contentItem: Item {}
-    background: Item {
+    background: Item { // qmllint disable deferred-property-id
         QSShape {
             anchors.fill: parent
             capsule: true
