@@ -26,7 +26,7 @@ Column {
         QSText {
             id: caption
             anchors.verticalCenter: parent.verticalCenter
-            text: root.model.texts.coordinates
+            text: root.model.coordinates
             font: QSType.captionRegular12
             color: root.pal.muted
             singleLine: true
@@ -52,7 +52,7 @@ Column {
             width: 44
             height: 44
             Accessible.role: Accessible.Button
-            Accessible.name: root.model.texts.copyCoordinatesAction
+            Accessible.name: root.model.copyCoordinatesAction
             onClicked: root.model.copyCoordinates()
             contentItem: Item {}
             QSIcon {

@@ -80,8 +80,8 @@ Column {
             Tile {
                 pal: root.pal
                 objectName: "field.home.elevationTile"
-                eyebrow: root.model.texts.fieldEnvironmentTitle
-                title: root.model.texts.elevation
+                eyebrow: root.model.fieldEnvironmentTitle
+                title: root.model.elevation
                 value: root.model.elevationText
                 accessibleName: root.model.elevationTileName
                 onClicked: root.model.openAltimeter()
@@ -89,7 +89,7 @@ Column {
             Tile {
                 pal: root.pal
                 objectName: "field.home.pressureTile"
-                title: root.model.texts.pressure
+                title: root.model.pressure
                 value: root.model.pressureText
                 accessibleName: root.model.pressureTileName
                 onClicked: root.model.openAltimeter()
@@ -97,7 +97,7 @@ Column {
             Tile {
                 pal: root.pal
                 objectName: "field.home.sunsetTile"
-                title: root.model.texts.sunset
+                title: root.model.sunset
                 value: root.model.sunsetText
                 accessibleName: root.model.sunsetTileName
                 onClicked: root.model.openCelestial()

@@ -83,7 +83,7 @@ Item {
         visible: !root.model.showsHeading
         width: root.width
         horizontalAlignment: Text.AlignHCenter
-        text: root.model.texts.fieldHeadingUnavailable
+        text: root.model.fieldHeadingUnavailable
         font: QSType.fixedFont(16, Font.DemiBold)
         color: root.pal.muted
         Accessible.ignored: true

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Fellmark.Design
 import Fellmark.State
 import Fellmark.Field
@@ -37,7 +36,7 @@ Item {
             width: column.width
             bottomPadding: 12
             pal: root.pal
-            title: model.texts.navCompass
+            title: model.navCompass
             dissolvesUnderToolbar: true
             scrollView: root.flickable
         }
@@ -84,14 +83,14 @@ Item {
                         }
                         QSText {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: model.texts.fieldLocationWaitingTitle
+                            text: model.fieldLocationWaitingTitle
                             font: QSType.subheadlineSemibold14
                             color: root.pal.ink
                         }
                     }
                     QSText {
                         width: parent.width
-                        text: model.texts.fieldLocationWaitingBody
+                        text: model.fieldLocationWaitingBody
                         font: QSType.captionSemibold12
                         color: root.pal.muted
                     }
@@ -139,16 +138,19 @@ Item {
             Loader {
                 active: model.hasLiveLocation
                 width: dialBlock.width
+                // Made by the Loader, which cannot take a bound component in this Qt: the text
+                // reaches the page's model at run time.
+                // qmllint disable unqualified
                 sourceComponent: QSText {
                     objectName: "field.source.live"
-                    width: dialBlock.width
-                    text: model.texts.livePositionLabel
+                    text: model.livePositionLabel
                     font: QSType.fixedFont(11, Font.Normal)
                     color: "transparent"
                     singleLine: true
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
+                // qmllint enable unqualified
             }
         }
 
@@ -158,7 +160,7 @@ Item {
             height: visible ? implicitHeight : 0
             topPadding: 8
             horizontalAlignment: Text.AlignHCenter
-            text: model.texts.headingUnavailableReal
+            text: model.headingUnavailableReal
             font: QSType.captionRegular12
             color: root.pal.muted
         }

@@ -194,16 +194,6 @@ QString FieldCompassViewModel::elevationTileName() const
 QString FieldCompassViewModel::pressureTileName() const { return text(K::pressure) + u' ' + pressureText(); }
 QString FieldCompassViewModel::sunsetTileName() const { return text(K::sunset) + u' ' + sunsetText(); }
 
-QVariantMap FieldCompassViewModel::texts() const
-{
-    QVariantMap map;
-    for (K key : {K::navCompass, K::headingUnavailableReal, K::fieldHeadingUnavailable, K::fieldLocationWaitingTitle,
-                  K::fieldLocationWaitingBody, K::fieldEnvironmentTitle, K::elevation, K::pressure, K::sunset,
-                  K::coordinates, K::copyCoordinatesAction, K::livePositionLabel})
-        map.insert(rawValue(key), text(key));
-    return map;
-}
-
 // ---- actions ---------------------------------------------------------------------------------------
 
 void FieldCompassViewModel::allowLocation()

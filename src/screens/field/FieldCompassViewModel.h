@@ -30,6 +30,21 @@
 #include <initializer_list>
 #include <span>
 
+// The page's fixed texts: property name and text key are the same.
+#define FIELD_COMPASS_TEXTS(X)                                                                      \
+    X(navCompass)                                                                                   \
+    X(headingUnavailableReal)                                                                       \
+    X(fieldHeadingUnavailable)                                                                      \
+    X(fieldLocationWaitingTitle)                                                                    \
+    X(fieldLocationWaitingBody)                                                                     \
+    X(fieldEnvironmentTitle)                                                                        \
+    X(elevation)                                                                                    \
+    X(pressure)                                                                                     \
+    X(sunset)                                                                                       \
+    X(coordinates)                                                                                  \
+    X(copyCoordinatesAction)                                                                        \
+    X(livePositionLabel)
+
 class FieldCompassViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
@@ -81,11 +96,10 @@ class FieldCompassViewModel : public ScreenModel {
     Q_PROPERTY(QString pressureTileName READ pressureTileName NOTIFY pressureChanged)
     Q_PROPERTY(QString sunsetTileName READ sunsetTileName NOTIFY sunsetChanged)
 
-    // ---- fixed texts of the page
-    /// navCompass, headingUnavailableReal, fieldHeadingUnavailable, fieldLocationWaitingTitle,
-    /// fieldLocationWaitingBody, fieldEnvironmentTitle, elevation, pressure, sunset, coordinates,
-    /// copyCoordinatesAction, livePositionLabel: key name to text.
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    // ---- fixed texts of the page, one string property each
+#define FIELD_COMPASS_TEXT_PROPERTY(key) Q_PROPERTY(QString key READ key NOTIFY textsChanged)
+    FIELD_COMPASS_TEXTS(FIELD_COMPASS_TEXT_PROPERTY)
+#undef FIELD_COMPASS_TEXT_PROPERTY
 
 public:
     explicit FieldCompassViewModel(QObject* parent = nullptr);
@@ -126,7 +140,10 @@ public:
     QString elevationTileName() const;
     QString pressureTileName() const;
     QString sunsetTileName() const;
-    QVariantMap texts() const;
+#define FIELD_COMPASS_TEXT_GETTER(key) \
+    QString key() const { return text(K::key); }
+    FIELD_COMPASS_TEXTS(FIELD_COMPASS_TEXT_GETTER)
+#undef FIELD_COMPASS_TEXT_GETTER
 
     /// The dial's inputs as the page draws them.
     FieldCompassDialInput dialInput() const;

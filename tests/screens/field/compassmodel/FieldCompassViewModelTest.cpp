@@ -185,7 +185,7 @@ TEST_F(CompassModel, LanguageChangeReTextsEverything)
     EXPECT_EQ(texts.count(), 1);
     EXPECT_GE(elevation.count(), 1);
     EXPECT_EQ(model.readoutLabel(), "方向不可用");
-    EXPECT_EQ(model.texts().value("navCompass").toString(), "指南针");
+    EXPECT_EQ(model.navCompass(), "指南针");
 }
 
 struct SampleCompassModel : CompassModel {
