@@ -12,6 +12,9 @@ Item {
     required property qsPalette pal
     required property Flickable flickable
     property int tabIndex: 2
+    // The three components are made by Loaders, which cannot take bound components in this Qt:
+    // they reach the page's ids at run time.
+    // qmllint disable unqualified
     /// Shown above the latest trip while no trip is active (and not under QS_NORECORD).
     property Component recordRow: Component {
         FieldTrailRecordRow {
@@ -45,13 +48,14 @@ Item {
             viewModel: trail
         }
     }
+    // qmllint enable unqualified
     readonly property FieldTrailViewModel viewModel: trail
 
     FieldTrailViewModel {
         id: trail
         appState: AppState
         // Coming on screen (the tab shown, no page over it) honours a pending import request.
-        onScreen: root.visible
+        shownOnScreen: root.visible
     }
 
     implicitHeight: page.y + page.height + 26

@@ -14,7 +14,7 @@ FieldTrailViewModel::FieldTrailViewModel(QObject* parent) : ScreenModel(parent)
         m_older.setState(appState());
         refresh();
         refreshRecording();
-        if (m_onScreen)
+        if (m_shownOnScreen)
             handleImportRequest();
     });
     // The note, the pause label and the summary lines are texts too.
@@ -193,13 +193,13 @@ void FieldTrailViewModel::finishSampleWalk()
         appState()->finishSampleWalk();
 }
 
-void FieldTrailViewModel::setOnScreen(bool onScreen)
+void FieldTrailViewModel::setShownOnScreen(bool shown)
 {
-    if (m_onScreen == onScreen)
+    if (m_shownOnScreen == shown)
         return;
-    m_onScreen = onScreen;
-    emit onScreenChanged();
-    if (onScreen)
+    m_shownOnScreen = shown;
+    emit shownOnScreenChanged();
+    if (shown)
         handleImportRequest();
 }
 

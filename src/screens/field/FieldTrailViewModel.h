@@ -98,8 +98,9 @@ class FieldTrailViewModel : public ScreenModel {
     Q_PROPERTY(QString pauseSymbol READ pauseSymbol NOTIFY recordingChanged)
 
     /// Whether the screen is the visible top page; set by the view. Coming on screen checks for
-    /// an import request not yet handled.
-    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
+    /// an import request not yet handled. (A name starting with "on" would read in QML as a
+    /// signal handler.)
+    Q_PROPERTY(bool shownOnScreen READ shownOnScreen WRITE setShownOnScreen NOTIFY shownOnScreenChanged)
     Q_PROPERTY(bool showsImporter READ showsImporter NOTIFY importChanged)
     Q_PROPERTY(int handledImportRequest READ handledImportRequest NOTIFY importChanged)
     /// A parsed file awaits the user's decision: the review dialog shows.
@@ -158,8 +159,8 @@ public:
     Q_INVOKABLE void addNextSamplePoint();
     Q_INVOKABLE void finishSampleWalk();
 
-    bool onScreen() const { return m_onScreen; }
-    void setOnScreen(bool onScreen);
+    bool shownOnScreen() const { return m_shownOnScreen; }
+    void setShownOnScreen(bool shown);
     bool showsImporter() const { return m_showsImporter; }
     int handledImportRequest() const { return m_handledImportRequest; }
     bool showsImportReview() const { return m_pendingImport.has_value(); }
@@ -180,7 +181,7 @@ public:
 signals:
     void contentChanged();
     void recordingChanged();
-    void onScreenChanged();
+    void shownOnScreenChanged();
     void importChanged();
     /// The view opens the file picker.
     void pickerRequested();
@@ -203,7 +204,7 @@ private:
     FieldTrailTotals m_totals;
     FieldTripFigures m_latestFigures;
     FieldRecordingState m_recording;
-    bool m_onScreen = false;
+    bool m_shownOnScreen = false;
     bool m_showsImporter = false;
     int m_handledImportRequest = 0;
     std::optional<GPXImportBundle> m_pendingImport;

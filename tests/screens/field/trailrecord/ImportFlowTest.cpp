@@ -122,7 +122,7 @@ TEST(FieldImportFlow, EachRequestOpensThePickerOnce)
 {
     StateFixture f;
     Screen s(f);
-    s.model.setOnScreen(true);
+    s.model.setShownOnScreen(true);
     EXPECT_EQ(s.picker.count(), 0);  // counter 0: nothing to do at first sight
 
     // From another tab: the tab change and the counter change both run the observer.
@@ -137,8 +137,8 @@ TEST(FieldImportFlow, EachRequestOpensThePickerOnce)
     EXPECT_FALSE(s.model.showsImporter());
     s.state->setSelectedTab(MainTab::places);
     s.state->setSelectedTab(MainTab::trail);
-    s.model.setOnScreen(false);
-    s.model.setOnScreen(true);
+    s.model.setShownOnScreen(false);
+    s.model.setShownOnScreen(true);
     EXPECT_EQ(s.picker.count(), 1);
     EXPECT_EQ(s.state->toast(), std::nullopt);
 
@@ -156,7 +156,7 @@ TEST(FieldImportFlow, TwoRequestsBeforeTheScreenReactsOpenThePickerOnce)
     FieldTrailViewModel model;
     QSignalSpy picker(&model, &FieldTrailViewModel::pickerRequested);
     model.setAppState(state.get());
-    model.setOnScreen(true);
+    model.setShownOnScreen(true);
     EXPECT_EQ(picker.count(), 1);
     EXPECT_EQ(model.handledImportRequest(), 2);
 }
