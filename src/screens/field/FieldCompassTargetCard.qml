@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Fellmark.Design
 
 // The target guidance on the compass home: a hairline, then either the target's name with a
@@ -59,6 +58,7 @@ Column {
     }
 
     Item {
+        id: readingsBlock
         objectName: "field.home.targetReadings"
         visible: root.card.hasTarget && root.card.readingsShown
         width: root.width
@@ -70,12 +70,12 @@ Column {
         Grid {
             id: readings
             y: 4
-            columns: parent.stacked ? 1 : 3
+            columns: readingsBlock.stacked ? 1 : 3
             rowSpacing: 12
             columnSpacing: 12
             FieldCompassReadingCell {
                 objectName: "field.home.bearingCell"
-                width: parent.parent.stacked ? implicitWidth : parent.parent.cellWidth
+                width: readingsBlock.stacked ? implicitWidth : readingsBlock.cellWidth
                 visible: root.card.bearingShown
                 pal: root.pal
                 label: root.card.bearingLabel
@@ -87,13 +87,13 @@ Column {
             }
             // The bearing cell keeps its share of the row when it is empty.
             Item {
-                visible: !root.card.bearingShown && !parent.parent.stacked
-                width: parent.parent.cellWidth
+                visible: !root.card.bearingShown && !readingsBlock.stacked
+                width: readingsBlock.cellWidth
                 height: 1
             }
             FieldCompassReadingCell {
                 objectName: "field.home.distanceCell"
-                width: parent.parent.stacked ? implicitWidth : parent.parent.cellWidth
+                width: readingsBlock.stacked ? implicitWidth : readingsBlock.cellWidth
                 pal: root.pal
                 label: root.card.distanceLabel
                 number: root.card.distanceNumber
@@ -102,7 +102,7 @@ Column {
             }
             FieldCompassReadingCell {
                 objectName: "field.home.elevationCell"
-                width: parent.parent.stacked ? implicitWidth : parent.parent.cellWidth
+                width: readingsBlock.stacked ? implicitWidth : readingsBlock.cellWidth
                 pal: root.pal
                 label: root.card.elevationLabel
                 number: root.card.elevationNumber

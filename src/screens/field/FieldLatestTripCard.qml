@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Templates as T
 import Fellmark.Design
@@ -35,7 +37,8 @@ T.AbstractButton {
     Accessible.name: openLabel
     Accessible.description: title
 
-    contentItem: FieldCard {
+    // A template: no style content to defer to, and the parts inside refer to each other by id.
+    contentItem: FieldCard { // qmllint disable deferred-property-id
         id: card
         pal: root.pal
         Column {
@@ -86,6 +89,7 @@ T.AbstractButton {
                         model: [[root.distance, root.distanceLabel], [root.ascent, root.ascentLabel],
                                 [root.duration, root.durationLabel]]
                         Column {
+                            id: stat
                             required property var modelData
                             width: parent.width / 3
                             leftPadding: 16
@@ -93,7 +97,7 @@ T.AbstractButton {
                             spacing: 3
                             QSText {
                                 width: parent.width - 32
-                                text: modelData[0]
+                                text: stat.modelData[0]
                                 font: QSType.headlineBold17
                                 color: root.pal.ink
                                 singleLine: true
@@ -102,7 +106,7 @@ T.AbstractButton {
                             }
                             QSText {
                                 width: parent.width - 32
-                                text: modelData[1]
+                                text: stat.modelData[1]
                                 font: QSType.captionSemibold12
                                 color: root.pal.muted
                                 singleLine: true

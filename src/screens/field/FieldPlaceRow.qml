@@ -53,7 +53,8 @@ T.AbstractButton {
         onTapped: eventPoint => root.openMenu(eventPoint.position.x, eventPoint.position.y)
     }
 
-    contentItem: Item {
+    // A template: no style content to defer to, and the parts inside refer to each other by id.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitHeight: Math.max(tile.height, texts.implicitHeight)
         implicitWidth: tile.width + 12 + texts.implicitWidth + 4 + scope.width
 

@@ -12,7 +12,8 @@ FieldCard {
 
     padding: 18
 
-    contentItem: Column {
+    // A template: no style content to defer to, and the parts inside refer to each other by id.
+    contentItem: Column { // qmllint disable deferred-property-id
         spacing: 12
         QSIcon {
             name: "mappin.and.ellipse"

@@ -17,7 +17,8 @@ FieldCard {
 
     padding: 16
 
-    contentItem: Column {
+    // A template: no style content to defer to, and the parts inside refer to each other by id.
+    contentItem: Column { // qmllint disable deferred-property-id
         spacing: 0
 
         Item {
@@ -110,7 +111,8 @@ FieldCard {
                 Accessible.role: Accessible.Button
                 Accessible.name: root.clearTargetText
                 onClicked: root.clearTarget()
-                contentItem: Item {
+                // A template: no style content to defer to, and the parts inside refer to each other by id.
+                contentItem: Item { // qmllint disable deferred-property-id
                     QSText {
                         id: clearLabel
                         anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Fellmark.Design
 import Fellmark.State
 import Fellmark.App
@@ -39,7 +38,8 @@ Item {
         property bool placing: false
         function place() {
             if (placing) {
-                Qt.callLater(place)
+                // The linter types Qt.callLater as a plain value, not as a method.
+                Qt.callLater(place) // qmllint disable type
                 return
             }
             placing = true
@@ -83,6 +83,9 @@ Item {
                            : kind === "sourceLine" ? sourceLine
                            : kind === "emptyCard" ? emptyCard : null
 
+            // The rows are made by the delegate's Loader, which cannot take bound components in
+            // this Qt: they reach the page's ids at run time.
+            // qmllint disable unqualified
             Component {
                 id: heading
                 Item {
@@ -214,6 +217,7 @@ Item {
                     onSavePlace: ContentModel.beginSavePlace()
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

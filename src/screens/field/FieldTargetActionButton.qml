@@ -14,7 +14,8 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
-    contentItem: Item {
+    // A template: no style content to defer to, and the parts inside refer to each other by id.
+    contentItem: Item { // qmllint disable deferred-property-id
         QSText {
             id: label
             anchors.verticalCenter: parent.verticalCenter

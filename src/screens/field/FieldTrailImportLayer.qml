@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Dialogs
@@ -77,6 +79,7 @@ Item {
                     Repeater {
                         model: review.lines
                         Row {
+                            id: reviewLine
                             required property string modelData
                             width: parent.width
                             spacing: 8
@@ -92,7 +95,7 @@ Item {
                             QSText {
                                 id: line
                                 width: parent.width - 18
-                                text: modelData
+                                text: reviewLine.modelData
                                 font: QSType.captionMedium12
                                 color: root.pal.muted
                             }

@@ -39,6 +39,9 @@ Column {
                          : root.mode === "sampleWalk" ? sampleControls : null
     }
 
+    // The controls are made by the Loader above, which cannot take a bound component in this Qt:
+    // they reach the card through its id at run time.
+    // qmllint disable unqualified
     Component {
         id: recordedControls
         RowLayout {
@@ -79,4 +82,5 @@ Column {
             }
         }
     }
+    // qmllint enable unqualified
 }

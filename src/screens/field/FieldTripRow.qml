@@ -33,7 +33,8 @@ T.AbstractButton {
     Accessible.name: openLabel
     Accessible.description: title
 
-    contentItem: Item {
+    // A template: no style content to defer to, and the parts inside refer to each other by id.
+    contentItem: Item { // qmllint disable deferred-property-id
         FieldRouteArt {
             id: thumb
             width: 48
