@@ -3,14 +3,14 @@
 # configured). Qt 6.4's qmllint exits non-zero only for warning-level findings and reports
 # info-level ones (an unused import) with success, so its output is read too.
 #
-# The design system and the app shell must have no finding: any fails the run. The two screen
-# modules are linted and their findings printed and counted, but they do not fail the run yet:
-# their screens landed before the lint step did, and they are being brought to zero.
+# The design system, the app shell and the field screens must have no finding: any fails the run.
+# The pushed pages are linted and their findings printed and counted, but they do not fail the run
+# yet: they landed before the lint step did, and they are being brought to zero.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}
-strict=(fellmark_design_qmllint fellmark_app_qmllint)
-reported=(fellmark_field_qmllint fellmark_pages_qmllint)
+strict=(fellmark_design_qmllint fellmark_app_qmllint fellmark_field_qmllint)
+reported=(fellmark_pages_qmllint)
 
 findings() { grep -cE '^(Warning|Info|Error):' <<<"$1"; }
 
@@ -32,5 +32,5 @@ for target in "${reported[@]}"; do
     echo "qmllint: $count findings in ${target%_qmllint} (reported, not yet failing)"
   fi
 done
-[ $failed -eq 0 ] && echo "qmllint: no findings in the design system and the app shell"
+[ $failed -eq 0 ] && echo "qmllint: no findings in the design system, the app shell and the field screens"
 exit $failed
