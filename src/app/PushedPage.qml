@@ -73,11 +73,11 @@ Item {
     }
     Component {
         id: altimeterPage
-        AltimeterView { pal: page.pal }
+        AltimeterView { pal: page.pal; tabIndex: page.tabIndex }
     }
     Component {
         id: celestialPage
-        CelestialView { pal: page.pal }
+        CelestialView { pal: page.pal; tabIndex: page.tabIndex }
     }
     // qmllint enable unqualified
     // --------------------------------------------------------------------------------------------

@@ -7,182 +7,162 @@ import Fellmark.Pages
 // card with the ascent and station-pressure tiles, the trend and relative-altitude notes, a note
 // card, the button that opens the reference elevation dialog and a closing notice. Everything
 // shown comes from AltimeterViewModel; the dialog lies over the page and its own scrim.
-Item {
+PushedPageFrame {
     id: root
-    required property qsPalette pal
-    property string kind
-    property string tripId
-    signal back()
-
     objectName: "field.altitude"
+    title: pageModel.texts.navAltitude
+    backLabel: pageModel.texts.back
+    topPadding: 2
+    bottomPadding: 26
+    closeOverlay: () => pageModel.closeDialog()
+    onAppeared: pageModel.openRequestedDialog()
 
     AltimeterViewModel {
         id: pageModel
         appState: AppState
         shown: root.visible
     }
-    Component.onCompleted: pageModel.openRequestedDialog()
 
-    FieldPinnedSubhead {
-        id: pinned
-        anchors.fill: parent
+    Item {
+        visible: pageModel.showsBarometerRow || pageModel.showsNoFixRow
+        width: parent.width
+        height: visible ? 8 + Math.max(livePill.implicitHeight, noFixRow.implicitHeight) + 14 : 0
+        FieldSourcePill {
+            id: livePill
+            objectName: "altitude.barometer"
+            y: 8
+            visible: pageModel.showsBarometerRow
+            pal: root.pal
+            text: pageModel.texts.barometerLiveLabel
+        }
+        InstrumentNoFixRow {
+            id: noFixRow
+            y: 8
+            visible: pageModel.showsNoFixRow
+            pal: root.pal
+            text: pageModel.noFixText
+        }
+    }
+    Readout {
+        objectName: "altitude.readout"
         pal: root.pal
-        title: pageModel.texts.navAltitude
-        backLabel: pageModel.texts.back
-        onBack: root.back()
+        value: pageModel.readout
+    }
+    QSText {
+        objectName: "altitude.caption"
+        visible: pageModel.caption !== ""
+        width: parent.width
+        topPadding: 8
+        text: pageModel.caption
+        font: QSType.subheadlineRegular14
+        color: root.pal.muted
+    }
+    Column {
+        objectName: "altitude.elevationBlock"
+        visible: pageModel.showsElevationBlock
+        width: parent.width
+        topPadding: 20
 
-        Flickable {
-            id: flick
-            anchors.fill: parent
-            topMargin: pinned.barHeight
-            contentWidth: width
-            contentHeight: column.height
-            boundsBehavior: Flickable.StopAtBounds
+        FieldCard {
+            id: profileCard
+            objectName: "altitude.profile"
+            width: parent.width
+            pal: root.pal
+            Accessible.role: Accessible.Graphic
+            Accessible.name: pageModel.texts.elevationChartAria
 
             Column {
-                id: column
-                x: 20
-                width: flick.width - 40
-                topPadding: 2
-                bottomPadding: 26
-
-                Item {
-                    visible: pageModel.showsBarometerRow || pageModel.showsNoFixRow
-                    width: parent.width
-                    height: visible ? 8 + Math.max(livePill.implicitHeight, noFixRow.implicitHeight) + 14 : 0
-                    FieldSourcePill {
-                        id: livePill
-                        objectName: "altitude.barometer"
-                        y: 8
-                        visible: pageModel.showsBarometerRow
-                        pal: root.pal
-                        text: pageModel.texts.barometerLiveLabel
-                    }
-                    InstrumentNoFixRow {
-                        id: noFixRow
-                        y: 8
-                        visible: pageModel.showsNoFixRow
-                        pal: root.pal
-                        text: pageModel.noFixText
-                    }
-                }
-                Readout {
-                    objectName: "altitude.readout"
+                width: profileCard.availableWidth
+                topPadding: 6
+                ElevationChartView {
+                    objectName: "altitude.chart"
+                    x: 6
+                    width: parent.width - 12
+                    height: width * 210 / 400
                     pal: root.pal
-                    value: pageModel.readout
+                    points: pageModel.profile
                 }
-                QSText {
-                    objectName: "altitude.caption"
-                    visible: pageModel.caption !== ""
-                    width: parent.width
-                    topPadding: 8
-                    text: pageModel.caption
-                    font: QSType.subheadlineRegular14
-                    color: root.pal.muted
-                }
-                Column {
-                    objectName: "altitude.elevationBlock"
-                    visible: pageModel.showsElevationBlock
-                    width: parent.width
-                    topPadding: 20
-
-                    FieldCard {
-                        id: profileCard
-                        objectName: "altitude.profile"
-                        width: parent.width
-                        pal: root.pal
-                        Accessible.role: Accessible.Graphic
-                        Accessible.name: pageModel.texts.elevationChartAria
-
-                        Column {
-                            width: profileCard.availableWidth
-                            topPadding: 6
-                            ElevationChartView {
-                                objectName: "altitude.chart"
-                                x: 6
-                                width: parent.width - 12
-                                height: width * 210 / 400
-                                pal: root.pal
-                                points: pageModel.profile
-                            }
-                            ChartCaption {
-                                pal: root.pal
-                                leading: "12:00"
-                                center: pageModel.texts.sampleElevationProfile
-                                trailing: "12:08"
-                            }
-                        }
-                    }
-                    Row {
-                        topPadding: 10
-                        spacing: 10
-                        InstrumentStatTile {
-                            objectName: "altitude.ascent"
-                            width: (column.width - 10) / 2
-                            pal: root.pal
-                            label: pageModel.texts.sampleAscent
-                            value: pageModel.ascent
-                        }
-                        InstrumentStatTile {
-                            objectName: "altitude.pressure"
-                            width: (column.width - 10) / 2
-                            pal: root.pal
-                            label: pageModel.texts.stationPressure
-                            value: pageModel.stationPressure
-                        }
-                    }
-                }
-                InstrumentNote {
+                ChartCaption {
                     pal: root.pal
-                    objectName: "altitude.trend"
-                    text: pageModel.trendNote
-                    space: 8
-                }
-                InstrumentNote {
-                    pal: root.pal
-                    objectName: "altitude.relative"
-                    text: pageModel.relativeNote
-                    space: 8
-                }
-                Item { width: 1; height: 14 }
-                InstrumentInfoCard {
-                    pal: root.pal
-                    title: pageModel.texts.readPressure
-                    body: pageModel.texts.pressureContext
-                }
-                Item { width: 1; height: 16 }
-                FieldPrimaryButtonStyle {
-                    objectName: "altitude.setReference"
-                    width: parent.width
-                    pal: root.pal
-                    text: pageModel.texts.setReference
-                    onClicked: pageModel.showsDialog = true
-                }
-                InstrumentNote {
-                    pal: root.pal
-                    text: pageModel.texts.calibrationNotice
-                    space: 18
+                    leading: "12:00"
+                    center: pageModel.texts.sampleElevationProfile
+                    trailing: "12:08"
                 }
             }
         }
-    }
-
-    QSScrim {
-        objectName: "altitude.scrim"
-        visible: pageModel.showsDialog
-        anchors.fill: parent
-        z: 4
-        onDismiss: pageModel.showsDialog = false
-    }
-    Loader {
-        anchors.fill: parent
-        z: 5
-        active: pageModel.showsDialog
-        focus: active
-        sourceComponent: ReferenceDialog {
-            pal: root.pal
-            model: pageModel
-            onClose: pageModel.showsDialog = false
+        Row {
+            id: tiles
+            width: parent.width
+            topPadding: 10
+            spacing: 10
+            InstrumentStatTile {
+                objectName: "altitude.ascent"
+                width: (tiles.width - 10) / 2
+                pal: root.pal
+                label: pageModel.texts.sampleAscent
+                value: pageModel.ascent
+            }
+            InstrumentStatTile {
+                objectName: "altitude.pressure"
+                width: (tiles.width - 10) / 2
+                pal: root.pal
+                label: pageModel.texts.stationPressure
+                value: pageModel.stationPressure
+            }
         }
     }
+    InstrumentNote {
+        pal: root.pal
+        objectName: "altitude.trend"
+        text: pageModel.trendNote
+        space: 8
+    }
+    InstrumentNote {
+        pal: root.pal
+        objectName: "altitude.relative"
+        text: pageModel.relativeNote
+        space: 8
+    }
+    Item { width: 1; height: 14 }
+    InstrumentInfoCard {
+        pal: root.pal
+        title: pageModel.texts.readPressure
+        body: pageModel.texts.pressureContext
+    }
+    Item { width: 1; height: 16 }
+    FieldPrimaryButtonStyle {
+        objectName: "altitude.setReference"
+        width: parent.width
+        pal: root.pal
+        text: pageModel.texts.setReference
+        onClicked: pageModel.showsDialog = true
+    }
+    InstrumentNote {
+        pal: root.pal
+        text: pageModel.texts.calibrationNotice
+        space: 18
+    }
+
+    overlay: [
+        QSScrim {
+            objectName: "altitude.scrim"
+            visible: pageModel.showsDialog
+            anchors.fill: parent
+            z: 4
+            onDismiss: pageModel.showsDialog = false
+        },
+        Loader {
+            anchors.fill: parent
+            z: 5
+            active: pageModel.showsDialog
+            // An idle loader would count as a shown overlay and keep the edge swipe off.
+            visible: active
+            focus: active
+            sourceComponent: ReferenceDialog {
+                pal: root.pal
+                model: pageModel
+                onClose: pageModel.showsDialog = false
+            }
+        }
+    ]
 }

@@ -7,213 +7,193 @@ import Fellmark.Pages
 // sun path, sunrise and golden-hour tiles, a note card on terrain, the button that opens the sun
 // details and a closing notice. Live, sample and no-fix states come from CelestialViewModel; the
 // details dialog lies over the page's scrim. Escape closes the dialog, not the page.
-Item {
+PushedPageFrame {
     id: root
-    required property qsPalette pal
-    property string kind
-    property string tripId
-    signal back()
-
     objectName: "field.celestial"
+    title: pageModel.texts.navSun
+    backLabel: pageModel.texts.back
+    topPadding: 2
+    bottomPadding: 26
+    closeOverlay: () => pageModel.closeDialog()
+    onAppeared: pageModel.openRequestedDialog()
 
     CelestialViewModel {
         id: pageModel
         appState: AppState
         shown: root.visible
     }
-    Component.onCompleted: pageModel.openRequestedDialog()
 
-    FieldPinnedSubhead {
-        id: pinned
-        anchors.fill: parent
+    Item {
+        visible: !pageModel.sample
+        width: parent.width
+        height: visible ? 8 + (pageModel.isLive ? liveMarker.implicitHeight : noFixRow.implicitHeight) + 14 : 0
+        QSText {
+            id: liveMarker
+            objectName: "field.sun.live"
+            visible: pageModel.isLive
+            y: 8
+            width: parent.width
+            text: pageModel.texts.livePositionLabel
+            font: QSType.captionSemibold12
+            color: "transparent"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: pageModel.texts.livePositionLabel
+        }
+        InstrumentNoFixRow {
+            id: noFixRow
+            visible: pageModel.isNoFix
+            y: 8
+            pal: root.pal
+            text: pageModel.noFixText
+        }
+    }
+    Readout {
+        objectName: "sun.readout"
         pal: root.pal
-        title: pageModel.texts.navSun
-        backLabel: pageModel.texts.back
-        onBack: root.back()
-
-        Flickable {
-            id: flick
-            anchors.fill: parent
-            topMargin: pinned.barHeight
-            contentWidth: width
-            contentHeight: column.height
-            boundsBehavior: Flickable.StopAtBounds
+        value: pageModel.sunset
+    }
+    QSText {
+        objectName: "sun.note"
+        width: parent.width
+        topPadding: 8
+        text: pageModel.note
+        font: QSType.subheadlineRegular14
+        color: root.pal.muted
+    }
+    Item {
+        visible: !pageModel.isNoFix
+        width: parent.width
+        height: visible ? 20 + chartCard.height : 0
+        FieldCard {
+            id: chartCard
+            objectName: "sun.chartCard"
+            y: 20
+            width: parent.width
+            pal: root.pal
+            Accessible.role: Accessible.Graphic
+            Accessible.name: pageModel.texts.sunChart
 
             Column {
-                id: column
-                x: 20
-                width: flick.width - 40
-                topPadding: 2
-                bottomPadding: 26
-
-                Item {
-                    visible: !pageModel.sample
+                width: chartCard.availableWidth
+                SunChartView {
+                    objectName: "sun.chart"
                     width: parent.width
-                    height: visible ? 8 + (pageModel.isLive ? liveMarker.implicitHeight : noFixRow.implicitHeight) + 14 : 0
+                    height: width * 240 / 400
+                    pal: root.pal
+                    showsSunDisc: !pageModel.isLive
+                    eastLabel: pageModel.texts.sunriseEast
+                    westLabel: pageModel.texts.sunsetWest
+                    elevationLabel: pageModel.texts.sunElevationLabel
+                }
+                ChartCaption {
+                    pal: root.pal
+                    leading: pageModel.texts.illustratedPath
+                    trailing: pageModel.chartTrailing
+                }
+            }
+        }
+    }
+    Row {
+        id: tiles
+        width: parent.width
+        topPadding: 10
+        spacing: 10
+        InstrumentStatTile {
+            objectName: "sun.sunrise"
+            width: (tiles.width - 10) / 2
+            pal: root.pal
+            label: pageModel.texts.sunrise
+            value: pageModel.sunrise
+        }
+        InstrumentStatTile {
+            objectName: "sun.goldenHour"
+            width: (tiles.width - 10) / 2
+            pal: root.pal
+            label: pageModel.texts.goldenHour
+            value: pageModel.goldenHour
+        }
+    }
+    Item { width: 1; height: 14 }
+    InstrumentInfoCard {
+        pal: root.pal
+        title: pageModel.texts.makeTime
+        body: pageModel.texts.daylightContext
+    }
+    Item { width: 1; height: 16 }
+    FieldCompactButtonStyle {
+        objectName: "sun.details"
+        width: parent.width
+        pal: root.pal
+        fullWidth: true
+        text: pageModel.detailsButton
+        onClicked: pageModel.showsDialog = true
+    }
+    InstrumentNote {
+        objectName: "sun.footer"
+        pal: root.pal
+        text: pageModel.footer
+        space: 18
+    }
+
+    overlay: [
+        QSScrim {
+            objectName: "sun.scrim"
+            visible: pageModel.showsDialog
+            anchors.fill: parent
+            z: 4
+            onDismiss: pageModel.showsDialog = false
+        },
+        Loader {
+            anchors.fill: parent
+            z: 5
+            active: pageModel.showsDialog
+            // An idle loader would count as a shown overlay and keep the edge swipe off.
+            visible: active
+            focus: active
+            sourceComponent: FocusScope {
+                id: details
+                objectName: "sun.dialog"
+                Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Escape }
+                Keys.onEscapePressed: pageModel.showsDialog = false
+                DialogFocus { scope: details }
+                Component.onCompleted: forceActiveFocus()
+
+                QSDialogCard {
+                    width: parent.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    pal: root.pal
+
                     QSText {
-                        id: liveMarker
-                        objectName: "field.sun.live"
-                        visible: pageModel.isLive
-                        y: 8
+                        objectName: "sun.dialog.title"
                         width: parent.width
-                        text: pageModel.texts.livePositionLabel
-                        font: QSType.captionSemibold12
-                        color: "transparent"
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: pageModel.texts.livePositionLabel
+                        text: pageModel.detailsTitle
+                        font: QSType.title2Semibold24
+                        color: root.pal.ink
                     }
-                    InstrumentNoFixRow {
-                        id: noFixRow
-                        visible: pageModel.isNoFix
-                        y: 8
-                        pal: root.pal
-                        text: pageModel.noFixText
-                    }
-                }
-                Readout {
-                    objectName: "sun.readout"
-                    pal: root.pal
-                    value: pageModel.sunset
-                }
-                QSText {
-                    objectName: "sun.note"
-                    width: parent.width
-                    topPadding: 8
-                    text: pageModel.note
-                    font: QSType.subheadlineRegular14
-                    color: root.pal.muted
-                }
-                Item {
-                    visible: !pageModel.isNoFix
-                    width: parent.width
-                    height: visible ? 20 + chartCard.height : 0
-                    FieldCard {
-                        id: chartCard
-                        objectName: "sun.chartCard"
-                        y: 20
+                    QSText {
+                        objectName: "sun.dialog.body"
                         width: parent.width
-                        pal: root.pal
-                        Accessible.role: Accessible.Graphic
-                        Accessible.name: pageModel.texts.sunChart
-
-                        Column {
-                            width: chartCard.availableWidth
-                            SunChartView {
-                                objectName: "sun.chart"
-                                width: parent.width
-                                height: width * 240 / 400
-                                pal: root.pal
-                                showsSunDisc: !pageModel.isLive
-                                eastLabel: pageModel.texts.sunriseEast
-                                westLabel: pageModel.texts.sunsetWest
-                                elevationLabel: pageModel.texts.sunElevationLabel
-                            }
-                            ChartCaption {
-                                pal: root.pal
-                                leading: pageModel.texts.illustratedPath
-                                trailing: pageModel.chartTrailing
-                            }
-                        }
+                        topPadding: 12
+                        text: pageModel.detailsBody
+                        font: QSType.subheadlineRegular14
+                        color: root.pal.muted
+                        lineSpacing: 5
                     }
-                }
-                Row {
-                    topPadding: 10
-                    spacing: 10
-                    InstrumentStatTile {
-                        objectName: "sun.sunrise"
-                        width: (column.width - 10) / 2
+                    InstrumentNote {
+                        objectName: "sun.dialog.note"
                         pal: root.pal
-                        label: pageModel.texts.sunrise
-                        value: pageModel.sunrise
+                        text: pageModel.detailsNote
+                        space: 14
                     }
-                    InstrumentStatTile {
-                        objectName: "sun.goldenHour"
-                        width: (column.width - 10) / 2
+                    QSDialogCloseButton {
+                        objectName: "sun.dialog.close"
                         pal: root.pal
-                        label: pageModel.texts.goldenHour
-                        value: pageModel.goldenHour
+                        spaceAbove: 6
+                        title: pageModel.texts.close
+                        onAction: pageModel.showsDialog = false
                     }
-                }
-                Item { width: 1; height: 14 }
-                InstrumentInfoCard {
-                    pal: root.pal
-                    title: pageModel.texts.makeTime
-                    body: pageModel.texts.daylightContext
-                }
-                Item { width: 1; height: 16 }
-                FieldCompactButtonStyle {
-                    objectName: "sun.details"
-                    width: parent.width
-                    pal: root.pal
-                    fullWidth: true
-                    text: pageModel.detailsButton
-                    onClicked: pageModel.showsDialog = true
-                }
-                InstrumentNote {
-                    objectName: "sun.footer"
-                    pal: root.pal
-                    text: pageModel.footer
-                    space: 18
                 }
             }
         }
-    }
-
-    QSScrim {
-        objectName: "sun.scrim"
-        visible: pageModel.showsDialog
-        anchors.fill: parent
-        z: 4
-        onDismiss: pageModel.showsDialog = false
-    }
-    Loader {
-        anchors.fill: parent
-        z: 5
-        active: pageModel.showsDialog
-        focus: active
-        sourceComponent: FocusScope {
-            id: details
-            objectName: "sun.dialog"
-            Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Escape }
-            Keys.onEscapePressed: pageModel.showsDialog = false
-            DialogFocus { scope: details }
-            Component.onCompleted: forceActiveFocus()
-
-            QSDialogCard {
-                width: parent.width
-                anchors.verticalCenter: parent.verticalCenter
-                pal: root.pal
-
-                QSText {
-                    objectName: "sun.dialog.title"
-                    width: parent.width
-                    text: pageModel.detailsTitle
-                    font: QSType.title2Semibold24
-                    color: root.pal.ink
-                }
-                QSText {
-                    objectName: "sun.dialog.body"
-                    width: parent.width
-                    topPadding: 12
-                    text: pageModel.detailsBody
-                    font: QSType.subheadlineRegular14
-                    color: root.pal.muted
-                    lineSpacing: 5
-                }
-                InstrumentNote {
-                    objectName: "sun.dialog.note"
-                    pal: root.pal
-                    text: pageModel.detailsNote
-                    space: 14
-                }
-                QSDialogCloseButton {
-                    objectName: "sun.dialog.close"
-                    pal: root.pal
-                    spaceAbove: 6
-                    title: pageModel.texts.close
-                    onAction: pageModel.showsDialog = false
-                }
-            }
-        }
-    }
+    ]
 }

@@ -50,6 +50,13 @@ void InstrumentPageModel::openRequestedDialog()
         setShowsDialog(true);
 }
 
+bool InstrumentPageModel::closeDialog()
+{
+    const bool wasOpen = m_showsDialog;
+    setShowsDialog(false);
+    return wasOpen;
+}
+
 QVariantMap InstrumentPageModel::textMap(std::initializer_list<K> keys) const
 {
     QVariantMap map;

@@ -32,6 +32,8 @@ public:
     void setShowsDialog(bool shows);
     /// Opens the dialog when QS_DIALOG names it exactly; anything else leaves it as it is.
     Q_INVOKABLE void openRequestedDialog();
+    /// Closes the dialog; says whether it was open (the frame's Escape and Alt+Left ask it first).
+    Q_INVOKABLE bool closeDialog();
     /// Tests shorten the clock refresh.
     void setClockRefreshInterval(int milliseconds) { m_clock.setInterval(milliseconds); }
 

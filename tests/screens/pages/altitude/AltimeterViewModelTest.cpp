@@ -141,6 +141,18 @@ TEST(AltimeterViewModel, RestoreClearsTheReferenceAndCloses)
     EXPECT_EQ(state->toast(), QString("Original value restored."));
 }
 
+TEST(AltimeterViewModel, CloseDialogSaysWhetherItWasOpen)
+{
+    InstrumentFixture f;
+    auto state = englishState(f);
+    AltimeterViewModel model;
+    model.setAppState(state.get());
+    EXPECT_FALSE(model.closeDialog()) << "nothing to close: Escape goes on to the page";
+    model.setShowsDialog(true);
+    EXPECT_TRUE(model.closeDialog());
+    EXPECT_FALSE(model.showsDialog());
+}
+
 TEST(AltimeterViewModel, OnlyTheExactSwitchOpensTheDialog)
 {
     for (auto [value, opens] : {std::pair{"reference", true}, {"Reference", false}, {"reference ", false},

@@ -71,11 +71,14 @@ TEST(AltimeterView, ReferenceDialogOverBothScrims)
     InstrumentFixture f(Env{{"QS_SEED", "1"}});
     auto state = f.makeStarted();
     QmlWindow w;
-    ASSERT_TRUE(loadPage(w));
+    QQuickItem* page = loadPage(w);
+    ASSERT_TRUE(page);
     const QColor corner = w.pixel({2, 850});
     EXPECT_FALSE(shows(w, "reference.dialog"));
+    EXPECT_FALSE(page->property("overlayShown").toBool()) << "the closed dialog leaves the edge swipe on";
     w.click("altitude.setReference");
     ASSERT_TRUE(w.waitFor("reference.dialog"));
+    EXPECT_TRUE(page->property("overlayShown").toBool());
     EXPECT_TRUE(shows(w, "altitude.scrim"));
     EXPECT_TRUE(shows(w, "reference.scrim"));
     EXPECT_LT(w.pixel({2, 850}).lightness(), corner.lightness() * 0.6) << "two dimming layers";
