@@ -12,7 +12,33 @@
 #include "screens/pages/InstrumentPageModel.h"
 
 #include <QPointF>
-#include <QVariantMap>
+
+/// The altitude page's fixed texts in the interface language (AltimeterViewModel.texts).
+struct AltimeterTexts {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString navAltitude MEMBER navAltitude CONSTANT)
+    Q_PROPERTY(QString back MEMBER back CONSTANT)
+    Q_PROPERTY(QString barometerLiveLabel MEMBER barometerLiveLabel CONSTANT)
+    Q_PROPERTY(QString sampleElevationProfile MEMBER sampleElevationProfile CONSTANT)
+    Q_PROPERTY(QString elevationChartAria MEMBER elevationChartAria CONSTANT)
+    Q_PROPERTY(QString sampleAscent MEMBER sampleAscent CONSTANT)
+    Q_PROPERTY(QString stationPressure MEMBER stationPressure CONSTANT)
+    Q_PROPERTY(QString readPressure MEMBER readPressure CONSTANT)
+    Q_PROPERTY(QString pressureContext MEMBER pressureContext CONSTANT)
+    Q_PROPERTY(QString setReference MEMBER setReference CONSTANT)
+    Q_PROPERTY(QString calibrationNotice MEMBER calibrationNotice CONSTANT)
+    Q_PROPERTY(QString referenceElevation MEMBER referenceElevation CONSTANT)
+    Q_PROPERTY(QString referenceCopy MEMBER referenceCopy CONSTANT)
+    Q_PROPERTY(QString allowedRange MEMBER allowedRange CONSTANT)
+    Q_PROPERTY(QString applyReference MEMBER applyReference CONSTANT)
+    Q_PROPERTY(QString originalSample MEMBER originalSample CONSTANT)
+
+public:
+    QString navAltitude, back, barometerLiveLabel, sampleElevationProfile, elevationChartAria, sampleAscent,
+        stationPressure, readPressure, pressureContext, setReference, calibrationNotice, referenceElevation,
+        referenceCopy, allowedRange, applyReference, originalSample;
+};
 
 class AltimeterViewModel : public InstrumentPageModel {
     Q_OBJECT
@@ -32,8 +58,7 @@ class AltimeterViewModel : public InstrumentPageModel {
     /// The dialog's field label, "Elevation (m)" or "Elevation (ft)".
     Q_PROPERTY(QString fieldLabel READ fieldLabel NOTIFY readingsChanged)
     Q_PROPERTY(QList<QPointF> profile READ profile CONSTANT)
-    /// The page's fixed texts by key name (navAltitude, back, setReference, ...).
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(AltimeterTexts texts READ texts NOTIFY textsChanged)
 
 public:
     explicit AltimeterViewModel(QObject* parent = nullptr);
@@ -51,7 +76,7 @@ public:
     QString relativeNote() const { return m_readings.relativeNote.value_or(QString()); }
     QString fieldLabel() const { return m_fieldLabel; }
     QList<QPointF> profile() const { return AltimeterReadings::sampleProfile(); }
-    QVariantMap texts() const;
+    AltimeterTexts texts() const;
 
     /// The dialog's apply button; false when the text is no number (the dialog stays open).
     Q_INVOKABLE bool applyReference(const QString& text);

@@ -14,7 +14,8 @@ PushedPageFrame {
     backLabel: pageModel.texts.back
     topPadding: 2
     bottomPadding: 26
-    closeOverlay: () => pageModel.closeDialog()
+    overlayOpen: pageModel.showsDialog
+    onCloseOverlay: pageModel.closeDialog()
     onAppeared: pageModel.openRequestedDialog()
 
     CelestialViewModel {
@@ -150,6 +151,9 @@ PushedPageFrame {
             // An idle loader would count as a shown overlay and keep the edge swipe off.
             visible: active
             focus: active
+            // The dialog binds to this file's ids (the linter asks for "pragma ComponentBehavior:
+            // Bound" for that, but in Qt 6.4 a Loader cannot then make a bound component).
+            // qmllint disable unqualified
             sourceComponent: FocusScope {
                 id: details
                 objectName: "sun.dialog"
@@ -194,6 +198,7 @@ PushedPageFrame {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     ]
 }

@@ -18,8 +18,21 @@ void CelestialViewModel::recompute(const AppState& state)
     m_readings = CelestialReadings::of(state);
 }
 
-QVariantMap CelestialViewModel::texts() const
+CelestialTexts CelestialViewModel::texts() const
 {
-    return textMap({K::navSun, K::back, K::livePositionLabel, K::illustratedPath, K::sunChart, K::sunrise, K::goldenHour,
-                  K::makeTime, K::daylightContext, K::close, K::sunriseEast, K::sunsetWest, K::sunElevationLabel});
+    return CelestialTexts{
+        .navSun = text(K::navSun),
+        .back = text(K::back),
+        .livePositionLabel = text(K::livePositionLabel),
+        .illustratedPath = text(K::illustratedPath),
+        .sunChart = text(K::sunChart),
+        .sunrise = text(K::sunrise),
+        .goldenHour = text(K::goldenHour),
+        .makeTime = text(K::makeTime),
+        .daylightContext = text(K::daylightContext),
+        .close = text(K::close),
+        .sunriseEast = text(K::sunriseEast),
+        .sunsetWest = text(K::sunsetWest),
+        .sunElevationLabel = text(K::sunElevationLabel),
+    };
 }

@@ -6,7 +6,28 @@
 #include "screens/pages/CelestialReadings.h"
 #include "screens/pages/InstrumentPageModel.h"
 
-#include <QVariantMap>
+/// The sun page's fixed texts in the interface language (CelestialViewModel.texts).
+struct CelestialTexts {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString navSun MEMBER navSun CONSTANT)
+    Q_PROPERTY(QString back MEMBER back CONSTANT)
+    Q_PROPERTY(QString livePositionLabel MEMBER livePositionLabel CONSTANT)
+    Q_PROPERTY(QString illustratedPath MEMBER illustratedPath CONSTANT)
+    Q_PROPERTY(QString sunChart MEMBER sunChart CONSTANT)
+    Q_PROPERTY(QString sunrise MEMBER sunrise CONSTANT)
+    Q_PROPERTY(QString goldenHour MEMBER goldenHour CONSTANT)
+    Q_PROPERTY(QString makeTime MEMBER makeTime CONSTANT)
+    Q_PROPERTY(QString daylightContext MEMBER daylightContext CONSTANT)
+    Q_PROPERTY(QString close MEMBER close CONSTANT)
+    Q_PROPERTY(QString sunriseEast MEMBER sunriseEast CONSTANT)
+    Q_PROPERTY(QString sunsetWest MEMBER sunsetWest CONSTANT)
+    Q_PROPERTY(QString sunElevationLabel MEMBER sunElevationLabel CONSTANT)
+
+public:
+    QString navSun, back, livePositionLabel, illustratedPath, sunChart, sunrise, goldenHour, makeTime,
+        daylightContext, close, sunriseEast, sunsetWest, sunElevationLabel;
+};
 
 class CelestialViewModel : public InstrumentPageModel {
     Q_OBJECT
@@ -28,8 +49,7 @@ class CelestialViewModel : public InstrumentPageModel {
     /// "": no note in the dialog.
     Q_PROPERTY(QString detailsNote READ detailsNote NOTIFY readingsChanged)
     Q_PROPERTY(QString detailsText READ detailsText NOTIFY readingsChanged)
-    /// The page's fixed texts by key name (navSun, sunriseEast, sunChart, close, ...).
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(CelestialTexts texts READ texts NOTIFY textsChanged)
 
 public:
     explicit CelestialViewModel(QObject* parent = nullptr);
@@ -49,7 +69,7 @@ public:
     QString detailsBody() const { return m_readings.detailsBody; }
     QString detailsNote() const { return m_readings.detailsNote.value_or(QString()); }
     QString detailsText() const { return m_readings.detailsText; }
-    QVariantMap texts() const;
+    CelestialTexts texts() const;
 
 private:
     void recompute(const AppState& state) override;

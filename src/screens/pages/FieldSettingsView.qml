@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Templates as T
 import Fellmark.Design
@@ -13,7 +15,8 @@ PushedPageFrame {
     backLabel: settings.texts.back
     topPadding: 2
     bottomPadding: 26
-    closeOverlay: () => settings.dismissOverlay()
+    overlayOpen: settings.confirmingReset
+    onCloseOverlay: settings.dismissOverlay()
     onAppeared: settings.leaveRedTheme()
 
     FieldSettingsViewModel {

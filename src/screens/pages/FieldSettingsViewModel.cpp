@@ -186,29 +186,25 @@ QVariantList FieldSettingsViewModel::links() const
     return out;
 }
 
-QVariantMap FieldSettingsViewModel::texts() const
+FieldSettingsTexts FieldSettingsViewModel::texts() const
 {
-    static const std::pair<const char*, K> table[] = {
-        {"title", K::settingsTitle},
-        {"back", K::back},
-        {"appearanceTitle", K::appearanceTitle},
-        {"unitsTitle", K::unitsTitle},
-        {"dataTitle", K::fieldDataTitle},
-        {"sampleDataTitle", K::fieldSampleDataTitle},
-        {"sampleDataHelp", K::fieldSampleDataHelp},
-        {"resetTitle", K::resetPreview},
-        {"resetHelp", K::resetPreviewHelp},
-        {"reset", K::reset},
-        {"confirmTitle", K::resetConfirmTitle},
-        {"confirmDescription", K::resetConfirmDescription},
-        {"confirmAction", K::resetConfirmLabel},
-        {"cancel", K::cancel},
-        {"note", K::fieldSettingsNote},
+    return FieldSettingsTexts{
+        .title = text(K::settingsTitle),
+        .back = text(K::back),
+        .appearanceTitle = text(K::appearanceTitle),
+        .unitsTitle = text(K::unitsTitle),
+        .dataTitle = text(K::fieldDataTitle),
+        .sampleDataTitle = text(K::fieldSampleDataTitle),
+        .sampleDataHelp = text(K::fieldSampleDataHelp),
+        .resetTitle = text(K::resetPreview),
+        .resetHelp = text(K::resetPreviewHelp),
+        .reset = text(K::reset),
+        .confirmTitle = text(K::resetConfirmTitle),
+        .confirmDescription = text(K::resetConfirmDescription),
+        .confirmAction = text(K::resetConfirmLabel),
+        .cancel = text(K::cancel),
+        .note = text(K::fieldSettingsNote),
     };
-    QVariantMap out;
-    for (const auto& [name, key] : table)
-        out.insert(QString::fromLatin1(name), text(key));
-    return out;
 }
 
 bool FieldSettingsViewModel::choose(int rowIndex, int option)

@@ -22,7 +22,7 @@ T.AbstractButton {
         stroke: option.selected ? Qt.rgba(option.pal.ink.r, option.pal.ink.g, option.pal.ink.b, 0.32) : option.pal.line
         strokeWidth: 1
     }
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitHeight: row.implicitHeight
         Row {
             id: row

@@ -18,12 +18,8 @@ PushedPageFrame {
     backLabel: detail.texts.back
     topPadding: 2
     bottomPadding: 26
-    closeOverlay: () => {
-        if (detail.shareFilePath.length === 0)
-            return false
-        detail.closeShare()
-        return true
-    }
+    overlayOpen: detail.shareFilePath.length > 0
+    onCloseOverlay: detail.closeShare()
 
     FieldTripDetailViewModel {
         id: detail

@@ -69,23 +69,23 @@ FieldRouteData FieldTripDetailViewModel::route() const
     return FieldRouteData{m_content.trip ? m_content.trip->segments : QList<QSSegment>{}};
 }
 
-QVariantMap FieldTripDetailViewModel::texts() const
+FieldTripDetailTexts FieldTripDetailViewModel::texts() const
 {
-    return {
-        {"back", text(K::back)},
-        {"tripTitle", text(K::tripTitle)},
-        {"noTripsCopy", text(K::noTripsCopy)},
-        {"routeNote", text(K::fieldRouteNote)},
-        {"distance", text(K::fieldStatDistance)},
-        {"ascent", text(K::fieldStatAscent)},
-        {"duration", text(K::fieldStatDuration)},
-        {"points", text(K::pointCount)},
-        {"finish", text(K::finishRecordedTrip)},
-        {"addNext", text(K::addNext)},
-        {"finishWalk", text(K::finishWalk)},
-        {"createTripCard", text(K::createTripCard)},
-        {"exportGpx", text(K::exportGpx)},
-        {"recordedExportOnly", text(K::recordedExportOnly)},
+    return FieldTripDetailTexts{
+        .back = text(K::back),
+        .tripTitle = text(K::tripTitle),
+        .noTripsCopy = text(K::noTripsCopy),
+        .routeNote = text(K::fieldRouteNote),
+        .distance = text(K::fieldStatDistance),
+        .ascent = text(K::fieldStatAscent),
+        .duration = text(K::fieldStatDuration),
+        .points = text(K::pointCount),
+        .finish = text(K::finishRecordedTrip),
+        .addNext = text(K::addNext),
+        .finishWalk = text(K::finishWalk),
+        .createTripCard = text(K::createTripCard),
+        .exportGpx = text(K::exportGpx),
+        .recordedExportOnly = text(K::recordedExportOnly),
     };
 }
 

@@ -13,6 +13,30 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+/// The trip detail page's fixed texts in the interface language (FieldTripDetailViewModel.texts).
+struct FieldTripDetailTexts {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString back MEMBER back CONSTANT)
+    Q_PROPERTY(QString tripTitle MEMBER tripTitle CONSTANT)
+    Q_PROPERTY(QString noTripsCopy MEMBER noTripsCopy CONSTANT)
+    Q_PROPERTY(QString routeNote MEMBER routeNote CONSTANT)
+    Q_PROPERTY(QString distance MEMBER distance CONSTANT)
+    Q_PROPERTY(QString ascent MEMBER ascent CONSTANT)
+    Q_PROPERTY(QString duration MEMBER duration CONSTANT)
+    Q_PROPERTY(QString points MEMBER points CONSTANT)
+    Q_PROPERTY(QString finish MEMBER finish CONSTANT)
+    Q_PROPERTY(QString addNext MEMBER addNext CONSTANT)
+    Q_PROPERTY(QString finishWalk MEMBER finishWalk CONSTANT)
+    Q_PROPERTY(QString createTripCard MEMBER createTripCard CONSTANT)
+    Q_PROPERTY(QString exportGpx MEMBER exportGpx CONSTANT)
+    Q_PROPERTY(QString recordedExportOnly MEMBER recordedExportOnly CONSTANT)
+
+public:
+    QString back, tripTitle, noTripsCopy, routeNote, distance, ascent, duration, points, finish, addNext,
+        finishWalk, createTripCard, exportGpx, recordedExportOnly;
+};
+
 class FieldTripDetailViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
@@ -22,9 +46,7 @@ class FieldTripDetailViewModel : public ScreenModel {
     /// "sampleWalk"), toggleLabel, showsExport, exportEnabled, source, language ("zh", "en").
     Q_PROPERTY(QVariantMap content READ contentMap NOTIFY contentChanged)
     Q_PROPERTY(FieldRouteData route READ route NOTIFY contentChanged)
-    /// tripTitle, noTripsCopy, routeNote, distance, ascent, duration, points, finish, addNext,
-    /// finishWalk, createTripCard, exportGpx, recordedExportOnly.
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(FieldTripDetailTexts texts READ texts NOTIFY textsChanged)
     /// The exported file while the sheet shows it; empty otherwise.
     Q_PROPERTY(QString shareFilePath READ shareFilePath NOTIFY shareFileChanged)
 
@@ -36,7 +58,7 @@ public:
     const FieldTripDetailContent& content() const { return m_content; }
     QVariantMap contentMap() const;
     FieldRouteData route() const;
-    QVariantMap texts() const;
+    FieldTripDetailTexts texts() const;
     QString shareFilePath() const { return m_shareFile ? m_shareFile->path : QString(); }
     const std::optional<ShareFile>& shareFile() const { return m_shareFile; }
 

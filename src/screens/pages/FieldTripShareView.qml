@@ -15,12 +15,8 @@ PushedPageFrame {
     backLabel: share.texts.back
     topPadding: 2
     bottomPadding: 26
-    closeOverlay: () => {
-        if (share.shareFilePath.length === 0)
-            return false
-        share.closeShare()
-        return true
-    }
+    overlayOpen: share.shareFilePath.length > 0
+    onCloseOverlay: share.closeShare()
 
     FieldTripShareViewModel {
         id: share

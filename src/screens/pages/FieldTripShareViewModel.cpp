@@ -73,22 +73,22 @@ void FieldTripShareViewModel::setHideEndpoints(bool on)
     choose(c);
 }
 
-QVariantMap FieldTripShareViewModel::texts() const
+FieldTripShareTexts FieldTripShareViewModel::texts() const
 {
-    return {
-        {"back", text(K::back)},
-        {"title", text(K::fieldShareTitle)},
-        {"noTripsCopy", text(K::noTripsCopy)},
-        {"saveImage", text(K::fieldSaveImage)},
-        {"style", text(K::fieldShareStyle)},
-        {"dusk", text(K::fieldStyleDusk)},
-        {"dawn", text(K::fieldStyleDawn)},
-        {"hideStats", text(K::fieldShareHideStats)},
-        {"hideStatsHint", text(K::fieldShareHideStatsHint)},
-        {"hideBrand", text(K::fieldShareHideBrand)},
-        {"hideBrandHint", text(K::fieldShareHideBrandHint)},
-        {"hideEndpoints", text(K::hideEndpoints)},
-        {"notice", text(K::fieldShareNotice)},
+    return FieldTripShareTexts{
+        .back = text(K::back),
+        .title = text(K::fieldShareTitle),
+        .noTripsCopy = text(K::noTripsCopy),
+        .saveImage = text(K::fieldSaveImage),
+        .style = text(K::fieldShareStyle),
+        .dusk = text(K::fieldStyleDusk),
+        .dawn = text(K::fieldStyleDawn),
+        .hideStats = text(K::fieldShareHideStats),
+        .hideStatsHint = text(K::fieldShareHideStatsHint),
+        .hideBrand = text(K::fieldShareHideBrand),
+        .hideBrandHint = text(K::fieldShareHideBrandHint),
+        .hideEndpoints = text(K::hideEndpoints),
+        .notice = text(K::fieldShareNotice),
     };
 }
 

@@ -7,8 +7,30 @@
 #include "screens/pages/FieldTripShareContent.h"
 #include "state/ScreenModel.h"
 
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+/// The share page's fixed texts in the interface language (FieldTripShareViewModel.texts).
+struct FieldTripShareTexts {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString back MEMBER back CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString noTripsCopy MEMBER noTripsCopy CONSTANT)
+    Q_PROPERTY(QString saveImage MEMBER saveImage CONSTANT)
+    Q_PROPERTY(QString style MEMBER style CONSTANT)
+    Q_PROPERTY(QString dusk MEMBER dusk CONSTANT)
+    Q_PROPERTY(QString dawn MEMBER dawn CONSTANT)
+    Q_PROPERTY(QString hideStats MEMBER hideStats CONSTANT)
+    Q_PROPERTY(QString hideStatsHint MEMBER hideStatsHint CONSTANT)
+    Q_PROPERTY(QString hideBrand MEMBER hideBrand CONSTANT)
+    Q_PROPERTY(QString hideBrandHint MEMBER hideBrandHint CONSTANT)
+    Q_PROPERTY(QString hideEndpoints MEMBER hideEndpoints CONSTANT)
+    Q_PROPERTY(QString notice MEMBER notice CONSTANT)
+
+public:
+    QString back, title, noTripsCopy, saveImage, style, dusk, dawn, hideStats, hideStatsHint, hideBrand,
+        hideBrandHint, hideEndpoints, notice;
+};
 
 class FieldTripShareViewModel : public ScreenModel {
     Q_OBJECT
@@ -22,9 +44,7 @@ class FieldTripShareViewModel : public ScreenModel {
     Q_PROPERTY(bool hideStats READ hideStats WRITE setHideStats NOTIFY choicesChanged)
     Q_PROPERTY(bool hideBrand READ hideBrand WRITE setHideBrand NOTIFY choicesChanged)
     Q_PROPERTY(bool hideEndpoints READ hideEndpoints WRITE setHideEndpoints NOTIFY choicesChanged)
-    /// title, noTripsCopy, saveImage, style, dusk, dawn, hideStats, hideStatsHint, hideBrand,
-    /// hideBrandHint, hideEndpoints, notice.
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(FieldTripShareTexts texts READ texts NOTIFY textsChanged)
     Q_PROPERTY(QString shareFilePath READ shareFilePath NOTIFY shareFileChanged)
 
 public:
@@ -47,7 +67,7 @@ public:
     void setHideBrand(bool on);
     bool hideEndpoints() const { return m_choices.hideEndpoints; }
     void setHideEndpoints(bool on);
-    QVariantMap texts() const;
+    FieldTripShareTexts texts() const;
     QString shareFilePath() const { return m_shareFile ? m_shareFile->path : QString(); }
 
     /// Renders and writes the card, then opens the sheet; a failure shows shareImageError.

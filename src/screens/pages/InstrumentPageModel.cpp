@@ -56,11 +56,3 @@ bool InstrumentPageModel::closeDialog()
     setShowsDialog(false);
     return wasOpen;
 }
-
-QVariantMap InstrumentPageModel::textMap(std::initializer_list<K> keys) const
-{
-    QVariantMap map;
-    for (K key : keys)
-        map.insert(rawValue(key), text(key));
-    return map;
-}

@@ -14,7 +14,6 @@
 #include "state/ScreenModel.h"
 
 #include <QTimer>
-#include <QVariantMap>
 #include <initializer_list>
 
 class InstrumentPageModel : public ScreenModel {
@@ -50,8 +49,6 @@ protected:
     virtual void recompute(const AppState& state) = 0;
     /// Recomputes and notifies; without a state it does nothing.
     void refresh();
-    /// The texts of `keys` in the interface language by key name, for a page's `texts`.
-    QVariantMap textMap(std::initializer_list<K> keys) const;
 
 private:
     QString m_dialogName;

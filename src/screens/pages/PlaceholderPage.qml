@@ -1,5 +1,4 @@
 import QtQuick
-import Fellmark.Design
 import Fellmark.State
 import Fellmark.Pages
 

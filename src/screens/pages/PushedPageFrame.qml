@@ -13,8 +13,9 @@ import Fellmark.Design
 //                      `topPadding` under the bar and `bottomPadding` at the end
 //   overlay: [ ... ]   items over the whole page, bar included (a sheet, a dialog); they fill
 //                      the frame with `anchors.fill: parent`
-//   closeOverlay       a function that closes an open overlay and returns whether it did; the
-//                      root asks it first on Escape and Alt+Left (dismissOverlay())
+//   overlayOpen        whether the page's own sheet or dialog is open; Escape and Alt+Left
+//                      then close it first: the root's dismissOverlay() emits closeOverlay(),
+//                      which the page answers by closing it
 //   onAppeared         runs each time the page comes on screen (pushed, uncovered, tab shown)
 //   overlayShown       (read) whether anything in the overlay slot shows
 // The bar's back button emits back(); the page host answers it, and the edge swipe, by dropping
@@ -28,15 +29,21 @@ Item {
     property real sidePadding: 20
     property real topPadding: 20
     property real bottomPadding: 26
-    property var closeOverlay: null
+    property bool overlayOpen: false
     default property alias content: column.data
     property alias overlay: overlaySlot.data
     readonly property alias flickable: scroll
     readonly property bool overlayShown: overlaySlot.visibleChildren.length > 0
     signal appeared()
     signal back()
+    signal closeOverlay()
 
-    function dismissOverlay() { return root.closeOverlay ? root.closeOverlay() === true : false }
+    function dismissOverlay(): bool {
+        if (!root.overlayOpen)
+            return false
+        root.closeOverlay()
+        return true
+    }
 
     // A stack hides the pages under its top one and a hidden tab hides its stack, so a page is on
     // screen exactly while it is visible.

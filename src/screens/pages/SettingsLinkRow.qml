@@ -13,7 +13,7 @@ T.AbstractButton {
     padding: 0
     Accessible.name: text
 
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         opacity: root.down ? 0.6 : 1
         QSIcon {
             width: 22

@@ -1,12 +1,15 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Fellmark.Design
+import Fellmark.Pages
 
 // A card of preference rows: rows firstRow .. firstRow + rowCount - 1 of the settings model, 16
 // in from the card's sides, with a hairline between each two. Rows are named
 // "field.settings.<row name>" ("field.settings.theme", ...).
 FieldCard {
     id: root
-    required property var model
+    required property FieldSettingsViewModel model
     property int firstRow: 0
     property int rowCount: 0
 
@@ -18,7 +21,7 @@ FieldCard {
             Column {
                 id: entry
                 required property int index
-                readonly property int row: root.firstRow + index
+                readonly property int row: root.firstRow + entry.index
                 width: parent.width
                 QSLine {
                     visible: entry.index > 0

@@ -73,7 +73,7 @@ Item {
         id: saveDialog
         fileMode: FileDialog.SaveFile
         // No preset file: presetting one that does not exist yet warns in Qt 6.4.
-        onAccepted: model.saveCopy(selectedFile.toString())
+        onAccepted: model.saveCopy(String(saveDialog.selectedFile))
     }
     FieldAlert {
         objectName: "field.share.replace"

@@ -19,13 +19,17 @@ QString ShareSheetModel::fileName() const
     return QFileInfo(m_path).fileName();
 }
 
-QVariantMap ShareSheetModel::texts() const
+ShareSheetTexts ShareSheetModel::texts() const
 {
-    return {
-        {"saveCopy", text(K::shareSaveCopy)},   {"open", text(K::shareOpen)},
-        {"copy", text(K::copy)},                {"close", text(K::close)},
-        {"replaceTitle", text(K::shareReplaceTitle)}, {"replaceBody", text(K::shareReplaceBody)},
-        {"replace", text(K::shareReplace)},     {"cancel", text(K::cancel)},
+    return ShareSheetTexts{
+        .saveCopy = text(K::shareSaveCopy),
+        .open = text(K::shareOpen),
+        .copy = text(K::copy),
+        .close = text(K::close),
+        .replaceTitle = text(K::shareReplaceTitle),
+        .replaceBody = text(K::shareReplaceBody),
+        .replace = text(K::shareReplace),
+        .cancel = text(K::cancel),
     };
 }
 

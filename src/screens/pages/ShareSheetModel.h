@@ -7,8 +7,24 @@
 
 #include "state/ScreenModel.h"
 
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+/// The share sheet's button and confirmation texts in the interface language (ShareSheetModel.texts).
+struct ShareSheetTexts {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString saveCopy MEMBER saveCopy CONSTANT)
+    Q_PROPERTY(QString open MEMBER open CONSTANT)
+    Q_PROPERTY(QString copy MEMBER copy CONSTANT)
+    Q_PROPERTY(QString close MEMBER close CONSTANT)
+    Q_PROPERTY(QString replaceTitle MEMBER replaceTitle CONSTANT)
+    Q_PROPERTY(QString replaceBody MEMBER replaceBody CONSTANT)
+    Q_PROPERTY(QString replace MEMBER replace CONSTANT)
+    Q_PROPERTY(QString cancel MEMBER cancel CONSTANT)
+
+public:
+    QString saveCopy, open, copy, close, replaceTitle, replaceBody, replace, cancel;
+};
 
 class ShareSheetModel : public ScreenModel {
     Q_OBJECT
@@ -16,8 +32,7 @@ class ShareSheetModel : public ScreenModel {
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
     /// The file's name, for the save dialog's suggestion.
     Q_PROPERTY(QString fileName READ fileName NOTIFY pathChanged)
-    /// saveCopy, open, copy, close, replaceTitle, replaceBody, replace, cancel.
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(ShareSheetTexts texts READ texts NOTIFY textsChanged)
     /// The destination waiting for the user's yes to replace it; empty when none.
     Q_PROPERTY(QString pendingReplace READ pendingReplace NOTIFY pendingReplaceChanged)
 
@@ -27,7 +42,7 @@ public:
     QString path() const { return m_path; }
     void setPath(const QString& path);
     QString fileName() const;
-    QVariantMap texts() const;
+    ShareSheetTexts texts() const;
     QString pendingReplace() const { return m_pendingReplace; }
 
     /// The file dialog's answer (a URL or a bare path).

@@ -1,6 +1,6 @@
 // The trip detail and share pages in the real window: the share page's pills and switches change
-// the preview, the save opens our sheet and closing it clears the file; the detail page's preview
-// card and export block. No QML warning anywhere.
+// the preview, the save opens our sheet and closing it (Escape or its button) clears the file;
+// the detail page's preview card and export block. No QML warning anywhere.
 #include "QmlWindow.h"
 #include "StateFixture.h"
 
@@ -66,6 +66,12 @@ TEST(TripSharePage, PillsAndSwitchesChangeThePreviewAndSaveOpensTheSheet)
     EXPECT_LE(std::abs(probe.red() - 0xF7) + std::abs(probe.green() - 0xF1) + std::abs(probe.blue() - 0xE8), 6)
         << probe.name().toStdString();
 
+    // Escape closes the open sheet and keeps the page; the sheet's own button closes it too.
+    p.w.click("field.share.save");
+    ASSERT_TRUE(p.w.waitFor("field.share.sheet"));
+    p.w.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.share.sheet", true) == nullptr; }, 1000));
+    EXPECT_EQ(p.shell.state().currentPath().size(), 1);
     p.w.click("field.share.save");
     ASSERT_TRUE(p.w.waitFor("field.share.sheet"));
     p.w.click("field.share.sheet.close");
