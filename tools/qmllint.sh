@@ -3,19 +3,17 @@
 # configured). Qt 6.4's qmllint exits non-zero only for warning-level findings and reports
 # info-level ones (an unused import) with success, so its output is read too.
 #
-# The design system, the app shell and the field screens must have no finding: any fails the run.
-# The pushed pages are linted and their findings printed and counted, but they do not fail the run
-# yet: they landed before the lint step did, and they are being brought to zero.
+# Every module (the design system, the app shell, the field screens and the pushed pages) must
+# have no finding: any fails the run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}
-strict=(fellmark_design_qmllint fellmark_app_qmllint fellmark_field_qmllint)
-reported=(fellmark_pages_qmllint)
+modules=(fellmark_design_qmllint fellmark_app_qmllint fellmark_field_qmllint fellmark_pages_qmllint)
 
 findings() { grep -cE '^(Warning|Info|Error):' <<<"$1"; }
 
 failed=0
-for target in "${strict[@]}"; do
+for target in "${modules[@]}"; do
   output=$(cmake --build "$dir" --target "$target" 2>&1)
   status=$?
   if [ $status -ne 0 ] || [ "$(findings "$output")" -ne 0 ]; then
@@ -24,13 +22,5 @@ for target in "${strict[@]}"; do
     failed=1
   fi
 done
-for target in "${reported[@]}"; do
-  output=$(cmake --build "$dir" --target "$target" -- -k 0 2>&1)
-  count=$(findings "$output")
-  if [ "$count" -ne 0 ]; then
-    grep -E '^(Warning|Info|Error):' <<<"$output"
-    echo "qmllint: $count findings in ${target%_qmllint} (reported, not yet failing)"
-  fi
-done
-[ $failed -eq 0 ] && echo "qmllint: no findings in the design system, the app shell and the field screens"
+[ $failed -eq 0 ] && echo "qmllint: no findings in ${#modules[@]} modules"
 exit $failed
