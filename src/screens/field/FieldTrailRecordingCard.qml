@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Fellmark.Design
 
 // The controls of the active trip under the latest trip card: the note while the recording is
@@ -44,42 +43,28 @@ Column {
     // qmllint disable unqualified
     Component {
         id: recordedControls
-        RowLayout {
-            spacing: 8
-            FieldCompactButtonStyle {
-                objectName: "field.trail.pause"
-                pal: root.pal
-                text: root.pauseLabel
-                symbol: root.pauseSymbol
-                onClicked: root.togglePause(root.held)
-            }
-            FieldPrimaryButtonStyle {
-                objectName: "field.trail.finish"
-                Layout.fillWidth: true
-                pal: root.pal
-                text: root.finishLabel
-                symbol: "stop.fill"
-                onClicked: root.finish()
-            }
+        FieldTrailControlRow {
+            pal: root.pal
+            compactName: "field.trail.pause"
+            compactText: root.pauseLabel
+            compactSymbol: root.pauseSymbol
+            mainName: "field.trail.finish"
+            mainText: root.finishLabel
+            mainSymbol: "stop.fill"
+            onCompactClicked: root.togglePause(root.held)
+            onMainClicked: root.finish()
         }
     }
     Component {
         id: sampleControls
-        RowLayout {
-            spacing: 8
-            FieldCompactButtonStyle {
-                pal: root.pal
-                text: root.addNextLabel
-                symbol: "plus"
-                onClicked: root.addNext()
-            }
-            FieldPrimaryButtonStyle {
-                Layout.fillWidth: true
-                pal: root.pal
-                text: root.finishWalkLabel
-                symbol: "checkmark"
-                onClicked: root.finishWalk()
-            }
+        FieldTrailControlRow {
+            pal: root.pal
+            compactText: root.addNextLabel
+            compactSymbol: "plus"
+            mainText: root.finishWalkLabel
+            mainSymbol: "checkmark"
+            onCompactClicked: root.addNext()
+            onMainClicked: root.finishWalk()
         }
     }
     // qmllint enable unqualified
