@@ -11,6 +11,8 @@
 #include "state/AppState.h"
 #include "state/TestSwitches.h"
 
+#include "BenchMain.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -166,9 +168,5 @@ int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -10,6 +10,8 @@
 #include "state/TestSwitches.h"
 #include "state/TripListModel.h"
 
+#include "BenchMain.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QStandardPaths>
@@ -133,10 +135,6 @@ BENCHMARK(BM_DisplayNamesBySearchPerRow)->Arg(1000)->Arg(10000)->Unit(benchmark:
 int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("org.fellmark.app.*.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

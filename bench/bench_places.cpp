@@ -14,6 +14,8 @@
 #include "state/TestSwitches.h"
 #include "state/UserDefaults.h"
 
+#include "BenchMain.h"
+
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQuickItem>
@@ -225,9 +227,5 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("org.fellmark.*=false"));
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

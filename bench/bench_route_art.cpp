@@ -6,11 +6,13 @@
 #include "screens/field/FieldLatestTripCover.h"
 #include "screens/field/FieldRouteArt.h"
 
+#include "BenchMain.h"
+#include "RouteWalk.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <cmath>
 
@@ -19,20 +21,7 @@ namespace {
 constexpr double kDpr = 3;
 
 // A walk with about 2 m of GPS noise on every fix.
-QList<QSSegment> noisyWalk(int count)
-{
-    QRandomGenerator random(7);
-    QSSegment walk;
-    walk.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const double t = i * (12.0 / count);
-        const double noise = 0.00002;
-        walk.append(QSTripPoint{46.496 + 0.01 * std::sin(t) + noise * (random.generateDouble() - 0.5),
-                                9.839 + 0.015 * std::sin(1.7 * t) + noise * (random.generateDouble() - 0.5),
-                                std::nullopt, std::nullopt});
-    }
-    return {walk};
-}
+QList<QSSegment> noisyWalk(int count) { return {noisyLoop(count, 0.00002, 7, false)}; }
 
 QImage surface(QSizeF size)
 {
@@ -105,9 +94,5 @@ BENCHMARK(BM_LatestTripCover)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -8,11 +8,13 @@
 #include "screens/pages/ShareCardFile.h"
 #include "services/QSTripStats.h"
 
+#include "BenchMain.h"
+#include "RouteWalk.h"
+
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -22,20 +24,11 @@ namespace {
 // A loop of `count` points; `jitter` degrees of noise on each (2e-5 is about 2 m).
 QSTrip walk(int count, double jitter)
 {
-    QRandomGenerator random(11);
-    QSSegment points;
-    points.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const double t = i * (12.0 / count);
-        points.append(QSTripPoint{46.496 + 0.01 * std::sin(t) + jitter * (random.generateDouble() - 0.5),
-                                  9.839 + 0.015 * std::sin(1.7 * t) + jitter * (random.generateDouble() - 0.5),
-                                  1800 + 200 * std::sin(t), std::nullopt});
-    }
     QSTrip trip;
     trip.id = QStringLiteral("bench");
     trip.source = QStringLiteral("recorded");
     trip.startedAt = QStringLiteral("2024-03-05T08:00:00Z");
-    trip.segments = {points};
+    trip.segments = {noisyLoop(count, jitter, 11, true)};
     return trip;
 }
 
@@ -94,9 +87,5 @@ BENCHMARK(BM_PreviewDpr2)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -14,6 +14,8 @@
 #include "state/AppState.h"
 #include "state/TestSwitches.h"
 
+#include "BenchMain.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QStandardPaths>
@@ -181,11 +183,7 @@ BENCHMARK(BM_FixWhileRecordingAtTheCap)->UseManualTime()->Unit(benchmark::kMicro
 int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
     // A trace line per fix (and per re-anchoring) would flood the report; writing it is the logger's cost.
     QLoggingCategory::setFilterRules(QStringLiteral("org.fellmark.app.*.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

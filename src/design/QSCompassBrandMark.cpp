@@ -1,5 +1,7 @@
 #include "design/QSCompassBrandMark.h"
 
+#include "design/QSPaintedProperty.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -78,14 +80,7 @@ void QSCompassBrandMark::paint(QPainter* painter)
     paintBrandMark(*painter, QPointF((width() - side) / 2, (height() - side) / 2), side, m_palette);
 }
 
-void QSCompassBrandMark::setPal(const QSPalette& v)
-{
-    if (v == m_palette)
-        return;
-    m_palette = v;
-    emit changed();
-    update();
-}
+void QSCompassBrandMark::setPal(const QSPalette& v) { setPaintedProperty(*this, &QSCompassBrandMark::changed, m_palette, v); }
 
 void QSCompassBrandMark::setSize(double v)
 {

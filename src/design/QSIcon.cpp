@@ -1,5 +1,7 @@
 #include "design/QSIcon.h"
 
+#include "design/QSPaintedProperty.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -116,23 +118,8 @@ void QSIcon::paint(QPainter* painter)
               window() ? window()->effectiveDevicePixelRatio() : 1.0);
 }
 
-void QSIcon::setName(const QString& v)
-{
-    if (v == m_name)
-        return;
-    m_name = v;
-    emit changed();
-    update();
-}
-
-void QSIcon::setColor(const QColor& v)
-{
-    if (v == m_color)
-        return;
-    m_color = v;
-    emit changed();
-    update();
-}
+void QSIcon::setName(const QString& v) { setPaintedProperty(*this, &QSIcon::changed, m_name, v); }
+void QSIcon::setColor(const QColor& v) { setPaintedProperty(*this, &QSIcon::changed, m_color, v); }
 
 void QSIcon::setSize(double v)
 {
@@ -144,11 +131,4 @@ void QSIcon::setSize(double v)
     update();
 }
 
-void QSIcon::setWeight(int v)
-{
-    if (v == m_weight)
-        return;
-    m_weight = v;
-    emit changed();
-    update();
-}
+void QSIcon::setWeight(int v) { setPaintedProperty(*this, &QSIcon::changed, m_weight, v); }

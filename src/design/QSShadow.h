@@ -8,6 +8,8 @@
 // The pure painter (paintShadow) is shared by the item and the tests. Sizes are logical pixels.
 // Thread rule: paintShadow is pure; the item lives on the GUI thread.
 
+#include "design/QSPaintedProperty.h"
+
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
@@ -64,11 +66,7 @@ signals:
 private:
     template <typename T> void set(T& field, const T& value)
     {
-        if (field == value)
-            return;
-        field = value;
-        emit styleChanged();
-        update();
+        setPaintedProperty(*this, &QSShadow::styleChanged, field, value);
     }
     QSShadowStyle m_style;
 };

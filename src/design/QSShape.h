@@ -8,6 +8,8 @@
 // no sudden change of curvature; the corner still ends within `radius` * 1.28 of the vertex.
 // Sizes are logical pixels. Thread rule: paintShape is pure; the item lives on the GUI thread.
 
+#include "design/QSPaintedProperty.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
@@ -80,11 +82,7 @@ signals:
 private:
     template <typename T> void set(T& field, const T& value)
     {
-        if (field == value)
-            return;
-        field = value;
-        emit styleChanged();
-        update();
+        setPaintedProperty(*this, &QSShape::styleChanged, field, value);
     }
     QSShapeStyle m_style;
 };

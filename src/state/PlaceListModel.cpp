@@ -2,21 +2,10 @@
 
 #include "state/AppState.h"
 
-PlaceListModel::PlaceListModel(AppState* state, QObject* parent) : RecordListModel(state, parent)
+PlaceListModel::PlaceListModel(AppState* state, QObject* parent) : RecordListModel(state, DisplayNameRole, parent)
 {
-    start(state->places());
-    m_targetId = state->targetIdText();
-    m_language = state->languageText();
-    connect(state, &AppState::placesChanged, this, [this] { follow(this->state()->places(), DisplayNameRole); });
-    connect(state, &AppState::placeChanged, this, &PlaceListModel::rowEdited);
-    connect(state, &AppState::targetIdChanged, this, [this] {
-        const QString previous = std::exchange(m_targetId, this->state()->targetIdText());
-        idsChanged({previous, m_targetId}, IsTargetRole);
-    });
-    connect(state, &AppState::prefsChanged, this, [this] {
-        if (std::exchange(m_language, this->state()->languageText()) != m_language)
-            allRowsChanged(DisplayNameRole);
-    });
+    followList(&AppState::places, &AppState::placesChanged, &AppState::placeChanged);
+    followMarkedId(m_targetId, &AppState::targetIdText, &AppState::targetIdChanged, IsTargetRole);
 }
 
 QHash<int, QByteArray> PlaceListModel::roleNames() const
@@ -28,15 +17,12 @@ QHash<int, QByteArray> PlaceListModel::roleNames() const
 
 QSPlace PlaceListModel::at(int row) const
 {
-    const QSPlace* found = recordAt(state()->places(), row);
-    return found ? *found : QSPlace{};
+    return copyAt(state()->places(), row);
 }
 
 QVariant PlaceListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const QSPlace* found = recordAt(state()->places(), index.row());
+    const QSPlace* found = recordAt(state()->places(), index);
     if (!found)
         return {};
     const QSPlace& place = *found;

@@ -41,5 +41,4 @@ public:
 
 private:
     QString m_targetId;
-    QString m_language;
 };

@@ -2,7 +2,14 @@
 
 #include "state/AppState.h"
 
-RecordListModel::RecordListModel(AppState* state, QObject* parent) : QAbstractListModel(parent), m_state(state) {}
+RecordListModel::RecordListModel(AppState* state, int displayNameRole, QObject* parent)
+    : QAbstractListModel(parent), m_state(state), m_displayNameRole(displayNameRole), m_language(state->languageText())
+{
+    connect(state, &AppState::prefsChanged, this, [this] {
+        if (std::exchange(m_language, this->state()->languageText()) != m_language)
+            allRowsChanged(m_displayNameRole);
+    });
+}
 
 AppState* RecordListModel::state() const { return m_state; }
 
@@ -11,9 +18,7 @@ int RecordListModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_ids.size());
 }
 
-void RecordListModel::startIds(QList<QString> ids) { m_ids = std::move(ids); }
-
-void RecordListModel::followIds(QList<QString> ids, int displayNameRole)
+void RecordListModel::followIds(QList<QString> ids)
 {
     const qsizetype before = m_ids.size();
     const qsizetype after = ids.size();
@@ -49,7 +54,7 @@ void RecordListModel::followIds(QList<QString> ids, int displayNameRole)
     // Unnamed records are numbered by position: the rows behind the change may be numbered anew.
     const qsizetype firstBehind = prefix + inserted;
     if ((removed == 0 || inserted == 0) && firstBehind < after)
-        emit dataChanged(index(int(firstBehind)), index(int(after - 1)), {displayNameRole});
+        emit dataChanged(index(int(firstBehind)), index(int(after - 1)), {m_displayNameRole});
     if (before != after)
         emit countChanged();
 }

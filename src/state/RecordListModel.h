@@ -6,7 +6,10 @@
 //     from one place are inserted or removed in one step (an import of 10,000 items is one insert);
 //     any other change of the ids is one reset; rows whose numbering may have moved get one
 //     dataChanged for their display name; the same ids again give one dataChanged for all rows;
-//   - one record changed in place (placeChanged/tripChanged): exactly one dataChanged of that row.
+//   - one record changed in place (placeChanged/tripChanged): exactly one dataChanged of that row;
+//   - a marked id changed (the target, the active or the selected trip): the rows of the old and
+//     the new id change in that role;
+//   - the interface language changed: every row changes in its display name.
 // Thread rule: main thread, like AppState.
 
 #include <QAbstractListModel>
@@ -14,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <utility>
 
 class AppState;
 
@@ -35,30 +39,43 @@ signals:
     void countChanged();
 
 protected:
-    RecordListModel(AppState* state, QObject* parent);
+    /// Rows number unnamed records by position in the interface language: a change of position or
+    /// of language changes `displayNameRole`.
+    RecordListModel(AppState* state, int displayNameRole, QObject* parent);
     AppState* state() const;
     bool validRow(int row) const { return row >= 0 && row < m_ids.size(); }
 
-    /// The rows as the model starts, before any view is attached.
-    template <typename Record> void start(const QList<Record>& now) { startIds(idsOf(now)); }
-    /// The record of the state's list shown in `row`, or nullptr. While the views are being told of
-    /// a change the state's list is already the new one: the row's id finds its record.
+    /// Starts the rows from the state's list read by `list` and follows it: `listChanged` brings the
+    /// rows in line with the new list, `recordChanged(row)` changes exactly that row.
+    template <typename Record, typename ListChanged, typename RecordChanged>
+    void followList(const QList<Record>& (AppState::*list)() const, ListChanged listChanged,
+                    RecordChanged recordChanged);
+    /// Rows that say whether they hold the record with the state's id read by `id` (the target, the
+    /// active trip): `held` keeps that id, and when `idChanged` fires the rows of the old and the
+    /// new id change in `role`.
+    template <typename IdGetter, typename IdChanged>
+    void followMarkedId(QString& held, IdGetter id, IdChanged idChanged, int role);
+
+    /// The record of the state's list shown at a valid `index`, or nullptr. While the views are
+    /// being told of a change the state's list is already the new one: the row's id finds its record.
+    template <typename Record> const Record* recordAt(const QList<Record>& list, const QModelIndex& index) const;
+    /// A copy of the record shown in `row`; an empty record outside the rows.
+    template <typename Record> Record copyAt(const QList<Record>& list, int row) const;
+
+private:
+    template <typename Record> static QList<QString> idsOf(const QList<Record>& records);
     template <typename Record> const Record* recordAt(const QList<Record>& list, int row) const;
-    /// Brings the rows in line with `now`, the state's list after a change of the whole list.
-    template <typename Record> void follow(const QList<Record>& now, int displayNameRole);
     /// One record changed in place.
     void rowEdited(int row);
     /// The rows whose record has one of these ids change in `role`.
     void idsChanged(const QStringList& ids, int role);
     /// Every row changes in `role`.
     void allRowsChanged(int role);
-
-private:
-    template <typename Record> static QList<QString> idsOf(const QList<Record>& records);
-    void startIds(QList<QString> ids);
-    void followIds(QList<QString> ids, int displayNameRole);
+    void followIds(QList<QString> ids);
     QPointer<AppState> m_state;
     QList<QString> m_ids;
+    int m_displayNameRole;
+    QString m_language;
 };
 
 template <typename Record> QList<QString> RecordListModel::idsOf(const QList<Record>& records)
@@ -83,7 +100,35 @@ template <typename Record> const Record* RecordListModel::recordAt(const QList<R
     return nullptr;
 }
 
-template <typename Record> void RecordListModel::follow(const QList<Record>& now, int displayNameRole)
+template <typename Record, typename ListChanged, typename RecordChanged>
+void RecordListModel::followList(const QList<Record>& (AppState::*list)() const, ListChanged listChanged,
+                                 RecordChanged recordChanged)
 {
-    followIds(idsOf(now), displayNameRole);
+    m_ids = idsOf((state()->*list)());
+    connect(state(), listChanged, this, [this, list] { followIds(idsOf((state()->*list)())); });
+    connect(state(), recordChanged, this, &RecordListModel::rowEdited);
+}
+
+template <typename IdGetter, typename IdChanged>
+void RecordListModel::followMarkedId(QString& held, IdGetter id, IdChanged idChanged, int role)
+{
+    held = (state()->*id)();
+    connect(state(), idChanged, this, [this, &held, id, role] {
+        const QString previous = std::exchange(held, (state()->*id)());
+        idsChanged({previous, held}, role);
+    });
+}
+
+template <typename Record>
+const Record* RecordListModel::recordAt(const QList<Record>& list, const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return nullptr;
+    return recordAt(list, index.row());
+}
+
+template <typename Record> Record RecordListModel::copyAt(const QList<Record>& list, int row) const
+{
+    const Record* found = recordAt(list, row);
+    return found ? *found : Record{};
 }

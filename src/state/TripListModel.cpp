@@ -2,26 +2,11 @@
 
 #include "state/AppState.h"
 
-TripListModel::TripListModel(AppState* state, QObject* parent) : RecordListModel(state, parent)
+TripListModel::TripListModel(AppState* state, QObject* parent) : RecordListModel(state, DisplayNameRole, parent)
 {
-    start(state->trips());
-    m_activeTripId = state->activeTripIdText();
-    m_selectedTripId = state->selectedTripIdText();
-    m_language = state->languageText();
-    connect(state, &AppState::tripsChanged, this, [this] { follow(this->state()->trips(), DisplayNameRole); });
-    connect(state, &AppState::tripChanged, this, &TripListModel::rowEdited);
-    connect(state, &AppState::activeTripIdChanged, this, [this] {
-        const QString previous = std::exchange(m_activeTripId, this->state()->activeTripIdText());
-        idsChanged({previous, m_activeTripId}, IsActiveRole);
-    });
-    connect(state, &AppState::selectedTripIdChanged, this, [this] {
-        const QString previous = std::exchange(m_selectedTripId, this->state()->selectedTripIdText());
-        idsChanged({previous, m_selectedTripId}, IsSelectedRole);
-    });
-    connect(state, &AppState::prefsChanged, this, [this] {
-        if (std::exchange(m_language, this->state()->languageText()) != m_language)
-            allRowsChanged(DisplayNameRole);
-    });
+    followList(&AppState::trips, &AppState::tripsChanged, &AppState::tripChanged);
+    followMarkedId(m_activeTripId, &AppState::activeTripIdText, &AppState::activeTripIdChanged, IsActiveRole);
+    followMarkedId(m_selectedTripId, &AppState::selectedTripIdText, &AppState::selectedTripIdChanged, IsSelectedRole);
 }
 
 QHash<int, QByteArray> TripListModel::roleNames() const
@@ -35,15 +20,12 @@ QHash<int, QByteArray> TripListModel::roleNames() const
 
 QSTrip TripListModel::at(int row) const
 {
-    const QSTrip* found = recordAt(state()->trips(), row);
-    return found ? *found : QSTrip{};
+    return copyAt(state()->trips(), row);
 }
 
 QVariant TripListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const QSTrip* found = recordAt(state()->trips(), index.row());
+    const QSTrip* found = recordAt(state()->trips(), index);
     if (!found)
         return {};
     const QSTrip& trip = *found;

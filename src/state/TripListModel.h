@@ -53,5 +53,4 @@ public:
 private:
     QString m_activeTripId;
     QString m_selectedTripId;
-    QString m_language;
 };

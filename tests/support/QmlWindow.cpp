@@ -49,6 +49,8 @@ bool shownWithAncestors(const QQuickItem* item)
     return true;
 }
 
+}  // namespace
+
 QQuickItem* findIn(QQuickItem* item, const QString& name, bool visibleOnly)
 {
     if (visibleOnly && !item->isVisible())
@@ -60,7 +62,6 @@ QQuickItem* findIn(QQuickItem* item, const QString& name, bool visibleOnly)
             return found;
     return nullptr;
 }
-}  // namespace
 
 QStringList& QmlWindow::warnings()
 {

@@ -30,6 +30,10 @@
 #include <functional>
 #include <memory>
 
+/// The first item of that objectName in `item`'s tree, `item` included; with visibleOnly, only
+/// among items that are visible with all their ancestors from `item` down.
+QQuickItem* findIn(QQuickItem* item, const QString& name, bool visibleOnly);
+
 class QmlWindow {
 public:
     /// An own engine and window, for documents loaded with load() or loadUrl().

@@ -1,5 +1,6 @@
 #include "screens/field/FieldCompassDial.h"
 
+#include "design/QSPaintedProperty.h"
 #include "design/QSType.h"
 
 #include <QFontMetricsF>
@@ -277,21 +278,13 @@ void FieldCompassDial::geometryChange(const QRectF& newGeometry, const QRectF& o
 
 template <typename T> void FieldCompassDial::setInput(T& field, const T& value)
 {
-    if (field == value)
-        return;
-    field = value;
-    emit inputChanged();
-    update();
+    setPaintedProperty(*this, &FieldCompassDial::inputChanged, field, value);
 }
 
 void FieldCompassDial::setPal(const QSPalette& v)
 {
-    if (v == m_palette)
-        return;
-    m_palette = v;
-    m_rings->set(m_side, m_palette);
-    emit palChanged();
-    update();
+    if (setPaintedProperty(*this, &FieldCompassDial::palChanged, m_palette, v))
+        m_rings->set(m_side, m_palette);
 }
 
 void FieldCompassDial::setSide(double v)

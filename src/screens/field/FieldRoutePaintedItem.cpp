@@ -1,5 +1,6 @@
 #include "screens/field/FieldRoutePaintedItem.h"
 
+#include "design/QSPaintedProperty.h"
 #include "design/QSShape.h"
 
 #include <QCache>
@@ -96,61 +97,29 @@ FieldRoutePaintedItem::FieldRoutePaintedItem(QQuickItem* parent) : QQuickPainted
     setAntialiasing(true);
 }
 
-void FieldRoutePaintedItem::changed()
-{
-    emit pictureChanged();
-    update();
-}
-
 void FieldRoutePaintedItem::setRoute(const FieldRouteData& v)
 {
     if (v == m_route)  // same storage compares in O(1); otherwise by content
         return;
     m_route = v;
-    m_routeHash = qHash(m_route.segments);
-    changed();
+    m_routeHash = qHash(m_route.segments);  // before anyone hears of the new route
+    emit pictureChanged();
+    update();
 }
 
-void FieldRoutePaintedItem::setPal(const QSPalette& v)
+template <typename T> void FieldRoutePaintedItem::set(T& field, const T& value)
 {
-    if (v == m_palette)
-        return;
-    m_palette = v;
-    changed();
+    setPaintedProperty(*this, &FieldRoutePaintedItem::pictureChanged, field, value);
 }
 
+void FieldRoutePaintedItem::setPal(const QSPalette& v) { set(m_palette, v); }
 void FieldRoutePaintedItem::setLanguage(const QString& v)
 {
-    const Lang lang = fromRawValue<Lang>(QStringView(v)).value_or(Lang::zh);
-    if (lang == m_lang)
-        return;
-    m_lang = lang;
-    changed();
+    set(m_lang, fromRawValue<Lang>(QStringView(v)).value_or(Lang::zh));
 }
-
-void FieldRoutePaintedItem::setRouteColor(const QColor& v)
-{
-    if (v == m_routeColor)
-        return;
-    m_routeColor = v;
-    changed();
-}
-
-void FieldRoutePaintedItem::setShowsEndpoints(bool v)
-{
-    if (v == m_showsEndpoints)
-        return;
-    m_showsEndpoints = v;
-    changed();
-}
-
-void FieldRoutePaintedItem::setClipRadius(double v)
-{
-    if (v == m_clipRadius)
-        return;
-    m_clipRadius = v;
-    changed();
-}
+void FieldRoutePaintedItem::setRouteColor(const QColor& v) { set(m_routeColor, v); }
+void FieldRoutePaintedItem::setShowsEndpoints(bool v) { set(m_showsEndpoints, v); }
+void FieldRoutePaintedItem::setClipRadius(double v) { set(m_clipRadius, v); }
 
 void FieldRoutePaintedItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {

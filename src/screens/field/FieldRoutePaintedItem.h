@@ -93,7 +93,7 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
-    void changed();
+    template <typename T> void set(T& field, const T& value);
 
     FieldRouteData m_route;
     size_t m_routeHash = 0;

@@ -1,6 +1,7 @@
 #include "screens/pages/FieldTripCoverArt.h"
 
 #include "design/FieldRidgePicture.h"
+#include "design/QSPaintedProperty.h"
 #include "design/QSShape.h"
 #include "screens/field/FieldRouteArt.h"
 
@@ -57,11 +58,7 @@ FieldTripCoverArt::FieldTripCoverArt(QQuickItem* parent) : FieldRoutePaintedItem
 
 void FieldTripCoverArt::setSample(bool sample)
 {
-    if (sample == m_sample)
-        return;
-    m_sample = sample;
-    emit pictureChanged();
-    update();
+    setPaintedProperty(*this, &FieldTripCoverArt::pictureChanged, m_sample, sample);
 }
 
 void FieldTripCoverArt::paintPicture(QPainter& painter, QSizeF size) const

@@ -1,5 +1,6 @@
 #include "screens/pages/SunChartView.h"
 
+#include "design/QSPaintedProperty.h"
 #include "design/QSType.h"
 
 #include <QFontMetricsF>
@@ -100,7 +101,6 @@ void paintSunChart(QPainter& painter, QSizeF size, const QSPalette& palette, boo
 SunChartView::SunChartView(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    connect(this, &SunChartView::changed, this, [this] { update(); });
 }
 
 void SunChartView::paint(QPainter* painter)
@@ -108,30 +108,13 @@ void SunChartView::paint(QPainter* painter)
     paintSunChart(*painter, size(), m_palette, m_showsSunDisc, m_texts);
 }
 
-void SunChartView::setPal(const QSPalette& palette)
+template <typename T> void SunChartView::set(T& field, const T& value)
 {
-    if (m_palette == palette)
-        return;
-    m_palette = palette;
-    emit changed();
+    setPaintedProperty(*this, &SunChartView::changed, field, value);
 }
 
-void SunChartView::setShowsSunDisc(bool shows)
-{
-    if (m_showsSunDisc == shows)
-        return;
-    m_showsSunDisc = shows;
-    emit changed();
-}
-
-void SunChartView::setText(QString& field, const QString& text)
-{
-    if (field == text)
-        return;
-    field = text;
-    emit changed();
-}
-
-void SunChartView::setEastLabel(const QString& text) { setText(m_texts.east, text); }
-void SunChartView::setWestLabel(const QString& text) { setText(m_texts.west, text); }
-void SunChartView::setElevationLabel(const QString& text) { setText(m_texts.elevation, text); }
+void SunChartView::setPal(const QSPalette& palette) { set(m_palette, palette); }
+void SunChartView::setShowsSunDisc(bool shows) { set(m_showsSunDisc, shows); }
+void SunChartView::setEastLabel(const QString& text) { set(m_texts.east, text); }
+void SunChartView::setWestLabel(const QString& text) { set(m_texts.west, text); }
+void SunChartView::setElevationLabel(const QString& text) { set(m_texts.elevation, text); }

@@ -91,7 +91,7 @@ signals:
     void changed();
 
 private:
-    void setText(QString& field, const QString& text);
+    template <typename T> void set(T& field, const T& value);
     QSPalette m_palette = QSPalette::light();
     bool m_showsSunDisc = false;
     SunChartTexts m_texts;

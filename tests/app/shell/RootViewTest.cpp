@@ -60,19 +60,6 @@ QQuickItem* rootLayer(QQuickItem* item)
     return item;
 }
 
-/// The first item of that objectName in `item`'s tree, shown or not.
-QQuickItem* findIn(QQuickItem* item, const QString& name, bool visibleOnly)
-{
-    if (visibleOnly && !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findIn(child, name, visibleOnly))
-            return found;
-    return nullptr;
-}
-
 /// The opacity an item is drawn with: its own times that of every item above it.
 double drawnOpacity(const QQuickItem* item)
 {

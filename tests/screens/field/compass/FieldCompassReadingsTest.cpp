@@ -1,5 +1,6 @@
 // The home screen's readings as tables: dial size, heading, relative bearing, dial inputs, the
 // readout texts, the bottom rows and the copy outcome.
+#include "RecordBuilders.h"
 #include "screens/field/FieldCompassReadings.h"
 
 #include <cmath>
@@ -14,15 +15,6 @@ const QString dash = QStringLiteral("—");
 HeadingInputs sample(QSNorth north = QSNorth::trueNorth) { return {true, std::nullopt, 254, north}; }
 HeadingInputs live(double heading, QSNorth north = QSNorth::trueNorth) { return {false, heading, 254, north}; }
 HeadingInputs none() { return {false, std::nullopt, 254, QSNorth::trueNorth}; }
-
-LocationFix fixAt(double lat, double lon)
-{
-    LocationFix fix;
-    fix.lat = lat;
-    fix.lon = lon;
-    fix.horizontalAccuracy = 5;
-    return fix;
-}
 
 TEST(FieldCompassReadings, DialSideAndReadoutWidth)
 {

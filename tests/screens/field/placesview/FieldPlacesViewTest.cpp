@@ -1,35 +1,19 @@
 // The places tab in the app's real window, off screen, over isolated storage: no QML warning, the
 // rows under their identifiers with their texts, taps, the menu, the route rows, and only the rows
 // on screen built.
-#include "QmlWindow.h"
-#include "StateFixture.h"
-#include "app/AppShell.h"
+#include "AppWindow.h"
 
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Window {
-    explicit Window(StateFixture& f)
-        : shell(std::make_unique<AppShell>(f.setup())), ui(shell->engine(), [this] { return shell->load(); })
-    {
-    }
-    AppState& state() { return shell->state(); }
-    QQuickItem* find(const QString& name) const { return ui.find(name, true); }
-    QString text(const QString& name) const
-    {
-        QQuickItem* item = find(name);
-        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
-    }
+struct Window : AppWindow {
+    using AppWindow::AppWindow;
     /// Lets bindings, the list's layout and a frame catch up.
     void settle() const { QTest::qWait(50); }
-
-    std::unique_ptr<AppShell> shell;
-    QmlWindow ui;
 };
 
 QSPlace placeAt(const char* id, const char* name, double lat, double lon)
@@ -40,14 +24,9 @@ QSPlace placeAt(const char* id, const char* name, double lat, double lon)
     return p;
 }
 
-struct PlacesView : ::testing::Test {
-    PlacesView() { qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8()); }
-    QTemporaryDir runtime;
-};
-
 }  // namespace
 
-TEST_F(PlacesView, TargetCardAndRowsShowTheirTextsAndActOnTap)
+TEST(PlacesView, TargetCardAndRowsShowTheirTextsAndActOnTap)
 {
     StateFixture f(Env{{"QS_SAMPLE", ""}});
     f.fixedClock = false;
@@ -79,7 +58,7 @@ TEST_F(PlacesView, TargetCardAndRowsShowTheirTextsAndActOnTap)
     w.ui.expectNoWarnings();
 }
 
-TEST_F(PlacesView, MenuRenamesAndDeletesByIdAndLocationDeniedShowsOnEveryRow)
+TEST(PlacesView, MenuRenamesAndDeletesByIdAndLocationDeniedShowsOnEveryRow)
 {
     StateFixture f;
     f.fixedClock = false;
@@ -119,7 +98,7 @@ TEST_F(PlacesView, MenuRenamesAndDeletesByIdAndLocationDeniedShowsOnEveryRow)
     w.ui.expectNoWarnings();
 }
 
-TEST_F(PlacesView, EmptyPageAndRouteRows)
+TEST(PlacesView, EmptyPageAndRouteRows)
 {
     StateFixture f;
     f.fixedClock = false;
@@ -141,7 +120,7 @@ TEST_F(PlacesView, EmptyPageAndRouteRows)
     w.ui.expectNoWarnings();
 }
 
-TEST_F(PlacesView, OnlyTheRowsOnScreenAreBuilt)
+TEST(PlacesView, OnlyTheRowsOnScreenAreBuilt)
 {
     StateFixture f;
     f.fixedClock = false;
@@ -173,7 +152,7 @@ TEST_F(PlacesView, OnlyTheRowsOnScreenAreBuilt)
     w.ui.expectNoWarnings();
 }
 
-TEST_F(PlacesView, CompassHomeTargetCardAndItsButtons)
+TEST(PlacesView, CompassHomeTargetCardAndItsButtons)
 {
     StateFixture f(Env{{"QS_SAMPLE", ""}, {"QS_TAB", "home"}});
     f.fixedClock = false;

@@ -2,11 +2,9 @@
 // no QML warning, the identifiers and texts of each recording state, the buttons' operations,
 // the real file picker opened once per request, and the review dialog over its scrim (pixel
 // probes, scrim tap cancels, Import stores). Writes a screenshot of each state.
-#include "QmlWindow.h"
-#include "StateFixture.h"
+#include "AppWindow.h"
 #include "../../../services/gpx/GPXTestSupport.h"
 
-#include "app/AppShell.h"
 #include "design/QSPalette.h"
 #include "model/TextTable.h"
 #include "screens/field/FieldTrailViewModel.h"
@@ -15,7 +13,6 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,13 +25,8 @@ QString shotPath(const QString& name)
     return dir + "/" + name;
 }
 
-struct Window {
-    explicit Window(StateFixture& f)
-        : shell(std::make_unique<AppShell>(f.setup())), ui(shell->engine(), [this] { return shell->load(); })
-    {
-    }
-    QQuickItem* find(const QString& name) const { return ui.find(name, true); }
-    AppState& state() const { return shell->state(); }
+struct Window : AppWindow {
+    using AppWindow::AppWindow;
     FieldTrailViewModel* model() const
     {
         QQuickItem* slot = ui.find("field.trail.importSlot");
@@ -54,13 +46,6 @@ struct Window {
         return nullptr;
     }
     void tap(QQuickItem* item) { ui.clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2))); }
-    std::unique_ptr<AppShell> shell;
-    QmlWindow ui;
-};
-
-struct RecordView : ::testing::Test {
-    RecordView() { qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8()); }
-    QTemporaryDir runtime;
 };
 
 QSTrip storedActive(const char* id, const char* source)
@@ -76,7 +61,7 @@ int colourDistance(QColor a, QColor b)
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
-TEST_F(RecordView, RecordPauseResumeAndFinishWithALiveFix)
+TEST(RecordView, RecordPauseResumeAndFinishWithALiveFix)
 {
     StateFixture f(Env{{"QS_TAB", "trail"}});
     f.document.trips = {tripWithPoints("old", "Ridge", 3)};
@@ -117,7 +102,7 @@ TEST_F(RecordView, RecordPauseResumeAndFinishWithALiveFix)
     w.ui.expectNoWarnings();
 }
 
-TEST_F(RecordView, InterruptedUnderNoRecordAndSampleWalk)
+TEST(RecordView, InterruptedUnderNoRecordAndSampleWalk)
 {
     const struct {
         const char* name;
@@ -164,7 +149,7 @@ TEST_F(RecordView, InterruptedUnderNoRecordAndSampleWalk)
     }
 }
 
-TEST_F(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
+TEST(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
 {
     StateFixture f(Env{{"QS_TAB", "places"}});
     Window w(f);
@@ -191,7 +176,7 @@ TEST_F(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
     w.ui.expectNoWarnings();
 }
 
-TEST_F(RecordView, TheReviewDialogOverTheScreen)
+TEST(RecordView, TheReviewDialogOverTheScreen)
 {
     SKIP_WITHOUT_GPX_CORPUS();
     const struct {

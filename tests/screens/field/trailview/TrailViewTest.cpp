@@ -1,32 +1,18 @@
 // The trail screen in the app's real window, off screen: no QML warning, the identifiers and texts
 // of each state, pixel probes of the latest trip card, and a tap that opens a trip.
-#include "QmlWindow.h"
-#include "StateFixture.h"
+#include "AppWindow.h"
 
-#include "app/AppShell.h"
 #include "design/QSPalette.h"
 #include "model/TextTable.h"
-#include "screens/field/FieldRoutePaintedItem.h"
 #include "screens/field/FieldRoutePaintedItem.h"
 #include "state/MainTab.h"
 #include "state/Route.h"
 
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Window {
-    explicit Window(StateFixture& f)
-        : shell(std::make_unique<AppShell>(f.setup())), ui(shell->engine(), [this] { return shell->load(); })
-    {
-    }
-    QQuickItem* find(const QString& name) const { return ui.find(name, true); }
-    std::unique_ptr<AppShell> shell;
-    QmlWindow ui;
-};
 
 QSTrip named(QSTrip t, const char* name, const char* ended)
 {
@@ -36,19 +22,14 @@ QSTrip named(QSTrip t, const char* name, const char* ended)
     return t;
 }
 
-struct TrailView : ::testing::Test {
-    TrailView() { qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8()); }
-    QTemporaryDir runtime;
-};
-
-TEST_F(TrailView, ShowsTheLatestCardTheTotalsAndTheRowsOfALongTripInImperialUnits)
+TEST(TrailView, ShowsTheLatestCardTheTotalsAndTheRowsOfALongTripInImperialUnits)
 {
     StateFixture f(Env{{"QS_TAB", "trail"}});
     f.document.prefs.units = QSUnits::imperial;
     f.document.trips = {named(tripWithPoints("long", "", 10'000), "", "2026-06-30T10:00:00Z"),
                         named(tripWithPoints("b", "<b>x</b>", 3), "<b>x</b>", "2026-06-01T10:00:00Z"),
                         named(tripOf("c", "imported", QSTripStatus::finished), "Ridge", nullptr)};
-    Window w(f);
+    AppWindow w(f);
     AppState& state = w.shell->state();
     ASSERT_EQ(state.selectedTab(), MainTab::trail);
 
@@ -106,14 +87,14 @@ TEST_F(TrailView, ShowsTheLatestCardTheTotalsAndTheRowsOfALongTripInImperialUnit
     w.ui.expectNoWarnings();
 }
 
-TEST_F(TrailView, EmptyStateUnderNoRecordOffersOnlyTheImport)
+TEST(TrailView, EmptyStateUnderNoRecordOffersOnlyTheImport)
 {
     for (const bool noRecord : {false, true}) {
         Env env{{"QS_TAB", "trail"}};
         if (noRecord)
             env.append(std::pair<QString, QString>("QS_NORECORD", "1"));
         StateFixture f(env);
-        Window w(f);
+        AppWindow w(f);
         ASSERT_NE(w.find("field.trail.empty"), nullptr);
         EXPECT_EQ(w.find("field.trail.record") != nullptr, !noRecord);
         EXPECT_EQ(w.find("field.trip.latest"), nullptr);

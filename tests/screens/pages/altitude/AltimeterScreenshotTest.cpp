@@ -2,7 +2,7 @@
 // the reference dialog over the page, and the page without a fix.
 #include "../PageScreenshot.h"
 
-#include "../PixelDistance.h"
+#include "PixelDistance.h"
 #include "design/QSPalette.h"
 #include "model/TextTable.h"
 

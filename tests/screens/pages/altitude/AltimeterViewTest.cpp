@@ -1,9 +1,9 @@
 // The altitude page in a window: what each state shows, the profile drawn in the accent, and the
 // reference dialog over the page's scrim.
 #include "../InstrumentFixture.h"
-#include "../WindowProbes.h"
+#include "PixelDistance.h"
+#include "WindowProbes.h"
 
-#include "../PixelDistance.h"
 #include "design/QSPalette.h"
 
 #include <QQuickItem>
@@ -11,7 +11,7 @@
 
 namespace {
 
-QQuickItem* loadPage(QmlWindow& w) { return w.load("AltimeterView { pal: QSAppearance.light }", {}, {393, 852}); }
+QQuickItem* loadPage(QmlWindow& w) { return loadPhonePage(w, "AltimeterView"); }
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "../PixelDistance.h"
+#include "PixelDistance.h"
 #include "screens/pages/ElevationChartView.h"
 
 #include <QImage>

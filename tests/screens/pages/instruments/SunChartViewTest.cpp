@@ -1,4 +1,4 @@
-#include "../PixelDistance.h"
+#include "PixelDistance.h"
 #include "screens/pages/SunChartView.h"
 
 #include "design/QSType.h"

@@ -1,6 +1,7 @@
 // The sun page in the app's own window: Escape closes the details dialog, not the page.
-#include "../AppWindow.h"
-#include "../WindowProbes.h"
+#include "../InstrumentFixture.h"
+#include "AppWindow.h"
+#include "WindowProbes.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The sun page in a window: the three states, the disc drawn in sample mode only, the live marker,
 // and the details dialog.
 #include "../InstrumentFixture.h"
-#include "../WindowProbes.h"
+#include "WindowProbes.h"
 
 #include "design/QSPalette.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-QQuickItem* loadPage(QmlWindow& w) { return w.load("CelestialView { pal: QSAppearance.light }", {}, {393, 852}); }
+QQuickItem* loadPage(QmlWindow& w) { return loadPhonePage(w, "CelestialView"); }
 
 QPointF discCentre(QQuickItem* chart)
 {
