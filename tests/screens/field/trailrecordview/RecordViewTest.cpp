@@ -83,6 +83,14 @@ TEST(RecordView, RecordPauseResumeAndFinishWithALiveFix)
     ASSERT_NE(finish, nullptr);
     EXPECT_LT(colourDistance(w.ui.pixel(finish->mapToScene(QPointF(12, finish->height() / 2))),
                              QSPalette::light().accent), 40);
+    // Neither label is cut on a phone-wide window: each button has at least its natural width.
+    const auto expectLabelsWhole = [&] {
+        for (const char* id : {"field.trail.pause", "field.trail.finish"}) {
+            QQuickItem* button = w.find(id);
+            EXPECT_GE(button->width() + 0.5, button->implicitWidth()) << id;
+        }
+    };
+    expectLabelsWhole();
     w.ui.writeScreenshot(shotPath("recording_en"));
 
     w.ui.click("field.trail.pause");
@@ -91,6 +99,7 @@ TEST(RecordView, RecordPauseResumeAndFinishWithALiveFix)
     EXPECT_EQ(w.find("field.trail.pause")->property("text").toString(), "Resume recording");
     EXPECT_EQ(w.find("field.trail.pause")->property("symbol").toString(), "play.fill");
     EXPECT_NE(w.withText(::tr(Lang::en, K::recordingPausedNote)), nullptr);
+    expectLabelsWhole();
     w.ui.writeScreenshot(shotPath("paused_en"));
 
     w.ui.click("field.trail.pause");
