@@ -36,12 +36,14 @@ public:
     };
     struct WaypointContext {
         std::optional<double> lat, lon, ele;
-        std::optional<QString> time;
+        std::optional<QString> time;  ///< readable as an ISO-8601 time
+        bool timeUnreadable = false;  ///< the time given did not read: the waypoint is dropped
         QString name;
     };
     struct PointContext {
         std::optional<double> lat, lon, ele;
-        std::optional<QString> time;
+        std::optional<QString> time;  ///< readable as an ISO-8601 time
+        bool timeUnreadable = false;  ///< the time given did not read: the point is dropped
     };
 
     std::optional<TrackContext> track;
@@ -50,8 +52,8 @@ public:
     std::optional<WaypointContext> waypoint;
     std::optional<PointContext> pointContext;
     std::string textBuffer;  ///< UTF-8 character data of the current element
-    QList<QSTrip> trips;     ///< finished tracks and routes, complete records with their ids
-    QList<QSPlace> places;   ///< finished waypoints, complete records with their ids
+    QList<QSTrip> trips;     ///< finished tracks and routes, complete records but for their ids
+    QList<QSPlace> places;   ///< finished waypoints, complete records but for their ids
     GPXImportSummary summary;  ///< the counts of `trips` and `places`
 
     /// `lat` and `lon` are the raw attribute values, absent when the attribute is missing.
