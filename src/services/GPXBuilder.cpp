@@ -111,6 +111,11 @@ QString cutToCharacters(const QString& text, int count)
 
 std::string_view GPXBuilder::trimmed(std::string_view utf8)
 {
+    // Printable ASCII at both ends (most texts): no space can start there, nor end there, since a
+    // space of more than one byte ends with a byte of 0x80 or more.
+    const auto printable = [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; };
+    if (!utf8.empty() && printable(utf8.front()) && printable(utf8.back()))
+        return utf8;
     while (const std::size_t n = leadingSpace(utf8))
         utf8.remove_prefix(n);
     while (const std::size_t n = trailingSpace(utf8))

@@ -106,6 +106,9 @@ TEST(GPXImport, CollectsTracksRoutesAndWaypoints)
         {"the metadata name does not reach a route that has none of its own",
          R"(<metadata><name>File</name></metadata><rte><rtept lat="1" lon="1"/></rte>)",
          "route '' 1"},
+        {"Unicode spaces are trimmed too; other letters at either end are kept",
+         R"(<wpt lat="1" lon="1"><name>&#xA0;H&#xFC;tte&#x3000;</name></wpt><wpt lat="1" lon="1"><name>&#xE9;t&#xE9;</name></wpt>)",
+         "place 'Hütte' | place 'été'"},
         {"names are trimmed; CDATA and entities are text",
          R"(<wpt lat="1" lon="1"><name>
               <![CDATA[Tom & Jerry]]> </name></wpt><wpt lat="1" lon="1"><name>a &lt;b&gt; &#x4E2D;</name></wpt>)",
