@@ -3,10 +3,11 @@
 #include "model/ISO8601Formatter.h"
 
 #include <QTextBoundaryFinder>
-#include <QUuid>
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -47,11 +48,51 @@ std::size_t trailingSpace(std::string_view s)
     return 0;
 }
 
-std::optional<QString> timeText(std::string_view text)
+// A time text is read once, from the file's bytes, when its element ends; only a readable one
+// becomes a text, and an unreadable one marks its point to be dropped (a later time element of the
+// same point replaces both).
+void readTime(std::string_view text, std::optional<QString>& time, bool& unreadable)
 {
-    if (text.empty())
+    unreadable = !text.empty() && !sharedISO8601Formatter().read(text);
+    if (text.empty() || unreadable)
+        time.reset();
+    else  // a readable time is ASCII
+        time = QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+// The decimal in `text` when it is plain ("-46.4970000000": digits, at most one point with digits
+// after it) and short enough that its digits and the power of ten are exact doubles: one division
+// then rounds correctly, to the value from_chars gives. Coordinates and elevations are nearly
+// always of this form; anything else is left to from_chars.
+std::optional<double> plainDecimal(std::string_view text)
+{
+    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t exactLimit = std::uint64_t(1) << 53;
+    constexpr std::size_t maxDigits = 19;  // any 19 digits fit 64 bits
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at != end && *at == '-';
+    at += negative ? 1 : 0;
+    const auto isDigit = [&] { return at != end && unsigned(*at - '0') <= 9; };
+    std::uint64_t digits = 0;
+    std::size_t count = 0, fraction = 0;
+    if (!isDigit())
         return std::nullopt;
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    for (; isDigit(); ++at, ++count)
+        digits = digits * 10 + unsigned(*at - '0');
+    if (at != end && *at == '.') {
+        ++at;
+        if (!isDigit())
+            return std::nullopt;
+        for (; isDigit(); ++at, ++count, ++fraction)
+            digits = digits * 10 + unsigned(*at - '0');
+    }
+    if (at != end || count > maxDigits || digits > exactLimit || fraction >= std::size(powersOfTen))
+        return std::nullopt;
+    const double value = double(digits) / powersOfTen[fraction];
+    return negative ? -value : value;
 }
 
 QString cutToCharacters(const QString& text, int count)
@@ -66,15 +107,15 @@ QString cutToCharacters(const QString& text, int count)
     return text;
 }
 
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
 }  // namespace
 
 std::string_view GPXBuilder::trimmed(std::string_view utf8)
 {
+    // Printable ASCII at both ends (most texts): no space can start there, nor end there, since a
+    // space of more than one byte ends with a byte of 0x80 or more.
+    const auto printable = [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; };
+    if (!utf8.empty() && printable(utf8.front()) && printable(utf8.back()))
+        return utf8;
     while (const std::size_t n = leadingSpace(utf8))
         utf8.remove_prefix(n);
     while (const std::size_t n = trailingSpace(utf8))
@@ -84,6 +125,8 @@ std::string_view GPXBuilder::trimmed(std::string_view utf8)
 
 std::optional<double> GPXBuilder::readDecimal(std::string_view text)
 {
+    if (const auto value = plainDecimal(text))
+        return value;
     // A leading plus sign is a valid decimal; from_chars alone refuses it.
     if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
         text.remove_prefix(1);
@@ -132,10 +175,10 @@ void GPXBuilder::startElement(GPXElement element, std::optional<std::string_view
         break;
     case GPXElement::trkpt:
     case GPXElement::rtept:
-        pointContext = PointContext{number(lat), number(lon), std::nullopt, std::nullopt};
+        pointContext = PointContext{number(lat), number(lon), std::nullopt, std::nullopt, false};
         break;
     case GPXElement::wpt:
-        waypoint = WaypointContext{number(lat), number(lon), std::nullopt, std::nullopt, QString()};
+        waypoint = WaypointContext{number(lat), number(lon), std::nullopt, std::nullopt, false, QString()};
         break;
     default:
         break;
@@ -144,13 +187,17 @@ void GPXBuilder::startElement(GPXElement element, std::optional<std::string_view
 
 void GPXBuilder::endElement(GPXElement element)
 {
-    const std::string_view text = trimmed(textBuffer);
+    // Only the texts of ele, time and name are used; the rest is white space between elements.
+    const auto text = [this] { return trimmed(textBuffer); };
     switch (element) {
     case GPXElement::trkpt:
     case GPXElement::rtept:
         if (pointContext) {
-            const PointContext& p = *pointContext;
-            if (auto point = makePoint(p.lat, p.lon, p.ele, p.time)) {
+            PointContext& p = *pointContext;
+            // The time was read when its element ended.
+            auto point = p.timeUnreadable ? std::nullopt : makePoint(p.lat, p.lon, p.ele, std::nullopt);
+            if (point) {
+                point->time = std::move(p.time);
                 if (track)
                     appendPoint(track->currentSegment, std::move(*point));
                 else if (element == GPXElement::rtept)
@@ -184,35 +231,39 @@ void GPXBuilder::endElement(GPXElement element)
     case GPXElement::wpt:
         if (waypoint) {
             const WaypointContext& w = *waypoint;
-            if (auto point = makePoint(w.lat, w.lon, w.ele, w.time)) {
-                places.append(QSPlace{newId(), cutToCharacters(w.name, nameCharacters), point->lat,
+            const auto point = w.timeUnreadable ? std::nullopt : makePoint(w.lat, w.lon, w.ele, std::nullopt);
+            if (point) {
+                places.append(QSPlace{QString(), cutToCharacters(w.name, nameCharacters), point->lat,
                                       point->lon, point->ele, QStringLiteral("imported")});
                 summary.places = int(places.size());
                 summary.hasElevation = summary.hasElevation || point->ele.has_value();
-                summary.hasTime = summary.hasTime || point->time.has_value();
+                summary.hasTime = summary.hasTime || w.time.has_value();
             }
             waypoint.reset();
         }
         break;
     case GPXElement::ele:
         if (pointContext)
-            pointContext->ele = readDecimal(text);
+            pointContext->ele = readDecimal(text());
         else if (waypoint)
-            waypoint->ele = readDecimal(text);
+            waypoint->ele = readDecimal(text());
         break;
     case GPXElement::time:
         if (pointContext)
-            pointContext->time = timeText(text);
+            readTime(text(), pointContext->time, pointContext->timeUnreadable);
         else if (waypoint)
-            waypoint->time = timeText(text);
+            readTime(text(), waypoint->time, waypoint->timeUnreadable);
         break;
     case GPXElement::name:
         // The name of a track or route point (gpsbabel writes one on every route point) names the
         // point, not the trip it belongs to.
         if (pointContext)
             break;
-        (waypoint ? waypoint->name : track ? track->name : routeName) =
-            QString::fromUtf8(text.data(), qsizetype(text.size()));
+        {
+            const std::string_view name = text();
+            (waypoint ? waypoint->name : track ? track->name : routeName) =
+                QString::fromUtf8(name.data(), qsizetype(name.size()));
+        }
         break;
     case GPXElement::other:
         break;
@@ -242,7 +293,6 @@ void GPXBuilder::closeSegment(TrackContext& t)
 void GPXBuilder::finishTrip(const QString& kind, const QString& name, QList<QSSegment>&& segments)
 {
     QSTrip trip;
-    trip.id = newId();
     trip.name = cutToCharacters(name, nameCharacters);
     trip.status = QSTripStatus::finished;
     trip.source = QStringLiteral("imported");

@@ -24,26 +24,40 @@ constexpr std::array<std::string_view, 4> gpxNamespaces{
     "https://www.topografix.com/GPX/1/0",
 };
 
+// The GPX element a local name stands for, whatever its namespace.
+GPXElement localElement(std::string_view local)
+{
+    switch (local.size()) {
+    case 3:
+        return local == "ele" ? GPXElement::ele
+               : local == "trk" ? GPXElement::trk
+               : local == "wpt" ? GPXElement::wpt
+               : local == "rte" ? GPXElement::rte
+                                : GPXElement::other;
+    case 4:
+        return local == "time" ? GPXElement::time : local == "name" ? GPXElement::name : GPXElement::other;
+    case 5:
+        return local == "trkpt" ? GPXElement::trkpt : local == "rtept" ? GPXElement::rtept : GPXElement::other;
+    case 6:
+        return local == "trkseg" ? GPXElement::trkseg : GPXElement::other;
+    default:
+        return GPXElement::other;
+    }
+}
+
 // The GPX element an expanded expat name stands for; `other` for foreign namespaces.
 GPXElement gpxElement(std::string_view expanded)
 {
-    std::string_view local = expanded;
-    if (const auto sep = expanded.find(namespaceSeparator); sep != std::string_view::npos) {
-        const std::string_view uri = expanded.substr(0, sep);
-        bool known = false;
-        for (const std::string_view ns : gpxNamespaces)
-            known = known || uri == ns;
-        if (!known)
-            return GPXElement::other;
-        local = expanded.substr(sep + 1);
-    }
-    static constexpr std::array<std::pair<std::string_view, GPXElement>, 9> names{{
-        {"trkpt", GPXElement::trkpt}, {"ele", GPXElement::ele}, {"time", GPXElement::time},
-        {"trkseg", GPXElement::trkseg}, {"trk", GPXElement::trk}, {"rtept", GPXElement::rtept},
-        {"rte", GPXElement::rte}, {"wpt", GPXElement::wpt}, {"name", GPXElement::name},
-    }};
-    for (const auto& [text, element] : names)
-        if (local == text)
+    const auto sep = expanded.rfind(namespaceSeparator);
+    if (sep == std::string_view::npos)
+        return localElement(expanded);
+    // Most elements of a file are GPX ones: the namespace is looked at only for those.
+    const GPXElement element = localElement(expanded.substr(sep + 1));
+    if (element == GPXElement::other)
+        return element;
+    const std::string_view uri = expanded.substr(0, sep);
+    for (const std::string_view ns : gpxNamespaces)
+        if (uri == ns)
             return element;
     return GPXElement::other;
 }
@@ -58,6 +72,7 @@ constexpr int readWaitMilliseconds = 30000;
 struct ParseState {
     XML_Parser parser = nullptr;
     int depth = 0;
+    std::array<GPXElement, gpxMaxDepth + 1> open{};  ///< the element open at each level, for its end
     GPXBuilder builder;
 };
 
@@ -71,6 +86,7 @@ void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attr
         return;
     }
     const GPXElement element = gpxElement(name);
+    state.open[std::size_t(state.depth)] = element;
     if (element == GPXElement::other) {
         state.builder.startOtherElement();
         return;
@@ -79,21 +95,25 @@ void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attr
     if (element == GPXElement::trkpt || element == GPXElement::rtept || element == GPXElement::wpt) {
         // Unprefixed attributes carry no namespace, so "lat" arrives exactly as written.
         for (const XML_Char** a = attributes; *a; a += 2) {
-            const std::string_view key = a[0];
-            if (key == "lat")
-                lat = a[1];
-            else if (key == "lon")
-                lon = a[1];
+            const XML_Char* key = a[0];
+            if (key[0] == 'l' && key[1] != 0 && key[2] != 0 && key[3] == 0) {
+                if (key[1] == 'a' && key[2] == 't')
+                    lat = a[1];
+                else if (key[1] == 'o' && key[2] == 'n')
+                    lon = a[1];
+            }
         }
     }
     state.builder.startElement(element, lat, lon);
 }
 
-void XMLCALL onEnd(void* userData, const XML_Char* name)
+void XMLCALL onEnd(void* userData, const XML_Char*)
 {
     auto& state = *static_cast<ParseState*>(userData);
+    // An end tag names the element its start opened (expat checks that), so it is not matched again.
+    if (state.depth > 0 && state.depth <= gpxMaxDepth)
+        state.builder.endElement(state.open[std::size_t(state.depth)]);
     --state.depth;
-    state.builder.endElement(gpxElement(name));
 }
 
 void XMLCALL onCharacters(void* userData, const XML_Char* text, int length)

@@ -43,6 +43,9 @@ struct GPXImportSummary {
     bool hasTime = false;       ///< some trip point or waypoint has a time
 };
 
+// The trips and places carry no ids (empty texts): AppState::applyImport gives each one a fresh
+// id when the import is confirmed. An id costs more memory than a one-point track's point, and a
+// file that is reviewed and then declined needs none.
 struct GPXImportBundle {
     QList<QSTrip> trips;    ///< in the order their closing tags appear in the file
     QList<QSPlace> places;  ///< in file order

@@ -383,9 +383,10 @@ public:
     /// that an operation by id touches one record; the active trip keeps its recording. Returns
     /// how many ids changed.
     static int giveDuplicatesFreshIds(SkerryStore& store);
-    /// `incoming` with fresh ids wherever an id is already in `existing` or earlier in `incoming`.
+    /// Appends `incoming` to `list`, giving a fresh id to each appended record whose id is empty
+    /// (parsed files carry none), already in `list` or repeating one appended before it.
     template <typename Record>
-    static QList<Record> withUnusedIds(const QList<Record>& existing, QList<Record> incoming);
+    static void appendWithUnusedIds(QList<Record>& list, const QList<Record>& incoming);
 
     // ---- trips: places and target ----------------------------------------------------------------
     // Derived readings here notify through readingDependencies(), like the sensor readings.

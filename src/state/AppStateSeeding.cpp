@@ -205,12 +205,14 @@ namespace {
 
 QString freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
-// Gives each record whose id is in `taken` (or repeats one before it) a fresh id; returns how many.
+// Gives each record from index `from` on whose id is in `taken` (or repeats one before it) a fresh
+// id; returns how many.
 template <typename Record>
-int renameRepeats(QList<Record>& records, QSet<QString> taken, const std::function<void(qsizetype)>& renamed = {})
+int renameRepeats(QList<Record>& records, QSet<QString> taken, qsizetype from = 0,
+                  const std::function<void(qsizetype)>& renamed = {})
 {
     int count = 0;
-    for (qsizetype i = 0; i < records.size(); ++i) {
+    for (qsizetype i = from; i < records.size(); ++i) {
         if (!taken.contains(records.at(i).id)) {
             taken.insert(records.at(i).id);
             continue;
@@ -240,7 +242,7 @@ int AppState::giveDuplicatesFreshIds(SkerryStore& store)
             if (store.trips.at(i).id == *store.activeTripId && store.trips.at(i).status == QSTripStatus::active)
                 activeIndex = i;
     int count = renameRepeats(store.places, {});
-    count += renameRepeats(store.trips, {}, [&](qsizetype i) {
+    count += renameRepeats(store.trips, {}, 0, [&](qsizetype i) {
         if (i == activeIndex)
             store.activeTripId = store.trips.at(i).id;
     });
@@ -248,14 +250,17 @@ int AppState::giveDuplicatesFreshIds(SkerryStore& store)
 }
 
 template <typename Record>
-QList<Record> AppState::withUnusedIds(const QList<Record>& existing, QList<Record> incoming)
+void AppState::appendWithUnusedIds(QList<Record>& list, const QList<Record>& incoming)
 {
-    QSet<QString> taken;
-    for (const Record& r : existing)
+    // The empty id counts as taken, so that a record without one gets one. The ids are given in
+    // the list itself: renaming a copy of `incoming` would copy every record once more.
+    QSet<QString> taken{QString()};
+    for (const Record& r : std::as_const(list))
         taken.insert(r.id);
-    renameRepeats(incoming, std::move(taken));
-    return incoming;
+    const qsizetype first = list.size();
+    list.append(incoming);
+    renameRepeats(list, std::move(taken), first);
 }
 
-template QList<QSTrip> AppState::withUnusedIds(const QList<QSTrip>&, QList<QSTrip>);
-template QList<QSPlace> AppState::withUnusedIds(const QList<QSPlace>&, QList<QSPlace>);
+template void AppState::appendWithUnusedIds(QList<QSTrip>&, const QList<QSTrip>&);
+template void AppState::appendWithUnusedIds(QList<QSPlace>&, const QList<QSPlace>&);

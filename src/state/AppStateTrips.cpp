@@ -96,16 +96,16 @@ void AppState::applyImport(const GPXImportBundle& bundle)
 {
     // One change per list however many items came: views insert the new rows in one step.
     setPreviewTrip(std::nullopt);
-    // The same bundle applied twice (or ids that are already stored) must not repeat an id.
+    // Parsed records come without ids; the same bundle applied twice (or ids that are already
+    // stored) must not repeat one either.
     if (!bundle.trips.isEmpty()) {
-        const QList<QSTrip> trips = withUnusedIds(m_trips, bundle.trips);
-        m_trips.append(trips);
+        appendWithUnusedIds(m_trips, bundle.trips);
         emit tripsChanged();
         persist();
-        setSelectedTripId(trips.constLast().id);
+        setSelectedTripId(m_trips.constLast().id);
     }
     if (!bundle.places.isEmpty()) {
-        m_places.append(withUnusedIds(m_places, bundle.places));
+        appendWithUnusedIds(m_places, bundle.places);
         emit placesChanged();
         persist();
     }

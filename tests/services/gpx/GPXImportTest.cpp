@@ -1,14 +1,19 @@
 #include "GPXTestSupport.h"
 
 #include "model/ISO8601Formatter.h"
+#include "services/GPXBuilder.h"
 #include "services/GPXExport.h"
 #include "services/GPXImport.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <string>
 
 using gpxtest::picture;
 
@@ -67,6 +72,13 @@ TEST(GPXImport, CollectsTracksRoutesAndWaypoints)
             <trkpt lat="1" lon="1"><time>yesterday</time></trkpt>
             <trkpt lat="1" lon="1"><time></time></trkpt><trkpt lat="1" lon="1"/></trkseg></trk>)",
          "track '' 4"},
+        {"a point's last time element is the one that counts, readable or not",
+         R"(<trk><trkseg><trkpt lat="1" lon="1"><time>soon</time><time>2024-05-01T08:30:00Z</time></trkpt>
+            <trkpt lat="2" lon="2"><time>2024-05-01T08:30:00Z</time><time>soon</time></trkpt>
+            <trkpt lat="3" lon="3"><time>soon</time><time/></trkpt></trkseg></trk>
+            <wpt lat="1" lon="1"><time>soon</time><time>2024-05-01T08:30:00Z</time></wpt>
+            <wpt lat="1" lon="1"><time>2024-05-01T08:30:00Z</time><time>soon</time></wpt>)",
+         "track '' 2 | place ''"},
         {"a segment whose points were all dropped disappears",
          R"(<trk><trkseg><trkpt lat="1" lon="1"/><trkpt lat="2" lon="2"/><trkpt lat="3" lon="3"/></trkseg>
             <trkseg><trkpt lat="99" lon="1"/></trkseg><trkseg/></trk>)",
@@ -94,6 +106,9 @@ TEST(GPXImport, CollectsTracksRoutesAndWaypoints)
         {"the metadata name does not reach a route that has none of its own",
          R"(<metadata><name>File</name></metadata><rte><rtept lat="1" lon="1"/></rte>)",
          "route '' 1"},
+        {"Unicode spaces are trimmed too; other letters at either end are kept",
+         R"(<wpt lat="1" lon="1"><name>&#xA0;H&#xFC;tte&#x3000;</name></wpt><wpt lat="1" lon="1"><name>&#xE9;t&#xE9;</name></wpt>)",
+         "place 'Hütte' | place 'été'"},
         {"names are trimmed; CDATA and entities are text",
          R"(<wpt lat="1" lon="1"><name>
               <![CDATA[Tom & Jerry]]> </name></wpt><wpt lat="1" lon="1"><name>a &lt;b&gt; &#x4E2D;</name></wpt>)",
@@ -108,6 +123,34 @@ TEST(GPXImport, CollectsTracksRoutesAndWaypoints)
     };
     for (const auto& c : cases)
         EXPECT_EQ(picture(importGPXOrError(gpx(c.body))), c.expected) << c.what;
+}
+
+// Numbers read exactly as std::from_chars reads them (correctly rounded), a leading plus allowed.
+TEST(GPXImport, ReadsDecimalsAsFromCharsDoes)
+{
+    const char* const texts[] = {
+        "46.4970000000", "-9.8410000000", "0", "-0", "-0.0", "1800.5", "12000", "007.50",
+        "40.18894976936280727386474609375", "1531.4000244140625", "179.99999999999997",
+        "9007199254740992", "9007199254740993", "492193.8802647557422", "5354.534400573197048", "0.1234567890123456789", "1.0000000000000000000000001",
+        "0.0000000000000000000001", "0.00000000000000000000001", "123456789012345678.9", "1e3", "2.5E-3",
+        "-2.", ".5", "1.2.3", "1,5", "", "-", "--1", " 1", "1 ", "nan", "inf", "0x10", "12a",
+    };
+    for (const char* text : texts) {
+        const std::string_view view(text);
+        double expected = 0;
+        const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), expected);
+        const bool readable = ec == std::errc() && end == view.data() + view.size();
+        const std::optional<double> got = GPXBuilder::readDecimal(view);
+        ASSERT_EQ(got.has_value(), readable) << text;
+        if (!readable)
+            continue;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(expected)) << text;
+        if (std::isdigit(static_cast<unsigned char>(text[0]))) {
+            const std::string plus = std::string("+") + text;
+            EXPECT_EQ(GPXBuilder::readDecimal(plus), got) << plus;
+        }
+    }
+    EXPECT_EQ(GPXBuilder::readDecimal("+-1"), std::nullopt);
 }
 
 // Anything short of a complete, well-formed file without a DTD imports nothing.
@@ -183,13 +226,9 @@ TEST(GPXImport, BuildsRecordsAndSummary)
     EXPECT_FALSE(route.endedAt.has_value());
 
     const QSPlace& hut = bundle.places[0];
-    EXPECT_EQ(hut, (QSPlace{hut.id, "Hut", 46.5, 9.8, 2100.5, "imported"}));
-
-    const QRegularExpression uuid("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
-    const QSet<QString> ids{track.id, route.id, hut.id};
-    EXPECT_EQ(ids.size(), 3);
-    for (const QString& id : ids)
-        EXPECT_TRUE(uuid.match(id).hasMatch()) << id.toStdString();
+    EXPECT_EQ(hut, (QSPlace{QString(), "Hut", 46.5, 9.8, 2100.5, "imported"}));
+    // Ids are given when the import is applied, not while the file is read.
+    EXPECT_TRUE(track.id.isEmpty() && route.id.isEmpty());
 
     const GPXImportSummary& s = bundle.summary;
     EXPECT_EQ((std::array{s.tracks, s.routes, s.segments, s.points, s.places}), (std::array{1, 1, 3, 4, 1}));

@@ -369,23 +369,29 @@ TEST(StoredDocument, ApplyingTheSameImportTwiceRepeatsNoId)
     trip.name = "Ridge";
     trip.source = "imported";
     trip.kind = "track";
-    bundle.trips = {trip, trip};  // even within one bundle
+    QSTrip parsed = trip;  // as a file's import hands it over: no id yet
+    parsed.id.clear();
+    bundle.trips = {trip, trip, parsed, parsed};  // even within one bundle
     QSPlace place;
     place.id = "wpt-1";
     place.name = "Spring";
     place.source = "imported";
-    bundle.places = {place};
+    QSPlace parsedPlace = place;
+    parsedPlace.id.clear();
+    bundle.places = {place, parsedPlace};
     const qsizetype tripsBefore = state->trips().size();
     const qsizetype placesBefore = state->places().size();
     state->applyImport(bundle);
     state->applyImport(bundle);
-    ASSERT_EQ(state->trips().size(), tripsBefore + 4);
-    ASSERT_EQ(state->places().size(), placesBefore + 2);
+    ASSERT_EQ(state->trips().size(), tripsBefore + 8);
+    ASSERT_EQ(state->places().size(), placesBefore + 4);
+    EXPECT_TRUE(bundle.trips[2].id.isEmpty()) << "the bundle itself is left as it was";
     QSet<QString> tripIds, placeIds;
     for (const QSTrip& t : state->trips())
         tripIds.insert(t.id);
     for (const QSPlace& p : state->places())
         placeIds.insert(p.id);
+    EXPECT_FALSE(tripIds.contains(QString()) || placeIds.contains(QString()));
     EXPECT_EQ(tripIds.size(), state->trips().size());
     EXPECT_EQ(placeIds.size(), state->places().size());
     EXPECT_EQ(state->selectedTripId(), state->trips().constLast().id);
