@@ -50,12 +50,19 @@ Item {
         // Scrolling down minimises the tab bar, scrolling up brings it back.
         onContentYChanged: TabBarMinimizer.follow(contentY + topMargin, moving)
 
+        // Made when the tab is first shown and kept from then on: the first frame waits only for
+        // the screen it shows, and a tab shown again keeps its scroll position and view state.
         Loader {
             id: screen
             width: scroll.width
+            active: false
             sourceComponent: root.screens[root.tabIndex]
         }
     }
+
+    readonly property bool shown: ContentModel.selectedTab === root.tabIndex
+    onShownChanged: if (shown) screen.active = true
+    Component.onCompleted: if (shown) screen.active = true
 
     TopBar {
         id: bar
