@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Fellmark.Design
 import Fellmark.App
-import Fellmark.Pages
 
 // A page pushed on a tab's stack (TabStack pushes one per route): paper, and the page made from
 // the table below.
@@ -16,70 +15,28 @@ Item {
     objectName: "page." + kind
 
     // ---- The Route kind -> page table ----------------------------------------------------------
-    // One entry per route kind (Route::kindName). A page replaces its entry: put its Component here
-    // and name it in `pages`. Every page is a PushedPageFrame (Fellmark.Pages; its interface is
-    // described at the top of PushedPageFrame.qml), which draws the pinned bar, the scrolling
-    // column and its own overlays, and emits back() from its bar; this host goes back on the tab
-    // for it and for the edge swipe. Each page receives
-    //   pal       qsPalette   the palette
+    // One entry per route kind (Route::kindName): the page's file in Fellmark.Pages. Every page is
+    // a PushedPageFrame (its interface is described at the top of PushedPageFrame.qml), which
+    // draws the pinned bar, the scrolling column and its own overlays, and emits back() from its
+    // bar; this host goes back on the tab for it and for the edge swipe. A page is named by its
+    // file, not by its type, so that a page's types are loaded when it is first pushed, not
+    // before the first frame. Each page receives
+    //   pal       qsPalette   the palette (kept bound)
     //   tabIndex  int         the tab the page is pushed on
-    //   tripId    string      the route's trip (tripDetail, tripShare; declare it to receive it)
-    //   kind      string      the route kind (only the placeholder needs it)
+    //   tripId    string      the route's trip (only the kinds in `tripPages`)
+    // A kind without an entry shows the placeholder, which also receives the route kind.
     readonly property var pages: ({
-        settings: settingsPage,
-        tripDetail: tripDetailPage,
-        tripShare: tripSharePage,
-        altimeter: altimeterPage,
-        celestial: celestialPage,
-        help: helpPage,
-        privacy: privacyPage,
-        terms: termsPage
+        settings: "FieldSettingsView.qml",
+        tripDetail: "FieldTripDetailView.qml",
+        tripShare: "FieldTripShareView.qml",
+        altimeter: "AltimeterView.qml",
+        celestial: "CelestialView.qml",
+        help: "HelpView.qml",
+        privacy: "PrivacyView.qml",
+        terms: "TermsView.qml"
     })
-    // The entries bind to this file's ids. (The linter asks for "pragma ComponentBehavior: Bound"
-    // for that, but in Qt 6.4 a Loader cannot then make a bound component.)
-    // qmllint disable unqualified
-    Component {
-        id: placeholderPage
-        PlaceholderPage {
-            pal: page.pal
-            tabIndex: page.tabIndex
-            kind: page.kind
-            tripId: page.tripId
-        }
-    }
-    Component {
-        id: tripDetailPage
-        FieldTripDetailView { pal: page.pal; tabIndex: page.tabIndex; tripId: page.tripId }
-    }
-    Component {
-        id: tripSharePage
-        FieldTripShareView { pal: page.pal; tabIndex: page.tabIndex; tripId: page.tripId }
-    }
-    Component {
-        id: settingsPage
-        FieldSettingsView { pal: page.pal; tabIndex: page.tabIndex }
-    }
-    Component {
-        id: helpPage
-        HelpView { pal: page.pal; tabIndex: page.tabIndex }
-    }
-    Component {
-        id: privacyPage
-        PrivacyView { pal: page.pal; tabIndex: page.tabIndex }
-    }
-    Component {
-        id: termsPage
-        TermsView { pal: page.pal; tabIndex: page.tabIndex }
-    }
-    Component {
-        id: altimeterPage
-        AltimeterView { pal: page.pal; tabIndex: page.tabIndex }
-    }
-    Component {
-        id: celestialPage
-        CelestialView { pal: page.pal; tabIndex: page.tabIndex }
-    }
-    // qmllint enable unqualified
+    readonly property var tripPages: ["tripDetail", "tripShare"]
+    readonly property url pagesFolder: "qrc:/Fellmark/Pages/"
     // --------------------------------------------------------------------------------------------
 
     Rectangle {
@@ -89,7 +46,25 @@ Item {
     Loader {
         id: content
         anchors.fill: parent
-        sourceComponent: page.pages[page.kind] ?? null
+    }
+    Binding {
+        target: content.item
+        property: "pal"
+        value: page.pal
+        when: content.item !== null
+    }
+    Component.onCompleted: {
+        const file = page.pages[page.kind]
+        const initial = { pal: page.pal, tabIndex: page.tabIndex }
+        if (file === undefined) {
+            initial.kind = page.kind
+            initial.tripId = page.tripId
+            content.setSource(page.pagesFolder + "PlaceholderPage.qml", initial)
+            return
+        }
+        if (page.tripPages.includes(page.kind))
+            initial.tripId = page.tripId
+        content.setSource(page.pagesFolder + file, initial)
     }
 
     Connections {

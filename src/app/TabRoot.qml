@@ -1,7 +1,6 @@
 import QtQuick
 import Fellmark.Design
 import Fellmark.App
-import Fellmark.Field
 
 // The root page of a tab: the top bar (compact title, the tab's own button, settings) over the
 // tab's scrolling screen, made from the table below.
@@ -13,31 +12,18 @@ Item {
     objectName: "tabRoot." + tab.id
 
     // ---- The tab -> screen table --------------------------------------------------------------
-    // One entry per tab, in tab order (places, home, trail). A screen replaces its entry: put its
-    // Component here and name it in `screens`. Each screen receives
-    //   pal        qsPalette   the palette
+    // One entry per tab, in tab order (places, home, trail): the screen's file in Fellmark.Field.
+    // A screen is named by its file, not by its type, so that only the shown tab's types are
+    // loaded before the first frame. Each screen receives
+    //   pal        qsPalette   the palette (kept bound)
     //   flickable  Flickable   the tab's "qsPageScroll" flickable the screen lives in (for the
     //                          heading's dissolve and anything that follows the scroll)
-    //   tabIndex   int         the tab's index, when the screen needs it (ContentModel.goBack)
+    //   tabIndex   int         the tab's index, for the screens in `screensWithTabIndex`
     // and sizes itself by its implicitHeight (the flickable's content height follows it); its width
     // is the flickable's. It reads the state through its own model (`appState: AppState`).
-    readonly property list<Component> screens: [placesScreen, homeScreen, trailScreen]
-    // The entries bind to this file's ids. (The linter asks for "pragma ComponentBehavior: Bound"
-    // for that, but in Qt 6.4 a Loader cannot then make a bound component.)
-    // qmllint disable unqualified
-    Component {
-        id: placesScreen
-        FieldPlacesView { pal: root.pal; flickable: scroll }
-    }
-    Component {
-        id: homeScreen
-        FieldCompassView { pal: root.pal; flickable: scroll }
-    }
-    Component {
-        id: trailScreen
-        FieldTrailView { pal: root.pal; flickable: scroll; tabIndex: root.tabIndex }
-    }
-    // qmllint enable unqualified
+    readonly property list<string> screens: ["FieldPlacesView.qml", "FieldCompassView.qml", "FieldTrailView.qml"]
+    readonly property var screensWithTabIndex: [2]
+    readonly property url screensFolder: "qrc:/Fellmark/Field/"
     // --------------------------------------------------------------------------------------------
 
     Flickable {
@@ -50,12 +36,31 @@ Item {
         // Scrolling down minimises the tab bar, scrolling up brings it back.
         onContentYChanged: TabBarMinimizer.follow(contentY + topMargin, moving)
 
+        // Made when the tab is first shown and kept from then on: the first frame waits only for
+        // the screen it shows, and a tab shown again keeps its scroll position and view state.
         Loader {
             id: screen
             width: scroll.width
-            sourceComponent: root.screens[root.tabIndex]
         }
     }
+
+    Binding {
+        target: screen.item
+        property: "pal"
+        value: root.pal
+        when: screen.item !== null
+    }
+    readonly property bool shown: ContentModel.selectedTab === root.tabIndex
+    function makeScreen() {
+        if (screen.item !== null)
+            return
+        const initial = { pal: root.pal, flickable: scroll }
+        if (root.screensWithTabIndex.includes(root.tabIndex))
+            initial.tabIndex = root.tabIndex
+        screen.setSource(root.screensFolder + root.screens[root.tabIndex], initial)
+    }
+    onShownChanged: if (shown) makeScreen()
+    Component.onCompleted: if (shown) makeScreen()
 
     TopBar {
         id: bar

@@ -162,13 +162,13 @@ TEST(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
 {
     StateFixture f(Env{{"QS_TAB", "places"}});
     Window w(f);
-    FieldTrailViewModel* model = w.model();
-    ASSERT_NE(model, nullptr);
-    QSignalSpy picker(model, &FieldTrailViewModel::pickerRequested);
+    // The trail screen is made when its tab is first shown: a request from another tab makes it,
+    // and it must still open the picker for that very request.
+    EXPECT_EQ(w.model(), nullptr);
     w.state().requestGPXImport();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().selectedTab() == MainTab::trail; }, 1000));
-    QTest::qWait(100);
-    EXPECT_EQ(picker.count(), 1);
+    FieldTrailViewModel* model = w.model();
+    ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->showsImporter());
     QObject* layer = w.ui.find("field.trail.importSlot")->property("item").value<QObject*>();
     ASSERT_NE(layer, nullptr);
@@ -177,6 +177,16 @@ TEST(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("visible").toBool(); }, 2000));
     EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList({"GPX (*.gpx)", "XML (*.xml)"}));
     w.ui.writeScreenshot(shotPath("picker"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImporter(); }, 1000));
+
+    // The screen, made already, answers the next request (a tab change and a new counter) once.
+    QSignalSpy picker(model, &FieldTrailViewModel::pickerRequested);
+    w.state().setSelectedTab(MainTab::places);
+    w.state().requestGPXImport();
+    QTest::qWait(100);
+    EXPECT_EQ(picker.count(), 1);
+    EXPECT_TRUE(model->showsImporter());
     QMetaObject::invokeMethod(dialog, "reject");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImporter(); }, 1000));
     QTest::qWait(50);
