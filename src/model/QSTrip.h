@@ -6,6 +6,7 @@
 // A gadget, so that QML reads its plain fields (registered as the value type qsTrip by
 // Fellmark.State): the status as its stored text, absent times as "", the points only counted.
 
+#include "model/OptionalText.h"
 #include "model/QSTripPoint.h"
 #include "model/Vocabularies.h"
 
@@ -37,8 +38,8 @@ public:
     QString kind;
     QString importedFrom;
     QList<QSSegment> segments;
-    std::optional<QString> startedAt;
-    std::optional<QString> endedAt;
+    OptionalText startedAt;
+    OptionalText endedAt;
 
     QString statusText() const;
     QString startedAtText() const { return startedAt.value_or(QString()); }

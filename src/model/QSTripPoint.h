@@ -4,6 +4,9 @@
 // Equality: numbers compare as numbers (0 == -0, NaN equals nothing); texts by canonical Unicode
 // equivalence. Hashing is consistent with equality. Thread rule: a plain value.
 
+#include "model/OptionalNumber.h"
+#include "model/OptionalText.h"
+
 #include <QHashFunctions>
 #include <QString>
 #include <optional>
@@ -11,8 +14,8 @@
 struct QSTripPoint {
     double lat = 0;
     double lon = 0;
-    std::optional<double> ele;
-    std::optional<QString> time;
+    OptionalNumber ele;
+    OptionalText time;
 
     friend bool operator==(const QSTripPoint&, const QSTripPoint&);
 };

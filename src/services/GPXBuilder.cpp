@@ -273,9 +273,10 @@ void GPXBuilder::endElement(GPXElement element)
 void GPXBuilder::appendPoint(QSSegment& segment, QSTripPoint&& point)
 {
     // Segments of one file tend to be alike (a recorder splits at pauses, a route planner at
-    // legs): room for as many points as the last one held saves the growth steps.
-    if (segment.isEmpty() && m_lastSegmentSize > 1)
-        segment.reserve(m_lastSegmentSize);
+    // legs): room for as many points as the last one held saves the growth steps, and a first
+    // point gets room for itself alone (appending to an empty list would make room for two).
+    if (segment.isEmpty())
+        segment.reserve(std::max<qsizetype>(m_lastSegmentSize, 1));
     segment.append(std::move(point));
 }
 
@@ -284,6 +285,10 @@ void GPXBuilder::closeSegment(TrackContext& t)
     if (t.currentSegment.isEmpty())
         return;
     m_lastSegmentSize = t.currentSegment.size();
+    // A list grown by appending holds room for more (a single point gets room for two): give it
+    // back, since the segment is complete. Shrinking a long list is done in place.
+    if (t.currentSegment.capacity() > t.currentSegment.size())
+        t.currentSegment.squeeze();
     if (t.segments.isEmpty())
         t.segments.reserve(1);  // most tracks have one segment
     t.segments.append(std::move(t.currentSegment));

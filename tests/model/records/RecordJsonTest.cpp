@@ -196,8 +196,10 @@ TEST(RecordJson, NonFiniteNumbersAreNotWritten)
         EXPECT_FALSE(result.error().message.isEmpty());
     }
     const QSTrip trip{"t", "Walk", QSTripStatus::active, "recorded", "track", "",
-                      {{QSTripPoint{1, 2, {}, {}}, QSTripPoint{1, 2, nan, {}}}}, {}, {}};
+                      {{QSTripPoint{1, 2, {}, {}}, QSTripPoint{1, 2, -inf, {}}}}, {}, {}};
     EXPECT_FALSE(RecordJson::encode(trip).ok());
+    // An elevation has no NaN form: it reads as absent and is left out.
+    EXPECT_EQ(encoded(QSTripPoint{1, 2, nan, {}}), R"({"lat":1,"lon":2})");
 }
 
 TEST(RecordJson, TextsSurviveEscapesAndNonAsciiCharacters)
@@ -213,4 +215,47 @@ TEST(RecordJson, TextsSurviveEscapesAndNonAsciiCharacters)
     ASSERT_TRUE(escaped.ok());
     EXPECT_EQ(escaped.value().id, "A");
     EXPECT_EQ(escaped.value().name, u"\U0001F3D4"_s);
+}
+
+// A point's time and a trip's start and end are texts that may be absent: an empty text is
+// present, is written back as "", and never equals an absent one.
+TEST(RecordJson, AnEmptyTimeStaysPresentAndApartFromAnAbsentOne)
+{
+    for (const QByteArray json : {QByteArray(R"({"lat":1,"lon":2,"time":""})"), QByteArray(R"({"lat":1,"lon":2})")}) {
+        const auto point = RecordJson::decode<QSTripPoint>(json);
+        ASSERT_TRUE(point.ok()) << json.constData();
+        EXPECT_EQ(point.value().time.has_value(), json.contains("time"));
+        EXPECT_EQ(encoded(point.value()), json);
+        QSTripPoint copy = point.value();
+        EXPECT_EQ(copy, point.value());
+    }
+    const QByteArray trip =
+        R"({"id":"t","name":"Walk","status":"finished","source":"imported","kind":"route",)"
+        R"("importedFrom":"a.gpx","segments":[[{"lat":1,"lon":2}],[]],"startedAt":"","endedAt":""})";
+    const auto read = RecordJson::decode<QSTrip>(trip);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(encoded(read.value()), trip);
+
+    const OptionalText absent, empty{QString()}, text{u"2026-09-05T09:00:00Z"_s};
+    EXPECT_FALSE(absent.has_value());
+    EXPECT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->isEmpty());
+    EXPECT_NE(absent, empty);
+    EXPECT_EQ(empty, OptionalText(u""_s));
+    EXPECT_EQ(text, "2026-09-05T09:00:00Z");
+    EXPECT_NE(absent, QString());
+    EXPECT_EQ(std::optional<QString>(empty), std::optional<QString>(QString()));
+    EXPECT_EQ(std::optional<QString>(absent), std::nullopt);
+    EXPECT_EQ(sizeof(OptionalText), sizeof(QString));
+
+    // Beside std::optional, as the records' users compare them.
+    EXPECT_TRUE(absent == std::optional<QString>());
+    EXPECT_FALSE(empty == std::optional<QString>());
+    EXPECT_TRUE(empty == std::optional<QString>(QString()));
+    EXPECT_TRUE(OptionalNumber() == std::optional<double>());
+    EXPECT_TRUE(OptionalNumber(std::nan("")) == std::nullopt);
+    EXPECT_FALSE(OptionalNumber(0.0) == std::optional<double>());
+    EXPECT_TRUE(OptionalNumber(-0.0) == std::optional<double>(0.0));
+    EXPECT_TRUE(OptionalNumber(2) == 2.0);
+    EXPECT_EQ(sizeof(OptionalNumber), sizeof(double));
 }

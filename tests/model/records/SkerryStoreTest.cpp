@@ -257,8 +257,8 @@ TEST(SkerryStore, NonFiniteNumbersFailToEncode)
     const struct { const char* what; void (*change)(SkerryStore&); } cases[] = {
         {"calibration NaN", [](SkerryStore& s) { s.calibration = NAN; }},
         {"place latitude infinite", [](SkerryStore& s) { s.places.append(QSPlace{"p", "P", INFINITY, 0, {}, "x"}); }},
-        {"point elevation NaN", [](SkerryStore& s) {
-             s.trips.append(QSTrip{"t", "T", QSTripStatus::active, "x", "track", "", {{QSTripPoint{0, 0, NAN, {}}}}, {}, {}});
+        {"point elevation infinite", [](SkerryStore& s) {
+             s.trips.append(QSTrip{"t", "T", QSTripStatus::active, "x", "track", "", {{QSTripPoint{0, 0, INFINITY, {}}}}, {}, {}});
          }},
         {"anchor timestamp NaN", [](SkerryStore& s) {
              s.gpsAnchor = ElevationAnchor{0, 0, 0, 0, 0, Instant::fromSecondsSince1970(NAN), {}, "gps", {}, {}};

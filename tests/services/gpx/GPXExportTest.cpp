@@ -94,7 +94,8 @@ TEST(GPXExport, NonFiniteNumbersAreRefused)
 {
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
     const QSTripPoint good{46.5, 9.8, 1800.0, QString("2026-09-05T09:00:00Z")};
-    const QSTripPoint bad[] = {{nan, 9.8, {}, {}}, {46.5, -inf, {}, {}}, {46.5, 9.8, nan, {}}};
+    const QSTripPoint bad[] = {{nan, 9.8, {}, {}}, {46.5, -inf, {}, {}}, {46.5, 9.8, inf, {}}};
+    QFile::remove(gpxExportDirectory() + "/skerry-not-finite.gpx");  // from an earlier run
     for (const char* kind : {"track", "route"}) {
         for (const QSTripPoint& p : bad) {
             SCOPED_TRACE(kind);
