@@ -285,9 +285,11 @@ void GPXBuilder::closeSegment(TrackContext& t)
     if (t.currentSegment.isEmpty())
         return;
     m_lastSegmentSize = t.currentSegment.size();
-    // A list grown by appending holds room for more (a single point gets room for two): give it
-    // back, since the segment is complete. Shrinking a long list is done in place.
-    if (t.currentSegment.capacity() > t.currentSegment.size())
+    // A list grown by appending holds room for more: give it back, since the segment is complete.
+    // Only for short ones, where the spare room is heap memory beside millions of others; a long
+    // list's spare room is address space that is never touched, and shrinking it copies it.
+    constexpr qsizetype shortSegment = 1024;
+    if (t.currentSegment.size() <= shortSegment && t.currentSegment.capacity() > t.currentSegment.size())
         t.currentSegment.squeeze();
     if (t.segments.isEmpty())
         t.segments.reserve(1);  // most tracks have one segment
