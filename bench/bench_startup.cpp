@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     // with XDG_DATA_HOME=DIR/data finds it, and does nothing else.
     if (argc == 2 && QByteArray(argv[1]).startsWith("--prepare-home=")) {
         const QString home = QString::fromLocal8Bit(argv[1] + 15);
-        return UserDefaults(home + "/data/Fellmark/Fellmark/defaults")
+        return UserDefaults(home + "/data/fellmark/defaults")
                        .setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value())
                    ? 0 : 1;
     }
