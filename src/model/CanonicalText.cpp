@@ -22,23 +22,11 @@ bool canonicallyEqual(const QString& a, const QString& b)
     return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
-bool canonicallyEqual(const std::optional<QString>& a, const std::optional<QString>& b)
-{
-    return a.has_value() == b.has_value() && (!a || canonicallyEqual(*a, *b));
-}
-
 size_t canonicalHash(const QString& text, size_t seed)
 {
     if (isAscii(text))
         return qHash(text, seed);
     return qHash(text.normalized(QString::NormalizationForm_C), seed);
-}
-
-size_t canonicalHash(const std::optional<QString>& text, size_t seed)
-{
-    QtPrivate::QHashCombine combine;
-    seed = combine(seed, text.has_value());
-    return text ? canonicalHash(*text, seed) : seed;
 }
 
 size_t canonicalHash(double value, size_t seed)
@@ -47,9 +35,3 @@ size_t canonicalHash(double value, size_t seed)
     return qHash(value == 0 ? 0.0 : value, seed);
 }
 
-size_t canonicalHash(const std::optional<double>& value, size_t seed)
-{
-    QtPrivate::QHashCombine combine;
-    seed = combine(seed, value.has_value());
-    return value ? canonicalHash(*value, seed) : seed;
-}

@@ -11,20 +11,44 @@
 #include <QHashFunctions>
 #include <QString>
 #include <QStringView>
+#include <concepts>
 #include <optional>
 
 bool canonicallyEqual(const QString& a, const QString& b);
-bool canonicallyEqual(const std::optional<QString>& a, const std::optional<QString>& b);
-
 size_t canonicalHash(const QString& text, size_t seed = 0);
-/// Hashes a presence marker, then the value when there is one.
-size_t canonicalHash(const std::optional<QString>& text, size_t seed = 0);
-
 size_t canonicalHash(double value, size_t seed = 0);
-size_t canonicalHash(const std::optional<double>& value, size_t seed = 0);
+
+// The optional forms take std::optional and the records' compact OptionalText / OptionalNumber
+// alike, without copying them into a std::optional first.
+template <typename Maybe>
+concept MaybeText = requires(const Maybe& m) {
+    { m.has_value() } -> std::convertible_to<bool>;
+    { *m } -> std::convertible_to<const QString&>;
+};
+template <typename Maybe>
+concept MaybeNumber = requires(const Maybe& m) {
+    { m.has_value() } -> std::convertible_to<bool>;
+    { *m } -> std::same_as<const double&>;
+};
+
+template <MaybeText Maybe>
+bool canonicallyEqual(const Maybe& a, const Maybe& b)
+{
+    return a.has_value() == b.has_value() && (!a.has_value() || canonicallyEqual(*a, *b));
+}
+
+/// Hashes a presence marker, then the value when there is one.
+template <typename Maybe>
+    requires MaybeText<Maybe> || MaybeNumber<Maybe>
+size_t canonicalHash(const Maybe& value, size_t seed = 0)
+{
+    seed = QtPrivate::QHashCombine()(seed, value.has_value());
+    return value.has_value() ? canonicalHash(*value, seed) : seed;
+}
 
 /// Numeric equality of optional numbers: both absent, or both present and `==` (NaN equals nothing).
-inline bool numericallyEqual(const std::optional<double>& a, const std::optional<double>& b)
+template <MaybeNumber Maybe>
+bool numericallyEqual(const Maybe& a, const Maybe& b)
 {
-    return a.has_value() == b.has_value() && (!a || *a == *b);
+    return a.has_value() == b.has_value() && (!a.has_value() || *a == *b);
 }
