@@ -22,9 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (!bundle)
         return 0;
-    const GPXImportSummary &a = bundle->summary, &b = other->summary;
-    if (a.tracks != b.tracks || a.routes != b.routes || a.segments != b.segments || a.points != b.points
-        || a.places != b.places || a.hasElevation != b.hasElevation || a.hasTime != b.hasTime)
+    if (bundle->summary != other->summary)
         std::abort();
     if (bundle->trips.isEmpty() && bundle->places.isEmpty())
         std::abort();  // an empty import is reported as no data, never as a bundle

@@ -1,8 +1,7 @@
 #include "services/GPXBuilder.h"
 
 #include "model/ISO8601Formatter.h"
-
-#include <QTextBoundaryFinder>
+#include "model/TypedName.h"
 
 #include <charconv>
 #include <cmath>
@@ -95,18 +94,6 @@ std::optional<double> plainDecimal(std::string_view text)
     return negative ? -value : value;
 }
 
-QString cutToCharacters(const QString& text, int count)
-{
-    if (text.size() <= count)  // never more characters than UTF-16 units
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary())
-        if (++seen == count)
-            return text.left(at);
-    return text;
-}
-
 }  // namespace
 
 std::string_view GPXBuilder::trimmed(std::string_view utf8)
@@ -138,8 +125,7 @@ std::optional<double> GPXBuilder::readDecimal(std::string_view text)
 }
 
 std::optional<QSTripPoint> GPXBuilder::makePoint(std::optional<double> lat, std::optional<double> lon,
-                                                 std::optional<double> ele,
-                                                 const std::optional<QString>& time)
+                                                 std::optional<double> ele)
 {
     if (!lat || !lon)
         return std::nullopt;
@@ -149,9 +135,7 @@ std::optional<QSTripPoint> GPXBuilder::makePoint(std::optional<double> lat, std:
         return std::nullopt;
     if (ele && (!std::isfinite(*ele) || std::fabs(*ele) > maxElevation))
         return std::nullopt;
-    if (time && !sharedISO8601Formatter().read(QStringView(*time)))
-        return std::nullopt;
-    return QSTripPoint{*lat, *lon, ele, time};
+    return QSTripPoint{*lat, *lon, ele, {}};
 }
 
 void GPXBuilder::startElement(GPXElement element, std::optional<std::string_view> lat,
@@ -195,7 +179,7 @@ void GPXBuilder::endElement(GPXElement element)
         if (pointContext) {
             PointContext& p = *pointContext;
             // The time was read when its element ended.
-            auto point = p.timeUnreadable ? std::nullopt : makePoint(p.lat, p.lon, p.ele, std::nullopt);
+            auto point = p.timeUnreadable ? std::nullopt : makePoint(p.lat, p.lon, p.ele);
             if (point) {
                 point->time = std::move(p.time);
                 if (track)
@@ -231,9 +215,9 @@ void GPXBuilder::endElement(GPXElement element)
     case GPXElement::wpt:
         if (waypoint) {
             const WaypointContext& w = *waypoint;
-            const auto point = w.timeUnreadable ? std::nullopt : makePoint(w.lat, w.lon, w.ele, std::nullopt);
+            const auto point = w.timeUnreadable ? std::nullopt : makePoint(w.lat, w.lon, w.ele);
             if (point) {
-                places.append(QSPlace{QString(), cutToCharacters(w.name, nameCharacters), point->lat,
+                places.append(QSPlace{QString(), firstCharacters(w.name, nameCharacters), point->lat,
                                       point->lon, point->ele, QStringLiteral("imported")});
                 summary.places = int(places.size());
                 summary.hasElevation = summary.hasElevation || point->ele.has_value();
@@ -300,7 +284,7 @@ void GPXBuilder::closeSegment(TrackContext& t)
 void GPXBuilder::finishTrip(const QString& kind, const QString& name, QList<QSSegment>&& segments)
 {
     QSTrip trip;
-    trip.name = cutToCharacters(name, nameCharacters);
+    trip.name = firstCharacters(name, nameCharacters);
     trip.status = QSTripStatus::finished;
     trip.source = QStringLiteral("imported");
     trip.kind = kind;
@@ -313,6 +297,8 @@ void GPXBuilder::finishTrip(const QString& kind, const QString& name, QList<QSSe
     for (const QSSegment& segment : std::as_const(trip.segments)) {
         summary.points += int(segment.size());
         for (const QSTripPoint& p : segment) {
+            if (summary.hasElevation && summary.hasTime)
+                break;
             summary.hasElevation = summary.hasElevation || p.ele.has_value();
             summary.hasTime = summary.hasTime || p.time.has_value();
         }

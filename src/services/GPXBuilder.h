@@ -66,11 +66,11 @@ public:
     void characters(std::string_view utf8) { textBuffer.append(utf8); }
     void endElement(GPXElement element);
 
-    /// A point when latitude (±90°) and longitude (±180°) are present and finite, the elevation, if
-    /// any, is finite and within ±12,000 m, and the time text, if any, reads as an ISO-8601 time.
+    /// A point (without its time, which the caller checks and sets) when latitude (±90°) and
+    /// longitude (±180°) are present and finite and the elevation, if any, is finite and within
+    /// ±12,000 m.
     static std::optional<QSTripPoint> makePoint(std::optional<double> lat, std::optional<double> lon,
-                                                std::optional<double> ele,
-                                                const std::optional<QString>& time);
+                                                std::optional<double> ele);
 
     /// A decimal number that fills the whole text ("46.5", "-5", "+1e3"); nothing for blanks or
     /// anything else.

@@ -1,13 +1,13 @@
 #include "services/GPXExport.h"
 
 #include "model/ISO8601Formatter.h"
+#include "model/TypedName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTextBoundaryFinder>
 
 #include <charconv>
 #include <cmath>
@@ -21,19 +21,6 @@ constexpr int numberBufferSize = 400;
 constexpr qsizetype maxFileNameBytes = 200;
 
 constexpr int slugCharacters = 40;
-
-QString cutToCharacters(QStringView text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), int(text.size()));
-    qsizetype end = 0;
-    for (int seen = 0; seen < count && end < text.size(); ++seen) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return text.left(end).toString();
-}
 
 void appendElement(QString& out, QLatin1StringView tag, QStringView escapedText)
 {
@@ -186,7 +173,7 @@ std::optional<QString> gpxDocument(const QSTrip& trip, QStringView name)
 
 QString gpxFileSlug(QStringView name)
 {
-    const QString lowered = cutToCharacters(name.trimmed(), slugCharacters).toLower();
+    const QString lowered = firstCharacters(name.trimmed(), slugCharacters).toLower();
 
     QString slug;
     slug.reserve(lowered.size());

@@ -41,6 +41,8 @@ struct GPXImportSummary {
     int places = 0;
     bool hasElevation = false;  ///< some trip point or place has an elevation
     bool hasTime = false;       ///< some trip point or waypoint has a time
+
+    friend bool operator==(const GPXImportSummary&, const GPXImportSummary&) = default;
 };
 
 // The trips and places carry no ids (empty texts): AppState::applyImport gives each one a fresh

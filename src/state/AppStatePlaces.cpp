@@ -5,7 +5,7 @@
 
 #include "model/K.h"
 #include "model/TextTable.h"
-#include "state/TypedName.h"
+#include "model/TypedName.h"
 
 #include <QUuid>
 #include <cmath>

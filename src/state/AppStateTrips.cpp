@@ -7,7 +7,7 @@
 #include "model/K.h"
 #include "model/StarterContent.h"
 #include "model/TextTable.h"
-#include "state/TypedName.h"
+#include "model/TypedName.h"
 
 #include <QUuid>
 
