@@ -15,7 +15,10 @@ void FieldTripDetailViewModel::stateAttached(AppState& state)
                         &AppState::isRecordingChanged, &AppState::prefsChanged,
                         &AppState::storedSampleTripChanged})
         connectState(signal, [this] { refresh(); });
-    Q_UNUSED(state);
+    connectState(&AppState::tripChanged, [this, &state](int row) {
+        if (state.trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
+            refresh();
+    });
     refresh();
 }
 

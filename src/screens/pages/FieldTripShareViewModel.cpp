@@ -7,10 +7,14 @@ FieldTripShareViewModel::FieldTripShareViewModel(QObject* parent) : ScreenModel(
     connect(this, &ScreenModel::textsChanged, this, &FieldTripShareViewModel::refresh);
 }
 
-void FieldTripShareViewModel::stateAttached(AppState&)
+void FieldTripShareViewModel::stateAttached(AppState& state)
 {
     for (auto signal : {&AppState::tripsChanged, &AppState::previewTripChanged, &AppState::prefsChanged})
         connectState(signal, [this] { refresh(); });
+    connectState(&AppState::tripChanged, [this, &state](int row) {
+        if (state.trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
+            refresh();
+    });
     refresh();
 }
 

@@ -51,6 +51,15 @@ TEST(TripDetailModel, FollowsTheStateAndKeepsTheSheetFile)
     state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(model.contentMap().value("pill").toString(), QString::fromUtf8("已记录"));
 
+    // A change of this one trip in place (a rename, like a recorded fix) reaches the page too,
+    // and so does it reach the share page of the same trip.
+    FieldTripShareViewModel share;
+    share.setAppState(state.get());
+    share.setTripId(QStringLiteral("a"));
+    state->renameTrip(state->trips().first(), QStringLiteral("Col"));
+    EXPECT_EQ(model.contentMap().value("title").toString(), "Col");
+    EXPECT_EQ(share.card().title, "Col");
+
     state->deleteTrip(state->trips().first());
     EXPECT_FALSE(model.contentMap().value("exists").toBool());
     EXPECT_EQ(model.contentMap().value("title").toString(), QString::fromUtf8("未命名行程"));
