@@ -122,7 +122,7 @@ Item {
                 heading: model.dialHeading
                 hasTarget: model.dialHasTarget
                 targetBearing: model.dialTargetBearing
-                showsIndex: model.dialShowsIndex
+                showsIndex: model.showsHeading
                 Accessible.ignored: true
             }
 

@@ -104,7 +104,12 @@ bool FieldCompassViewModel::showsHeadingNote() const { return FieldCompassReadin
 int FieldCompassViewModel::headingDegrees() const { return headingPoint(headingInputs()).first; }
 QString FieldCompassViewModel::headingName() const { return headingPoint(headingInputs()).second; }
 QString FieldCompassViewModel::readoutLabel() const { return FieldCompassReadings::readoutLabel(language(), headingInputs()); }
-double FieldCompassViewModel::dialHeading() const { return dialInput().heading; }
+double FieldCompassViewModel::dialHeading() const
+{
+    // Only the heading: the whole dial input would work out the target's bearing on every sample.
+    const HeadingInputs in = headingInputs();
+    return headingShown(in) ? displayHeading(in) : FieldCompassDialInput{}.heading;
+}
 
 FieldCompassDialInput FieldCompassViewModel::dialInput() const
 {
@@ -130,13 +135,6 @@ QString FieldCompassViewModel::readoutCaption() const
     const AppState* state = appState();
     return FieldCompassReadings::readoutCaption(language(), state ? state->prefs().north : QSNorth::trueNorth,
                                                 state && state->trueNorthUnavailable());
-}
-
-QString FieldCompassViewModel::northLabel() const
-{
-    const AppState* state = appState();
-    return FieldCompassReadings::northLabel(language(), state ? state->prefs().north : QSNorth::trueNorth,
-                                            state && state->trueNorthUnavailable());
 }
 
 QString FieldCompassViewModel::allowLocationLabel() const

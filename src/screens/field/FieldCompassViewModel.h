@@ -67,7 +67,6 @@ class FieldCompassViewModel : public ScreenModel {
     Q_PROPERTY(QString readoutLabel READ readoutLabel NOTIFY headingChanged)
     /// The unrounded heading the dial turns by (0 without a heading).
     Q_PROPERTY(double dialHeading READ dialHeading NOTIFY headingChanged)
-    Q_PROPERTY(bool dialShowsIndex READ showsHeading NOTIFY headingChanged)
     Q_PROPERTY(bool dialHasTarget READ dialHasTarget NOTIFY targetChanged)
     Q_PROPERTY(double dialTargetBearing READ dialTargetBearing NOTIFY targetChanged)
     /// The target's bearing relative to the heading, -180...179 (negative: to the left).
@@ -75,7 +74,6 @@ class FieldCompassViewModel : public ScreenModel {
     Q_PROPERTY(int relativeBearing READ relativeBearing NOTIFY targetChanged)
     /// "Current heading · True north".
     Q_PROPERTY(QString readoutCaption READ readoutCaption NOTIFY northChanged)
-    Q_PROPERTY(QString northLabel READ northLabel NOTIFY northChanged)
 
     // ---- the target card
     /// Everything the target card shows, as plain values (FieldTargetGuidance::cardValues).
@@ -126,7 +124,6 @@ public:
     bool hasRelativeBearing() const;
     int relativeBearing() const;
     QString readoutCaption() const;
-    QString northLabel() const;
     QString allowLocationLabel() const;
     QVariantMap targetCard() const;
     QString targetStatusText() const;

@@ -214,7 +214,8 @@ void FieldPlacesRowModel::tripEdited(int tripIndex)
     const AppState* state = m_page.appState();
     if (!state || tripIndex < 0 || tripIndex >= state->trips().size())
         return;
-    m_stats.update(state->trips());
+    // The row's figures are worked out again when the view reads them (the cache sees the new
+    // points), so a fix costs nothing while no row shows that trip.
     const QString& id = state->trips().at(tripIndex).id;
     for (int row = 0; row < m_rows.size(); ++row)
         if (m_rows.at(row).kind == Kind::route && m_ids.at(row) == id)
