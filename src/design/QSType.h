@@ -14,6 +14,7 @@
 #include "design/QSTextStyle.h"
 
 #include <QFont>
+#include <cmath>
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -81,7 +82,11 @@ public:
     static bool isAccessibilitySize() { return isAccessibilityTextScale(textScaleFactor()); }
     /// The accessibility sizes begin where body text reaches 28 px (factor 28/17); screens that
     /// stack side-by-side pieces at those sizes test this.
-    static bool isAccessibilityTextScale(double factor) { return factor >= 28.0 / 17.0; }
+    static bool isAccessibilityTextScale(double factor)
+    {
+        // 28 / 17 in floating point times 17 may land a hair under 28.
+        return std::isfinite(factor) && 17.0 * factor >= 28.0 - 1e-9;
+    }
 
     /// The system font of `size` scaled for `style` by the process's text-size factor.
     static QFont scaledSystemFont(QSTextStyle style, double size, QFont::Weight weight);

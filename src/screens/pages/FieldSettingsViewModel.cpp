@@ -1,5 +1,7 @@
 #include "screens/pages/FieldSettingsViewModel.h"
 
+#include "design/QSType.h"
+
 #include "design/QSTextStyle.h"
 #include "state/AppState.h"
 #include "state/QSDialog.h"
@@ -135,11 +137,7 @@ std::optional<QSPreferences> leavingRedTheme(const QSPreferences& prefs)
     return changed;
 }
 
-bool isAccessibilitySize(double textScale)
-{
-    // 28 / 17 in floating point times 17 may land a hair under 28.
-    return std::isfinite(textScale) && 17.0 * textScale >= 28.0 - 1e-9;
-}
+bool isAccessibilitySize(double textScale) { return QSType::isAccessibilityTextScale(textScale); }
 
 FieldSettingsViewModel::FieldSettingsViewModel(QObject* parent)
     : ScreenModel(parent), m_accessibilitySize(isAccessibilitySize(textScaleFactor()))

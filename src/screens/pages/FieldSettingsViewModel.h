@@ -106,8 +106,6 @@ public:
     FieldSettingsTexts texts() const;
     bool confirmingReset() const { return m_confirmingReset; }
     bool accessibilitySize() const { return m_accessibilitySize; }
-    /// Tests choose the layout without the process's text-size setting.
-    void setAccessibilitySize(bool on) { m_accessibilitySize = on; }
 
     /// A segment tap: the write rule. Returns whether anything was written.
     Q_INVOKABLE bool choose(int row, int option);

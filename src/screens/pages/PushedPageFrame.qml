@@ -32,7 +32,6 @@ Item {
     property bool overlayOpen: false
     default property alias content: column.data
     property alias overlay: overlaySlot.data
-    readonly property alias flickable: scroll
     readonly property bool overlayShown: overlaySlot.visibleChildren.length > 0
     signal appeared()
     signal back()
