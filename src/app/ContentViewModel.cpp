@@ -263,9 +263,7 @@ void ContentViewModel::goBack(int index)
 
 void ContentViewModel::openSettings()
 {
-    QList<Route> routes = m_state.currentPath();
-    routes.append(Route::settings());
-    m_state.setCurrentPath(routes);
+    m_state.pushRoute(Route::settings());
 }
 
 void ContentViewModel::beginSavePlace() { m_state.beginSavePlace(false); }
@@ -385,11 +383,10 @@ void ContentViewModel::applyLaunchHooks()
     if (*push == u"sampleTrip") {
         m_state.startSamplePreview();
     } else if (const auto route = plainRouteNamed(*push)) {
-        m_state.setCurrentPath(m_state.currentPath() << *route);
+        m_state.pushRoute(*route);
     } else if (*push == u"tripDetail" || *push == u"tripShare") {
         if (const auto trip = m_state.selectedTrip())
-            m_state.setCurrentPath(m_state.currentPath()
-                                   << (*push == u"tripDetail" ? Route::tripDetail(trip->id) : Route::tripShare(trip->id)));
+            m_state.pushRoute(*push == u"tripDetail" ? Route::tripDetail(trip->id) : Route::tripShare(trip->id));
     }
 }
 

@@ -188,6 +188,8 @@ public:
     void setPath(MainTab tab, const QList<Route>& routes);
     QList<Route> currentPath() const { return path(m_selectedTab); }
     void setCurrentPath(const QList<Route>& routes) { setPath(m_selectedTab, routes); }
+    /// Pushes one page on the selected tab.
+    void pushRoute(const Route& route) { setCurrentPath(currentPath() << route); }
 
     int gpxImportRequest() const { return m_gpxImportRequest; }
     /// Adds one to the import counter (an in-place change: always notifies).

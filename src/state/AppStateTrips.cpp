@@ -133,7 +133,7 @@ void AppState::startSamplePreview()
     setSelectedTripId(preview.id);
     if (m_selectedTab != MainTab::trail)
         setSelectedTab(MainTab::trail);
-    setCurrentPath(currentPath() << Route::tripDetail(preview.id));
+    pushRoute(Route::tripDetail(preview.id));
     showToast(::tr(m_prefs.language, K::fieldSamplePreviewReady));
 }
 

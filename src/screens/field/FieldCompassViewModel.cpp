@@ -218,9 +218,7 @@ void FieldCompassViewModel::push(Route route)
     AppState* state = appState();
     if (!state)
         return;
-    QList<Route> path = state->currentPath();
-    path.append(std::move(route));
-    state->setCurrentPath(path);
+    state->pushRoute(route);
 }
 
 void FieldCompassViewModel::openAltimeter() { push(Route::altimeter()); }

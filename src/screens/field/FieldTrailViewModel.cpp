@@ -128,9 +128,7 @@ void FieldTrailViewModel::openTrip(AppState& state, const QString& id)
     if (!state.trip(id))
         return;
     state.setSelectedTripId(id);
-    QList<Route> path = state.currentPath();
-    path.append(Route::tripDetail(id));
-    state.setCurrentPath(path);
+    state.pushRoute(Route::tripDetail(id));
 }
 
 QString FieldTrailViewModel::localizedButtonTitle(const QString& key) const

@@ -265,9 +265,9 @@ void FieldSettingsViewModel::openLink(int index)
         return;
     switch (index) {
     case 0: state->setDialog(QSDialog::aboutPreview()); break;
-    case 1: state->setCurrentPath(state->currentPath() << Route::help()); break;
-    case 2: state->setCurrentPath(state->currentPath() << Route::privacy()); break;
-    case 3: state->setCurrentPath(state->currentPath() << Route::terms()); break;
+    case 1: state->pushRoute(Route::help()); break;
+    case 2: state->pushRoute(Route::privacy()); break;
+    case 3: state->pushRoute(Route::terms()); break;
     default: break;
     }
 }

@@ -131,9 +131,7 @@ void finishSampleWalk(AppState& state, const QString& tripId)
 void openShareCard(AppState& state, const QString& tripId)
 {
     state.setSelectedTripId(tripId);
-    QList<Route> path = state.currentPath();
-    path << Route::tripShare(tripId);
-    state.setCurrentPath(path);
+    state.pushRoute(Route::tripShare(tripId));
 }
 
 std::optional<ShareFile> shareGPX(AppState& state, const QString& tripId)
