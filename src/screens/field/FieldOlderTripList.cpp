@@ -67,7 +67,7 @@ QVariant FieldOlderTripList::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(FieldRouteData{trip->segments});
     const QSPreferences& prefs = m_state->prefs();
     return FieldTripText::rowDetail(*trip, m_cache.statsOf(sourceRow, *trip).length, prefs.language,
-                                    prefs.units, QTimeZone::systemTimeZone());
+                                    prefs.units, m_state->timeZone());
 }
 
 bool FieldOlderTripList::lessThan(const QModelIndex& left, const QModelIndex& right) const

@@ -108,7 +108,7 @@ QString FieldTrailViewModel::latestTitle() const
 QString FieldTrailViewModel::latestCaption() const
 {
     const QSTrip* trip = latestTrip();
-    return trip ? FieldTripText::caption(*trip, language(), QTimeZone::systemTimeZone()) : QString();
+    return trip ? FieldTripText::caption(*trip, language(), appState()->timeZone()) : QString();
 }
 
 FieldRouteData FieldTrailViewModel::latestRoute() const

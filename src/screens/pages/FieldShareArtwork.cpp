@@ -143,7 +143,7 @@ void paintHeader(QPainter& p, const QRectF& header, const FieldShareArtwork& car
 }
 
 void paintPanel(QPainter& p, const FieldShareArtworkLayout& layout, const FieldShareArtwork& card,
-                const FieldShareColors& colors, double scale, const QTimeZone& zone)
+                const FieldShareColors& colors, double scale)
 {
     const bool sample = card.trip.source == u"sample";
     const QRectF panel = layout.panel;
@@ -195,7 +195,7 @@ void paintPanel(QPainter& p, const FieldShareArtworkLayout& layout, const FieldS
     const double dateHeight = QFontMetricsF(dateFont).height();
     bottom -= lines.isEmpty() ? 0 : M::titleSpacing * scale;
     drawLine(p, QRectF(inner.left(), bottom - dateHeight, inner.width(), dateHeight),
-             fieldShareDateText(card.trip, card.lang, zone), dateFont,
+             fieldShareDateText(card.trip, card.lang, card.zone), dateFont,
              sample ? withAlpha(Qt::white, 0.78) : colors.muted);
     p.restore();
 }
@@ -264,8 +264,7 @@ std::optional<QString> fieldShareSourceLabel(const QString& source, Lang lang)
     return std::nullopt;
 }
 
-void paintShareArtwork(QPainter& painter, const FieldShareArtwork& card, double scale, double width,
-                       const QTimeZone& zone)
+void paintShareArtwork(QPainter& painter, const FieldShareArtwork& card, double scale, double width)
 {
     if (!(scale > 0) || !(width > 0))
         return;
@@ -283,7 +282,7 @@ void paintShareArtwork(QPainter& painter, const FieldShareArtwork& card, double 
     painter.fillPath(outline, colors.background);
     if (layout.header)
         paintHeader(painter, *layout.header, card, colors, scale);
-    paintPanel(painter, layout, card, colors, scale, zone);
+    paintPanel(painter, layout, card, colors, scale);
     if (layout.metrics)
         paintMetrics(painter, *layout.metrics, card, colors, scale);
     painter.restore();
@@ -295,7 +294,7 @@ void paintShareArtwork(QPainter& painter, const FieldShareArtwork& card, double 
     painter.restore();
 }
 
-QImage renderShareArtwork(const FieldShareArtwork& card, double scale, double width, const QTimeZone& zone)
+QImage renderShareArtwork(const FieldShareArtwork& card, double scale, double width)
 {
     const QSizeF size = FieldShareArtworkLayout::of(card.showsBrand, card.showsMetrics, width).size * scale;
     const QSize pixels(int(std::lround(size.width())), int(std::lround(size.height())));
@@ -306,7 +305,7 @@ QImage renderShareArtwork(const FieldShareArtwork& card, double scale, double wi
         return {};
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    paintShareArtwork(painter, card, scale, width, zone);
+    paintShareArtwork(painter, card, scale, width);
     painter.end();
     return image;
 }

@@ -66,6 +66,7 @@ struct FieldShareArtwork {
     bool showsBrand = true;
     Lang lang = Lang::zh;
     QSUnits units = QSUnits::metric;
+    QTimeZone zone = QTimeZone::systemTimeZone();  ///< the zone of the date shown
     /// The metrics row's figures when the caller has them (the share page derives them once per
     /// change of the trip, not once per repaint: statistics of a long trip cost more than the
     /// rest of the card); derived from the trip when absent.
@@ -93,10 +94,8 @@ std::optional<QString> fieldShareSourceLabel(const QString& source, Lang lang);
 /// Paints the card laid out `width` points wide, with its top-left corner at the painter's origin,
 /// `scale` device pixels to the point; the painter's transform must be a translation.
 void paintShareArtwork(QPainter& painter, const FieldShareArtwork& card, double scale,
-                       double width = FieldShareArtworkMetrics::width,
-                       const QTimeZone& zone = QTimeZone::systemTimeZone());
+                       double width = FieldShareArtworkMetrics::width);
 
 /// The card as an image of its size times `scale`, transparent outside the rounded card.
 QImage renderShareArtwork(const FieldShareArtwork& card, double scale = FieldShareArtworkMetrics::fileScale,
-                          double width = FieldShareArtworkMetrics::width,
-                          const QTimeZone& zone = QTimeZone::systemTimeZone());
+                          double width = FieldShareArtworkMetrics::width);

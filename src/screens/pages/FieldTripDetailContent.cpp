@@ -44,8 +44,7 @@ bool fieldTripExportAllowed(const QString& source)
     return source != u"sample" && source != u"starter";
 }
 
-FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const QString& tripId,
-                                                  const QTimeZone& zone)
+FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const QString& tripId)
 {
     FieldTripDetailContent c;
     const Lang lang = state.prefs().language;
@@ -61,7 +60,7 @@ FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const Q
         c.sourcePill = K::recordedTripBadge;
     else if (trip->source == u"imported")
         c.sourcePill = K::importedTripBadge;
-    c.coverDate = fieldTripCoverDate(*trip, lang, zone);
+    c.coverDate = fieldTripCoverDate(*trip, lang, state.timeZone());
     c.dateLine = c.coverDate.isEmpty() ? ::tr(lang, K::unknownValue) : c.coverDate;
 
     c.isPreview = state.isPreviewTrip(trip->id);

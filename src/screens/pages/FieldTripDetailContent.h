@@ -47,8 +47,8 @@ struct FieldTripDetailContent {
     bool showsExport = false;  ///< at least one point
     bool exportEnabled = false;  ///< recorded and imported trips
 
-    static FieldTripDetailContent of(const AppState& state, const QString& tripId,
-                                     const QTimeZone& zone = QTimeZone::systemTimeZone());
+    /// Dates are shown in the state's time zone.
+    static FieldTripDetailContent of(const AppState& state, const QString& tripId);
 };
 
 /// The cover's date: the trip's short date, or empty.

@@ -18,6 +18,7 @@ FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, cons
     card.showsBrand = !choices.hideBrand;
     card.lang = state.prefs().language;
     card.units = state.prefs().units;
+    card.zone = state.timeZone();
     card.figures = FieldTripText::figures(QSTripStats(trip), card.lang, card.units);
     return card;
 }
@@ -42,15 +43,13 @@ FieldTripShareContent FieldTripShareContent::of(const AppState& state, const QSt
 }
 
 std::optional<ShareFile> fieldRenderAndShare(AppState& state, const QString& tripId,
-                                             const FieldShareChoices& choices, const QString& directory,
-                                             const QTimeZone& zone)
+                                             const FieldShareChoices& choices, const QString& directory)
 {
     const std::optional<QSTrip> trip = state.trip(tripId);
     if (!trip)
         return std::nullopt;
     const FieldShareArtwork card = fieldShareCard(state, *trip, choices);
-    const QImage image = renderShareArtwork(card, FieldShareArtworkMetrics::fileScale,
-                                            FieldShareArtworkMetrics::width, zone);
+    const QImage image = renderShareArtwork(card, FieldShareArtworkMetrics::fileScale);
     const std::optional<QString> path = writeShareCard(image, trip->id, directory);
     if (!path) {
         state.showToast(::tr(state.prefs().language, K::shareImageError));

@@ -44,5 +44,4 @@ FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, cons
 /// Renders, encodes and writes the card; the file for the sheet, or nothing after showing
 /// shareImageError. `directory` replaces the share folder (tests).
 std::optional<ShareFile> fieldRenderAndShare(AppState& state, const QString& tripId,
-                                             const FieldShareChoices& choices, const QString& directory = {},
-                                             const QTimeZone& zone = QTimeZone::systemTimeZone());
+                                             const FieldShareChoices& choices, const QString& directory = {});

@@ -79,6 +79,22 @@ TEST(FieldTrailViewModel, FirstLaunchListsStarterTripsWithoutCountingThem)
     EXPECT_TRUE(a.model.latestTripId().startsWith("starter-"));
 }
 
+// The latest card and the older rows give dates in the state's time zone, whatever the machine's
+// is: 23:30 UTC is the next day at UTC+14.
+TEST(FieldTrailViewModel, DatesFollowTheStatesTimeZone)
+{
+    StateFixture f;
+    f.timeZone = QTimeZone(14 * 3600);
+    f.document.prefs.language = Lang::en;
+    f.document.trips = {timedTrip("older", "recorded", "2026-05-31T23:30:00Z"),
+                        timedTrip("latest", "imported", "2026-06-30T23:30:00Z")};
+    Attached a(f);
+    EXPECT_EQ(a.model.latestCaption(), "Jul 1, 2026 \u00B7 Imported GPX");
+    FieldOlderTripList* list = a.model.olderTrips();
+    ASSERT_EQ(olderIds(a.model), QStringList({"older"}));
+    EXPECT_EQ(list->data(list->index(0, 0), FieldOlderTripList::DetailRole).toString(), "Jun 1, 2026 \u00B7 0 m");
+}
+
 TEST(FieldTrailViewModel, OrdersTripsNewestFirstAndTotalsTheUsersOwn)
 {
     StateFixture f;

@@ -32,9 +32,26 @@ QSTrip finishedWalk(const char* id = "walk", const char* source = "recorded")
 
 }  // namespace
 
+// Dates are the state's, in its time zone, whatever the machine's is: 23:30 UTC is the next day
+// at UTC+14.
+TEST(TripDetailContent, DatesFollowTheStatesTimeZone)
+{
+    TripsFixture f;
+    f.timeZone = QTimeZone(14 * 3600);
+    QSTrip late = finishedWalk("late");
+    late.startedAt = QStringLiteral("2024-03-05T23:30:00Z");
+    f.document.trips = {late};
+    f.document.prefs.language = Lang::en;
+    auto state = f.make();
+    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("late")).coverDate, "Mar 6");
+    const FieldShareArtwork card = FieldTripShareContent::of(*state, QStringLiteral("late"), {}).card;
+    EXPECT_EQ(fieldShareDateText(card.trip, card.lang, card.zone), "Mar 6");
+}
+
 TEST(TripDetailContent, States)
 {
     TripsFixture f;
+    f.timeZone = utc;
     f.document.trips = {finishedWalk("done"),
                         tripOf("rec", "recorded", QSTripStatus::active, {{at(46.5, 9.8)}}),
                         tripOf("other", "recorded", QSTripStatus::active, {{at(46.5, 9.8)}}),
@@ -42,22 +59,22 @@ TEST(TripDetailContent, States)
     f.document.activeTripId = QStringLiteral("rec");
     auto state = f.make();
 
-    const auto missing = FieldTripDetailContent::of(*state, QStringLiteral("gone"), utc);
+    const auto missing = FieldTripDetailContent::of(*state, QStringLiteral("gone"));
     EXPECT_FALSE(missing.exists);
     EXPECT_EQ(missing.title, "Untitled trip");
 
-    const auto done = FieldTripDetailContent::of(*state, QStringLiteral("done"), utc);
+    const auto done = FieldTripDetailContent::of(*state, QStringLiteral("done"));
     EXPECT_TRUE(done.exists);
     EXPECT_EQ(done.title, "Ridge");
     EXPECT_EQ(done.running, FieldTripRunningControls::none);
     EXPECT_FALSE(done.isPreview);
 
-    const auto rec = FieldTripDetailContent::of(*state, QStringLiteral("rec"), utc);
+    const auto rec = FieldTripDetailContent::of(*state, QStringLiteral("rec"));
     EXPECT_EQ(rec.running, FieldTripRunningControls::recording);
     EXPECT_TRUE(rec.toggleResumes);  // interrupted: nothing records after a relaunch
 
     // A second trip of active status is not the active trip: no controls that would act on "rec".
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("other"), utc).running,
+    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("other")).running,
               FieldTripRunningControls::none);
     const qsizetype before = pointCount(state->trips()[1]);
     FieldTripDetailActions::finishRecording(*state, QStringLiteral("other"));
@@ -66,27 +83,28 @@ TEST(TripDetailContent, States)
     EXPECT_EQ(pointCount(state->trips()[1]), before);
 
     state->setActiveTripId(QStringLiteral("walk"));
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("walk"), utc).running,
+    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("walk")).running,
               FieldTripRunningControls::sampleWalk);
 
     // Deleted while open: missing, "Untitled trip".
     state->deleteTrip(state->trips().first());
-    EXPECT_FALSE(FieldTripDetailContent::of(*state, QStringLiteral("done"), utc).exists);
+    EXPECT_FALSE(FieldTripDetailContent::of(*state, QStringLiteral("done")).exists);
 }
 
 TEST(TripDetailContent, PauseAndResumeFollowTheRecording)
 {
     TripsFixture f;
+    f.timeZone = utc;
     auto state = f.makeLive(fixNorth(0, 0));
     state->startRecording();
     ASSERT_TRUE(state->activeTripId());
     const QString id = *state->activeTripId();
-    auto c = FieldTripDetailContent::of(*state, id, utc);
+    auto c = FieldTripDetailContent::of(*state, id);
     ASSERT_EQ(c.running, FieldTripRunningControls::recording);
     EXPECT_FALSE(c.toggleResumes);
     FieldTripDetailActions::toggleRecording(*state, id);
     EXPECT_TRUE(state->recordingPaused());
-    EXPECT_TRUE(FieldTripDetailContent::of(*state, id, utc).toggleResumes);
+    EXPECT_TRUE(FieldTripDetailContent::of(*state, id).toggleResumes);
     FieldTripDetailActions::toggleRecording(*state, id);
     EXPECT_FALSE(state->recordingPaused());
     FieldTripDetailActions::finishRecording(*state, id);
@@ -96,6 +114,7 @@ TEST(TripDetailContent, PauseAndResumeFollowTheRecording)
 TEST(TripDetailContent, PillDateTilesAndExport)
 {
     TripsFixture f;
+    f.timeZone = utc;
     QSTrip big = finishedWalk("big", "imported");
     big.segments = {QSSegment(12345, at(46.5, 9.8, std::nullopt))};
     QSTrip starter = finishedWalk("starter", "starter");
@@ -126,7 +145,7 @@ TEST(TripDetailContent, PillDateTilesAndExport)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        const auto content = FieldTripDetailContent::of(*state, QString::fromLatin1(c.id), utc);
+        const auto content = FieldTripDetailContent::of(*state, QString::fromLatin1(c.id));
         EXPECT_EQ(content.sourcePill, c.pill);
         EXPECT_EQ(content.dateLine, QString::fromUtf8(c.date));
         EXPECT_EQ(content.coverDate, content.dateLine == QString::fromUtf8("—") ? QString() : content.dateLine);
@@ -134,14 +153,14 @@ TEST(TripDetailContent, PillDateTilesAndExport)
         EXPECT_EQ(content.showsExport, c.showsExport);
         EXPECT_EQ(content.exportEnabled, c.exportEnabled);
     }
-    const auto big12345 = FieldTripDetailContent::of(*state, QStringLiteral("big"), utc);
+    const auto big12345 = FieldTripDetailContent::of(*state, QStringLiteral("big"));
     EXPECT_EQ(big12345.ascent, QString::fromUtf8("—"));
     EXPECT_EQ(big12345.duration, QString::fromUtf8("—"));
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("sample"), utc).isSampleCover, true);
+    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("sample")).isSampleCover, true);
 
     state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("big"), utc).points, "12345");
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("walk"), utc).dateLine, QString::fromUtf8("3月5日"));
+    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("big")).points, "12345");
+    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("walk")).dateLine, QString::fromUtf8("3月5日"));
 }
 
 TEST(TripDetailContent, CoverTitle)
@@ -159,11 +178,12 @@ TEST(TripDetailContent, CoverTitle)
 TEST(TripDetailContent, PreviewCardKeepsOrOpensTheStoredCopy)
 {
     TripsFixture f;
+    f.timeZone = utc;
     auto state = f.make();
     state->startSamplePreview();
     ASSERT_TRUE(state->previewTrip());
     const QString id = state->previewTrip()->id;
-    auto c = FieldTripDetailContent::of(*state, id, utc);
+    auto c = FieldTripDetailContent::of(*state, id);
     EXPECT_TRUE(c.isPreview);
     EXPECT_EQ(c.previewNote, K::fieldPreviewBanner);
     EXPECT_EQ(c.previewButton, K::fieldKeepPreview);
@@ -172,7 +192,7 @@ TEST(TripDetailContent, PreviewCardKeepsOrOpensTheStoredCopy)
     ASSERT_TRUE(state->storedSampleTrip());
 
     state->startSamplePreview();
-    c = FieldTripDetailContent::of(*state, state->previewTrip()->id, utc);
+    c = FieldTripDetailContent::of(*state, state->previewTrip()->id);
     EXPECT_EQ(c.previewNote, K::fieldPreviewKeptNote);
     EXPECT_EQ(c.previewButton, K::fieldViewKeptPreview);
     FieldTripDetailActions::preview(*state, c.previewOpensStoredCopy);
@@ -182,6 +202,7 @@ TEST(TripDetailContent, PreviewCardKeepsOrOpensTheStoredCopy)
 TEST(TripDetailContent, CreateCardSelectsThenPushesTheSharePage)
 {
     TripsFixture f;
+    f.timeZone = utc;
     f.document.trips = {finishedWalk()};
     auto state = f.make();
     state->setCurrentPath({Route::tripDetail(QStringLiteral("walk"))});
@@ -195,6 +216,7 @@ TEST(TripDetailContent, ExportTwiceGivesTheSameFileAndFailuresSaySo)
 {
     QStandardPaths::setTestModeEnabled(true);
     TripsFixture f;
+    f.timeZone = utc;
     QSTrip bad = finishedWalk("bad");
     bad.segments = {{at(46.5, 9.8, std::numeric_limits<double>::infinity())}};
     f.document.trips = {finishedWalk(), finishedWalk("starter", "starter")};
@@ -216,6 +238,7 @@ TEST(TripDetailContent, ExportTwiceGivesTheSameFileAndFailuresSaySo)
 TEST(TripShareContent, TextsAndCard)
 {
     TripsFixture f;
+    f.timeZone = utc;
     f.document.trips = {finishedWalk(), tripOf("empty", "recorded", QSTripStatus::finished, {{}})};
     auto state = f.make();
     FieldShareChoices choices;
@@ -247,6 +270,7 @@ TEST(TripShareContent, SaveWritesOneFileAndAFailureShowsTheToast)
 {
     QStandardPaths::setTestModeEnabled(true);
     TripsFixture f;
+    f.timeZone = utc;
     f.document.trips = {finishedWalk("../../x")};
     auto state = f.make();
     const auto first = fieldRenderAndShare(*state, QStringLiteral("../../x"), {});
