@@ -2,11 +2,11 @@
 
 #include "model/ISO8601Formatter.h"
 #include "model/TypedName.h"
+#include "services/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <charconv>
@@ -245,15 +245,7 @@ std::optional<QUrl> exportGPX(const QSTrip& trip, const QString& name)
         return std::nullopt;
 
     const QString path = directory + u'/' + gpxFileName(name);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    const QByteArray bytes = document->toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return std::nullopt;
-    }
-    if (!file.commit())
+    if (!writeWholeFile(path, document->toUtf8()))
         return std::nullopt;
     return QUrl::fromLocalFile(path);
 }

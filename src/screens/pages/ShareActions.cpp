@@ -1,5 +1,7 @@
 #include "screens/pages/ShareActions.h"
 
+#include "services/WholeFile.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QUrl>
 #include <memory>
 
@@ -43,10 +44,7 @@ ShareActions::SaveOutcome ShareActions::saveCopy(const QString& sourcePath, cons
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         return SaveOutcome::failed;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return SaveOutcome::failed;
-    return SaveOutcome::saved;
+    return writeWholeFile(target, bytes) ? SaveOutcome::saved : SaveOutcome::failed;
 }
 
 bool ShareActions::open(const QString& path)

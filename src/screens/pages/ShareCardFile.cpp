@@ -1,10 +1,10 @@
 #include "screens/pages/ShareCardFile.h"
 
 #include "services/GPXExport.h"
+#include "services/WholeFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QSaveFile>
 
 namespace {
 constexpr qsizetype maxPlainIdLength = 64;
@@ -34,7 +34,7 @@ QString shareCardIdComponent(const QString& tripId)
 
 QString shareCardFileName(const QString& tripId)
 {
-    return QStringLiteral("skerry-") + shareCardIdComponent(tripId) + QStringLiteral("-trip-card.png");
+    return QString::fromLatin1(GPXText::filePrefix) + shareCardIdComponent(tripId) + QStringLiteral("-trip-card.png");
 }
 
 QByteArray encodeShareCardPng(const QImage& image)
@@ -60,12 +60,7 @@ std::optional<QString> writeShareCard(const QImage& image, const QString& tripId
     if (folder.isEmpty())
         return std::nullopt;
     const QString path = folder + u'/' + shareCardFileName(tripId);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return std::nullopt;
-    }
-    if (!file.commit())
+    if (!writeWholeFile(path, bytes))
         return std::nullopt;
     return path;
 }
