@@ -7,7 +7,8 @@
 #include "services/QSTripStats.h"
 #include "state/AppState.h"
 
-FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, const FieldShareChoices& choices)
+FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, const FieldShareChoices& choices,
+                                 const QSTripStats& stats)
 {
     FieldShareArtwork card;
     card.trip = trip;
@@ -19,7 +20,7 @@ FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, cons
     card.lang = state.prefs().language;
     card.units = state.prefs().units;
     card.zone = state.timeZone();
-    card.figures = FieldTripText::figures(QSTripStats(trip), card.lang, card.units);
+    card.figures = FieldTripText::figures(stats, card.lang, card.units);
     return card;
 }
 
@@ -38,7 +39,7 @@ FieldTripShareContent FieldTripShareContent::of(const AppState& state, const QSt
     c.summary = ::tr(lang, c.isPreview ? K::fieldShareSummaryPreview : K::fieldShareSummary,
                      {{QStringLiteral("distance"), formatDistance(state.prefs().units, stats.length)},
                       {QStringLiteral("points"), QString::number(stats.points)}});
-    c.card = fieldShareCard(state, *trip, choices);
+    c.card = fieldShareCard(state, *trip, choices, stats);
     return c;
 }
 
@@ -48,7 +49,7 @@ std::optional<ShareFile> fieldRenderAndShare(AppState& state, const QString& tri
     const std::optional<QSTrip> trip = state.trip(tripId);
     if (!trip)
         return std::nullopt;
-    const FieldShareArtwork card = fieldShareCard(state, *trip, choices);
+    const FieldShareArtwork card = fieldShareCard(state, *trip, choices, QSTripStats(*trip));
     const QImage image = renderShareArtwork(card, FieldShareArtworkMetrics::fileScale);
     const std::optional<QString> path = writeShareCard(image, trip->id, directory);
     if (!path) {

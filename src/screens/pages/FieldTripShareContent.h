@@ -10,6 +10,7 @@
 
 #include "screens/pages/FieldShareArtwork.h"
 #include "screens/pages/ShareFile.h"
+#include "services/QSTripStats.h"
 
 #include <QString>
 #include <QTimeZone>
@@ -38,8 +39,10 @@ struct FieldTripShareContent {
                                     const FieldShareChoices& choices);
 };
 
-/// The card a trip and the choices give, with the title AppState shows for the trip.
-FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, const FieldShareChoices& choices);
+/// The card a trip and the choices give, with the title AppState shows for the trip; `stats` are
+/// the trip's.
+FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, const FieldShareChoices& choices,
+                                 const QSTripStats& stats);
 
 /// Renders, encodes and writes the card; the file for the sheet, or nothing after showing
 /// shareImageError. `directory` replaces the share folder (tests).
