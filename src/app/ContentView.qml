@@ -9,6 +9,16 @@ Item {
     objectName: "contentView"
     readonly property qsPalette pal: QSAppearance.paletteFor(ContentModel.theme, QSAppearance.systemDark)
     readonly property bool tabBarShown: ContentModel.paths[ContentModel.selectedTab].length === 0
+    // The shown tab is made once the start-up below has run. On a first launch the onboarding
+    // covers the tabs: the first frame draws it alone, and the tab is made just after that frame.
+    property bool started: false
+    property bool firstFrameShown: false
+    readonly property bool tabsCovered: ContentModel.showsWelcome && !firstFrameShown
+    Connections {
+        target: root.Window.window
+        enabled: !root.firstFrameShown
+        function onFrameSwapped() { root.firstFrameShown = true }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -18,24 +28,42 @@ Item {
     Item {
         id: tabs
         anchors.fill: parent
+        visible: !root.tabsCovered
 
+        // A tab's stack is made when the tab is first shown and kept from then on: the first
+        // frame makes only the shown tab's.
         // (Delegates and the loaded dialog bind to this file's ids; see DialogOverlay.qml.)
         // qmllint disable unqualified
         Repeater {
             id: stacks
             model: ContentModel.tabs
-            TabStack {
+            Item {
+                id: slot
                 required property int index
                 required property var modelData
+                readonly property bool shown: ContentModel.selectedTab === index
                 objectName: "tab." + modelData.id
-                tabIndex: index
-                tab: modelData
-                pal: root.pal
-                visible: ContentModel.selectedTab === index
+                visible: shown
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.bottom: root.tabBarShown ? tabBar.top : parent.bottom
+
+                Loader {
+                    id: stack
+                    anchors.fill: parent
+                    active: false
+                    sourceComponent: TabStack {
+                        tabIndex: slot.index
+                        tab: slot.modelData
+                        pal: root.pal
+                    }
+                }
+                readonly property bool wanted: shown && root.started && !root.tabsCovered
+                onWantedChanged: if (wanted) stack.active = true
+                function dismissPageOverlay() {
+                    return stack.item !== null && stack.item.dismissPageOverlay() // qmllint disable
+                }
             }
         }
         // qmllint enable unqualified
@@ -93,14 +121,25 @@ Item {
         z: 4
         anchors.fill: parent
         shown: ContentModel.showsSavePlace
+        // The card's file is loaded the first time it shows, and made each time it shows.
         Loader {
+            id: savePlace
             anchors.fill: parent
-            active: savePlaceLayer.visible
-            // qmllint disable unqualified
-            sourceComponent: NamePlaceDialog {
-                pal: root.pal
+            readonly property bool wanted: savePlaceLayer.visible
+            function follow() {
+                if (wanted)
+                    setSource("NamePlaceDialog.qml", { pal: root.pal })
+                else
+                    source = ""
             }
-            // qmllint enable unqualified
+            onWantedChanged: follow()
+            Component.onCompleted: follow()
+        }
+        Binding {
+            target: savePlace.item
+            property: "pal"
+            value: root.pal
+            when: savePlace.item !== null
         }
     }
 
@@ -154,5 +193,6 @@ Item {
         ContentModel.applyLaunchHooks()
         ContentModel.startUp()
         syncWelcome()
+        started = true
     }
 }

@@ -1,13 +1,12 @@
 import QtQuick
 import Fellmark.Design
 
-// The about-this-preview card: title, body (never cut off) and one close button.
+// The about-this-preview card: title, body (never cut off) and one close button, with the texts
+// of the dialog it shows.
 FieldDialogCard {
     id: root
     objectName: "about.dialog"
-    property string title
-    property string bodyText
-    property string closeText
+    required property var dialog
     signal close()
 
     Column {
@@ -15,13 +14,13 @@ FieldDialogCard {
         spacing: 12
         QSText {
             width: parent.width
-            text: root.title
+            text: root.dialog.title
             font: QSType.bodyBold20
             color: root.pal.ink
         }
         QSText {
             width: parent.width
-            text: root.bodyText
+            text: root.dialog.description
             font: QSType.subheadlineRegular14
             color: root.pal.muted
             lineSpacing: 4
@@ -36,7 +35,7 @@ FieldDialogCard {
                 width: parent.width
                 pal: root.pal
                 fullWidth: true
-                text: root.closeText
+                text: root.dialog.closeText
                 onClicked: root.close()
             }
         }

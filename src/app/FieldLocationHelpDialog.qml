@@ -3,14 +3,11 @@ import QtQuick.Layouts
 import Fellmark.Design
 
 // The card of an operation that needs a live position: title, body, and the location action
-// beside the close button, both half the width.
+// beside the close button, both half the width, with the texts of the dialog it shows.
 FieldDialogCard {
     id: root
     objectName: "location.help.dialog"
-    property string title
-    property string bodyText
-    property string actionText
-    property string closeText
+    required property var dialog
     signal action()
     signal close()
 
@@ -19,13 +16,13 @@ FieldDialogCard {
         spacing: 12
         QSText {
             width: parent.width
-            text: root.title
+            text: root.dialog.title
             font: QSType.bodyBold20
             color: root.pal.ink
         }
         QSText {
             width: parent.width
-            text: root.bodyText
+            text: root.dialog.description
             font: QSType.subheadlineRegular14
             color: root.pal.muted
             lineSpacing: 4
@@ -39,7 +36,7 @@ FieldDialogCard {
                 Layout.preferredWidth: 1
                 pal: root.pal
                 fullWidth: true
-                text: root.actionText
+                text: root.dialog.actionText
                 onClicked: root.action()
             }
             FieldCompactButtonStyle {
@@ -48,7 +45,7 @@ FieldDialogCard {
                 Layout.preferredWidth: 1
                 pal: root.pal
                 fullWidth: true
-                text: root.closeText
+                text: root.dialog.closeText
                 onClicked: root.close()
             }
         }

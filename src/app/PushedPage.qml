@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Fellmark.Design
 import Fellmark.App
 
@@ -13,6 +13,7 @@ Item {
     required property string kind
     required property string tripId
     objectName: "page." + kind
+    readonly property bool onTop: T.StackView.status === T.StackView.Active
 
     // ---- The Route kind -> page table ----------------------------------------------------------
     // One entry per route kind (Route::kindName): the page's file in Fellmark.Pages. Every page is
@@ -79,7 +80,7 @@ Item {
         anchors.bottom: parent.bottom
         // Only the page on top swipes back (not one leaving in a transition), and not while the
         // page shows an overlay of its own.
-        canGoBack: page.StackView.status === StackView.Active && !(content.item && content.item.overlayShown === true) // qmllint disable
+        canGoBack: page.onTop && !(content.item && content.item.overlayShown === true) // qmllint disable
         onBack: ContentModel.goBack(page.tabIndex)
     }
 

@@ -1,27 +1,25 @@
 import QtQuick
 import Fellmark.Design
 
-// A confirmation: the header and two controls, the action and the cancel link.
+// A confirmation: the header and two controls, the action and the cancel link. Its texts come
+// from the dialog it shows; the caller answers its signals.
 QSDialogCard {
     id: root
     objectName: "field.dialog.confirm"
-    property string title
-    property string description
-    property string actionText
-    property string cancelText
+    required property var dialog
     signal confirm()
     signal cancel()
 
     QSDialogHeader {
         pal: root.pal
-        title: root.title
-        description: root.description
+        title: root.dialog.title
+        description: root.dialog.description
     }
     QSDialogFooter {
         objectName: "field.dialog.confirm.footer"
         pal: root.pal
-        actionText: root.actionText
-        cancelText: root.cancelText
+        actionText: root.dialog.actionText
+        cancelText: root.dialog.cancelText
         onAction: root.confirm()
         onCancel: root.cancel()
     }

@@ -2,28 +2,24 @@ import QtQuick
 import Fellmark.Design
 
 // The rename dialog of places and trips. Edits live in the field until committed; the commit
-// hands on the text as typed and the state trims it. Texts and actions come from the caller.
+// hands on the text as typed and the state trims it. Its texts come from the dialog it shows;
+// the caller answers its signals.
 QSDialogCard {
     id: root
     objectName: "field.dialog.rename"
-    property string title
-    property string description
-    property string fieldLabel
-    property string actionText
-    property string cancelText
-    property string initialValue
+    required property var dialog
     readonly property alias text: field.text
     signal commit(string text)
     signal cancel()
 
     QSDialogHeader {
         pal: root.pal
-        title: root.title
-        description: root.description
+        title: root.dialog.title
+        description: root.dialog.description
     }
     QSFieldLabel {
         pal: root.pal
-        text: root.fieldLabel
+        text: root.dialog.fieldLabel
     }
     Item {
         width: parent.width
@@ -33,14 +29,14 @@ QSDialogCard {
         id: field
         objectName: "field.dialog.rename.field"
         pal: root.pal
-        prompt: root.fieldLabel
-        Component.onCompleted: text = root.initialValue
+        prompt: root.dialog.fieldLabel
+        Component.onCompleted: text = root.dialog.initialValue
     }
     QSDialogFooter {
         objectName: "field.dialog.rename.footer"
         pal: root.pal
-        actionText: root.actionText
-        cancelText: root.cancelText
+        actionText: root.dialog.actionText
+        cancelText: root.dialog.cancelText
         onAction: root.commit(field.text)
         onCancel: root.cancel()
     }

@@ -10,22 +10,6 @@ Item {
     // The layer that holds the toast on show, or held the last one.
     property int current: 0
 
-    component ToastLayer: OverlayFade {
-        id: layer
-        required property qsPalette pal
-        property string text
-        anchors.fill: parent
-        QSToastView {
-            objectName: "toast"
-            pal: layer.pal
-            text: layer.text
-            width: Math.min(implicitWidth, parent.width - 32)
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 110
-        }
-    }
-
     function layerAt(index: int): ToastLayer { return index === 0 ? first : second }
     function follow() {
         const shown = layerAt(current)

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Fellmark.Design
 import Fellmark.App
 
@@ -53,22 +52,15 @@ Rectangle {
             symbol: "plus"
             label: ContentModel.texts.importGpx
             pal: root.pal
-            onClicked: importMenu.open()
+            // The menu is made when it first opens.
+            onClicked: {
+                if (importMenu.item === null)
+                    importMenu.setSource("TopBarImportMenu.qml", { button: importButton })
+                importMenu.item.open() // qmllint disable
+            }
 
-            Menu {
+            Loader {
                 id: importMenu
-                y: importButton.height
-                MenuItem {
-                    objectName: "field.trail.import.menu"
-                    text: ContentModel.texts.importGpx
-                    contentItem: QSSymbolLabel {
-                        text: ContentModel.texts.importGpx
-                        symbol: "square.and.arrow.down"
-                        font: QSType.bodyRegular17
-                        color: root.pal.ink
-                    }
-                    onTriggered: ContentModel.requestGPXImport()
-                }
             }
         }
         TopBarButton {

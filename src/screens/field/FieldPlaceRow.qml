@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Fellmark.Design
 
@@ -22,8 +21,11 @@ T.AbstractButton {
     signal rename()
     signal remove()
 
+    // The menu is made the first time it opens: a list shows many rows, and few open theirs.
     function openMenu(x, y) {
-        menu.popup(root, x, y)
+        if (menu.item === null)
+            menu.setSource("FieldPlaceMenu.qml", { row: root })
+        menu.item.popup(root, x, y) // qmllint disable
     }
 
     objectName: "field.places.target." + placeId
@@ -120,29 +122,7 @@ T.AbstractButton {
         }
     }
 
-    Menu {
+    Loader {
         id: menu
-        MenuItem {
-            objectName: "field.places.rename." + root.placeId
-            text: root.renameText
-            contentItem: QSSymbolLabel {
-                text: root.renameText
-                symbol: "pencil"
-                font: QSType.bodyRegular17
-                color: root.pal.ink
-            }
-            onTriggered: root.rename()
-        }
-        MenuItem {
-            objectName: "field.places.delete." + root.placeId
-            text: root.deleteText
-            contentItem: QSSymbolLabel {
-                text: root.deleteText
-                symbol: "trash"
-                font: QSType.bodyRegular17
-                color: root.pal.signal
-            }
-            onTriggered: root.remove()
-        }
     }
 }

@@ -155,6 +155,32 @@ TEST_F(RootView, EveryWayBackWritesOnlyItsTabsPath)
     expectNoWarnings();
 }
 
+TEST_F(RootView, ATabIsMadeWhenFirstShownWithThePagesAlreadyOnItsPathOverItsRoot)
+{
+    ShellFixture f;
+    Window w(f);
+    ASSERT_NE(w.window, nullptr);
+    EXPECT_NE(w.ui.find("stack.places"), nullptr);
+    EXPECT_EQ(w.ui.find("stack.trail"), nullptr);
+
+    AppState& state = w.shell->state();
+    state.setPath(MainTab::trail, {Route::settings(), Route::help()});
+    w.click("field.tab.trail");
+    ASSERT_TRUE(w.settled("trail", 3));
+    QQuickItem* top = w.ui.find("stack.trail")->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->objectName().toStdString(), "page.help");
+    EXPECT_EQ(w.find("tabRoot.trail"), nullptr);
+    // Back goes down the same stack to the tab's root.
+    w.click("backButton");
+    ASSERT_TRUE(w.settled("trail", 2));
+    EXPECT_EQ(keys(state, MainTab::trail), QStringList{"settings"});
+    state.setPath(MainTab::trail, {});
+    ASSERT_TRUE(w.settled("trail", 1));
+    EXPECT_NE(w.find("tabRoot.trail"), nullptr);
+    expectNoWarnings();
+}
+
 TEST_F(RootView, EachDialogShowsUnderItsIdentifierInBothLanguages)
 {
     struct Case {
@@ -230,6 +256,7 @@ TEST_F(RootView, OnboardingShowsOverTheTabsAndFinishingItStoresTheFlag)
     QMetaObject::invokeMethod(welcome, "finished");
     EXPECT_FALSE(w.shell->model().showsWelcome());
     EXPECT_EQ(w.find("welcome"), nullptr);
+    EXPECT_NE(w.find("field.places.add"), nullptr);  // the tabs it covered show
     EXPECT_TRUE(f.defaults().boolValue(ContentViewModel::welcomeCompletedKey));
     EXPECT_GE(f.location->starts, 1);
     expectNoWarnings();

@@ -1,0 +1,31 @@
+import QtQuick
+import Fellmark.Design
+
+// One layer of the toast overlay: the toast centred 110 above the bottom, fading in and out. The
+// toast is made when the layer first shows one.
+OverlayFade {
+    id: toastLayer
+    required property qsPalette pal
+    property string text
+    property bool made: false
+
+    anchors.fill: parent
+    onShownChanged: if (shown) made = true
+
+    Loader {
+        anchors.fill: parent
+        active: toastLayer.made
+        // (A Loader's component cannot be bound in this Qt: it reaches the layer's ids at run time.)
+        // qmllint disable unqualified
+        sourceComponent: QSToastView {
+            objectName: "toast"
+            pal: toastLayer.pal
+            text: toastLayer.text
+            width: Math.min(implicitWidth, parent.width - 32)
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 110
+        }
+        // qmllint enable unqualified
+    }
+}
