@@ -109,41 +109,53 @@ QImage renderShadow(const QSize& pixels, const QSizeF& shape, double spread, con
 
 }  // namespace
 
-void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle& style,
-                 double devicePixelRatio)
+QSShadowImage shadowImage(const QRectF& shapeRect, const QSShadowStyle& style, double devicePixelRatio)
 {
     if (shapeRect.isEmpty() || style.color.alpha() == 0)
-        return;
+        return {};
     const double sigma = std::max(0.0, style.blur) / 2;
     const double spread = std::ceil(3 * sigma);
     const QRectF area = shapeRect.adjusted(-spread, -spread, spread, spread);
     const double dpr = std::max(1.0, devicePixelRatio);
     const QSize pixels(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
     const ShadowKey key{pixels, shapeRect.size(), style.radius, style.capsule, style.color.rgba(), style.blur, dpr};
-    QImage image;
+    const QPointF topLeft = area.topLeft() + QPointF(style.offsetX, style.offsetY);
     {
         QMutexLocker lock(&shadowCacheMutex);
         if (const QImage* cached = shadowCache.object(key))
-            image = *cached;
+            return {*cached, topLeft};
     }
-    if (image.isNull()) {
-        image = renderShadow(pixels, shapeRect.size(), spread, style, sigma, dpr);
-        if (image.isNull())
-            return;
-        QMutexLocker lock(&shadowCacheMutex);
-        shadowCache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
-    }
-    painter.drawImage(area.topLeft() + QPointF(style.offsetX, style.offsetY), image);
+    const QImage image = renderShadow(pixels, shapeRect.size(), spread, style, sigma, dpr);
+    if (image.isNull())
+        return {};
+    QMutexLocker lock(&shadowCacheMutex);
+    shadowCache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+    return {image, topLeft};
 }
 
-QSShadow::QSShadow(QQuickItem* parent) : QQuickPaintedItem(parent)
+void QSShadowImage::paint(QPainter& painter) const
+{
+    if (!image.isNull())
+        painter.drawImage(topLeft, image);
+}
+
+void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle& style,
+                 double devicePixelRatio)
+{
+    shadowImage(shapeRect, style, devicePixelRatio).paint(painter);
+}
+
+QSShadow::QSShadow(QQuickItem* parent) : QSDirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }
 
-void QSShadow::paint(QPainter* painter)
+QSDirectPaintedItem::Painting QSShadow::painting() const
 {
+    // The blurred image is looked up (or made) once here, not at every frame that shows it, and
+    // the function holds its own reference, so an image the cache lets go stays while it is shown.
     const double b = bleed();
-    const QRectF shape(b, b, width() - 2 * b, height() - 2 * b);
-    paintShadow(*painter, shape, m_style, window() ? window()->effectiveDevicePixelRatio() : 1.0);
+    const QSShadowImage shadow = shadowImage(QRectF(b, b, width() - 2 * b, height() - 2 * b), m_style,
+                                             window() ? window()->effectiveDevicePixelRatio() : 1.0);
+    return [shadow](QPainter& p) { shadow.paint(p); };
 }

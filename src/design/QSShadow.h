@@ -5,14 +5,15 @@
 // Gaussian of sigma blur / 2 (three box passes), tinted with `color` and moved by the offset.
 // A shadow spreads beyond its shape, so the item is larger than the shape by `bleed` on every
 // side; place it with `anchors.fill: shape; anchors.margins: -bleed`.
-// The pure painter (paintShadow) is shared by the item and the tests. Sizes are logical pixels.
+// The pure painter (paintShadow) is shared by the item and the tests; the item draws straight into
+// the window where it can (QSDirectPaintedItem). Sizes are logical pixels.
 // Thread rule: paintShadow is pure; the item lives on the GUI thread.
 
+#include "design/QSDirectPaintedItem.h"
 #include "design/QSPaintedProperty.h"
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
 struct QSShadowStyle {
@@ -27,11 +28,23 @@ struct QSShadowStyle {
 /// How far a shadow can reach beyond its shape.
 double shadowBleed(const QSShadowStyle& style);
 
+/// A finished shadow: its blurred, tinted image (at the device pixel ratio) and where its top left
+/// corner goes. Images are shared by every shadow of one size and style.
+struct QSShadowImage {
+    QImage image;
+    QPointF topLeft;
+    void paint(QPainter& painter) const;
+};
+
+/// The shadow of a shape that occupies `shapeRect`, at `devicePixelRatio` pixels per unit (none
+/// for an empty shape or a clear colour).
+QSShadowImage shadowImage(const QRectF& shapeRect, const QSShadowStyle& style, double devicePixelRatio = 1);
+
 /// Draws the shadow of a shape that occupies `shapeRect`, at `devicePixelRatio` pixels per unit.
 void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle& style,
                  double devicePixelRatio = 1);
 
-class QSShadow : public QQuickPaintedItem {
+class QSShadow : public QSDirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY styleChanged)
@@ -44,7 +57,6 @@ class QSShadow : public QQuickPaintedItem {
 
 public:
     explicit QSShadow(QQuickItem* parent = nullptr);
-    void paint(QPainter* painter) override;
 
     double radius() const { return m_style.radius; }
     bool capsule() const { return m_style.capsule; }
@@ -62,6 +74,9 @@ public:
 
 signals:
     void styleChanged();
+
+protected:
+    Painting painting() const override;
 
 private:
     template <typename T> void set(T& field, const T& value)

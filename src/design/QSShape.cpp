@@ -84,14 +84,14 @@ void paintShape(QPainter& painter, const QRectF& rect, const QSShapeStyle& style
     painter.restore();
 }
 
-QSShape::QSShape(QQuickItem* parent) : QQuickPaintedItem(parent)
+QSShape::QSShape(QQuickItem* parent) : QSDirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }
 
-void QSShape::paint(QPainter* painter)
+QSDirectPaintedItem::Painting QSShape::painting() const
 {
-    paintShape(*painter, QRectF(0, 0, width(), height()), m_style);
+    return [rect = QRectF(0, 0, width(), height()), style = m_style](QPainter& p) { paintShape(p, rect, style); };
 }
 
 bool QSShape::contains(const QPointF& point) const

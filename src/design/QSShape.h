@@ -3,16 +3,17 @@
 // edge, and a rim light (a stroke whose colour fades from `rimColor` at the top to clear at
 // `rimFade` of the height). Cards, buttons, fields and glass surfaces are drawn with it.
 //
-// The painter is a pure function (paintShape) that the item, image renders and tests share.
+// The painter is a pure function (paintShape) that the item, image renders and tests share; the
+// item draws straight into the window where it can (QSDirectPaintedItem).
 // Continuous corners start easing into the curve before a circular corner would, so the edge has
 // no sudden change of curvature; the corner still ends within `radius` * 1.28 of the vertex.
 // Sizes are logical pixels. Thread rule: paintShape is pure; the item lives on the GUI thread.
 
+#include "design/QSDirectPaintedItem.h"
 #include "design/QSPaintedProperty.h"
 
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
@@ -37,7 +38,7 @@ double effectiveRadius(const QRectF& rect, const QSShapeStyle& style);
 
 void paintShape(QPainter& painter, const QRectF& rect, const QSShapeStyle& style);
 
-class QSShape : public QQuickPaintedItem {
+class QSShape : public QSDirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY styleChanged)
@@ -52,7 +53,6 @@ class QSShape : public QQuickPaintedItem {
 
 public:
     explicit QSShape(QQuickItem* parent = nullptr);
-    void paint(QPainter* painter) override;
     /// Inside the outline, so that a button using the shape as its containment mask answers
     /// only to touches on the shape (a capsule's corners stay dead).
     bool contains(const QPointF& point) const override;
@@ -78,6 +78,9 @@ public:
 
 signals:
     void styleChanged();
+
+protected:
+    Painting painting() const override;
 
 private:
     template <typename T> void set(T& field, const T& value)

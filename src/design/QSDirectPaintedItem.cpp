@@ -1,0 +1,98 @@
+#include "design/QSDirectPaintedItem.h"
+
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// An item's image was copied to the window at whole pixels when it was only moved, so its edges
+// stayed sharp at a fractional position; drawn directly, the drawing is moved the same way.
+// Scaled or rotated items are drawn as they are (their image was filtered).
+QTransform snappedToPixels(const QTransform& transform, double dpr)
+{
+    if (transform.type() > QTransform::TxTranslate)
+        return transform;
+    return QTransform::fromTranslate(std::floor(transform.dx() * dpr + 0.5) / dpr,
+                                     std::floor(transform.dy() * dpr + 0.5) / dpr);
+}
+
+// Holds what the item drew from when the scene graph last synchronised, and draws it into the
+// window's painter. The software renderer saves the painter before render() and restores it after.
+class DirectPaintNode final : public QSGRenderNode {
+public:
+    explicit DirectPaintNode(QQuickWindow* window) : m_window(window) {}
+
+    void set(const QRectF& rect, QSDirectPaintedItem::Painting painting, bool antialiasing, bool smooth)
+    {
+        m_rect = rect;
+        m_painting = std::move(painting);
+        m_antialiasing = antialiasing;
+        m_smooth = smooth;
+        // A new rect or drawing: the renderer takes the new bounds and repaints them.
+        markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
+    }
+
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return m_rect; }
+
+    void render(const RenderState* state) override
+    {
+        auto* painter = static_cast<QPainter*>(
+            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
+        if (!painter || !m_painting)
+            return;
+        // The clip (what the renderer repaints now, within the item's clips) is in window
+        // coordinates, so it is set before the item's transform replaces the identity.
+        if (const QRegion* clip = state->clipRegion())
+            painter->setClipRegion(*clip, Qt::IntersectClip);
+        painter->setTransform(snappedToPixels(matrix()->toTransform(), painter->device()->devicePixelRatio()), false);
+        painter->setOpacity(inheritedOpacity());
+        painter->setRenderHint(QPainter::Antialiasing, m_antialiasing);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, m_smooth);
+        m_painting(*painter);
+    }
+
+private:
+    QQuickWindow* m_window;
+    QRectF m_rect;
+    QSDirectPaintedItem::Painting m_painting;
+    bool m_antialiasing = true;
+    bool m_smooth = true;
+};
+
+}  // namespace
+
+QSDirectPaintedItem::QSDirectPaintedItem(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+void QSDirectPaintedItem::paint(QPainter* painter)
+{
+    if (const Painting draw = painting())
+        draw(*painter);
+}
+
+bool QSDirectPaintedItem::drawsDirectly(const QQuickWindow* window)
+{
+    const QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
+    return renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
+}
+
+QSGNode* QSDirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data)
+{
+    // The scene graph of a process does not change, so a node is always of the kind this chooses.
+    if (!drawsDirectly(window()))
+        return QQuickPaintedItem::updatePaintNode(oldNode, data);
+    Q_ASSERT(!oldNode || oldNode->type() == QSGNode::RenderNodeType);
+    if (width() <= 0 || height() <= 0) {
+        delete oldNode;
+        return nullptr;
+    }
+    auto* node = static_cast<DirectPaintNode*>(oldNode);
+    if (!node)
+        node = new DirectPaintNode(window());
+    node->set(QRectF(0, 0, width(), height()), painting(), antialiasing(), smooth());
+    return node;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// A painted item that, under the software scene graph, draws straight into the window's painter at
+// every frame it is needed, instead of into an image of its own that is then copied to the window.
+//
+// Why: a QQuickPaintedItem keeps one image per item. A page of cards and buttons then holds
+// megabytes of images that are filled once and copied on every frame, and a fresh process pays for
+// each new page of that memory (tens of microseconds per 4 KiB here). Drawing the few paths of a
+// card straight into the window costs less than copying its image, and the software renderer
+// still repaints only the dirty parts of the window: the node says it stays inside the item's
+// rectangle, and the painter is clipped to what the renderer asks for.
+// Other scene graphs (OpenGL, Vulkan, ...) have no painter, so there the item is an ordinary
+// QQuickPaintedItem and paints the same drawing into its image.
+//
+// A subclass gives `painting()`: its drawing as a function over copies of what it is drawn from,
+// in item coordinates (0, 0, width, height). The function may run on the render thread after
+// the item has changed again (a threaded render loop), so it must not read the item.
+//
+//   QSDirectPaintedItem::Painting QSShape::painting() const
+//   {
+//       return [rect = QRectF(0, 0, width(), height()), style = m_style](QPainter& p) { paintShape(p, rect, style); };
+//   }
+//
+// Drawing must stay within the item's rectangle (an image would have cut it there; the window's
+// painter is cut only to the whole pixels the rectangle touches).
+// Thread rule: the item lives on the GUI thread; painting() is called while the scene graph
+// synchronises (GUI thread blocked), the function it returns on the render thread.
+
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class QSDirectPaintedItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    using Painting = std::function<void(QPainter&)>;
+
+    explicit QSDirectPaintedItem(QQuickItem* parent = nullptr);
+
+    /// The image path of other scene graphs: the same drawing into the item's image.
+    void paint(QPainter* painter) final;
+
+    /// Whether this window's scene graph lets items draw straight into its painter.
+    static bool drawsDirectly(const QQuickWindow* window);
+
+protected:
+    /// The drawing as the item stands now (see the header).
+    virtual Painting painting() const = 0;
+
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+};

@@ -1,0 +1,119 @@
+// Shapes and shadows drawn straight into the window: what the window shows frame by frame (its
+// backing store, repainted only where something changed) against a full repaint and pixel probes,
+// while a clipped list scrolls and items are dimmed and shrunk as a pressed button is.
+#include "PixelDistance.h"
+#include "QmlWindow.h"
+
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The list: cards of 36 with their shadows, 4 apart, blue and red in turn, in a clipped view of
+// 120 by 100 at (20, 20). Two cards beside it change only by opacity and scale.
+constexpr const char* scene = R"(
+Rectangle {
+    width: 300; height: 200; color: "white"
+    Flickable {
+        objectName: "list"; x: 20; y: 20; width: 120; height: 100
+        clip: true; interactive: false; contentHeight: column.height
+        Column {
+            id: column; spacing: 4
+            Repeater {
+                model: 8
+                Item {
+                    width: 120; height: 36
+                    QSShadow { anchors.fill: card; anchors.margins: -bleed; radius: 8; color: "#80000000"; blur: 6; offsetY: 2 }
+                    QSShape { id: card; anchors.fill: parent; radius: 8; fill: index % 2 ? "#c03020" : "#2040c0" }
+                }
+            }
+        }
+    }
+    QSShape { objectName: "dimmed"; x: 160; y: 20; width: 100; height: 60; fill: "black" }
+    QSShape { objectName: "pressed"; x: 160; y: 100; width: 100; height: 60; fill: "#20a040"; capsule: true }
+}
+)";
+
+// What the window shows now: the offscreen platform keeps the window's backing store, which the
+// software renderer paints only where the scene changed.
+QImage shown(QQuickWindow* window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void nextFrame(QQuickWindow* window)
+{
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    EXPECT_TRUE(swapped.wait(2000));
+}
+
+// Pixels of the shown window that differ from a full repaint of the same scene.
+int staleAgainstFullRepaint(const QmlWindow& w)
+{
+    const QImage now = shown(w.window());
+    const QImage full = w.grab().convertToFormat(QImage::Format_RGB32);
+    if (now.size() != full.size())
+        return -1;
+    int stale = 0;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x)
+            stale += now.pixel(x, y) != full.pixel(x, y);
+    return stale;
+}
+
+QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+TEST(DirectPainting, ClipsScrollingOpacityAndScaleApplyAndOnlyChangedPartsAreRepainted)
+{
+    QmlWindow w;
+    QQuickItem* root = w.load(scene);
+    ASSERT_NE(root, nullptr);
+    w.show();
+    nextFrame(w.window());
+    const QColor blue(0x20, 0x40, 0xC0), red(0xC0, 0x30, 0x20), green(0x20, 0xA0, 0x40);
+    const auto expectAtRest = [&](const char* when) {
+        const QImage image = shown(w.window());
+        EXPECT_EQ(at(image, 80, 38), blue) << when;
+        EXPECT_EQ(at(image, 80, 78), red) << when;
+        EXPECT_EQ(at(image, 210, 50), QColor(Qt::black)) << when;
+        EXPECT_EQ(at(image, 170, 110), green) << when;
+        EXPECT_EQ(staleAgainstFullRepaint(w), 0) << when;
+    };
+    expectAtRest("first frame");
+
+    // Scrolled by a fraction of a pixel past the first card: the second card is cut at the view's
+    // top edge, the fourth at its bottom edge, and neither shows outside.
+    w.find("list")->setProperty("contentY", 41.5);
+    // Pressed and dimmed: the same drawing, only moved through the items' scale and opacity.
+    w.find("pressed")->setScale(0.5);
+    w.find("dimmed")->setOpacity(0.5);
+    nextFrame(w.window());
+    const QImage image = shown(w.window());
+    EXPECT_EQ(at(image, 80, 21), red);
+    EXPECT_EQ(at(image, 80, 19), QColor(Qt::white));
+    EXPECT_EQ(at(image, 80, 118), red);   // the fourth card, content 120-156
+    EXPECT_EQ(at(image, 80, 121), QColor(Qt::white));
+    EXPECT_LE(channelDistance(at(image, 210, 50), QColor(128, 128, 128)), 1);
+    EXPECT_EQ(at(image, 210, 130), green);                // the middle stays
+    EXPECT_EQ(at(image, 180, 110), QColor(Qt::white));    // the ends drew in
+    EXPECT_EQ(at(image, 200, 117), green);                // a capsule of half the radius
+    EXPECT_EQ(staleAgainstFullRepaint(w), 0);
+
+    // Back to rest, and the list back to the top: nothing of the pressed or scrolled frames stays.
+    w.find("list")->setProperty("contentY", 0);
+    w.find("pressed")->setScale(1);
+    w.find("dimmed")->setOpacity(1);
+    nextFrame(w.window());
+    expectAtRest("back at rest");
+
+    // A new colour alone is drawn at the next frame.
+    w.find("pressed")->setProperty("fill", blue);
+    nextFrame(w.window());
+    EXPECT_EQ(at(shown(w.window()), 170, 110), blue);
+    w.expectNoWarnings();
+}
+
+}  // namespace
