@@ -163,37 +163,15 @@ PointTime PointTime::fromUtf8(std::string_view utf8)
     return time;
 }
 
-void PointTime::reset() noexcept
+void PointTime::deleteOwned() noexcept
 {
-    if (m_form == Form::owned)
-        delete m_owned;
-    m_packed = Date{};
-    m_fraction = 0;
-    m_fractionDigits = 0;
-    m_zoneMinute = 0;
-    m_form = Form::absent;
+    delete m_owned;
 }
 
-void PointTime::copyFrom(const PointTime& other)
+void PointTime::copyOwned(const PointTime& other)
 {
-    if (other.m_form == Form::owned) {
-        m_owned = new QString(*other.m_owned);
-        m_form = Form::owned;
-        return;
-    }
-    m_packed = other.m_packed;
-    m_fraction = other.m_fraction;
-    m_fractionDigits = other.m_fractionDigits;
-    m_zoneMinute = other.m_zoneMinute;
-    m_form = other.m_form;
-}
-
-void PointTime::takeFrom(PointTime& other) noexcept
-{
-    std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(PointTime));
-    // The owned text, if any, now belongs here.
-    other.m_form = Form::absent;
-    other.reset();
+    m_owned = new QString(*other.m_owned);
+    m_form = Form::owned;
 }
 
 void PointTime::swap(PointTime& other) noexcept

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@ public:
     PointTime(const QString& text) : PointTime(QStringView(text)) {}
     PointTime(const char16_t* text) : PointTime(QStringView(text)) {}
     /// UTF-8, as string literals are.
-    PointTime(const char* utf8) : PointTime(fromUtf8(utf8)) {}
+    PointTime(const char* utf8) : PointTime(fromUtf8(utf8 ? std::string_view(utf8) : std::string_view())) {}
     PointTime(const std::optional<QString>& text) : PointTime() { if (text) *this = PointTime(*text); }
     // Explicit, so that an overload taking either an optional text or a time stays unambiguous for
     // an OptionalText (which converts to std::optional<QString>).
@@ -47,7 +48,15 @@ public:
     /// QString when it packs.
     static PointTime fromUtf8(std::string_view utf8);
 
-    PointTime(const PointTime& other) : PointTime() { copyFrom(other); }
+    // Copies, moves, resets and the destructor are inline: points move through lists by the hundred
+    // thousand, and only an owned text needs more than its bytes copied.
+    PointTime(const PointTime& other) : PointTime()
+    {
+        if (other.m_form == Form::owned)
+            copyOwned(other);
+        else
+            std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(PointTime));
+    }
     PointTime(PointTime&& other) noexcept : PointTime() { takeFrom(other); }
     PointTime& operator=(const PointTime& other)
     {
@@ -79,7 +88,12 @@ public:
         return text();
     }
     OptionalText optionalText() const { return has_value() ? OptionalText(text()) : OptionalText(); }
-    void reset() noexcept;
+    void reset() noexcept
+    {
+        if (m_form == Form::owned)
+            deleteOwned();
+        m_form = Form::absent;  // the fields of an absent time are never read
+    }
 
     /// Whether the text is held as fields (no allocation).
     bool isPacked() const noexcept { return m_form >= Form::noZone; }
@@ -123,8 +137,13 @@ private:
     bool pack(const Ch* text, std::size_t size);
     template <typename Ch>
     std::size_t write(Ch* out) const;
-    void copyFrom(const PointTime& other);
-    void takeFrom(PointTime& other) noexcept;
+    void copyOwned(const PointTime& other);
+    void deleteOwned() noexcept;
+    void takeFrom(PointTime& other) noexcept
+    {
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(PointTime));
+        other.m_form = Form::absent;  // the owned text, if any, now belongs here
+    }
     void swap(PointTime& other) noexcept;
 
     union {
