@@ -56,55 +56,40 @@ public:
 
     std::optional<Instant> read()
     {
-        int year, month, day, hour, minute, second;
-        if (!number(4, year) || !literal('-') || !number(2, month) || !literal('-') || !number(2, day)
-            || !literal('T') || !number(2, hour) || !literal(':') || !number(2, minute)
-            || !literal(':') || !number(2, second))
-            return std::nullopt;
-        if (month < 1 || month > 12 || day < 1 || unsigned(day) > daysInMonth(year, unsigned(month))
-            || hour > 23 || minute > 59 || second > 59)
+        ISO8601Formatter::Fields f;
+        if (!number(4, f.year) || !literal('-') || !number(2, f.month) || !literal('-')
+            || !number(2, f.day) || !literal('T') || !number(2, f.hour) || !literal(':')
+            || !number(2, f.minute) || !literal(':') || !number(2, f.second))
             return std::nullopt;
 
-        double fraction = 0;
         if (literal('.')) {
-            static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-            std::uint32_t digits = 0;
-            int counted = 0;
             const std::size_t first = m_pos;
             for (int d; (d = digitAt(m_pos)) >= 0; ++m_pos) {
-                if (counted < 9) {
-                    digits = digits * 10 + unsigned(d);
-                    ++counted;
+                if (f.fractionDigits < 9) {
+                    f.fraction = f.fraction * 10 + unsigned(d);
+                    ++f.fractionDigits;
                 }
             }
             if (m_pos == first)
                 return std::nullopt;
-            fraction = double(digits) / powers[counted];
         }
 
-        int offsetSeconds = 0;
         if (!literal('Z')) {
-            int sign;
             if (literal('+'))
-                sign = 1;
+                f.offsetSign = 1;
             else if (literal('-'))
-                sign = -1;
+                f.offsetSign = -1;
             else
                 return std::nullopt;
-            int offsetHours, offsetMinutes;
-            if (!number(2, offsetHours))
+            if (!number(2, f.offsetHours))
                 return std::nullopt;
             literal(':');  // "+hh:mm" and "+hhmm" read alike
-            if (!number(2, offsetMinutes) || offsetHours > 23 || offsetMinutes > 59)
+            if (!number(2, f.offsetMinutes))
                 return std::nullopt;
-            offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
         }
         if (m_pos != m_size)
             return std::nullopt;
-
-        const std::int64_t whole = daysFromCivil(year, unsigned(month), unsigned(day)) * secondsPerDay
-                                   + hour * 3600 + minute * 60 + second - offsetSeconds;
-        return Instant{double(whole) + fraction};
+        return ISO8601Formatter::instant(f);
     }
 
 private:
@@ -152,6 +137,22 @@ void putDigits(char* out, unsigned value, int width)
 }
 
 }  // namespace
+
+std::optional<Instant> ISO8601Formatter::instant(const Fields& f)
+{
+    if (f.year < 0 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1
+        || unsigned(f.day) > daysInMonth(f.year, unsigned(f.month)) || f.hour < 0 || f.hour > 23
+        || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59 || f.offsetHours < 0
+        || f.offsetHours > 23 || f.offsetMinutes < 0 || f.offsetMinutes > 59 || f.fractionDigits < 0
+        || f.fractionDigits > 9)
+        return std::nullopt;
+    static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double fraction = double(f.fraction) / powers[f.fractionDigits];
+    const int offsetSeconds = f.offsetSign * (f.offsetHours * 3600 + f.offsetMinutes * 60);
+    const std::int64_t whole = daysFromCivil(f.year, unsigned(f.month), unsigned(f.day)) * secondsPerDay
+                               + f.hour * 3600 + f.minute * 60 + f.second - offsetSeconds;
+    return Instant{double(whole) + fraction};
+}
 
 std::optional<Instant> ISO8601Formatter::read(std::string_view utf8)
 {

@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -27,6 +28,17 @@ public:
 
     static std::optional<Instant> read(std::string_view utf8);
     static std::optional<Instant> read(QStringView text);
+
+    /// The digit fields of a text of the form read() takes, for a caller that holds them apart.
+    struct Fields {
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        std::uint32_t fraction = 0;  ///< the fraction's first digits, at most nine, as a number
+        int fractionDigits = 0;      ///< how many of them: 0 for no fraction
+        int offsetSign = 0;          ///< +1 or -1 for a numeric offset, 0 for "Z"
+        int offsetHours = 0, offsetMinutes = 0;
+    };
+    /// The moment the fields name, with read()'s range rules; nothing when a field is out of range.
+    static std::optional<Instant> instant(const Fields& fields);
 
     /// Writes textLength characters into `out` and returns a view of them; an empty view when the
     /// moment has no text (see above).

@@ -5,7 +5,7 @@
 bool operator==(const QSTripPoint& a, const QSTripPoint& b)
 {
     return a.lat == b.lat && a.lon == b.lon && numericallyEqual(a.ele, b.ele)
-        && canonicallyEqual(a.time, b.time);
+        && a.time == b.time;
 }
 
 size_t qHash(const QSTripPoint& p, size_t seed)
@@ -14,6 +14,6 @@ size_t qHash(const QSTripPoint& p, size_t seed)
     seed = combine(seed, canonicalHash(p.lat));
     seed = combine(seed, canonicalHash(p.lon));
     seed = combine(seed, canonicalHash(p.ele));
-    seed = combine(seed, canonicalHash(p.time));
+    seed = combine(seed, p.time.hash(0));
     return seed;
 }

@@ -1,5 +1,6 @@
 #include "model/RecordJson.h"
 
+#include "model/ISO8601Formatter.h"
 #include "model/SkerryStore.h"
 #include "model/Vocabularies.h"
 
@@ -115,6 +116,14 @@ public:
     {
         if (v)
             text(k, *v);
+    }
+    void text(std::string_view k, const PointTime& v)
+    {
+        if (!v)
+            return;
+        key(k);
+        const std::string_view utf8 = v.utf8(m_scratch);
+        m_writer.String(utf8.data(), rapidjson::SizeType(utf8.size()));
     }
     template <typename E>
     void enumeration(std::string_view k, E v)
@@ -271,6 +280,7 @@ constexpr qsizetype typicalNumberText = 18;
 
 qsizetype textEstimate(const QString& t) { return t.size() + 3; }
 qsizetype textEstimate(const std::optional<QString>& t) { return t ? 12 + t->size() : 0; }
+qsizetype textEstimate(const PointTime& t) { return t ? 12 + qsizetype(ISO8601Formatter::textLength) : 0; }
 
 qsizetype sizeEstimate(const QSTripPoint& p)
 {

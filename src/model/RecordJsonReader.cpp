@@ -263,7 +263,10 @@ public:
             return setEnumeration(top().kind, index, std::string_view(s, n)) || failKey(*f, "names no case");
         if (f->type != Type::text)
             return wrongType(*f);
-        setText(top().kind, index, QString::fromUtf8(s, qsizetype(n)));
+        if (top().kind == Kind::point)  // the only text of a point, and most texts of a document
+            m_point.time = PointTime::fromUtf8(std::string_view(s, n));
+        else
+            setText(top().kind, index, QString::fromUtf8(s, qsizetype(n)));
         return true;
     }
 
@@ -468,7 +471,6 @@ private:
     void setText(Kind kind, int index, QString v)
     {
         switch (kind) {
-        case Kind::point: m_point.time = std::move(v); break;
         case Kind::place:
             (index == 0 ? m_place.id : index == 1 ? m_place.name : m_place.source) = std::move(v);
             break;

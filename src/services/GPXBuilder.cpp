@@ -47,16 +47,15 @@ std::size_t trailingSpace(std::string_view s)
     return 0;
 }
 
-// A time text is read once, from the file's bytes, when its element ends; only a readable one
-// becomes a text, and an unreadable one marks its point to be dropped (a later time element of the
-// same point replaces both).
-void readTime(std::string_view text, std::optional<QString>& time, bool& unreadable)
+// A time text is read once, from the file's bytes, when its element ends; only a readable one is
+// kept, and an unreadable one marks its point to be dropped (a later time element of the same point
+// replaces both).
+void readTime(std::string_view text, PointTime& time, bool& unreadable)
 {
-    unreadable = !text.empty() && !sharedISO8601Formatter().read(text);
-    if (text.empty() || unreadable)
+    time = text.empty() ? PointTime() : PointTime::fromUtf8(text);
+    unreadable = time && !time.instant();
+    if (unreadable)
         time.reset();
-    else  // a readable time is ASCII
-        time = QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 // The decimal in `text` when it is plain ("-46.4970000000": digits, at most one point with digits
@@ -159,10 +158,10 @@ void GPXBuilder::startElement(GPXElement element, std::optional<std::string_view
         break;
     case GPXElement::trkpt:
     case GPXElement::rtept:
-        pointContext = PointContext{number(lat), number(lon), std::nullopt, std::nullopt, false};
+        pointContext = PointContext{number(lat), number(lon), std::nullopt, {}, false};
         break;
     case GPXElement::wpt:
-        waypoint = WaypointContext{number(lat), number(lon), std::nullopt, std::nullopt, false, QString()};
+        waypoint = WaypointContext{number(lat), number(lon), std::nullopt, {}, false, QString()};
         break;
     default:
         break;
@@ -289,8 +288,8 @@ void GPXBuilder::finishTrip(const QString& kind, const QString& name, QList<QSSe
     trip.source = QStringLiteral("imported");
     trip.kind = kind;
     trip.segments = std::move(segments);
-    trip.startedAt = trip.segments.constFirst().constFirst().time;
-    trip.endedAt = trip.segments.constLast().constLast().time;
+    trip.startedAt = trip.segments.constFirst().constFirst().time.optionalText();
+    trip.endedAt = trip.segments.constLast().constLast().time.optionalText();
 
     (kind == u"route" ? summary.routes : summary.tracks) += 1;
     summary.segments += int(trip.segments.size());

@@ -12,7 +12,7 @@
 // records and little on top (a one-point track: the trip 216 bytes, its segment list and point
 // blocks 64 and 96 as malloc rounds them); long lists grow in place (the records are relocatable)
 // and are never copied to trim them, since the room they grew into is not touched and costs no
-// memory. A timed point costs its 64 bytes and 80 for its time text.
+// memory. A point costs its 40 bytes, its time included (see PointTime).
 // Thread rule: one builder per import; not shared.
 
 #include "model/QSPlace.h"
@@ -38,13 +38,13 @@ public:
     };
     struct WaypointContext {
         std::optional<double> lat, lon, ele;
-        std::optional<QString> time;  ///< readable as an ISO-8601 time
+        PointTime time;               ///< readable as an ISO-8601 time
         bool timeUnreadable = false;  ///< the time given did not read: the waypoint is dropped
         QString name;
     };
     struct PointContext {
         std::optional<double> lat, lon, ele;
-        std::optional<QString> time;  ///< readable as an ISO-8601 time
+        PointTime time;               ///< readable as an ISO-8601 time
         bool timeUnreadable = false;  ///< the time given did not read: the point is dropped
     };
 

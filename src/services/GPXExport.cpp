@@ -22,7 +22,8 @@ constexpr qsizetype maxFileNameBytes = 200;
 
 constexpr int slugCharacters = 40;
 
-void appendElement(QString& out, QLatin1StringView tag, QStringView escapedText)
+template <typename Text>  // QStringView or, for ASCII, QLatin1StringView
+void appendElement(QString& out, QLatin1StringView tag, Text escapedText)
 {
     out += u'<';
     out += tag;
@@ -69,17 +70,15 @@ QString gpxEscaped(QStringView text)
     return out;
 }
 
-std::optional<QString> gpxTimeText(const std::optional<QString>& time)
+std::string_view gpxTimeText(const PointTime& time, char (&out)[ISO8601Formatter::textLength])
 {
-    if (!time)
-        return std::nullopt;
-    const std::optional<Instant> moment = ISO8601Formatter::read(QStringView(*time));
+    const std::optional<Instant> moment = time.instant();
     if (!moment)
-        return std::nullopt;
-    QString text = ISO8601Formatter::write(*moment);
+        return {};
+    const std::string_view text = ISO8601Formatter::write(*moment, out);
     // xsd:dateTime has no year 0000; the writer's own range starts there.
-    if (text.isEmpty() || text.startsWith(u"0000"))
-        return std::nullopt;
+    if (text.starts_with("0000"))
+        return {};
     return text;
 }
 
@@ -90,8 +89,10 @@ QString gpxPointElement(const QSTripPoint& point, QStringView elementName)
     QString children;
     if (point.ele)
         appendElement(children, QLatin1StringView("ele"), gpxNumberText(*point.ele));
-    if (const std::optional<QString> time = gpxTimeText(point.time))
-        appendElement(children, QLatin1StringView("time"), *time);
+    char timeBuffer[ISO8601Formatter::textLength];
+    if (const std::string_view time = gpxTimeText(point.time, timeBuffer); !time.empty())
+        appendElement(children, QLatin1StringView("time"),
+                      QLatin1StringView(time.data(), qsizetype(time.size())));
 
     QString out;
     out += u'<';

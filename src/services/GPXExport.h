@@ -20,6 +20,7 @@
 // folder; the name is made only of letters, numbers and hyphens, and is written atomically.
 // Thread rule: pure functions, except exportGPX, which writes a file; call it from one thread.
 
+#include "model/ISO8601Formatter.h"
 #include "model/QSTrip.h"
 #include "model/QSTripPoint.h"
 
@@ -27,6 +28,7 @@
 #include <QStringView>
 #include <QUrl>
 #include <optional>
+#include <string_view>
 
 namespace GPXText {
 inline constexpr char creator[] = "Skerry prototype";
@@ -49,8 +51,8 @@ std::optional<QString> gpxDocument(const QSTrip& trip, QStringView name);
 /// text when the point's latitude, longitude or elevation is not finite.
 QString gpxPointElement(const QSTripPoint& point, QStringView elementName);
 
-/// The time text as written: "YYYY-MM-DDTHH:MM:SSZ", or nothing (see above).
-std::optional<QString> gpxTimeText(const std::optional<QString>& time);
+/// The time text as written, "YYYY-MM-DDTHH:MM:SSZ", into `out`; an empty view for none (see above).
+std::string_view gpxTimeText(const PointTime& time, char (&out)[ISO8601Formatter::textLength]);
 
 /// Trimmed, cut to 40 user-perceived characters, lower-cased, every run of characters that are
 /// neither letters nor numbers (any script) made one hyphen, hyphens at the ends removed;

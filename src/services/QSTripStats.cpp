@@ -1,6 +1,5 @@
 #include "services/QSTripStats.h"
 
-#include "model/ISO8601Formatter.h"
 #include "services/Geodesy.h"
 
 #include <algorithm>
@@ -37,7 +36,7 @@ QSTripStats::QSTripStats(const QSTrip& trip)
             std::optional<Instant> time;
             if (p.time) {
                 ++timedPoints;
-                time = ISO8601Formatter::read(QStringView(*p.time));
+                time = p.time.instant();
             } else {
                 timesUsable = false;
             }

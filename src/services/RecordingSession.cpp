@@ -15,7 +15,7 @@ QSTripPoint pointFromFix(const RecordingFix& fix, std::string_view timeText)
     point.lon = fix.lon;
     if (fix.ele && std::isfinite(*fix.ele))
         point.ele = fix.ele;
-    point.time = QString::fromLatin1(timeText.data(), qsizetype(timeText.size()));
+    point.time = PointTime::fromUtf8(timeText);
     return point;
 }
 
@@ -46,10 +46,8 @@ RecordingAppendResult RecordingSession::append(const RecordingFix& fix, QList<QS
     R result = R::appended;
     if (last) {
         Instant reference = fix.time;
-        if (last->time) {
-            if (const auto read = sharedISO8601Formatter().read(QStringView(*last->time)))
-                reference = *read;
-        }
+        if (const auto read = last->time.instant())
+            reference = *read;
         const double dt = fix.time - reference;
         if (dt >= gapInterval) {
             result = R::newSegment;

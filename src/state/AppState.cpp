@@ -428,8 +428,10 @@ namespace {
 // pages in one call costs a small part of that. So, before a large decode on its own thread: keep
 // the allocator from returning memory or serving large lists from separate mappings, and have the
 // thread's heap hold enough ready pages for the document. The records, their texts and the lists'
-// growth take about 1.4 bytes per byte of JSON (measured: 4,000 faults without this, under 300
-// with 1.4, no fewer with more, which only adds pages that stay unused).
+// growth take about 0.6 bytes per byte of JSON (a point's time lives inside the point); 0.75 leaves
+// room for documents with more text. Measured on an 11 MB document: about 600 faults beside the
+// ready pages with 0.75 as with 1.5, 800 with 0.5; more only adds pages that stay unused, and
+// they count in the process's memory.
 void readyHeapFor(qsizetype jsonBytes)
 {
 #if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
@@ -438,7 +440,7 @@ void readyHeapFor(qsizetype jsonBytes)
         return;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    const std::size_t size = std::size_t(jsonBytes) * 3 / 2;
+    const std::size_t size = std::size_t(jsonBytes) * 3 / 4;
     if (void* block = std::malloc(size)) {
         const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
         const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);

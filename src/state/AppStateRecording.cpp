@@ -64,7 +64,8 @@ void AppState::startRecording()
     QSTripPoint first;
     first.lat = fix->lat;
     first.lon = fix->lon;
-    first.time = sharedISO8601Formatter().write(now());
+    char timeBuffer[ISO8601Formatter::textLength];
+    first.time = PointTime::fromUtf8(sharedISO8601Formatter().write(now(), timeBuffer));
     trip.segments = {QSSegment{first}};
     trip.startedAt = sharedISO8601Formatter().write(now());
     m_trips.append(trip);

@@ -217,6 +217,32 @@ TEST(RecordJson, TextsSurviveEscapesAndNonAsciiCharacters)
     EXPECT_EQ(escaped.value().name, u"\U0001F3D4"_s);
 }
 
+// A point's time is held as digit fields when it can be: whatever the text, it is written back
+// exactly as it was read, and an escaped one as the characters it stands for.
+TEST(RecordJson, PointTimesAreWrittenBackAsRead)
+{
+    struct Case {
+        const char* time;     // as in the input
+        const char* written;  // as written back
+    };
+    const Case cases[] = {
+        {"2026-09-05T09:00:00Z", "2026-09-05T09:00:00Z"},
+        {"2026-09-05T09:00:00.120+02:00", "2026-09-05T09:00:00.120+02:00"},
+        {"2026-09-05T09:00:00.1234567890-0130", "2026-09-05T09:00:00.1234567890-0130"},
+        {"2026-09-05T23:59:60", "2026-09-05T23:59:60"},
+        {"caf\\u00e9 \\ud83c\\udfd4", "caf\u00e9 \U0001F3D4"},
+        {"\\u00322026-09-05T09:00:00Z", "22026-09-05T09:00:00Z"},
+        {"\\u0032026-09-05T09:00:00Z", "2026-09-05T09:00:00Z"},
+        {"2026-09-05T09:00:00Z\\n", "2026-09-05T09:00:00Z\\n"},
+    };
+    const QByteArray before = R"({"lat":1,"lon":2,"time":")";
+    for (const Case& c : cases) {
+        const auto point = RecordJson::decode<QSTripPoint>(before + c.time + "\"}");
+        ASSERT_TRUE(point.ok()) << c.time;
+        EXPECT_EQ(encoded(point.value()), before + c.written + "\"}") << c.time;
+    }
+}
+
 // A point's time and a trip's start and end are texts that may be absent: an empty text is
 // present, is written back as "", and never equals an absent one.
 TEST(RecordJson, AnEmptyTimeStaysPresentAndApartFromAnAbsentOne)

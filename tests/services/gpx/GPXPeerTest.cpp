@@ -85,8 +85,8 @@ void expectSamePoints(const QList<QSSegment>& a, const QList<QSSegment>& b, doub
             EXPECT_EQ(p.ele.has_value(), q.ele.has_value()) << s << "/" << i;
             if (p.ele && q.ele)
                 EXPECT_NEAR(*p.ele, *q.ele, eleTolerance) << s << "/" << i;
-            const auto emptyIsNone = [](const std::optional<QString>& t) {
-                return t && t->isEmpty() ? std::nullopt : t;
+            const auto emptyIsNone = [](const PointTime& t) {
+                return t && !(*t).isEmpty() ? std::optional<QString>(*t) : std::nullopt;
             };
             EXPECT_EQ(instant(emptyIsNone(p.time)), instant(emptyIsNone(q.time))) << s << "/" << i;
         }

@@ -170,7 +170,7 @@ TEST(RecordingSession, DecisionTable)
             EXPECT_EQ(stored.lon, row.fix.lon);
             EXPECT_EQ(stored.ele, row.storedEle);
             ASSERT_TRUE(stored.time);
-            EXPECT_FALSE(stored.time->isEmpty());
+            EXPECT_FALSE((*stored.time).isEmpty());
             if (!row.storedTime.isEmpty()) {
                 EXPECT_EQ(*stored.time, row.storedTime);
             }
