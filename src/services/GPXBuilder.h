@@ -10,9 +10,9 @@
 // Memory: each finished record is built once, in place, without an id (see GPXImportBundle). A
 // list's first element gets a block of its exact size, so a file of many tiny tracks costs the
 // records and little on top (a one-point track: the trip record, and one small block each for
-// its segment list and its point, as malloc rounds them); long lists grow in place (the records are relocatable)
-// and are never copied to trim them, since the room they grew into is not touched and costs no
-// memory. A point costs its 40 bytes, its time included (see PointTime).
+// its segment list and its point, as malloc rounds them); long lists grow in place (the records
+// are relocatable) and are never copied to trim them, since the room they grew into is not
+// touched and costs no memory. A point costs its 40 bytes, its time included (see PointTime).
 // Thread rule: one builder per import; not shared.
 
 #include "model/QSPlace.h"
