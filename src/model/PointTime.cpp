@@ -3,6 +3,7 @@
 #include "model/CanonicalText.h"
 
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -244,8 +245,13 @@ bool operator==(const PointTime& a, const PointTime& b)
     case Form::owned: return canonicallyEqual(*a.m_owned, *b.m_owned);
     default: break;
     }
-    return std::memcmp(&a.m_packed, &b.m_packed, sizeof a.m_packed) == 0 && a.m_fraction == b.m_fraction
-        && a.m_fractionDigits == b.m_fractionDigits && a.m_zoneMinute == b.m_zoneMinute;
+    // Field by field: the date's padding byte is not part of its value.
+    const auto fields = [](const PointTime& t) {
+        const PointTime::Date& d = t.m_packed;
+        return std::tie(d.year, d.month, d.day, d.hour, d.minute, d.second, d.zoneHour, t.m_fraction,
+                        t.m_fractionDigits, t.m_zoneMinute);
+    };
+    return fields(a) == fields(b);
 }
 
 size_t PointTime::hash(size_t seed) const
