@@ -3,11 +3,13 @@ import Fellmark.Design
 
 // The target guidance on the compass home: a hairline, then either the target's name with a
 // switch button, its three readings and a status line, or the no-target row with its button.
-// `card` holds the values the page model computes (FieldTargetGuidance::cardValues).
+// `card` holds the values the page model computes (FieldTargetGuidance::cardValues), `bearing` the
+// bearing cell's, which alone turn with the heading (FieldTargetGuidance::bearingValues).
 Column {
     id: root
     required property qsPalette pal
     required property var card
+    required property var bearing
 
     signal switchTarget()
     signal chooseTarget()
@@ -76,18 +78,18 @@ Column {
             FieldCompassReadingCell {
                 objectName: "field.home.bearingCell"
                 width: readingsBlock.stacked ? implicitWidth : readingsBlock.cellWidth
-                visible: root.card.bearingShown
+                visible: root.bearing.bearingShown
                 pal: root.pal
-                label: root.card.bearingLabel
-                number: root.card.bearingNumber
-                unit: root.card.bearingUnit
-                showsArrow: root.card.bearingArrow
-                arrowRotation: root.card.bearingRotation
-                accessibleText: root.card.bearingAccessible
+                label: root.bearing.bearingLabel
+                number: root.bearing.bearingNumber
+                unit: root.bearing.bearingUnit
+                showsArrow: root.bearing.bearingArrow
+                arrowRotation: root.bearing.bearingRotation
+                accessibleText: root.bearing.bearingAccessible
             }
             // The bearing cell keeps its share of the row when it is empty.
             Item {
-                visible: !root.card.bearingShown && !readingsBlock.stacked
+                visible: !root.bearing.bearingShown && !readingsBlock.stacked
                 width: readingsBlock.cellWidth
                 height: 1
             }

@@ -175,6 +175,7 @@ Item {
                 width: targetSection.width
                 pal: root.pal
                 card: model.targetCard
+                bearing: model.targetBearing
                 onSwitchTarget: model.switchTarget()
                 onChooseTarget: model.chooseTarget()
             }

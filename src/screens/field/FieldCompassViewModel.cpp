@@ -29,9 +29,12 @@ std::span<const FieldCompassViewModel::Dependency> FieldCompassViewModel::depend
          {&A::isSampleModeChanged, &A::currentHeadingChanged, &A::sampleHeadingChanged, &A::prefsChanged,
           &A::targetPlaceChanged, &A::targetGuidanceChanged}},
         {&M::targetCardChanged,
+         {&A::isSampleModeChanged, &A::prefsChanged, &A::targetPlaceChanged, &A::targetGuidanceChanged,
+          &A::targetElevationDifferenceChanged, &A::placesChanged, &A::locationAvailabilityChanged,
+          &A::locationFixChanged}},
+        {&M::targetBearingChanged,
          {&A::isSampleModeChanged, &A::currentHeadingChanged, &A::sampleHeadingChanged, &A::prefsChanged,
-          &A::targetPlaceChanged, &A::targetGuidanceChanged, &A::targetElevationDifferenceChanged,
-          &A::placesChanged, &A::locationAvailabilityChanged, &A::locationFixChanged}},
+          &A::targetPlaceChanged, &A::targetGuidanceChanged}},
         {&M::northChanged, {&A::prefsChanged, &A::trueNorthUnavailableChanged}},
         {&M::allowLocationChanged, {&A::locationAvailabilityChanged}},
         {&M::elevationChanged,
@@ -238,11 +241,21 @@ void FieldCompassViewModel::copyCoordinates()
 
 QVariantMap FieldCompassViewModel::targetCard() const
 {
+    return FieldTargetGuidance::cardValues(cardInputs());
+}
+
+QVariantMap FieldCompassViewModel::targetBearing() const
+{
+    return FieldTargetGuidance::bearingValues(cardInputs());
+}
+
+FieldTargetGuidance::CardInputs FieldCompassViewModel::cardInputs() const
+{
     FieldTargetGuidance::CardInputs in;
     in.lang = language();
     const AppState* state = appState();
     if (!state)
-        return FieldTargetGuidance::cardValues(in);
+        return in;
     in.units = state->prefs().units;
     in.north = state->prefs().north;
     in.placesEmpty = state->places().isEmpty();
@@ -258,7 +271,7 @@ QVariantMap FieldCompassViewModel::targetCard() const
             in.relativeBearing = double(*r);
         in.elevationDelta = state->targetElevationDifference(*target);
     }
-    return FieldTargetGuidance::cardValues(in);
+    return in;
 }
 
 QString FieldCompassViewModel::targetStatusText() const

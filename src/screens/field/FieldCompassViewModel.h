@@ -76,8 +76,11 @@ class FieldCompassViewModel : public ScreenModel {
     Q_PROPERTY(QString readoutCaption READ readoutCaption NOTIFY northChanged)
 
     // ---- the target card
-    /// Everything the target card shows, as plain values (FieldTargetGuidance::cardValues).
+    /// Everything the target card shows but its bearing cell, as plain values
+    /// (FieldTargetGuidance::cardValues); a heading sample leaves it as it is.
     Q_PROPERTY(QVariantMap targetCard READ targetCard NOTIFY targetCardChanged)
+    /// The card's bearing cell, which turns with the heading (FieldTargetGuidance::bearingValues).
+    Q_PROPERTY(QVariantMap targetBearing READ targetBearing NOTIFY targetBearingChanged)
     /// The status line under the readings; "" when there is none.
     Q_PROPERTY(QString targetStatusText READ targetStatusText NOTIFY targetCardChanged)
 
@@ -126,6 +129,7 @@ public:
     QString readoutCaption() const;
     QString allowLocationLabel() const;
     QVariantMap targetCard() const;
+    QVariantMap targetBearing() const;
     QString targetStatusText() const;
     /// Which way to turn for a relative bearing: "Ahead", "Front left", ... "Back right".
     Q_INVOKABLE QString turnGuidance(double relativeBearing) const;
@@ -175,6 +179,7 @@ signals:
     void headingChanged();
     void targetChanged();
     void targetCardChanged();
+    void targetBearingChanged();
     void northChanged();
     void allowLocationChanged();
     void elevationChanged();
@@ -186,6 +191,7 @@ protected:
     void stateAttached(AppState& state) override;
 
 private:
+    FieldTargetGuidance::CardInputs cardInputs() const;
     void push(Route route);
 
     QSizeF m_viewport = FieldCompassReadings::defaultViewport;

@@ -115,15 +115,6 @@ QVariantMap cardValues(const CardInputs& in)
     const std::optional<K> status = targetStatusKey({in.hasTarget, in.activeFix, in.sampleMode, in.distance, in.bearing});
     card[QStringLiteral("statusText")] = status ? ::tr(in.lang, *status) : QString();
 
-    const BearingCell bearing = bearingCell(in.lang, in.north, in.relativeBearing, in.hasTarget, in.bearing);
-    card[QStringLiteral("bearingShown")] = bearing.shown;
-    card[QStringLiteral("bearingLabel")] = bearing.label;
-    card[QStringLiteral("bearingArrow")] = bearing.showsArrow;
-    card[QStringLiteral("bearingRotation")] = bearing.arrowRotation;
-    card[QStringLiteral("bearingNumber")] = bearing.value.number;
-    card[QStringLiteral("bearingUnit")] = bearing.value.unit;
-    card[QStringLiteral("bearingAccessible")] = bearing.shown ? cellAccessibleText(bearing.label, bearing.value) : QString();
-
     const QString distanceLabel = ::tr(in.lang, K::fieldStraightNotRoute);
     const ReadingValue distance = distanceValue(in.lang, in.units, in.hasTarget, in.distance);
     card[QStringLiteral("distanceLabel")] = distanceLabel;
@@ -139,6 +130,20 @@ QVariantMap cardValues(const CardInputs& in)
     card[QStringLiteral("elevationUnit")] = elevation.value.unit;
     card[QStringLiteral("elevationAccessible")] = cellAccessibleText(elevationLabel, elevation.value);
     return card;
+}
+
+QVariantMap bearingValues(const CardInputs& in)
+{
+    const BearingCell bearing = bearingCell(in.lang, in.north, in.relativeBearing, in.hasTarget, in.bearing);
+    QVariantMap cell;
+    cell[QStringLiteral("bearingShown")] = bearing.shown;
+    cell[QStringLiteral("bearingLabel")] = bearing.label;
+    cell[QStringLiteral("bearingArrow")] = bearing.showsArrow;
+    cell[QStringLiteral("bearingRotation")] = bearing.arrowRotation;
+    cell[QStringLiteral("bearingNumber")] = bearing.value.number;
+    cell[QStringLiteral("bearingUnit")] = bearing.value.unit;
+    cell[QStringLiteral("bearingAccessible")] = bearing.shown ? cellAccessibleText(bearing.label, bearing.value) : QString();
+    return cell;
 }
 
 }  // namespace FieldTargetGuidance

@@ -94,12 +94,14 @@ struct CardInputs {
     std::optional<double> elevationDelta;
 };
 
-/// The card as QML shows it, plain values only:
+/// The card as QML shows it, plain values only, but for its bearing cell (bearingValues):
 ///   hasTarget, targetLabel ("Target"), targetName, switchText, noTargetText, chooseText ("Save this
 ///   position" without places, else "Switch"), readingsShown, statusText ("" for none);
-///   bearingShown, bearingLabel, bearingArrow (bool), bearingRotation, bearingNumber, bearingUnit,
-///   bearingAccessible; distanceLabel, distanceNumber, distanceUnit, distanceAccessible;
+///   distanceLabel, distanceNumber, distanceUnit, distanceAccessible;
 ///   elevationLabel, elevationKnown, elevationNumber, elevationUnit, elevationAccessible.
 QVariantMap cardValues(const CardInputs& in);
+/// The card's bearing cell, the one part that turns with the heading: bearingShown, bearingLabel,
+/// bearingArrow (bool), bearingRotation, bearingNumber, bearingUnit, bearingAccessible.
+QVariantMap bearingValues(const CardInputs& in);
 
 }  // namespace FieldTargetGuidance

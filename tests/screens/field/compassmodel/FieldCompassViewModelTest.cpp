@@ -55,14 +55,18 @@ TEST_F(CompassModel, AHeadingSampleReReadsOnlyTheHeadingReadings)
     attach();
     QSignalSpy heading(&model, &FieldCompassViewModel::headingChanged);
     QSignalSpy target(&model, &FieldCompassViewModel::targetChanged);
+    QSignalSpy bearing(&model, &FieldCompassViewModel::targetBearingChanged);
     std::vector<std::unique_ptr<QSignalSpy>> quiet;
+    // The target card but its bearing cell stays as it is.
     for (auto reading : {&FieldCompassViewModel::elevationChanged, &FieldCompassViewModel::pressureChanged,
                          &FieldCompassViewModel::sunsetChanged, &FieldCompassViewModel::coordinatesChanged,
-                         &FieldCompassViewModel::sourceChanged, &FieldCompassViewModel::allowLocationChanged})
+                         &FieldCompassViewModel::sourceChanged, &FieldCompassViewModel::allowLocationChanged,
+                         &FieldCompassViewModel::targetCardChanged})
         quiet.push_back(std::make_unique<QSignalSpy>(&model, reading));
     fixture.heading->send(HeadingAvailability::active, headingOf(120, 122));
     EXPECT_GE(heading.count(), 1);
     EXPECT_GE(target.count(), 1);
+    EXPECT_GE(bearing.count(), 1);
     for (const auto& spy : quiet)
         EXPECT_EQ(spy->count(), 0);
     EXPECT_EQ(model.headingDegrees(), 122);

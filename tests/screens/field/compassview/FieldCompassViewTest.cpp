@@ -107,10 +107,16 @@ TEST_F(CompassView, LiveFixAndHeadingTurnTheDial)
     EXPECT_EQ(w.pixel(dial->mapToScene(QPointF(166, 20))), p.signal);
     EXPECT_EQ(w.pixel(dial->mapToScene(QPointF(160, 6))), p.ink);
 
+    const QString bearingAhead = accessibleName(w.find("field.home.bearingCell"));
+    EXPECT_TRUE(bearingAhead.endsWith(" 0\u00B0")) << qPrintable(bearingAhead);
+
     fixture.heading->send(HeadingAvailability::active, headingOf(90, 90));
     EXPECT_EQ(readoutName(w), "90° · E");
-    // The wedge has gone to the left with the target.
+    // The wedge has gone to the left with the target, and the target card's bearing cell with it.
     EXPECT_EQ(w.pixel(dial->mapToScene(QPointF(20, 166))), p.signal);
+    const QString bearingLeft = accessibleName(w.find("field.home.bearingCell"));
+    EXPECT_TRUE(bearingLeft.endsWith(" 90\u00B0")) << qPrintable(bearingLeft);
+    EXPECT_NE(bearingLeft, bearingAhead);
     w.expectNoWarnings();
 }
 

@@ -64,9 +64,9 @@ TEST(CompassTargetCard, TargetWithoutReadingsThenWithALiveFixWithoutHeading)
     EXPECT_TRUE(card["readingsShown"].toBool());
     EXPECT_EQ(model.targetStatusText(), "");
     // Due north for the great circle; magnetic north takes 3 off.
-    EXPECT_EQ(card["bearingLabel"].toString(), "Bearing");
-    EXPECT_FALSE(card["bearingArrow"].toBool());
-    EXPECT_EQ(card["bearingNumber"].toString(), "357");
+    EXPECT_EQ(model.targetBearing()["bearingLabel"].toString(), "Bearing");
+    EXPECT_FALSE(model.targetBearing()["bearingArrow"].toBool());
+    EXPECT_EQ(model.targetBearing()["bearingNumber"].toString(), "357");
     EXPECT_EQ(card["distanceNumber"].toString(), "1.11");
     EXPECT_EQ(card["distanceUnit"].toString(), "km");
     EXPECT_FALSE(card["elevationKnown"].toBool());  // no elevation anchor outside sample mode
@@ -87,10 +87,10 @@ TEST(CompassTargetCard, SampleModeTurnsByTheSampleHeading)
     model.setAppState(state.get());
     const QVariantMap card = model.targetCard();
     EXPECT_TRUE(card["readingsShown"].toBool());
-    EXPECT_TRUE(card["bearingArrow"].toBool());
+    EXPECT_TRUE(model.targetBearing()["bearingArrow"].toBool());
     // Bearing 90 against the sample heading 254: 90 - 254 = -164, back left.
-    EXPECT_EQ(card["bearingRotation"].toDouble(), -164);
-    EXPECT_EQ(card["bearingLabel"].toString(), "Back left");
-    EXPECT_EQ(card["bearingNumber"].toString(), "164");
+    EXPECT_EQ(model.targetBearing()["bearingRotation"].toDouble(), -164);
+    EXPECT_EQ(model.targetBearing()["bearingLabel"].toString(), "Back left");
+    EXPECT_EQ(model.targetBearing()["bearingNumber"].toString(), "164");
     EXPECT_EQ(card["elevationNumber"].toString(), "+100");
 }

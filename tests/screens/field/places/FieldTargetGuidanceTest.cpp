@@ -162,10 +162,10 @@ TEST(FieldTargetGuidance, CardValuesForItsThreeStates)
     card = cardValues(sample);
     EXPECT_TRUE(card["readingsShown"].toBool());
     EXPECT_EQ(card["statusText"].toString(), "");
-    EXPECT_EQ(card["bearingLabel"].toString(), "Front left");
-    EXPECT_TRUE(card["bearingArrow"].toBool());
-    EXPECT_EQ(card["bearingRotation"].toDouble(), -37);
-    EXPECT_EQ(card["bearingAccessible"].toString(), "Front left 37\u00B0");
+    EXPECT_EQ(bearingValues(sample)["bearingLabel"].toString(), "Front left");
+    EXPECT_TRUE(bearingValues(sample)["bearingArrow"].toBool());
+    EXPECT_EQ(bearingValues(sample)["bearingRotation"].toDouble(), -37);
+    EXPECT_EQ(bearingValues(sample)["bearingAccessible"].toString(), "Front left 37\u00B0");
     EXPECT_EQ(card["distanceAccessible"].toString(), "Straight \u00B7 not a route 1.25 km");
     EXPECT_EQ(card["elevationNumber"].toString(), "+0");
     EXPECT_EQ(card["elevationUnit"].toString(), "m");
