@@ -208,12 +208,9 @@ void FieldCompassViewModel::allowLocation()
     }
     if (const auto& open = systemSettingsOpener(); open && open())
         return;
-    // No settings page to send the user to: read the permission again, in case it was granted
-    // elsewhere meanwhile. Starting location would do nothing for a denied provider.
-    if (LocationProviding* provider = state->locationProvider())
-        provider->refreshAuthorization();
-    else
-        state->startLocation();
+    // No settings page to send the user to: ask the position source again, as the location help
+    // does. Starting location would do nothing for a denied provider.
+    state->recheckLocation();
 }
 
 void FieldCompassViewModel::push(Route route)

@@ -11,8 +11,9 @@
 // Route to the current tab's path; the copy button writes the pasteboard and shows a toast;
 // the waiting card's button starts location, or while location is denied opens the system
 // settings through the opener installed by the app (setSystemSettingsOpener). Where there is no
-// settings page (a desktop, the opener says false), it asks the provider to read its permission
-// again instead, since starting location does nothing once the provider is denied.
+// settings page (a desktop, the opener says false), it asks the position source again instead
+// (AppState::recheckLocation, as the location help does), since starting location does nothing
+// once the provider is denied.
 //
 // Values QML cannot hold as optionals are split: `showsHeading` with the heading numbers,
 // `dialHasTarget` with `dialTargetBearing`, `hasRelativeBearing` with `relativeBearing`.

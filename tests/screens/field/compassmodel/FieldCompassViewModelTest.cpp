@@ -164,11 +164,11 @@ TEST_F(CompassModel, AllowLocationStartsOrAsksAgain)
     model.allowLocation();
     EXPECT_TRUE(fixture.journal->calls.contains("location.start"));
 
-    // Denied, no settings page: the provider reads its permission again.
+    // Denied, no settings page: the position source is asked again.
     fixture.location->send(LocationAvailability::denied);
     fixture.journal->calls.clear();
     model.allowLocation();
-    EXPECT_EQ(fixture.journal->calls, QStringList{"location.refreshAuthorization"});
+    EXPECT_EQ(fixture.journal->calls, QStringList{"location.requestAuthorization"});
 
     // Denied, with a settings page that opened: nothing else.
     int opened = 0;

@@ -83,7 +83,7 @@ TEST_F(CompassView, NoFixShowsTheWaitingCardAndNoHeading)
     fixture.location->send(LocationAvailability::denied);
     fixture.journal->calls.clear();
     w.click("field.home.allowLocation");
-    EXPECT_EQ(fixture.journal->calls, QStringList{"location.refreshAuthorization"});
+    EXPECT_EQ(fixture.journal->calls, QStringList{"location.requestAuthorization"});
     w.expectNoWarnings();
 }
 
