@@ -1,5 +1,7 @@
 #include "model/ISO8601Formatter.h"
 
+#include "model/DigitText.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -50,91 +52,45 @@ constexpr std::int64_t firstWritable = daysFromCivil(0, 1, 1) * secondsPerDay;
 constexpr std::int64_t lastWritable = daysFromCivil(9999, 12, 31) * secondsPerDay + secondsPerDay - 1;
 
 template <typename Ch>
-class Reader {
-public:
-    Reader(const Ch* text, std::size_t size) : m_text(text), m_size(size) {}
-
-    std::optional<Instant> read()
-    {
-        ISO8601Formatter::Fields f;
-        if (!number(4, f.year) || !literal('-') || !number(2, f.month) || !literal('-')
-            || !number(2, f.day) || !literal('T') || !number(2, f.hour) || !literal(':')
-            || !number(2, f.minute) || !literal(':') || !number(2, f.second))
-            return std::nullopt;
-
-        if (literal('.')) {
-            const std::size_t first = m_pos;
-            for (int d; (d = digitAt(m_pos)) >= 0; ++m_pos) {
-                if (f.fractionDigits < 9) {
-                    f.fraction = f.fraction * 10 + unsigned(d);
-                    ++f.fractionDigits;
-                }
-            }
-            if (m_pos == first)
-                return std::nullopt;
-        }
-
-        if (!literal('Z')) {
-            if (literal('+'))
-                f.offsetSign = 1;
-            else if (literal('-'))
-                f.offsetSign = -1;
-            else
-                return std::nullopt;
-            if (!number(2, f.offsetHours))
-                return std::nullopt;
-            literal(':');  // "+hh:mm" and "+hhmm" read alike
-            if (!number(2, f.offsetMinutes))
-                return std::nullopt;
-        }
-        if (m_pos != m_size)
-            return std::nullopt;
-        return ISO8601Formatter::instant(f);
-    }
-
-private:
-    int digitAt(std::size_t i) const
-    {
-        if (i >= m_size)
-            return -1;
-        const auto c = m_text[i];
-        return c >= Ch('0') && c <= Ch('9') ? int(c - Ch('0')) : -1;
-    }
-
-    bool literal(char c)
-    {
-        if (m_pos < m_size && m_text[m_pos] == Ch(c)) {
-            ++m_pos;
-            return true;
-        }
-        return false;
-    }
-
-    bool number(int width, int& value)
-    {
-        value = 0;
-        for (int i = 0; i < width; ++i) {
-            const int d = digitAt(m_pos);
-            if (d < 0)
-                return false;
-            value = value * 10 + d;
-            ++m_pos;
-        }
-        return true;
-    }
-
-    const Ch* m_text;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
-
-void putDigits(char* out, unsigned value, int width)
+std::optional<Instant> readText(const Ch* text, std::size_t size)
 {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = char('0' + value % 10);
-        value /= 10;
+    DigitScanner<Ch> in(text, size);
+    ISO8601Formatter::Fields f;
+    if (!in.digits(4, f.year) || !in.literal('-') || !in.digits(2, f.month) || !in.literal('-')
+        || !in.digits(2, f.day) || !in.literal('T') || !in.digits(2, f.hour) || !in.literal(':')
+        || !in.digits(2, f.minute) || !in.literal(':') || !in.digits(2, f.second))
+        return std::nullopt;
+
+    if (in.literal('.')) {
+        const std::size_t first = in.position();
+        for (unsigned d; in.digits(1, d);) {
+            if (f.fractionDigits < 9) {
+                f.fraction = f.fraction * 10 + d;
+                ++f.fractionDigits;
+            }
+        }
+        if (in.position() == first)
+            return std::nullopt;
     }
+
+    if (!in.literal('Z')) {
+        if (in.literal('+'))
+            f.offsetSign = 1;
+        else if (in.literal('-'))
+            f.offsetSign = -1;
+        else
+            return std::nullopt;
+        if (!in.digits(2, f.offsetHours))
+            return std::nullopt;
+        in.literal(':');  // "+hh:mm" and "+hhmm" read alike
+        if (!in.digits(2, f.offsetMinutes))
+            return std::nullopt;
+    }
+    if (!in.atEnd())
+        return std::nullopt;
+    return ISO8601Formatter::instant(f);
 }
+
 
 }  // namespace
 
@@ -156,12 +112,12 @@ std::optional<Instant> ISO8601Formatter::instant(const Fields& f)
 
 std::optional<Instant> ISO8601Formatter::read(std::string_view utf8)
 {
-    return Reader<char>(utf8.data(), utf8.size()).read();
+    return readText(utf8.data(), utf8.size());
 }
 
 std::optional<Instant> ISO8601Formatter::read(QStringView text)
 {
-    return Reader<char16_t>(text.utf16(), std::size_t(text.size())).read();
+    return readText(text.utf16(), std::size_t(text.size()));
 }
 
 std::string_view ISO8601Formatter::write(Instant moment, char (&out)[textLength])

@@ -1,65 +1,16 @@
 #include "model/PointTime.h"
 
 #include "model/CanonicalText.h"
+#include "model/DigitText.h"
 
 #include <cstring>
 #include <tuple>
 #include <utility>
 
-namespace {
-
-template <typename Ch>
-class Scanner {
-public:
-    Scanner(const Ch* text, std::size_t size) : m_text(text), m_size(size) {}
-
-    bool atEnd() const { return m_pos == m_size; }
-    std::size_t position() const { return m_pos; }
-
-    bool digits(int width, unsigned& value)
-    {
-        if (m_size - m_pos < std::size_t(width))
-            return false;
-        value = 0;
-        for (int i = 0; i < width; ++i) {
-            const unsigned d = unsigned(m_text[m_pos + std::size_t(i)]) - unsigned('0');
-            if (d > 9)
-                return false;
-            value = value * 10 + d;
-        }
-        m_pos += std::size_t(width);
-        return true;
-    }
-    bool literal(char c)
-    {
-        if (m_pos < m_size && m_text[m_pos] == Ch(c)) {
-            ++m_pos;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    const Ch* m_text;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
-
-template <typename Ch>
-void putDigits(Ch* out, unsigned value, int width)
-{
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = Ch('0' + value % 10);
-        value /= 10;
-    }
-}
-
-} // namespace
-
 template <typename Ch>
 bool PointTime::pack(const Ch* text, std::size_t size)
 {
-    Scanner<Ch> in(text, size);
+    DigitScanner<Ch> in(text, size);
     unsigned year, month, day, hour, minute, second;
     if (!in.digits(4, year) || !in.literal('-') || !in.digits(2, month) || !in.literal('-')
         || !in.digits(2, day) || !in.literal('T') || !in.digits(2, hour) || !in.literal(':')
