@@ -12,6 +12,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
+# CI's machines may have little free disk, and every test program carries its own copy of the
+# libraries' debug info: there it is line tables only, which still names the file and line in a
+# sanitizer's stack trace.
+debug=-g; [ "${CI:-}" = true ] && debug=-g1
+flags+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $debug -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $debug -DNDEBUG")
 jobs=${FELLMARK_JOBS:-$(nproc)}
 cmake -S "$root" -B "$root/$dir" -G Ninja "${flags[@]}"
 cmake --build "$root/$dir" -j "$jobs"
