@@ -1,8 +1,11 @@
 #include "app/AppShell.h"
 
+#include "design/QSType.h"
+
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
+#include <chrono>
 
 Q_IMPORT_QML_PLUGIN(Fellmark_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Fellmark_StatePlugin)
@@ -23,6 +26,12 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
     // The window's types are compiled first: that needs no state, so a stored document being
     // read on another thread (setup.storeRead) is decoded meanwhile. Objects are made in load().
     m_compiled = std::make_unique<QQmlComponent>(&m_engine, windowUrl());
+    // Until the document is decoded the GUI thread would only wait: it loads the fonts the first
+    // frame lays out instead.
+    if (setup.storeRead.valid())
+        QSType::loadTokenFonts([&read = setup.storeRead] {
+            return read.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+        });
 
     setup.announcer = m_announcer;
     const QString defaultsDirectory = setup.defaultsDirectory;

@@ -6,10 +6,12 @@
 #include "app/DisplayCheck.h"
 #include "app/SceneActivation.h"
 #include "app/ScreenshotHook.h"
+#include "design/QSType.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <cstdio>
+#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -29,6 +31,9 @@ int main(int argc, char** argv)
     AppState::Setup setup;
     setup.storeRead = AppState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
     QGuiApplication app(argc, argv);
+    // The system's list of fonts is read on a thread of its own too, while the window's types
+    // compile; the thread is joined before the application goes.
+    std::jthread fontReader(&QSType::readFontDatabase);
 
     AppShell shell(std::move(setup));
     AppState& state = shell.state();

@@ -15,6 +15,7 @@
 
 #include <QFont>
 #include <cmath>
+#include <functional>
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -111,6 +112,15 @@ public:
     static inline const QString monospacedFamily = QStringLiteral("DejaVu Sans Mono");
     /// The families every font lists: the system sans, then the Chinese fallback.
     static QStringList systemFamilies();
+
+    /// Reads the system's list of fonts and resolves systemFamilies(), so that the first text laid
+    /// out does not wait for either. Any thread: the font database is shared by all of them.
+    static void readFontDatabase();
+    /// Lays out a short Latin and Chinese sample in one token after another, in their declared
+    /// order, while `keepGoing()` says so before each; returns how many it laid out. Font engines
+    /// are kept per thread, so this readies the calling thread's: the GUI thread can load the
+    /// fonts of its first frame while it would otherwise wait.
+    static int loadTokenFonts(const std::function<bool()>& keepGoing);
 
     /// The caption font of the segmented control: semibold when emphasized, medium otherwise.
     /// Not cached: it follows the text-size factor at every call.

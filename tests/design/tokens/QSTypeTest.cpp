@@ -1,11 +1,14 @@
 #include "design/QSType.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QProcess>
 #include <QRawFont>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
 
 namespace {
 
@@ -124,6 +127,20 @@ TEST(QSType, ChineseTextIsSetInTheSimplifiedChineseFont)
         }
     }
     EXPECT_TRUE(sawChinese);
+}
+
+TEST(QSType, FontsReadyOnOtherThreadsAndTokenByTokenWhileAsked)
+{
+    // The font list read on another thread serves this one: its families resolve here.
+    std::thread(&QSType::readFontDatabase).join();
+    EXPECT_TRUE(QFontDatabase::families().contains(QSType::systemFamilies().first()));
+    EXPECT_TRUE(QFontDatabase::families().contains(QSType::systemFamilies().last()));
+
+    EXPECT_EQ(QSType::loadTokenFonts([] { return false; }), 0);
+    int asked = 0;
+    EXPECT_EQ(QSType::loadTokenFonts([&asked] { return ++asked <= 3; }), 3);
+    EXPECT_EQ(asked, 4);  // asked once more, then stopped
+    EXPECT_EQ(QSType::loadTokenFonts([] { return true; }), int(std::size(kTokens)));
 }
 
 TEST(QSType, StyledKeepsTheTokenAndAddsTrackingUnderlineAndCapitals)
