@@ -1,7 +1,8 @@
 // The soft shadows a first frame makes: the welcome photo's (about 390 x 374 px, blur 20) at
 // device pixel ratios 1 and 3, and a places card's (blur 5). Every iteration makes a new image
 // (the colour changes, so the cache never answers); the bytes the cache then holds for one
-// shadow are reported as a counter, and painting a cached shadow is timed beside it.
+// shadow are reported as a counter, and painting a cached shadow (as a window repaint does) is
+// timed beside it.
 #include "design/QSShadow.h"
 
 #include "BenchMain.h"
@@ -70,11 +71,15 @@ void BM_WelcomeShadowDpr1(benchmark::State& s) { make(s, kWelcomePhoto, welcomeS
 void BM_WelcomeShadowDpr3(benchmark::State& s) { make(s, kWelcomePhoto, welcomeStyle(), 3); }
 void BM_CardShadowDpr1(benchmark::State& s) { make(s, kCard, cardStyle(), 1); }
 void BM_WelcomeShadowPaintCached(benchmark::State& s) { paint(s, kWelcomePhoto, welcomeStyle(), 1); }
+void BM_WelcomeShadowPaintCachedDpr2(benchmark::State& s) { paint(s, kWelcomePhoto, welcomeStyle(), 2); }
+void BM_CardShadowPaintCached(benchmark::State& s) { paint(s, kCard, cardStyle(), 1); }
 
 BENCHMARK(BM_WelcomeShadowDpr1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WelcomeShadowDpr3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CardShadowDpr1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WelcomeShadowPaintCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WelcomeShadowPaintCachedDpr2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CardShadowPaintCached)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

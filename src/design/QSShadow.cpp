@@ -16,21 +16,26 @@
 
 namespace {
 
-// floor(sum / window) by a multiply and a shift: exact for every sum a box pass makes (at most
-// 255 * window) while 255 * window * window < 2^48, far beyond any image that can be allocated.
-class WindowMean {
+// floor(sum / window) by a multiply and a shift, exact for every sum a box pass makes (at most
+// 255 * window) while 255 * window * window < 2^Shift: in 32 bits (which the compiler can run on
+// several columns at once) for windows up to 256 pixels, in 64 bits beyond (far beyond any image
+// that can be allocated).
+template <typename Int, int Shift> class WindowMean {
 public:
-    explicit WindowMean(int window) : m_factor((std::uint64_t(1) << 48) / std::uint64_t(window) + 1) {}
-    uchar operator()(std::uint32_t sum) const { return uchar((sum * m_factor) >> 48); }
+    explicit WindowMean(int window) : m_factor(Int((std::uint64_t(1) << Shift) / std::uint64_t(window) + 1)) {}
+    uchar operator()(std::uint32_t sum) const { return uchar((Int(sum) * m_factor) >> Shift); }
 
 private:
-    std::uint64_t m_factor;
+    Int m_factor;
 };
+using NarrowMean = WindowMean<std::uint32_t, 24>;
+using WideMean = WindowMean<std::uint64_t, 48>;
+constexpr int kNarrowWindow = 256;
 
 // One box pass along a line of `count` values into `out`: each value becomes the mean of the
 // `2 * radius + 1` around it (rounded down), values beyond the ends counting as 0. `in` holds the
 // line with `radius` zeros before and after it, so no read needs a bounds check.
-void boxPassAlong(const uchar* in, uchar* out, int count, int radius, const WindowMean& mean)
+template <typename Mean> void boxPassAlong(const uchar* in, uchar* out, int count, int radius, const Mean& mean)
 {
     std::uint32_t sum = 0;
     for (int i = 0; i < 2 * radius; ++i)
@@ -43,30 +48,28 @@ void boxPassAlong(const uchar* in, uchar* out, int count, int radius, const Wind
 }
 
 // The same pass down every column at once, from `src` into `dst` (rows `stride` bytes apart):
-// one running sum per column, updated a whole row at a time, so the reads go along the rows.
-void boxPassDown(const uchar* src, uchar* dst, int width, int height, qsizetype stride, int radius,
-                 const WindowMean& mean, std::vector<std::uint32_t>& sums)
+// one running sum per column, moved a whole row at a time, so the reads go along the rows. Rows
+// beyond the ends are read from `zeros`.
+template <typename Mean>
+void boxPassDown(const uchar* src, uchar* dst, int width, int height, qsizetype stride, int radius, const Mean& mean,
+                 std::vector<std::uint32_t>& sums, const uchar* zeros)
 {
     sums.assign(std::size_t(width), 0);
     std::uint32_t* sum = sums.data();
+    auto row = [&](int y) { return y >= 0 && y < height ? src + y * stride : zeros; };
     for (int y = 0; y < std::min(radius, height); ++y) {
-        const uchar* in = src + y * stride;
+        const uchar* in = row(y);
         for (int x = 0; x < width; ++x)
             sum[x] += in[x];
     }
     for (int y = 0; y < height; ++y) {
-        if (y + radius < height) {
-            const uchar* in = src + (y + radius) * stride;
-            for (int x = 0; x < width; ++x)
-                sum[x] += in[x];
-        }
+        const uchar* entering = row(y + radius);
+        const uchar* leaving = row(y - radius);
         uchar* out = dst + y * stride;
-        for (int x = 0; x < width; ++x)
-            out[x] = mean(sum[x]);
-        if (y - radius >= 0) {
-            const uchar* in = src + (y - radius) * stride;
-            for (int x = 0; x < width; ++x)
-                sum[x] -= in[x];
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t s = sum[x] + entering[x];
+            out[x] = mean(s);
+            sum[x] = s - leaving[x];
         }
     }
 }
@@ -79,14 +82,9 @@ int boxRadius(double sigma)
     return std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
 }
 
-// Three box passes along each axis approximate a Gaussian; rows first, then columns.
-// The shadow has one colour, so only its coverage (an alpha image) is blurred.
-void gaussianBlur(QImage& alpha, double sigma)
+template <typename Mean> void boxBlur(QImage& alpha, int r)
 {
-    const int r = boxRadius(sigma);
-    if (r == 0)
-        return;
-    const WindowMean mean(2 * r + 1);
+    const Mean mean(2 * r + 1);
     const int w = alpha.width(), h = alpha.height();
     std::vector<uchar> line(std::size_t(w + 2 * r), 0);
     for (int y = 0; y < h; ++y) {
@@ -98,12 +96,26 @@ void gaussianBlur(QImage& alpha, double sigma)
     }
     const qsizetype stride = alpha.bytesPerLine();
     std::vector<uchar> other(std::size_t(stride * h));
+    const std::vector<uchar> zeros(std::size_t(w), 0);
     std::vector<std::uint32_t> sums;
     uchar* bits = alpha.bits();
-    boxPassDown(bits, other.data(), w, h, stride, r, mean, sums);
-    boxPassDown(other.data(), bits, w, h, stride, r, mean, sums);
-    boxPassDown(bits, other.data(), w, h, stride, r, mean, sums);
+    boxPassDown(bits, other.data(), w, h, stride, r, mean, sums, zeros.data());
+    boxPassDown(other.data(), bits, w, h, stride, r, mean, sums, zeros.data());
+    boxPassDown(bits, other.data(), w, h, stride, r, mean, sums, zeros.data());
     std::copy(other.begin(), other.end(), bits);
+}
+
+// Three box passes along each axis approximate a Gaussian; rows first, then columns.
+// The shadow has one colour, so only its coverage (an alpha image) is blurred.
+void gaussianBlur(QImage& alpha, double sigma)
+{
+    const int r = boxRadius(sigma);
+    if (r == 0)
+        return;
+    if (2 * r + 1 <= kNarrowWindow)
+        boxBlur<NarrowMean>(alpha, r);
+    else
+        boxBlur<WideMean>(alpha, r);
 }
 
 }  // namespace
@@ -357,12 +369,13 @@ void QSShadowImage::paint(QPainter& painter) const
         const SlicePiece& row = y.pieces[j];
         for (int i = 0; i < x.count; ++i) {
             const SlicePiece& column = x.pieces[i];
+            const QRectF target(QPointF(column.to0, row.to0), QPointF(column.to1, row.to1));
+            const QRectF source(QPointF(column.from0, row.from0), QPointF(column.from1, row.from1));
             // Where every sample lands on a pixel's centre or among alike pixels, smooth
             // sampling gives what the nearest pixel does, and the unfiltered path is faster.
             const bool exact = (column.alike || x.whole) && (row.alike || y.whole);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth && !exact);
-            painter.drawImage(QRectF(QPointF(column.to0, row.to0), QPointF(column.to1, row.to1)), image,
-                              QRectF(QPointF(column.from0, row.from0), QPointF(column.from1, row.from1)));
+            painter.drawImage(target, image, source);
         }
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);

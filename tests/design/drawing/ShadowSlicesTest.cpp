@@ -15,19 +15,20 @@
 
 namespace {
 
-// One box pass along `count` values `step` bytes apart, summing the window afresh at every
-// value; values beyond the ends count as 0.
+// One box pass along `count` values `step` bytes apart: each becomes the mean of the window
+// around it, rounded down; values beyond the ends count as 0.
 void plainBoxPass(uchar* first, int count, qsizetype step, int radius)
 {
     std::vector<int> in(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         in[std::size_t(i)] = first[i * step];
+    auto at = [&](int i) { return i < 0 || i >= count ? 0 : in[std::size_t(i)]; };
+    int sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += at(i);
     for (int i = 0; i < count; ++i) {
-        int sum = 0;
-        for (int j = i - radius; j <= i + radius; ++j)
-            if (j >= 0 && j < count)
-                sum += in[std::size_t(j)];
         first[i * step] = uchar(sum / (2 * radius + 1));
+        sum += at(i + radius + 1) - at(i - radius);
     }
 }
 
@@ -130,6 +131,7 @@ TEST(QSShadow, ShortenedImageMatchesTheWholeBlurredSilhouette)
         {"wide capsule 3x", {160, 44}, shadowStyle(0, true, 8, 3, 4), 3, true, false},
         {"tall capsule 2x", {40, 130}, shadowStyle(0, true, 6, 0, 0), 2, false, true},
         {"round disc", {44, 44}, shadowStyle(0, true, 8, 0, 4), 2, false, false},
+        {"blur wider than 256 pixels", {20, 20}, shadowStyle(4, false, 260, 0, 0), 1, false, false},
         {"too small to shorten", {30, 20}, shadowStyle(8, false, 12, 0, 5), 3, false, false},
     };
     for (const ShadowCase& c : cases) {
@@ -176,7 +178,8 @@ TEST(QSShadow, SlicesPaintLikeTheWholeImage)
         {"scaled, fractional, translucent", 1, QTransform(0.93, 0, 0, 0.93, 3.3, 7.6), 0.6, true, true},
         {"scaled up without smoothing", 1, QTransform(1.37, 0, 0, 1.21, 0.45, 1.7), 0.8, false, false},
         {"fractional move", 1, QTransform::fromTranslate(0.25, 0.75), 1, true, true},
-        {"window at 2x", 2, QTransform::fromTranslate(1.5, 0.5), 0.7, true, true},
+        {"window at 2x", 2, QTransform::fromTranslate(1.5, 0.5), 1, true, true},
+        {"window at 2x, translucent", 2, QTransform::fromTranslate(1.5, 0.5), 0.7, true, true},
         {"scaled at 2x", 2, QTransform(0.9, 0, 0, 0.95, 0.3, 0.2), 0.5, true, true},
         {"window at 3x, aliased", 3, QTransform::fromTranslate(1.0 / 3, 2.0 / 3), 1, true, false},
         {"rotated", 1, QTransform().translate(30, 0).rotate(12), 0.9, true, true},
