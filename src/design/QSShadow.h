@@ -34,7 +34,6 @@ struct QSShadowSlices {
     int flat = 0;
     int flatLength = 0;
     int removed = 0;
-    friend bool operator==(const QSShadowSlices&, const QSShadowSlices&) = default;
 };
 
 /// A finished shadow: its blurred, tinted image (at the device pixel ratio) and where its top left

@@ -183,6 +183,8 @@ TEST(QSShadow, SlicesPaintLikeTheWholeImage)
         {"scaled at 2x", 2, QTransform(0.9, 0, 0, 0.95, 0.3, 0.2), 0.5, true, true},
         {"window at 3x, aliased", 3, QTransform::fromTranslate(1.0 / 3, 2.0 / 3), 1, true, false},
         {"rotated", 1, QTransform().translate(30, 0).rotate(12), 0.9, true, true},
+        {"mirrored", 1, QTransform(-1, 0, 0, 1, 290.5, 0), 1, true, true},
+        {"scaled far down", 1, QTransform(0.1, 0, 0, 0.12, 0.35, 0.6), 1, true, true},
     };
     struct Shape {
         const char* name;
