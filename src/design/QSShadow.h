@@ -28,11 +28,30 @@ struct QSShadowStyle {
 /// How far a shadow can reach beyond its shape.
 double shadowBleed(const QSShadowStyle& style);
 
+/// One axis of a shadow image made short: the `flatLength` columns (or rows) of the image from
+/// `flat` on are all alike, and the whole shadow has `removed` more of them there.
+struct QSShadowSlices {
+    int flat = 0;
+    int flatLength = 0;
+    int removed = 0;
+};
+
 /// A finished shadow: its blurred, tinted image (at the device pixel ratio) and where its top left
-/// corner goes. Images are shared by every shadow of one size and style.
+/// corner goes. Along a shape's straight middle its shadow does not change, so the image is made
+/// with that middle shortened (by `columns.removed` and `rows.removed` pixels) and stretched back
+/// to the whole size when painted (a nine-slice). Images are shared by every shadow of one size
+/// and style.
 struct QSShadowImage {
     QImage image;
     QPointF topLeft;
+    QSShadowSlices columns;
+    QSShadowSlices rows;
+
+    /// The whole shadow's size in pixels.
+    QSize pixels() const;
+    /// The whole shadow in one image, as large as `pixels()`.
+    QImage fullImage() const;
+    /// Draws the whole shadow, exactly as `fullImage()` drawn at `topLeft` would be.
     void paint(QPainter& painter) const;
 };
 
