@@ -30,3 +30,17 @@ struct QSTripStats {
     QSTripStats() = default;
     explicit QSTripStats(const QSTrip& trip);
 };
+
+/// A trip's statistics with the segments they were worked out from: they hold for any trip whose
+/// segments are that very storage. The segments are kept shared, not copied, so the storage stays
+/// while this does, and any change to those points detaches the trip from it.
+struct QSTripStatsOf {
+    QList<QSSegment> segments;
+    QSTripStats stats;
+
+    static QSTripStatsOf of(const QSTrip& trip) { return {trip.segments, QSTripStats(trip)}; }
+    bool holdsFor(const QList<QSSegment>& tripSegments) const
+    {
+        return segments.size() == tripSegments.size() && segments.constData() == tripSegments.constData();
+    }
+};

@@ -67,7 +67,11 @@ AppState::AppState(Setup setup, QObject* parent)
     currentState() = this;
     // First of all connections: every later reader of a list finds its row index rebuilt.
     connect(this, &AppState::placesChanged, this, [this] { m_placeRows.built = false; });
-    connect(this, &AppState::tripsChanged, this, [this] { m_tripRows.built = false; });
+    connect(this, &AppState::tripsChanged, this, [this] {
+        m_tripRows.built = false;
+        m_storedTripStats.clear();
+    });
+    connect(this, &AppState::tripChanged, this, [this] { m_storedTripStats.clear(); });
     m_toastTimer.setSingleShot(true);
     m_toastTimer.setInterval(setup.toastMilliseconds);
     connect(&m_toastTimer, &QTimer::timeout, this, [this] { clearToastIfStill(m_toastTimerText); });
@@ -175,6 +179,8 @@ void AppState::runStartUp(Setup& setup)
 
     // The stored document, without notification and without saving.
     LoadedStore loaded = setup.storeRead.valid() ? loadStore(m_defaults, setup.storeRead.get()) : loadStore(m_defaults);
+    if (loaded.store && setup.storeRead.valid())
+        m_storedTripStats = setup.storeRead.get().tripStats;
     setup.storeRead = {};
     m_hadExistingStore = loaded.store.has_value();
     m_canSave = loaded.canSave;
@@ -460,7 +466,15 @@ std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults
 {
     const auto job = [defaults] {
         readyHeapFor(QFileInfo(defaults.directory() + QLatin1Char('/') + storeKey).size());
-        return readStore(defaults);
+        StoreRead read = readStore(defaults);
+        // The trip lists show every trip's figures: the GUI thread need not work them out.
+        if (read.decoded && *read.decoded) {
+            const QList<QSTrip>& trips = read.decoded->value().trips;
+            read.tripStats.reserve(trips.size());
+            for (const QSTrip& trip : trips)
+                read.tripStats.append(QSTripStatsOf::of(trip));
+        }
+        return read;
     };
     try {
         return std::async(std::launch::async, job).share();

@@ -38,6 +38,7 @@
 #include "services/LocationProviding.h"
 #include "services/Logging.h"
 #include "services/SolarEvents.h"
+#include "services/QSTripStats.h"
 #include "services/GPXImport.h"
 #include "services/RecordingSession.h"
 #include "model/ElevationFusion.h"
@@ -70,6 +71,8 @@ struct StoreRead {
     MappedFile::Status status = MappedFile::Status::missing;
     QString reason;                                  ///< unreadable: why
     std::optional<CodecResult<SkerryStore>> decoded;  ///< present: the decoded document, or why not
+    /// Read in the background: each decoded trip's statistics, worked out on that thread too.
+    QList<QSTripStatsOf> tripStats;
 };
 
 class AppState : public QObject {
@@ -160,6 +163,9 @@ public:
     void setTargetId(const std::optional<QString>& id);
 
     const QList<QSTrip>& trips() const { return m_trips; }
+    /// The statistics worked out while the stored document was read in the background, each with
+    /// the segments it holds for; let go at the first change of the trips or of one trip.
+    const QList<QSTripStatsOf>& storedTripStats() const { return m_storedTripStats; }
     void setTrips(const QList<QSTrip>& trips);
 
     const std::optional<QString>& activeTripId() const { return m_activeTripId; }
@@ -495,7 +501,8 @@ public:
     /// Reads and decodes the stored document, and only that (nothing is kept aside or logged).
     /// Safe on any thread.
     static StoreRead readStore(const UserDefaults& defaults);
-    /// readStore() on a thread of its own, started now.
+    /// readStore() on a thread of its own, started now; the decoded trips' statistics are worked
+    /// out there too.
     static std::shared_future<StoreRead> readStoreInBackground(const UserDefaults& defaults);
     /// Whether saving is on: off for the run when an unusable document could not be kept aside.
     bool canSave() const { return m_canSave; }
@@ -600,6 +607,7 @@ private:
     QList<QSPlace> m_places;
     std::optional<QString> m_targetId;
     QList<QSTrip> m_trips;
+    QList<QSTripStatsOf> m_storedTripStats;
     std::optional<QString> m_activeTripId;
     std::optional<QString> m_selectedTripId;
     std::optional<double> m_calibration;

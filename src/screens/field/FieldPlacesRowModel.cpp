@@ -160,7 +160,7 @@ void FieldPlacesRowModel::rebuild()
     QList<Row> rows;
     QStringList ids;
     if (const AppState* state = m_page.appState()) {
-        m_stats.update(state->trips());
+        m_stats.update(state->trips(), state->storedTripStats());
         rows = FieldPlacesRows::buildRows(state->places(), state->targetId(), state->trips());
         ids.reserve(rows.size());
         for (const Row& r : std::as_const(rows)) {

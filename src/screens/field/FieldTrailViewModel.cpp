@@ -57,8 +57,9 @@ void FieldTrailViewModel::refresh()
 {
     AppState* state = appState();
     static const QList<QSTrip> none;
+    static const QList<QSTripStatsOf> noneKnown;
     const QList<QSTrip>& trips = state ? state->trips() : none;
-    m_cache.update(trips);
+    m_cache.update(trips, state ? state->storedTripStats() : noneKnown);
     m_latestRow = FieldTrailSummary::newestRow(trips);
     m_older.setLatestRow(m_latestRow);
     m_showsStarterNote = FieldTrailSummary::showsStarterNote(trips);

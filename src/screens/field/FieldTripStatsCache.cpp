@@ -3,20 +3,31 @@
 #include <QHash>
 
 namespace {
-bool sameStorage(const QList<QSSegment>& a, const QList<QSSegment>& b)
+// Entries by the storage of their segments: rows that moved (a trip deleted above them) are found
+// by it.
+QHash<const QSSegment*, qsizetype> byStorage(const QList<QSTripStatsOf>& entries)
 {
-    return a.size() == b.size() && a.constData() == b.constData();
+    QHash<const QSSegment*, qsizetype> index;
+    index.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        index.insert(entries[i].segments.constData(), i);
+    return index;
+}
+
+const QSTripStatsOf* findFor(const QList<QSTripStatsOf>& entries, const QHash<const QSSegment*, qsizetype>& index,
+                             const QSTrip& trip)
+{
+    const auto it = index.constFind(trip.segments.constData());
+    return it != index.cend() && entries[*it].holdsFor(trip.segments) ? &entries[*it] : nullptr;
 }
 }  // namespace
 
-qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips)
+qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips, const QList<QSTripStatsOf>& known)
 {
-    // Rows that moved (a trip deleted above them) are found by their storage.
-    QHash<const QSSegment*, qsizetype> oldByStorage;
-    for (qsizetype i = 0; i < m_entries.size(); ++i)
-        oldByStorage.insert(m_entries[i].segments.constData(), i);
+    const QHash<const QSSegment*, qsizetype> oldByStorage = byStorage(m_entries);
+    const QHash<const QSSegment*, qsizetype> knownByStorage = byStorage(known);
 
-    QList<Entry> entries;
+    QList<QSTripStatsOf> entries;
     QList<FieldTripFacts> facts;
     entries.reserve(trips.size());
     facts.reserve(trips.size());
@@ -24,18 +35,21 @@ qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips)
     for (qsizetype row = 0; row < trips.size(); ++row) {
         const QSTrip& trip = trips[row];
         qsizetype old = -1;
-        if (row < m_entries.size() && sameStorage(m_entries[row].segments, trip.segments))
+        if (row < m_entries.size() && m_entries[row].holdsFor(trip.segments))
             old = row;
-        else if (const auto it = oldByStorage.constFind(trip.segments.constData());
-                 it != oldByStorage.cend() && sameStorage(m_entries[*it].segments, trip.segments))
-            old = *it;
+        else if (const QSTripStatsOf* moved = findFor(m_entries, oldByStorage, trip))
+            old = moved - m_entries.constData();
         if (old >= 0) {
             entries.append(m_entries[old]);
             facts.append(m_facts[old]);
             continue;
         }
-        ++computed;
-        entries.append({trip.segments, QSTripStats(trip)});
+        if (const QSTripStatsOf* given = findFor(known, knownByStorage, trip)) {
+            entries.append(*given);
+        } else {
+            ++computed;
+            entries.append(QSTripStatsOf::of(trip));
+        }
         facts.append(FieldTripFacts::of(trip, entries.last().stats));
     }
     m_entries = std::move(entries);
@@ -52,9 +66,9 @@ const QSTripStats& FieldTripStatsCache::statsOf(qsizetype row, const QSTrip& tri
         m_facts.resize(row + 1);
         m_entries[row].segments = QList<QSSegment>{QSSegment{}};  // never the storage of a trip
     }
-    Entry& entry = m_entries[row];
-    if (!sameStorage(entry.segments, trip.segments)) {
-        entry = {trip.segments, QSTripStats(trip)};
+    QSTripStatsOf& entry = m_entries[row];
+    if (!entry.holdsFor(trip.segments)) {
+        entry = QSTripStatsOf::of(trip);
         m_facts[row] = FieldTripFacts::of(trip, entry.stats);
     }
     return entry.stats;

@@ -18,8 +18,10 @@
 
 class FieldTripStatsCache {
 public:
-    /// Brings the entries in line with `trips`; returns how many trips were computed afresh.
-    qsizetype update(const QList<QSTrip>& trips);
+    /// Brings the entries in line with `trips`; returns how many trips were computed afresh. A
+    /// trip that has no entry takes its figures from `known` where they hold for it (figures
+    /// worked out elsewhere, such as while the stored document was read).
+    qsizetype update(const QList<QSTrip>& trips, const QList<QSTripStatsOf>& known = {});
 
     /// The statistics of `trip`, the trip now at `row`: the kept entry when it is still that
     /// trip's, else computed afresh and kept (a list model may ask before the next update).
@@ -31,10 +33,6 @@ public:
     qsizetype size() const { return m_entries.size(); }
 
 private:
-    struct Entry {
-        QList<QSSegment> segments;
-        QSTripStats stats;
-    };
-    QList<Entry> m_entries;
+    QList<QSTripStatsOf> m_entries;
     QList<FieldTripFacts> m_facts;
 };

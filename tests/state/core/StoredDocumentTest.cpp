@@ -358,6 +358,45 @@ TEST(StoredDocument, RepeatedIdsLoadAsDistinctRecords)
     EXPECT_EQ(state->trips()[2].name, "renamed");
 }
 
+TEST(StoredDocument, TripFiguresWorkedOutWhileReadingServeUntilTheTripsChange)
+{
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/defaults";
+    const QByteArray doc = R"({"version":3,"prefs":{"language":"en","theme":"system","units":"metric","pressure":"hPa","coords":"DD","north":"true","starterContentSeeded":true},"places":[],)"
+        R"("trips":[{"id":"t","name":"one","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[)"
+        R"([{"lat":46,"lon":9,"ele":1000,"time":"2026-09-05T10:00:00Z"},{"lat":46.01,"lon":9,"ele":1040,"time":"2026-09-05T10:30:00Z"}]]},)"
+        R"({"id":"t","name":"two","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[[{"lat":1,"lon":2}],[]]}]})";
+    ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, doc));
+
+    EXPECT_TRUE(makeState(dir)->storedTripStats().isEmpty());  // read on the GUI thread: nothing kept
+
+    AppState::Setup setup;
+    setup.defaultsDirectory = dir;
+    setup.geoidPath = dir + "/no-grid.pgm";
+    setup.makeHeadingProvider = {};
+    setup.makeLocationProvider = {};
+    setup.makeEnvironmentProvider = {};
+    setup.storeRead = AppState::readStoreInBackground(UserDefaults(dir));
+    AppState state(std::move(setup));
+    ASSERT_EQ(state.trips().size(), 2);
+    EXPECT_NE(state.trips()[1].id, "t");  // a repeated id renamed on load leaves the points as read
+    const QList<QSTripStatsOf>& known = state.storedTripStats();
+    ASSERT_EQ(known.size(), 2);
+    for (qsizetype i = 0; i < known.size(); ++i) {
+        const QSTripStats fresh(state.trips()[i]);
+        EXPECT_TRUE(known[i].holdsFor(state.trips()[i].segments));
+        EXPECT_EQ(known[i].stats.points, fresh.points);
+        EXPECT_EQ(known[i].stats.segments, fresh.segments);
+        EXPECT_EQ(known[i].stats.length, fresh.length);
+        EXPECT_EQ(known[i].stats.duration, fresh.duration);
+    }
+    EXPECT_GT(known[0].stats.length, 1000);
+
+    state.renameTrip(state.trips()[0], "renamed");
+    EXPECT_TRUE(state.storedTripStats().isEmpty());
+}
+
 TEST(StoredDocument, ApplyingTheSameImportTwiceRepeatsNoId)
 {
     SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));

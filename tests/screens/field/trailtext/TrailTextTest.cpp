@@ -241,6 +241,17 @@ TEST(FieldTripStatsCache, RecomputesOnlyTripsWhosePointsChangedAndKeepsFiguresPe
     EXPECT_EQ(cache.statsOf(1, trips[1]).segments, 1);
     EXPECT_EQ(cache.update(trips), 0);
     EXPECT_EQ(cache.statsOf(5, trips[0]).segments, 2);
+
+    // Figures worked out elsewhere serve a trip without an entry only while they hold for its
+    // very points.
+    FieldTripStatsCache seeded;
+    QList<QSTripStatsOf> known{QSTripStatsOf::of(trips[0]), QSTripStatsOf::of(trips[1])};
+    known[0].stats.length = -1;  // told apart from figures computed here
+    EXPECT_EQ(seeded.update(trips, known), 0);
+    EXPECT_EQ(seeded.stats(0).length, -1);
+    trips[0].segments[0].append(pt(46.004, 9.0, 1000.0));
+    EXPECT_EQ(seeded.update(trips, known), 1);
+    EXPECT_GT(seeded.stats(0).length, 0);
 }
 
 }  // namespace
