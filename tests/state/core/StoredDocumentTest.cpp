@@ -101,10 +101,11 @@ private:
 const QByteArray goodDocument =
     R"({"version":3,"prefs":{"language":"en","theme":"system","units":"metric","pressure":"hPa","coords":"DD","north":"true","starterContentSeeded":true},"places":[{"id":"p1","name":"Hut","lat":46.5,"lon":9.8,"source":"recorded"}],"trips":[]})";
 
-std::unique_ptr<AppState> makeState(const QString& defaultsDir)
+std::unique_ptr<AppState> makeState(const QString& defaultsDir, std::shared_future<StoreRead> storeRead = {})
 {
     AppState::Setup setup;
     setup.defaultsDirectory = defaultsDir;
+    setup.storeRead = std::move(storeRead);
     setup.geoidPath = defaultsDir + "/no-grid.pgm";
     setup.makeHeadingProvider = {};
     setup.makeLocationProvider = {};
@@ -371,14 +372,8 @@ TEST(StoredDocument, TripFiguresWorkedOutWhileReadingServeUntilTheTripsChange)
 
     EXPECT_TRUE(makeState(dir)->storedTripStats().isEmpty());  // read on the GUI thread: nothing kept
 
-    AppState::Setup setup;
-    setup.defaultsDirectory = dir;
-    setup.geoidPath = dir + "/no-grid.pgm";
-    setup.makeHeadingProvider = {};
-    setup.makeLocationProvider = {};
-    setup.makeEnvironmentProvider = {};
-    setup.storeRead = AppState::readStoreInBackground(UserDefaults(dir));
-    AppState state(std::move(setup));
+    const std::unique_ptr<AppState> read = makeState(dir, AppState::readStoreInBackground(UserDefaults(dir)));
+    AppState& state = *read;
     ASSERT_EQ(state.trips().size(), 2);
     EXPECT_NE(state.trips()[1].id, "t");  // a repeated id renamed on load leaves the points as read
     const QList<QSTripStatsOf>& known = state.storedTripStats();
