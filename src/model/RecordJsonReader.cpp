@@ -24,6 +24,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -170,15 +172,56 @@ bool parseInteger(const char* s, std::size_t n, qint64& out)
     return true;
 }
 
-// A surrogate code point encoded as UTF-8 (ED A0..BF ..) is not valid UTF-8. The parser lets one
-// through when it comes from a lone \uDC00-style escape; such text is refused here.
-bool hasEncodedSurrogate(const char* s, std::size_t n)
+// Whether a text is well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, no surrogate code points, nothing beyond U+10FFFF. ASCII goes eight bytes at a time.
+// A parse that checks the input itself lets an encoded surrogate through only when it comes from
+// a lone \uDC00-style escape, so there a refusal here means exactly that.
+bool isWellFormedUtf8(const char* text, std::size_t n)
 {
-    // A plain loop: the texts are short, and a library search costs more per call than it saves.
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        if (quint8(s[i]) == 0xED && quint8(s[i + 1]) >= 0xA0)
-            return true;
-    return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0;
+    while (i < n) {
+        if (n - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // The lead byte gives the length and the range of the byte after it.
+        int length;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i < std::size_t(length) || s[i + 1] < low || s[i + 1] > high)
+            return false;
+        for (int k = 2; k < length; ++k)
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+        i += std::size_t(length);
+    }
+    return true;
 }
 
 class RecordReader {
@@ -250,7 +293,7 @@ public:
 
     bool String(const char* s, rapidjson::SizeType n, bool)
     {
-        if (hasEncodedSurrogate(s, n))
+        if (!isWellFormedUtf8(s, n))
             return fail("text holds a lone surrogate");
         const Field* f = nullptr;
         switch (valueTarget(f)) {
@@ -317,7 +360,7 @@ public:
 
     bool Key(const char* s, rapidjson::SizeType n, bool)
     {
-        if (hasEncodedSurrogate(s, n))
+        if (!isWellFormedUtf8(s, n))
             return fail("key holds a lone surrogate");
         Frame& t = top();
         if (t.kind == Kind::skip)
@@ -546,14 +589,13 @@ private:
     ElevationAnchor m_anchor;
 };
 
-template <typename R>
-CodecResult<R> read(QByteArrayView json, Kind root, R& (RecordReader::*slot)())
+template <unsigned flags, typename R>
+CodecResult<R> parse(QByteArrayView json, Kind root, R& (RecordReader::*slot)())
 {
     RecordReader handler(root);
     rapidjson::MemoryStream stream(json.data(), std::size_t(json.size()));
     rapidjson::Reader reader;
     // Recursive descent is safe: the handler refuses to open more than maxDepth levels.
-    constexpr unsigned flags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
     if (!result) {
         const QString message = !handler.message().isEmpty()
@@ -565,6 +607,19 @@ CodecResult<R> read(QByteArrayView json, Kind root, R& (RecordReader::*slot)())
     if (qint64(stream.Tell()) != json.size() || !handler.done())
         return CodecError{QStringLiteral("unexpected data after the value"), qint64(stream.Tell())};
     return std::move((handler.*slot)());
+}
+
+template <typename R>
+CodecResult<R> read(QByteArrayView json, Kind root, R& (RecordReader::*slot)())
+{
+    // The reader checks each whole text for UTF-8 itself, which is much faster than the parser's
+    // check byte by byte, but cannot tell where in the input a bad byte stands. So a refusal of any
+    // kind is found again by a parse that checks as it goes: its message and offset are reported.
+    // An input that passes the first parse passes the second with the same records.
+    constexpr unsigned fast = rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned checked = fast | rapidjson::kParseValidateEncodingFlag;
+    CodecResult<R> result = parse<fast>(json, root, slot);
+    return result ? std::move(result) : parse<checked>(json, root, slot);
 }
 
 } // namespace

@@ -285,3 +285,47 @@ TEST(RecordJson, AnEmptyTimeStaysPresentAndApartFromAnAbsentOne)
     EXPECT_TRUE(OptionalNumber(2) == 2.0);
     EXPECT_EQ(sizeof(OptionalNumber), sizeof(double));
 }
+
+namespace {
+
+// Text that is not UTF-8 is refused with the message and the offset of the first bad byte,
+// wherever it stands (a value, a key, an unknown key's value); whatever is refused earlier in
+// the input is reported instead.
+TEST(RecordJson, TextThatIsNotUtf8IsRefusedWhereItStands)
+{
+    struct Refusal {
+        const char* what;
+        QByteArray json;
+        const char* message;  // empty: readable
+        qint64 offset;
+    };
+    const QByteArray head = R"({"id":"a","name":")";
+    const QByteArray tail = R"(","lat":1,"lon":2,"source":"x"})";
+    const Refusal cases[] = {
+        {"Chinese and a four-byte character", head + "\xE5\xB1\xB1 \xF0\x9F\x8F\x94" + tail, "", -1},
+        {"encoded surrogate", head + "ab\xED\xA0\x80" + tail, "Invalid encoding in string.", 20},
+        {"overlong slash", head + "\xC0\xAF" + tail, "Invalid encoding in string.", 18},
+        {"sequence cut short by the closing quote", head + "\xE5\xB1" + tail, "Invalid encoding in string.", 18},
+        {"stray continuation byte", head + "a\x80" + tail, "Invalid encoding in string.", 19},
+        {"byte never used", head + "\xFF" + tail, "Invalid encoding in string.", 18},
+        {"beyond U+10FFFF", head + "\xF4\x90\x80\x80" + tail, "Invalid encoding in string.", 18},
+        {"in a key", QByteArray(R"({"id":"a",")") + "\xC3" + R"(":1,"name":"n","lat":1,"lon":2,"source":"x"})", "Invalid encoding in string.", 11},
+        {"in an unknown key's value", head + "n\",\"extra\":[\"\xC3\"]" + tail.mid(1), "Invalid encoding in string.", 31},
+        {"escaped lone surrogate", head + "\\udc00" + tail, "text holds a lone surrogate", 25},
+        {"after a refused value", QByteArray(R"({"id":"a","name":"n","lat":"1","lon":2,"source":")") + "\xFF\"}", "place: \"lat\" has the wrong type", 30},
+        {"before a refused value", QByteArray(R"({"id":"a","name":")") + "\xFF" + R"(","lat":"1","lon":2,"source":"x"})", "Invalid encoding in string.", 18},
+        {"cut short at the end", head + "\xE5", "Invalid encoding in string.", 18},
+    };
+    for (const Refusal& c : cases) {
+        const auto result = RecordJson::decode<QSPlace>(c.json);
+        if (!*c.message) {
+            EXPECT_TRUE(result.ok()) << c.what << ": " << result.error().message.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(result.ok()) << c.what;
+        EXPECT_EQ(result.error().message, QString::fromLatin1(c.message)) << c.what;
+        EXPECT_EQ(result.error().offset, c.offset) << c.what;
+    }
+}
+
+} // namespace
