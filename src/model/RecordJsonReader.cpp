@@ -174,8 +174,8 @@ bool parseInteger(const char* s, std::size_t n, qint64& out)
 
 // Whether a text is well-formed UTF-8: no stray or missing continuation bytes, no overlong
 // forms, no surrogate code points, nothing beyond U+10FFFF. ASCII goes eight bytes at a time.
-// A parse that checks the input itself lets an encoded surrogate through only when it comes from
-// a lone \uDC00-style escape, so there a refusal here means exactly that.
+// After a parse that checks its input as it goes, the one thing left to refuse here is a
+// surrogate that a lone \uDC00-style escape stands for.
 bool isWellFormedUtf8(const char* text, std::size_t n)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
@@ -194,27 +194,23 @@ bool isWellFormedUtf8(const char* text, std::size_t n)
             ++i;
             continue;
         }
-        // The lead byte gives the length and the range of the byte after it.
-        int length;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (n - i < std::size_t(length) || s[i + 1] < low || s[i + 1] > high)
+        // The lead byte gives the length and the range of the byte after it (Unicode's table of
+        // well-formed byte sequences).
+        struct Lead {
+            int length;
+            unsigned char low, high;
+        };
+        const Lead lead = c < 0xC2  ? Lead{0, 0, 0}
+                        : c <= 0xDF ? Lead{2, 0x80, 0xBF}
+                        : c == 0xE0 ? Lead{3, 0xA0, 0xBF}
+                        : c == 0xED ? Lead{3, 0x80, 0x9F}
+                        : c <= 0xEF ? Lead{3, 0x80, 0xBF}
+                        : c == 0xF0 ? Lead{4, 0x90, 0xBF}
+                        : c <= 0xF3 ? Lead{4, 0x80, 0xBF}
+                        : c == 0xF4 ? Lead{4, 0x80, 0x8F}
+                                    : Lead{0, 0, 0};
+        const int length = lead.length;
+        if (length == 0 || n - i < std::size_t(length) || s[i + 1] < lead.low || s[i + 1] > lead.high)
             return false;
         for (int k = 2; k < length; ++k)
             if ((s[i + k] & 0xC0) != 0x80)

@@ -303,6 +303,8 @@ TEST(RecordJson, TextThatIsNotUtf8IsRefusedWhereItStands)
     const QByteArray tail = R"(","lat":1,"lon":2,"source":"x"})";
     const Refusal cases[] = {
         {"Chinese and a four-byte character", head + "\xE5\xB1\xB1 \xF0\x9F\x8F\x94" + tail, "", -1},
+        {"long plain runs around Chinese", head + "a plain run of text \xE5\xB1\xB1\xE5\xB1\x8B and another one" + tail, "", -1},
+        {"after a long plain run", head + "abcdefghijklmnopq\xC3" + tail, "Invalid encoding in string.", 35},
         {"encoded surrogate", head + "ab\xED\xA0\x80" + tail, "Invalid encoding in string.", 20},
         {"overlong slash", head + "\xC0\xAF" + tail, "Invalid encoding in string.", 18},
         {"sequence cut short by the closing quote", head + "\xE5\xB1" + tail, "Invalid encoding in string.", 18},
