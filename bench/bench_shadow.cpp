@@ -14,25 +14,17 @@
 
 namespace {
 
-QSShadowStyle welcomeStyle()
+QSShadowStyle shadowStyle(double radius, int alpha, double blur, double offsetY)
 {
     QSShadowStyle style;
-    style.radius = 25;
-    style.color = QColor(0, 0, 0, 26);
-    style.blur = 20;
-    style.offsetY = 10;
+    style.radius = radius;
+    style.color = QColor(0, 0, 0, alpha);
+    style.blur = blur;
+    style.offsetY = offsetY;
     return style;
 }
-
-QSShadowStyle cardStyle()
-{
-    QSShadowStyle style;
-    style.radius = 20;
-    style.color = QColor(0, 0, 0, 20);
-    style.blur = 5;
-    style.offsetY = 2;
-    return style;
-}
+QSShadowStyle welcomeStyle() { return shadowStyle(25, 26, 20, 10); }
+QSShadowStyle cardStyle() { return shadowStyle(20, 20, 5, 2); }
 
 const QRectF kWelcomePhoto(30, 30, 390, 374.4);
 const QRectF kCard(8, 8, 358, 96);
