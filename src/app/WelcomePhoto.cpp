@@ -119,20 +119,25 @@ void paintWelcomePhoto(QPainter& painter, const QRectF& rect, int page, const QC
     painter.restore();
 }
 
-WelcomePhoto::WelcomePhoto(QQuickItem* parent) : QQuickPaintedItem(parent)
+WelcomePhoto::WelcomePhoto(QQuickItem* parent) : QSDirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }
 
-void WelcomePhoto::paint(QPainter* painter)
+QSDirectPaintedItem::Painting WelcomePhoto::painting() const
 {
+    // The picture is scaled and clipped to the rounded frame: drawn once per change, then copied.
     const QRectF rect(0, 0, width(), height());
-    if (m_part == QLatin1String("overlay")) {
-        paintWelcomeOverlay(*painter, rect, m_page);
-        return;
-    }
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1;
-    paintWelcomePhoto(*painter, rect, m_page, m_lineColor, dpr, m_part != QLatin1String("picture"));
+    const bool overlayOnly = m_part == QLatin1String("overlay");
+    const bool drawsOverlay = m_part != QLatin1String("picture");
+    return drawnOnce(rect.size(), dpr, antialiasing(),
+                     [=, page = m_page, lineColor = m_lineColor](QPainter& painter) {
+                         if (overlayOnly)
+                             paintWelcomeOverlay(painter, rect, page);
+                         else
+                             paintWelcomePhoto(painter, rect, page, lineColor, dpr, drawsOverlay);
+                     });
 }
 
 void WelcomePhoto::setPart(const QString& part)

@@ -9,11 +9,12 @@
 // Thread rule: paintWelcomePhoto may run on a render thread; the picture is rendered once per
 // size behind a lock.
 
+#include "design/QSDirectPaintedItem.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPointF>
-#include <QQuickPaintedItem>
 #include <QRectF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -57,7 +58,7 @@ void paintWelcomeOverlay(QPainter& painter, const QRectF& rect, int page);
 void paintWelcomePhoto(QPainter& painter, const QRectF& rect, int page, const QColor& lineColor,
                        double devicePixelRatio = 1, bool drawsOverlay = true);
 
-class WelcomePhoto : public QQuickPaintedItem {
+class WelcomePhoto : public QSDirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int page READ page WRITE setPage NOTIFY changed)
@@ -68,7 +69,6 @@ class WelcomePhoto : public QQuickPaintedItem {
 
 public:
     explicit WelcomePhoto(QQuickItem* parent = nullptr);
-    void paint(QPainter* painter) override;
 
     int page() const { return m_page; }
     QColor lineColor() const { return m_lineColor; }
@@ -79,6 +79,9 @@ public:
 
 signals:
     void changed();
+
+protected:
+    Painting painting() const override;
 
 private:
     int m_page = 0;

@@ -1,9 +1,11 @@
 #include "design/QSDirectPaintedItem.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -72,6 +74,24 @@ void QSDirectPaintedItem::paint(QPainter* painter)
 {
     if (const Painting draw = painting())
         draw(*painter);
+}
+
+QSDirectPaintedItem::Painting QSDirectPaintedItem::drawnOnce(const QSizeF& size, double devicePixelRatio,
+                                                             bool antialiasing, const Painting& draw)
+{
+    const double dpr = std::max(1.0, devicePixelRatio);
+    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || !draw)
+        return {};
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, antialiasing);
+        draw(painter);
+    }
+    return [image = std::move(image)](QPainter& painter) { painter.drawImage(QPointF(0, 0), image); };
 }
 
 bool QSDirectPaintedItem::drawsDirectly(const QQuickWindow* window)

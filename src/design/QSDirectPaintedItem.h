@@ -48,5 +48,10 @@ protected:
     /// The drawing as the item stands now (see the header).
     virtual Painting painting() const = 0;
 
+    /// For a drawing dearer than a copy: `draw` is run once, now, into an image of `size` at
+    /// `devicePixelRatio`, and the returned painting copies that image at each frame it is needed.
+    static Painting drawnOnce(const QSizeF& size, double devicePixelRatio, bool antialiasing,
+                              const Painting& draw);
+
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 };

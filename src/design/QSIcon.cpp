@@ -76,6 +76,29 @@ QStringList iconNames()
     return names;
 }
 
+namespace {
+
+// The line art drawn as a mask, then every covered pixel coloured: the files need no colour of
+// their own and one drawing serves every palette. Under the cache's lock.
+QImage tinted(QSvgRenderer& renderer, const QSizeF& size, const QColor& color, double devicePixelRatio)
+{
+    const double dpr = std::max(1.0, devicePixelRatio);
+    QImage mask(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(QPointF(0, 0), mask.size()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(mask.rect(), color);
+    }
+    mask.setDevicePixelRatio(dpr);
+    return mask;
+}
+
+}  // namespace
+
 bool paintIcon(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color,
                int weight, double devicePixelRatio)
 {
@@ -83,39 +106,37 @@ bool paintIcon(QPainter& painter, const QRectF& rect, const QString& name, const
     QSvgRenderer* renderer = rendererFor(name, weight);
     if (!renderer)
         return false;
-    if (rect.isEmpty())
-        return true;
-    // Draw the line art as a mask, then colour every covered pixel: the files need no colour of
-    // their own and one drawing serves every palette.
-    const double dpr = std::max(1.0, devicePixelRatio);
-    QImage mask(QSize(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr))),
-                QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        renderer->render(&p, QRectF(QPointF(0, 0), mask.size()));
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(mask.rect(), color);
-    }
-    mask.setDevicePixelRatio(dpr);
-    painter.drawImage(rect.topLeft(), mask);
+    if (!rect.isEmpty())
+        painter.drawImage(rect.topLeft(), tinted(*renderer, rect.size(), color, devicePixelRatio));
     return true;
 }
 
-QSIcon::QSIcon(QQuickItem* parent) : QQuickPaintedItem(parent)
+QImage iconImage(const QString& name, double side, const QColor& color, int weight, double devicePixelRatio)
+{
+    QMutexLocker lock(&cacheMutex());
+    QSvgRenderer* renderer = rendererFor(name, weight);
+    if (!renderer || !(side > 0))
+        return {};
+    return tinted(*renderer, QSizeF(side, side), color, devicePixelRatio);
+}
+
+QSIcon::QSIcon(QQuickItem* parent) : QSDirectPaintedItem(parent)
 {
     setAntialiasing(true);
     setImplicitSize(m_size, m_size);
 }
 
-void QSIcon::paint(QPainter* painter)
+QSDirectPaintedItem::Painting QSIcon::painting() const
 {
-    // The symbol keeps its square and is centred in whatever box the layout gives the item.
+    // The symbol keeps its square and is centred in whatever box the layout gives the item. Its
+    // image is made once per change and placed on whole device pixels, as in an image of the item.
     const double side = std::min({width(), height(), m_size});
-    const QRectF rect((width() - side) / 2, (height() - side) / 2, side, side);
-    paintIcon(*painter, rect, m_name, m_color, m_weight,
-              window() ? window()->effectiveDevicePixelRatio() : 1.0);
+    const double dpr = std::max(1.0, window() ? window()->effectiveDevicePixelRatio() : 1.0);
+    const QImage image = iconImage(m_name, side, m_color, m_weight, dpr);
+    if (image.isNull())
+        return {};
+    const QPointF topLeft(std::round((width() - side) / 2 * dpr) / dpr, std::round((height() - side) / 2 * dpr) / dpr);
+    return [image, topLeft](QPainter& painter) { painter.drawImage(topLeft, image); };
 }
 
 void QSIcon::setName(const QString& v) { setPaintedProperty(*this, &QSIcon::changed, m_name, v); }

@@ -9,8 +9,10 @@
 // Thread rule: paintIcon may be called from any thread (windows paint on their render threads);
 // the parsed drawings are cached behind a lock.
 
+#include "design/QSDirectPaintedItem.h"
+
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -28,7 +30,12 @@ QStringList iconNames();
 bool paintIcon(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color,
                int weight = 400, double devicePixelRatio = 1);
 
-class QSIcon : public QQuickPaintedItem {
+/// Symbol `name` tinted `color` in an image of `side` logical pixels at `devicePixelRatio`, as
+/// paintIcon draws it; a null image for an unknown name or an empty side.
+QImage iconImage(const QString& name, double side, const QColor& color, int weight = 400,
+                 double devicePixelRatio = 1);
+
+class QSIcon : public QSDirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
@@ -38,7 +45,6 @@ class QSIcon : public QQuickPaintedItem {
 
 public:
     explicit QSIcon(QQuickItem* parent = nullptr);
-    void paint(QPainter* painter) override;
 
     QString name() const { return m_name; }
     QColor color() const { return m_color; }
@@ -51,6 +57,9 @@ public:
 
 signals:
     void changed();
+
+protected:
+    Painting painting() const override;
 
 private:
     QString m_name;

@@ -1,4 +1,4 @@
-// Shapes and shadows drawn straight into the window: what the window shows frame by frame (its
+// Shapes, shadows, symbols and the onboarding photo drawn straight into the window: what the window shows frame by frame (its
 // backing store, repainted only where something changed) against a full repaint and pixel probes,
 // while a clipped list scrolls and items are dimmed and shrunk as a pressed button is.
 #include "PixelDistance.h"
@@ -113,6 +113,56 @@ TEST(DirectPainting, ClipsScrollingOpacityAndScaleApplyAndOnlyChangedPartsAreRep
     w.find("pressed")->setProperty("fill", blue);
     nextFrame(w.window());
     EXPECT_EQ(at(shown(w.window()), 170, 110), blue);
+    w.expectNoWarnings();
+}
+
+// Pixels of `box` (window pixels) within 40 per channel of `colour`.
+int pixelsNear(const QImage& image, const QRect& box, QColor colour)
+{
+    int near = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            near += channelDistance(image.pixelColor(x, y), colour) <= 40;
+    return near;
+}
+
+// A symbol and the photo keep one image each, made when they change and copied at whole pixels
+// from fractional positions.
+TEST(DirectPainting, SymbolsAndThePhotoShowTheirLatestDrawingAndMatchAFullRepaint)
+{
+    QmlWindow w;
+    QQuickItem* root = w.load(R"(
+import QtQuick
+import Fellmark.Design
+import Fellmark.App
+Rectangle {
+    width: 300; height: 200; color: "white"
+    QSIcon { objectName: "icon"; x: 10.5; y: 10.25; size: 40; name: "play.fill"; color: "#c03020" }
+    WelcomePhoto { objectName: "photo"; x: 100.5; y: 20; width: 150; height: 150; part: "picture"; lineColor: "black" }
+}
+)");
+    ASSERT_NE(root, nullptr);
+    w.show();
+    nextFrame(w.window());
+    const QColor blue(0x20, 0x40, 0xC0), red(0xC0, 0x30, 0x20);
+    const QRect iconBox(10, 10, 42, 42);
+    QImage image = shown(w.window());
+    EXPECT_GT(pixelsNear(image, iconBox, red), 200);
+    EXPECT_EQ(at(image, 102, 21), QColor(Qt::white));           // the frame's rounded corner
+    EXPECT_NE(at(image, 175, 95), QColor(Qt::white));           // the picture
+    EXPECT_EQ(staleAgainstFullRepaint(w), 0);
+
+    // A new colour, the photo moved by a fraction of a pixel and given its drawing: each shows the
+    // change at the next frame, and nothing of the old drawings stays.
+    w.find("icon")->setProperty("color", blue);
+    w.find("photo")->setX(110.3);
+    w.find("photo")->setProperty("part", "photo");
+    nextFrame(w.window());
+    image = shown(w.window());
+    EXPECT_EQ(pixelsNear(image, iconBox, red), 0);
+    EXPECT_GT(pixelsNear(image, iconBox, blue), 200);
+    EXPECT_EQ(at(image, 101, 95), QColor(Qt::white));           // where the photo's edge was
+    EXPECT_EQ(staleAgainstFullRepaint(w), 0);
     w.expectNoWarnings();
 }
 
