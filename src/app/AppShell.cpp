@@ -2,6 +2,7 @@
 
 #include "design/QSType.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -23,15 +24,24 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
     Q_UNUSED(styled);
     // The singletons AppState and ContentModel hand out the state and model made last: these.
     m_engine.addImportPath(QStringLiteral("qrc:/"));
-    // The window's types are compiled first: that needs no state, so a stored document being
-    // read on another thread (setup.storeRead) is decoded meanwhile. Objects are made in load().
-    m_compiled = std::make_unique<QQmlComponent>(&m_engine, windowUrl());
-    // Until the document is decoded the GUI thread would only wait: it loads the fonts the first
-    // frame lays out instead.
-    if (setup.storeRead.valid())
-        QSType::loadTokenFonts([&read = setup.storeRead] {
-            return read.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
-        });
+    // The window's types are compiled first, on the engine's loading thread: that needs no state,
+    // so a stored document being read on another thread (setup.storeRead) is decoded meanwhile.
+    // Objects are made in load().
+    m_compiled = std::make_unique<QQmlComponent>(&m_engine);
+    m_compiled->loadUrl(windowUrl(), QQmlComponent::Asynchronous);
+    // Until both are done the GUI thread would only wait: it loads the fonts the first frame lays
+    // out instead, one text token at a time. Between tokens it answers the loading thread, which
+    // has the GUI thread load each module's types.
+    const auto decoding = [&read = setup.storeRead] {
+        return read.valid() && read.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+    };
+    constexpr auto notInput = QEventLoop::ExcludeUserInputEvents;
+    QSType::loadTokenFonts([&] {
+        QCoreApplication::processEvents(notInput);
+        return m_compiled->isLoading() || decoding();
+    });
+    while (m_compiled->isLoading())
+        QCoreApplication::processEvents(notInput | QEventLoop::WaitForMoreEvents);
 
     setup.announcer = m_announcer;
     const QString defaultsDirectory = setup.defaultsDirectory;
