@@ -1,5 +1,6 @@
 // libFuzzer target for the stored document's decoder: any bytes give either an error or a document
-// that satisfies the load invariants, encodes without error and decodes again.
+// that satisfies the load invariants, encodes without error and decodes again; the read with the
+// trips on several threads gives the same document or the same error.
 #include "model/CanonicalText.h"
 #include "model/SkerryStore.h"
 
@@ -37,7 +38,14 @@ void checkInvariants(const SkerryStore& s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto first = SkerryStore::decode(QByteArrayView(data, qsizetype(size)));
+    const QByteArrayView input(data, qsizetype(size));
+    const auto first = SkerryStore::decode(input);
+    const auto parallel = SkerryStore::decode(input, 3);
+    check(parallel.ok() == first.ok());
+    if (first.ok())
+        check(parallel.value() == first.value());
+    else
+        check(parallel.error().message == first.error().message && parallel.error().offset == first.error().offset);
     if (!first.ok()) {
         check(!first.error().message.isEmpty());
         return 0;

@@ -33,6 +33,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <functional>
 
 struct SkerryStore;
 
@@ -53,5 +54,14 @@ CodecResult<QByteArray> encode(const SkerryStore& store);
 /// SkerryStore (the latter without the load checks; use SkerryStore::decode for a stored document).
 template <typename R>
 CodecResult<R> decode(QByteArrayView json);
+
+/// Runs on each thread of a parallel read before it reads, with about the bytes it will read.
+using BeforeRead = std::function<void(qsizetype bytes)>;
+
+/// The same as decode<SkerryStore>, with the elements of the document's trip list read on up to
+/// `threads` threads, the calling one among them. An input whose list the quick scan cannot find
+/// as it expects, or that any part refuses, is read again by decode<SkerryStore>: the records and
+/// every refusal are exactly that function's.
+CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const BeforeRead& beforeRead = {});
 
 } // namespace RecordJson

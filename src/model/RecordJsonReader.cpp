@@ -20,13 +20,18 @@
 #pragma clang attribute pop
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -224,7 +229,12 @@ class RecordReader {
 public:
     using Ch = char;
 
-    explicit RecordReader(Kind root) : m_root(root) { m_frames.reserve(RecordJson::maxDepth + 1); }
+    // `outerDepth`: the levels around the input in the document it stands in (a list element
+    // read on its own), which count towards the depth limit as they do when read in place.
+    explicit RecordReader(Kind root, int outerDepth = 0) : m_root(root), m_outerDepth(outerDepth)
+    {
+        m_frames.reserve(RecordJson::maxDepth + 1);
+    }
 
     bool done() const { return m_done; }
     const QString& message() const { return m_message; }
@@ -437,7 +447,7 @@ private:
 
     bool push(Kind kind)
     {
-        if (int(m_frames.size()) >= RecordJson::maxDepth)
+        if (int(m_frames.size()) + m_outerDepth >= RecordJson::maxDepth)
             return fail("nested too deeply");
         if (!m_frames.empty() && m_frames.back().kind != Kind::skip)
             m_frames.back().pending = pendingKey;
@@ -572,6 +582,7 @@ private:
     bool wrongType(const Field& f) { return failKey(f, "has the wrong type"); }
 
     Kind m_root;
+    int m_outerDepth;
     bool m_done = false;
     QString m_message;
     std::vector<Frame> m_frames;
@@ -585,10 +596,13 @@ private:
     ElevationAnchor m_anchor;
 };
 
+// Numbers arrive as text, read by our own rules; texts are checked for UTF-8 by the reader.
+constexpr unsigned fastFlags = rapidjson::kParseNumbersAsStringsFlag;
+
 template <unsigned flags, typename R>
-CodecResult<R> parse(QByteArrayView json, Kind root, R& (RecordReader::*slot)())
+CodecResult<R> parse(QByteArrayView json, Kind root, R& (RecordReader::*slot)(), int outerDepth = 0)
 {
-    RecordReader handler(root);
+    RecordReader handler(root, outerDepth);
     rapidjson::MemoryStream stream(json.data(), std::size_t(json.size()));
     rapidjson::Reader reader;
     // Recursive descent is safe: the handler refuses to open more than maxDepth levels.
@@ -612,10 +626,138 @@ CodecResult<R> read(QByteArrayView json, Kind root, R& (RecordReader::*slot)())
     // check byte by byte, but cannot tell where in the input a bad byte stands. So a refusal of any
     // kind is found again by a parse that checks as it goes: its message and offset are reported.
     // An input that passes the first parse passes the second with the same records.
-    constexpr unsigned fast = rapidjson::kParseNumbersAsStringsFlag;
-    constexpr unsigned checked = fast | rapidjson::kParseValidateEncodingFlag;
-    CodecResult<R> result = parse<fast>(json, root, slot);
+    constexpr unsigned checked = fastFlags | rapidjson::kParseValidateEncodingFlag;
+    CodecResult<R> result = parse<fastFlags>(json, root, slot);
     return result ? std::move(result) : parse<checked>(json, root, slot);
+}
+
+// Where the elements of the document's trip list stand: byte ranges, in order, and the list's
+// brackets. Found by a scan that knows only JSON's strings, brackets, commas and white space.
+struct TripListSpan {
+    qsizetype open = 0, close = 0;  // the '[' and the ']'
+    std::vector<std::pair<qsizetype, qsizetype>> elements;  // [begin, end) of each object
+};
+
+constexpr bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Past the string that opens at `i` (a '"'), or -1 when it does not end.
+qsizetype pastString(const char* s, qsizetype n, qsizetype i)
+{
+    for (++i;;) {
+        const void* quote = std::memchr(s + i, '"', std::size_t(n - i));
+        if (!quote)
+            return -1;
+        const qsizetype q = static_cast<const char*>(quote) - s;
+        qsizetype backslashes = 0;
+        while (q - 1 - backslashes >= i && s[q - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return q + 1;
+        i = q + 1;
+    }
+}
+
+// The first key "trips" (written plainly) of the root object, when its value is a list of objects
+// separated as JSON separates them. Anything else, or anything unexpected on the way, gives
+// nothing: the document is then read in one pass, which judges it.
+std::optional<TripListSpan> findTripList(QByteArrayView json)
+{
+    const char* s = json.data();
+    const qsizetype n = json.size();
+    constexpr std::string_view key = "\"trips\"";
+    int depth = 0;
+    bool keyNext = false;  // in the root object, after '{' or ','
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = s[i];
+        if (c == '"') {
+            const qsizetype end = pastString(s, n, i);
+            if (end < 0)
+                return std::nullopt;
+            const bool isTrips = depth == 1 && keyNext && std::string_view(s + i, std::size_t(end - i)) == key;
+            keyNext = false;
+            i = end;
+            if (!isTrips)
+                continue;
+            while (i < n && isJsonSpace(s[i]))
+                ++i;
+            if (i >= n || s[i] != ':')
+                return std::nullopt;
+            for (++i; i < n && isJsonSpace(s[i]); ++i) {}
+            if (i >= n || s[i] != '[')
+                return std::nullopt;
+            TripListSpan span;
+            span.open = i++;
+            for (;;) {
+                while (i < n && isJsonSpace(s[i]))
+                    ++i;
+                if (i >= n)
+                    return std::nullopt;
+                if (s[i] == ']' && span.elements.empty()) {
+                    span.close = i;
+                    return span;
+                }
+                if (s[i] != '{')
+                    return std::nullopt;
+                // One object: to its matching '}', over strings and nested values.
+                const qsizetype begin = i;
+                int inner = 0;
+                do {
+                    if (s[i] == '"') {
+                        i = pastString(s, n, i);
+                        if (i < 0)
+                            return std::nullopt;
+                        continue;
+                    }
+                    if (s[i] == '{' || s[i] == '[')
+                        ++inner;
+                    else if (s[i] == '}' || s[i] == ']')
+                        --inner;
+                    ++i;
+                } while (inner > 0 && i < n);
+                if (inner != 0 || s[i - 1] != '}')
+                    return std::nullopt;
+                span.elements.emplace_back(begin, i);
+                while (i < n && isJsonSpace(s[i]))
+                    ++i;
+                if (i < n && s[i] == ',') {
+                    ++i;
+                    continue;
+                }
+                if (i < n && s[i] == ']') {
+                    span.close = i;
+                    return span;
+                }
+                return std::nullopt;
+            }
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+            keyNext = depth == 1 && c == '{';
+        } else if (c == '}' || c == ']') {
+            --depth;
+            keyNext = false;
+        } else if (c == ',') {
+            keyNext = depth == 1;
+        }
+        ++i;
+    }
+    return std::nullopt;
+}
+
+// Reads elements [first, last) of the list as trips, two levels deep as in the document.
+bool readTrips(QByteArrayView json, const TripListSpan& span, std::size_t first, std::size_t last,
+               QList<QSTrip>& out)
+{
+    out.reserve(qsizetype(last - first));
+    for (std::size_t e = first; e < last; ++e) {
+        const auto [begin, end] = span.elements[e];
+        CodecResult<QSTrip> trip = parse<fastFlags>(json.sliced(begin, end - begin), Kind::trip, &RecordReader::trip, 2);
+        if (!trip)
+            return false;
+        out.append(std::move(trip.value()));
+    }
+    return true;
 }
 
 } // namespace
@@ -634,5 +776,63 @@ template <>
 CodecResult<ElevationAnchor> decode<ElevationAnchor>(QByteArrayView json) { return read(json, Kind::anchor, &RecordReader::anchor); }
 template <>
 CodecResult<SkerryStore> decode<SkerryStore>(QByteArrayView json) { return read(json, Kind::document, &RecordReader::document); }
+
+
+CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const BeforeRead& beforeRead)
+{
+    const auto whole = [&] {
+        if (beforeRead)
+            beforeRead(json.size());
+        return decode<SkerryStore>(json);
+    };
+    if (threads < 2)
+        return whole();
+    const std::optional<TripListSpan> span = findTripList(json);
+    if (!span || span->elements.size() < 2)
+        return whole();
+
+    // The elements in `threads` runs of about equal bytes; the first run is this thread's.
+    const std::size_t count = span->elements.size();
+    const std::size_t parts = std::min<std::size_t>(std::size_t(threads), count);
+    const qsizetype listBytes = span->close - span->open;
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t e = 0; e < count && bounds.size() < parts; ++e)
+        if (span->elements[e].second - span->open >= listBytes * qsizetype(bounds.size()) / qsizetype(parts))
+            bounds.push_back(e + 1);
+    bounds.push_back(count);
+    const std::size_t runs = bounds.size() - 1;
+
+    std::vector<QList<QSTrip>> trips(runs);
+    std::vector<char> read(runs, 0);
+    const auto run = [&](std::size_t r) {
+        if (beforeRead)
+            beforeRead(span->elements[bounds[r + 1] - 1].second - span->elements[bounds[r]].first);
+        read[r] = readTrips(json, *span, bounds[r], bounds[r + 1], trips[r]);
+    };
+    std::vector<std::jthread> helpers;
+    try {
+        for (std::size_t r = 1; r < runs; ++r)
+            helpers.emplace_back(run, r);
+    } catch (const std::system_error&) {
+        for (auto& helper : helpers)
+            helper.join();
+        return whole();  // no threads to be had
+    }
+    run(0);
+    // The rest of the document, with an empty list where the trips stand.
+    QByteArray rest;
+    rest.reserve(json.size() - listBytes + 1);
+    rest.append(json.first(span->open + 1)).append(json.sliced(span->close));
+    CodecResult<SkerryStore> document = parse<fastFlags>(QByteArrayView(rest), Kind::document, &RecordReader::document);
+    for (auto& helper : helpers)
+        helper.join();
+    if (!document || std::find(read.cbegin(), read.cend(), 0) != read.cend())
+        return decode<SkerryStore>(json);
+    QList<QSTrip>& all = document.value().trips;
+    all.reserve(qsizetype(count));
+    for (QList<QSTrip>& part : trips)
+        all.append(std::move(part));
+    return document;
+}
 
 } // namespace RecordJson

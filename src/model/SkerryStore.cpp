@@ -54,7 +54,13 @@ CodecResult<QByteArray> SkerryStore::encode(const SkerryStore& store)
 
 CodecResult<SkerryStore> SkerryStore::decode(QByteArrayView json)
 {
-    CodecResult<SkerryStore> result = RecordJson::decode<SkerryStore>(json);
+    return decode(json, 1);
+}
+
+CodecResult<SkerryStore> SkerryStore::decode(QByteArrayView json, int threads,
+                                             const std::function<void(qsizetype bytes)>& beforeRead)
+{
+    CodecResult<SkerryStore> result = RecordJson::decodeDocument(json, threads, beforeRead);
     if (result)
         applyLoadChecks(result.value());
     return result;

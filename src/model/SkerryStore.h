@@ -23,6 +23,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -41,6 +42,9 @@ struct SkerryStore {
 
     static CodecResult<QByteArray> encode(const SkerryStore& store);
     static CodecResult<SkerryStore> decode(QByteArrayView json);
+    /// The same, with the trips read on up to `threads` threads (RecordJson::decodeDocument).
+    static CodecResult<SkerryStore> decode(QByteArrayView json, int threads,
+                                           const std::function<void(qsizetype bytes)>& beforeRead = {});
 
     friend bool operator==(const SkerryStore&, const SkerryStore&);
 };

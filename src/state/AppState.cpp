@@ -13,14 +13,15 @@
 #include "services/CMAltimeterProvider.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QJSEngine>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -412,28 +413,13 @@ bool AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults
     return false;
 }
 
-StoreRead AppState::readStore(const UserDefaults& defaults)
-{
-    StoreRead read;
-    const MappedFile file = defaults.read(storeKey);
-    read.status = file.status();
-    read.reason = file.reason();
-    if (file.status() != MappedFile::Status::present)
-        return read;
-    read.decoded = SkerryStore::decode(file.bytes());
-    // Another program writing the file in place while we read it: what we read is no document.
-    if (!file.intact())
-        read.decoded = CodecError{QStringLiteral("the file changed while it was read"), -1};
-    return read;
-}
-
 namespace {
 
 // Memory touched for the first time is slow on the devices we measured (tens of microseconds per
 // page, one fault each), and a decoded document lives in fresh memory. Asking the kernel for the
-// pages in one call costs a small part of that. So, before a large decode on its own thread: keep
-// the allocator from returning memory or serving large lists from separate mappings, and have the
-// thread's heap hold enough ready pages for the document. The records, their texts and the lists'
+// pages in one call costs a small part of that. So, before each thread's part of a large decode:
+// keep the allocator from returning memory or serving large lists from separate mappings, and have
+// the thread's heap hold enough ready pages for its part. The records, their texts and the lists'
 // growth take about 0.6 bytes per byte of JSON (a point's time lives inside the point); 0.75 leaves
 // room for documents with more text. Measured on an 11 MB document: about 600 faults beside the
 // ready pages with 0.75 as with 1.5, 800 with 0.5; more only adds pages that stay unused, and
@@ -462,11 +448,27 @@ void readyHeapFor(qsizetype jsonBytes)
 
 }  // namespace
 
+StoreRead AppState::readStore(const UserDefaults& defaults, int threads, bool readyHeap)
+{
+    StoreRead read;
+    const MappedFile file = defaults.read(storeKey);
+    read.status = file.status();
+    read.reason = file.reason();
+    if (file.status() != MappedFile::Status::present)
+        return read;
+    read.decoded = SkerryStore::decode(file.bytes(), threads, readyHeap ? readyHeapFor : std::function<void(qsizetype)>());
+    // Another program writing the file in place while we read it: what we read is no document.
+    if (!file.intact())
+        read.decoded = CodecError{QStringLiteral("the file changed while it was read"), -1};
+    return read;
+}
+
 std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults& defaults)
 {
     const auto job = [defaults] {
-        readyHeapFor(QFileInfo(defaults.directory() + QLatin1Char('/') + storeKey).size());
-        StoreRead read = readStore(defaults);
+        // The trips are read on up to four threads: more gain little on a document of this size.
+        const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        StoreRead read = readStore(defaults, threads, true);
         // The trip lists show every trip's figures: the GUI thread need not work them out.
         if (read.decoded && *read.decoded) {
             const QList<QSTrip>& trips = read.decoded->value().trips;

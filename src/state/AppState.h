@@ -498,11 +498,12 @@ public:
     static LoadedStore loadStore(const UserDefaults& defaults);
     /// The same from what a read (perhaps on another thread) found.
     static LoadedStore loadStore(const UserDefaults& defaults, const StoreRead& read);
-    /// Reads and decodes the stored document, and only that (nothing is kept aside or logged).
-    /// Safe on any thread.
-    static StoreRead readStore(const UserDefaults& defaults);
-    /// readStore() on a thread of its own, started now; the decoded trips' statistics are worked
-    /// out there too.
+    /// Reads and decodes the stored document, and only that (nothing is kept aside or logged);
+    /// the trips on up to `threads` threads, each of which first readies its heap for what it
+    /// reads when `readyHeap` says so. Safe on any thread.
+    static StoreRead readStore(const UserDefaults& defaults, int threads = 1, bool readyHeap = false);
+    /// readStore() on a thread of its own, started now, with helper threads where the machine has
+    /// cores to spare; the decoded trips' statistics are worked out there too.
     static std::shared_future<StoreRead> readStoreInBackground(const UserDefaults& defaults);
     /// Whether saving is on: off for the run when an unusable document could not be kept aside.
     bool canSave() const { return m_canSave; }

@@ -1,0 +1,119 @@
+// The document read with its trips on several threads: whatever the input, the same records or the
+// same refusal (message and offset) as the one-pass read, and the list is really split when it can be.
+#include "model/RecordJson.h"
+#include "model/SkerryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <atomic>
+
+namespace {
+
+const QString fixtures = QStringLiteral(FELLMARK_SOURCE_DIR "/tests/model/records/fixtures/");
+
+// How many threads a read used (each one announces itself), and whether it matched the one pass.
+int expectSameAsOnePass(const QByteArray& json, const std::string& what)
+{
+    std::atomic<int> parts = 0;
+    const auto parallel = RecordJson::decodeDocument(json, 3, [&](qsizetype) { ++parts; });
+    const auto onePass = RecordJson::decode<SkerryStore>(json);
+    EXPECT_EQ(parallel.ok(), onePass.ok()) << what;
+    if (parallel.ok() && onePass.ok()) {
+        EXPECT_TRUE(parallel.value() == onePass.value()) << what;
+        EXPECT_EQ(parallel.value().trips.size(), onePass.value().trips.size()) << what;
+    } else if (!parallel.ok() && !onePass.ok()) {
+        EXPECT_EQ(parallel.error().message, onePass.error().message) << what;
+        EXPECT_EQ(parallel.error().offset, onePass.error().offset) << what;
+    }
+    return parts;
+}
+
+QByteArray trip(const QByteArray& id, const QByteArray& name = "Walk", const QByteArray& extra = {})
+{
+    return R"({"id":")" + id + R"(","name":")" + name
+        + R"(","status":"finished","source":"recorded","kind":"track","importedFrom":"",)" + extra
+        + R"("segments":[[{"lat":1,"lon":2,"time":"2024-01-01T00:00:00Z"},{"lat":1.5,"lon":2.5,"ele":3}]]})";
+}
+
+QByteArray document(const QByteArray& trips, const QByteArray& before = {}, const QByteArray& after = {})
+{
+    return R"({"version":3,"prefs":{"language":"zh","theme":"system","units":"metric","pressure":"hPa",)"
+           R"("coords":"DD","north":"true"},"places":[],)" + before + R"("trips":)" + trips + after + "}";
+}
+
+QByteArray list(std::initializer_list<QByteArray> trips, const QByteArray& separator = ",")
+{
+    QByteArray out = "[";
+    for (const QByteArray& t : trips)
+        out += (out.size() > 1 ? separator : QByteArray()) + t;
+    return out + "]";
+}
+
+TEST(ParallelDocumentRead, EveryFixtureAndEveryCutOfTheFullOneReadAsInOnePass)
+{
+    for (const char* folder : {"accept", "reject"}) {
+        const QDir dir(fixtures + QLatin1String(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            expectSameAsOnePass(f.readAll(), name.toStdString());
+        }
+    }
+    // Several trips, so that cuts fall inside the split list.
+    const QByteArray full = document(list({trip("a"), trip("b", "x]}"), trip("c")}), {}, R"(,"selectedTripId":"b")");
+    EXPECT_EQ(expectSameAsOnePass(full, "whole"), 3);
+    for (qsizetype n = 0; n < full.size(); ++n)
+        expectSameAsOnePass(full.first(n), "cut at " + std::to_string(n));
+}
+
+TEST(ParallelDocumentRead, SplitsWhereItCanAndAgreesWithTheOnePassOnEveryInput)
+{
+    const QByteArray deep = R"("deep":)" + QByteArray(62, '[') + QByteArray(62, ']') + ",";
+    const struct {
+        const char* name;
+        QByteArray json;
+        bool split;
+    } cases[] = {
+        {"plain", document(list({trip("a"), trip("b"), trip("c"), trip("d"), trip("e")})), true},
+        {"brackets, quotes and escapes in texts",
+         document(list({trip("a", R"([{\"}]\\)"), trip("b", R"(\\\\\")"), trip("c", "\\u005d")})), true},
+        {"white space around everything", document(" [ \n" + list({trip("a"), trip("b")}, " \t,\r\n ").mid(1) + " "), true},
+        {"unknown keys with nested values in a trip",
+         document(list({trip("a", "A", R"("x":{"trips":[1,{"y":"]"}]},)"), trip("b")})), true},
+        {"a trip without a name", document(list({trip("a"), R"({"id":"b","status":"finished"})", trip("c")})), true},
+        {"bad UTF-8 in a trip", document(list({trip("a"), trip("b", "\xC3\x28"), trip("c")})), true},
+        {"a lone surrogate escape in a trip", document(list({trip("a"), trip("b", "\\uD800")})), true},
+        {"nesting the document refuses but a trip alone would not", document(list({trip("a"), trip("b", "B", deep)})), true},
+        {"two trip lists", document(list({trip("a"), trip("b")}), {}, R"(,"trips":[])"), true},
+        {"garbage after the document", document(list({trip("a"), trip("b")})) + "x", true},
+        {"a refusal after the list", document(list({trip("a"), trip("b")}), {}, R"(,"calibration":"high")"), true},
+        {"an escaped key", document(list({trip("a"), trip("b")})).replace(R"("trips")", R"("tr\u0069ps")"), false},
+        {"a trip list inside an unknown value first",
+         document(list({trip("a"), trip("b")}), R"("other":{"trips":[{"id":1},{}]},)"), true},
+        {"a number in the list", document("[" + trip("a") + ",1," + trip("b") + "]"), false},
+        {"a trailing comma", document("[" + trip("a") + "," + trip("b") + ",]"), false},
+        {"two commas", document("[" + trip("a") + ",," + trip("b") + "]"), false},
+        {"no comma", document("[" + trip("a") + " " + trip("b") + "]"), false},
+        {"a NUL inside a trip", document(list({trip("a"), trip("b", QByteArray("x\0y", 3))})), true},
+        {"one trip", document(list({trip("a")})), false},
+        {"no trips", document("[]"), false},
+        {"null trips", document("null"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(expectSameAsOnePass(c.json, c.name) > 1, c.split) << c.name;
+}
+
+TEST(ParallelDocumentRead, TheStoredDocumentKeepsItsLoadChecks)
+{
+    // A selected trip that names nothing is dropped, as by the one-pass read.
+    const QByteArray json = document(list({trip("a"), trip("b")}), {}, R"(,"selectedTripId":"zz")");
+    const auto read = SkerryStore::decode(json, 4);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value().trips.size(), 2);
+    EXPECT_FALSE(read.value().selectedTripId.has_value());
+    EXPECT_TRUE(read.value() == SkerryStore::decode(json).value());
+}
+
+}  // namespace
