@@ -126,17 +126,20 @@ WelcomePhoto::WelcomePhoto(QQuickItem* parent) : QSDirectPaintedItem(parent)
 
 QSDirectPaintedItem::Painting WelcomePhoto::painting() const
 {
-    // The picture is scaled and clipped to the rounded frame: drawn once per change, then copied.
     const QRectF rect(0, 0, width(), height());
+    // The drawing alone is a few markers and a line, drawn at every frame it is needed; cut at the
+    // frame, as an image of the item would be.
+    if (m_part == QLatin1String("overlay"))
+        return [rect, page = m_page](QPainter& painter) {
+            painter.setClipRect(rect, Qt::IntersectClip);
+            paintWelcomeOverlay(painter, rect, page);
+        };
+    // The picture is scaled and clipped to the rounded frame: drawn once per change, then copied.
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1;
-    const bool overlayOnly = m_part == QLatin1String("overlay");
     const bool drawsOverlay = m_part != QLatin1String("picture");
     return drawnOnce(rect.size(), dpr, antialiasing(),
                      [=, page = m_page, lineColor = m_lineColor](QPainter& painter) {
-                         if (overlayOnly)
-                             paintWelcomeOverlay(painter, rect, page);
-                         else
-                             paintWelcomePhoto(painter, rect, page, lineColor, dpr, drawsOverlay);
+                         paintWelcomePhoto(painter, rect, page, lineColor, dpr, drawsOverlay);
                      });
 }
 

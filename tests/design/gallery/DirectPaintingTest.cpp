@@ -2,6 +2,7 @@
 // backing store, repainted only where something changed) against a full repaint and pixel probes,
 // while a clipped list scrolls and items are dimmed and shrunk as a pressed button is.
 #include "PixelDistance.h"
+#include "app/WelcomePhoto.h"
 #include "QmlWindow.h"
 
 #include <QScreen>
@@ -139,6 +140,7 @@ Rectangle {
     width: 300; height: 200; color: "white"
     QSIcon { objectName: "icon"; x: 10.5; y: 10.25; size: 40; name: "play.fill"; color: "#c03020" }
     WelcomePhoto { objectName: "photo"; x: 100.5; y: 20; width: 150; height: 150; part: "picture"; lineColor: "black" }
+    WelcomePhoto { objectName: "overlay"; x: 10; y: 60; width: 80; height: 120; part: "overlay" }
 }
 )");
     ASSERT_NE(root, nullptr);
@@ -151,14 +153,19 @@ Rectangle {
     EXPECT_EQ(at(image, 102, 21), QColor(Qt::white));           // the frame's rounded corner
     EXPECT_NE(at(image, 175, 95), QColor(Qt::white));           // the picture
     EXPECT_EQ(staleAgainstFullRepaint(w), 0);
+    const QRect overlayBox(10, 60, 80, 120);
+    const QImage firstOverlay = image.copy(overlayBox);
+    EXPECT_GT(pixelsNear(image, overlayBox, welcomeDrawingColor()), 50);   // the marker's ring
 
     // A new colour, the photo moved by a fraction of a pixel and given its drawing: each shows the
     // change at the next frame, and nothing of the old drawings stays.
     w.find("icon")->setProperty("color", blue);
     w.find("photo")->setX(110.3);
     w.find("photo")->setProperty("part", "photo");
+    w.find("overlay")->setProperty("page", 2);   // a route instead of one marker
     nextFrame(w.window());
     image = shown(w.window());
+    EXPECT_NE(image.copy(overlayBox), firstOverlay);
     EXPECT_EQ(pixelsNear(image, iconBox, red), 0);
     EXPECT_GT(pixelsNear(image, iconBox, blue), 200);
     EXPECT_EQ(at(image, 101, 95), QColor(Qt::white));           // where the photo's edge was
