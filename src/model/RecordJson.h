@@ -61,7 +61,9 @@ using BeforeRead = std::function<void(qsizetype bytes)>;
 /// The same as decode<SkerryStore>, with the elements of the document's trip list read on up to
 /// `threads` threads, the calling one among them. An input whose list the quick scan cannot find
 /// as it expects, or that any part refuses, is read again by decode<SkerryStore>: the records and
-/// every refusal are exactly that function's.
-CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const BeforeRead& beforeRead = {});
+/// every refusal are exactly that function's. `runs`, when given, is set to how many runs of trips
+/// were read apart and used (0 when the document was read in one pass).
+CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const BeforeRead& beforeRead = {},
+                                        int* runs = nullptr);
 
 } // namespace RecordJson

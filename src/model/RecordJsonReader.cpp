@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <latch>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -778,60 +779,74 @@ template <>
 CodecResult<SkerryStore> decode<SkerryStore>(QByteArrayView json) { return read(json, Kind::document, &RecordReader::document); }
 
 
-CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const BeforeRead& beforeRead)
+CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const BeforeRead& beforeRead, int* runs)
 {
-    const auto whole = [&] {
+    if (runs)
+        *runs = 0;
+    if (threads < 2) {
         if (beforeRead)
             beforeRead(json.size());
         return decode<SkerryStore>(json);
-    };
-    if (threads < 2)
-        return whole();
-    const std::optional<TripListSpan> span = findTripList(json);
-    if (!span || span->elements.size() < 2)
-        return whole();
-
-    // The elements in `threads` runs of about equal bytes; the first run is this thread's.
-    const std::size_t count = span->elements.size();
-    const std::size_t parts = std::min<std::size_t>(std::size_t(threads), count);
-    const qsizetype listBytes = span->close - span->open;
-    std::vector<std::size_t> bounds{0};
-    for (std::size_t e = 0; e < count && bounds.size() < parts; ++e)
-        if (span->elements[e].second - span->open >= listBytes * qsizetype(bounds.size()) / qsizetype(parts))
-            bounds.push_back(e + 1);
-    bounds.push_back(count);
-    const std::size_t runs = bounds.size() - 1;
-
-    std::vector<QList<QSTrip>> trips(runs);
-    std::vector<char> read(runs, 0);
+    }
+    // The helpers start at once and ready their heaps for about their share while this thread
+    // finds the list; then each reads its run of trips, if there is one.
+    std::optional<TripListSpan> span;
+    std::vector<std::size_t> bounds;  // run r is elements [bounds[r], bounds[r + 1])
+    const auto most = static_cast<std::size_t>(threads);
+    std::vector<QList<QSTrip>> trips(most);
+    std::vector<char> read(most, 0);
+    std::latch found(1);
     const auto run = [&](std::size_t r) {
-        if (beforeRead)
-            beforeRead(span->elements[bounds[r + 1] - 1].second - span->elements[bounds[r]].first);
-        read[r] = readTrips(json, *span, bounds[r], bounds[r + 1], trips[r]);
+        if (r + 1 < bounds.size())
+            read[r] = readTrips(json, *span, bounds[r], bounds[r + 1], trips[r]);
     };
     std::vector<std::jthread> helpers;
     try {
-        for (std::size_t r = 1; r < runs; ++r)
-            helpers.emplace_back(run, r);
+        for (std::size_t r = 1; r < most; ++r)
+            helpers.emplace_back([&, r] {
+                if (beforeRead)
+                    beforeRead(json.size() / threads);
+                found.wait();
+                run(r);
+            });
     } catch (const std::system_error&) {
-        for (auto& helper : helpers)
-            helper.join();
-        return whole();  // no threads to be had
+        // Fewer threads than asked for: the runs are as many as the threads there are.
+    }
+    if (beforeRead)
+        beforeRead(json.size() / threads);
+    span = findTripList(json);
+    // The elements in runs of about equal bytes, one per thread; the first run is this thread's.
+    if (span && span->elements.size() >= 2) {
+        const std::size_t count = span->elements.size();
+        const std::size_t parts = std::min(helpers.size() + 1, count);
+        const qsizetype listBytes = span->close - span->open;
+        bounds.push_back(0);
+        for (std::size_t e = 0; e < count && bounds.size() < parts; ++e)
+            if (span->elements[e].second - span->open >= listBytes * qsizetype(bounds.size()) / qsizetype(parts))
+                bounds.push_back(e + 1);
+        bounds.push_back(count);
+    }
+    found.count_down();
+    if (bounds.empty()) {
+        helpers.clear();  // joined: they had nothing to read
+        return decode<SkerryStore>(json);
     }
     run(0);
     // The rest of the document, with an empty list where the trips stand.
     QByteArray rest;
-    rest.reserve(json.size() - listBytes + 1);
+    rest.reserve(json.size() - (span->close - span->open) + 1);
     rest.append(json.first(span->open + 1)).append(json.sliced(span->close));
     CodecResult<SkerryStore> document = parse<fastFlags>(QByteArrayView(rest), Kind::document, &RecordReader::document);
-    for (auto& helper : helpers)
-        helper.join();
-    if (!document || std::find(read.cbegin(), read.cend(), 0) != read.cend())
+    helpers.clear();
+    const auto used = qsizetype(bounds.size() - 1);
+    if (!document || std::find(read.cbegin(), read.cbegin() + used, 0) != read.cbegin() + used)
         return decode<SkerryStore>(json);
     QList<QSTrip>& all = document.value().trips;
-    all.reserve(qsizetype(count));
-    for (QList<QSTrip>& part : trips)
-        all.append(std::move(part));
+    all.reserve(qsizetype(bounds.back()));
+    for (qsizetype r = 0; r < used; ++r)
+        all.append(std::move(trips[std::size_t(r)]));
+    if (runs)
+        *runs = int(used);
     return document;
 }
 

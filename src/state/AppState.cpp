@@ -463,6 +463,35 @@ StoreRead AppState::readStore(const UserDefaults& defaults, int threads, bool re
     return read;
 }
 
+namespace {
+
+// Every trip's figures, worked out on up to `threads` threads (trip i on thread i mod threads,
+// which spreads long and short trips alike).
+QList<QSTripStatsOf> statsOf(const QList<QSTrip>& trips, int threads)
+{
+    QList<QSTripStatsOf> stats(trips.size());
+    QSTripStatsOf* const out = stats.data();
+    const auto share = [&](int first, int step) {
+        for (qsizetype i = first; i < trips.size(); i += step)
+            out[i] = QSTripStatsOf::of(trips[i]);
+    };
+    const int helpers = int(std::min<qsizetype>(threads, trips.size() / 2)) - 1;
+    std::vector<std::jthread> running;
+    try {
+        for (int t = 1; t <= helpers; ++t)
+            running.emplace_back(share, t, helpers + 1);
+    } catch (const std::system_error&) {
+        running.clear();  // joined; then this thread works out all of them
+        share(0, 1);
+        return stats;
+    }
+    share(0, int(running.size()) + 1);
+    running.clear();  // joined before the figures are handed on
+    return stats;
+}
+
+}  // namespace
+
 std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults& defaults)
 {
     const auto job = [defaults] {
@@ -470,12 +499,8 @@ std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults
         const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
         StoreRead read = readStore(defaults, threads, true);
         // The trip lists show every trip's figures: the GUI thread need not work them out.
-        if (read.decoded && *read.decoded) {
-            const QList<QSTrip>& trips = read.decoded->value().trips;
-            read.tripStats.reserve(trips.size());
-            for (const QSTrip& trip : trips)
-                read.tripStats.append(QSTripStatsOf::of(trip));
-        }
+        if (read.decoded && *read.decoded)
+            read.tripStats = statsOf(read.decoded->value().trips, threads);
         return read;
     };
     try {

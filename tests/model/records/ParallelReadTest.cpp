@@ -13,11 +13,13 @@ namespace {
 
 const QString fixtures = QStringLiteral(FELLMARK_SOURCE_DIR "/tests/model/records/fixtures/");
 
-// How many threads a read used (each one announces itself), and whether it matched the one pass.
+// How many runs of trips a read on three threads used, and whether it matched the one pass.
 int expectSameAsOnePass(const QByteArray& json, const std::string& what)
 {
-    std::atomic<int> parts = 0;
-    const auto parallel = RecordJson::decodeDocument(json, 3, [&](qsizetype) { ++parts; });
+    std::atomic<int> readied = 0;
+    int runs = -1;
+    const auto parallel = RecordJson::decodeDocument(json, 3, [&](qsizetype) { ++readied; }, &runs);
+    EXPECT_EQ(readied, 3) << what;  // every thread readies its heap
     const auto onePass = RecordJson::decode<SkerryStore>(json);
     EXPECT_EQ(parallel.ok(), onePass.ok()) << what;
     if (parallel.ok() && onePass.ok()) {
@@ -27,7 +29,7 @@ int expectSameAsOnePass(const QByteArray& json, const std::string& what)
         EXPECT_EQ(parallel.error().message, onePass.error().message) << what;
         EXPECT_EQ(parallel.error().offset, onePass.error().offset) << what;
     }
-    return parts;
+    return runs;
 }
 
 QByteArray trip(const QByteArray& id, const QByteArray& name = "Walk", const QByteArray& extra = {})
@@ -68,13 +70,13 @@ TEST(ParallelDocumentRead, EveryFixtureAndEveryCutOfTheFullOneReadAsInOnePass)
         expectSameAsOnePass(full.first(n), "cut at " + std::to_string(n));
 }
 
-TEST(ParallelDocumentRead, SplitsWhereItCanAndAgreesWithTheOnePassOnEveryInput)
+TEST(ParallelDocumentRead, ReadsApartWhereItCanAndAgreesWithTheOnePassOnEveryInput)
 {
     const QByteArray deep = R"("deep":)" + QByteArray(62, '[') + QByteArray(62, ']') + ",";
     const struct {
         const char* name;
         QByteArray json;
-        bool split;
+        bool readApart;  // the trips read on several threads are what the read gives
     } cases[] = {
         {"plain", document(list({trip("a"), trip("b"), trip("c"), trip("d"), trip("e")})), true},
         {"brackets, quotes and escapes in texts",
@@ -82,13 +84,13 @@ TEST(ParallelDocumentRead, SplitsWhereItCanAndAgreesWithTheOnePassOnEveryInput)
         {"white space around everything", document(" [ \n" + list({trip("a"), trip("b")}, " \t,\r\n ").mid(1) + " "), true},
         {"unknown keys with nested values in a trip",
          document(list({trip("a", "A", R"("x":{"trips":[1,{"y":"]"}]},)"), trip("b")})), true},
-        {"a trip without a name", document(list({trip("a"), R"({"id":"b","status":"finished"})", trip("c")})), true},
-        {"bad UTF-8 in a trip", document(list({trip("a"), trip("b", "\xC3\x28"), trip("c")})), true},
-        {"a lone surrogate escape in a trip", document(list({trip("a"), trip("b", "\\uD800")})), true},
-        {"nesting the document refuses but a trip alone would not", document(list({trip("a"), trip("b", "B", deep)})), true},
-        {"two trip lists", document(list({trip("a"), trip("b")}), {}, R"(,"trips":[])"), true},
-        {"garbage after the document", document(list({trip("a"), trip("b")})) + "x", true},
-        {"a refusal after the list", document(list({trip("a"), trip("b")}), {}, R"(,"calibration":"high")"), true},
+        {"a trip without a name", document(list({trip("a"), R"({"id":"b","status":"finished"})", trip("c")})), false},
+        {"bad UTF-8 in a trip", document(list({trip("a"), trip("b", "\xC3\x28"), trip("c")})), false},
+        {"a lone surrogate escape in a trip", document(list({trip("a"), trip("b", "\\uD800")})), false},
+        {"nesting the document refuses but a trip alone would not", document(list({trip("a"), trip("b", "B", deep)})), false},
+        {"two trip lists", document(list({trip("a"), trip("b")}), {}, R"(,"trips":[])"), false},
+        {"garbage after the document", document(list({trip("a"), trip("b")})) + "x", false},
+        {"a refusal after the list", document(list({trip("a"), trip("b")}), {}, R"(,"calibration":"high")"), false},
         {"an escaped key", document(list({trip("a"), trip("b")})).replace(R"("trips")", R"("tr\u0069ps")"), false},
         {"a trip list inside an unknown value first",
          document(list({trip("a"), trip("b")}), R"("other":{"trips":[{"id":1},{}]},)"), true},
@@ -96,13 +98,13 @@ TEST(ParallelDocumentRead, SplitsWhereItCanAndAgreesWithTheOnePassOnEveryInput)
         {"a trailing comma", document("[" + trip("a") + "," + trip("b") + ",]"), false},
         {"two commas", document("[" + trip("a") + ",," + trip("b") + "]"), false},
         {"no comma", document("[" + trip("a") + " " + trip("b") + "]"), false},
-        {"a NUL inside a trip", document(list({trip("a"), trip("b", QByteArray("x\0y", 3))})), true},
+        {"a NUL inside a trip", document(list({trip("a"), trip("b", QByteArray("x\0y", 3))})), false},
         {"one trip", document(list({trip("a")})), false},
         {"no trips", document("[]"), false},
         {"null trips", document("null"), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(expectSameAsOnePass(c.json, c.name) > 1, c.split) << c.name;
+        EXPECT_EQ(expectSameAsOnePass(c.json, c.name) > 1, c.readApart) << c.name;
 }
 
 TEST(ParallelDocumentRead, TheStoredDocumentKeepsItsLoadChecks)

@@ -367,17 +367,23 @@ TEST(StoredDocument, TripFiguresWorkedOutWhileReadingServeUntilTheTripsChange)
     const QByteArray doc = R"({"version":3,"prefs":{"language":"en","theme":"system","units":"metric","pressure":"hPa","coords":"DD","north":"true","starterContentSeeded":true},"places":[],)"
         R"("trips":[{"id":"t","name":"one","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[)"
         R"([{"lat":46,"lon":9,"ele":1000,"time":"2026-09-05T10:00:00Z"},{"lat":46.01,"lon":9,"ele":1040,"time":"2026-09-05T10:30:00Z"}]]},)"
-        R"({"id":"t","name":"two","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[[{"lat":1,"lon":2}],[]]}]})";
-    ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, doc));
+        R"({"id":"t","name":"two","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[[{"lat":1,"lon":2}],[]]})";
+    // More trips of other lengths, so that the reading thread shares trips and figures with helpers.
+    QByteArray more;
+    for (int i = 1; i <= 7; ++i)
+        more += R"(,{"id":"m)" + QByteArray::number(i) + R"(","name":"m","status":"finished","source":"recorded",)"
+            R"("kind":"track","importedFrom":"","segments":[[{"lat":46,"lon":9},{"lat":46.0)" + QByteArray::number(i)
+            + R"(,"lon":9}]]})";
+    ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, doc + more + "]}"));
 
     EXPECT_TRUE(makeState(dir)->storedTripStats().isEmpty());  // read on the GUI thread: nothing kept
 
     const std::unique_ptr<AppState> read = makeState(dir, AppState::readStoreInBackground(UserDefaults(dir)));
     AppState& state = *read;
-    ASSERT_EQ(state.trips().size(), 2);
+    ASSERT_EQ(state.trips().size(), 9);
     EXPECT_NE(state.trips()[1].id, "t");  // a repeated id renamed on load leaves the points as read
     const QList<QSTripStatsOf>& known = state.storedTripStats();
-    ASSERT_EQ(known.size(), 2);
+    ASSERT_EQ(known.size(), 9);
     for (qsizetype i = 0; i < known.size(); ++i) {
         const QSTripStats fresh(state.trips()[i]);
         EXPECT_TRUE(known[i].holdsFor(state.trips()[i].segments));
