@@ -242,8 +242,9 @@ TEST(ContentViewModelDialogs, LocationHelpActionClearsThenRetriesOpensSettingsOr
         // Denied location never starts again: a start acts only from inactive.
         EXPECT_EQ(f.location->starts, c.starts);
         EXPECT_EQ(f.location->requests, c.requests);
-        if (c.requests)
+        if (c.requests) {
             EXPECT_EQ(log.lines(), QStringList{"recheckLocation: provider=true avail=denied"});
+        }
     }
 }
 

@@ -180,8 +180,9 @@ TEST(RecordJson, NumbersBeyondTheDoubleRange)
     for (const auto& c : cases) {
         const auto read = RecordJson::decode<QSTripPoint>(QByteArray(R"({"lon":0,"lat":)") + c.text + "}");
         ASSERT_EQ(read.ok(), c.value.has_value()) << c.text;
-        if (c.value)
+        if (c.value) {
             EXPECT_EQ(std::bit_cast<quint64>(read.value().lat), std::bit_cast<quint64>(*c.value)) << c.text;
+        }
     }
 }
 
@@ -247,7 +248,7 @@ TEST(RecordJson, PointTimesAreWrittenBackAsRead)
 // present, is written back as "", and never equals an absent one.
 TEST(RecordJson, AnEmptyTimeStaysPresentAndApartFromAnAbsentOne)
 {
-    for (const QByteArray json : {QByteArray(R"({"lat":1,"lon":2,"time":""})"), QByteArray(R"({"lat":1,"lon":2})")}) {
+    for (const QByteArray& json : {QByteArray(R"({"lat":1,"lon":2,"time":""})"), QByteArray(R"({"lat":1,"lon":2})")}) {
         const auto point = RecordJson::decode<QSTripPoint>(json);
         ASSERT_TRUE(point.ok()) << json.constData();
         EXPECT_EQ(point.value().time.has_value(), json.contains("time"));

@@ -241,8 +241,9 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
             layer = layer->parentItem();
         QList<QQuickItem*> items{layer};
         for (qsizetype i = 0; i < items.size(); ++i) {
-            if (items[i]->inherits("QQuickAbstractButton") || items[i]->property("text").isValid())
+            if (items[i]->inherits("QQuickAbstractButton") || items[i]->property("text").isValid()) {
                 EXPECT_TRUE(items[i]->objectName().isEmpty()) << items[i]->objectName().toStdString();
+            }
             items << items[i]->childItems();
         }
         w.tap(import);

@@ -20,10 +20,10 @@ struct TripPage {
     {
         shell.state().setCurrentPath({route});
         QQuickItem* found = nullptr;
-        QTest::qWaitFor([&] { return (found = w.find(name, true)) != nullptr; }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (found = w.find(name, true)) != nullptr; }, 3000)) << name.toStdString();
         // The push's transition ends before anything is tapped.
         const QString stack = "stack." + MainTabs::id(shell.state().selectedTab());
-        QTest::qWaitFor([&] { QQuickItem* s = w.find(stack); return s && !s->property("busy").toBool(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { QQuickItem* s = w.find(stack); return s && !s->property("busy").toBool(); }, 3000));
         return found;
     }
 
