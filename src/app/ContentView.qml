@@ -101,8 +101,10 @@ Item {
         else
             welcome.source = ""
     }
+    // From the start-up on: the start-up loads it once itself.
     Connections {
         target: ContentModel
+        enabled: root.started
         function onShowsWelcomeChanged() { root.syncWelcome() }
     }
 
