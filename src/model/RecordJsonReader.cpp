@@ -788,8 +788,8 @@ CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const 
             beforeRead(json.size());
         return decode<SkerryStore>(json);
     }
-    // The helpers start at once and ready their heaps for about their share while this thread
-    // finds the list; then each reads its run of trips, if there is one.
+    // The helpers start at once and wait while this thread finds the list; then each that has a
+    // run of trips readies its heap for it and reads it.
     std::optional<TripListSpan> span;
     std::vector<std::size_t> bounds;  // run r is elements [bounds[r], bounds[r + 1])
     const auto most = static_cast<std::size_t>(threads);
@@ -797,23 +797,22 @@ CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const 
     std::vector<char> read(most, 0);
     std::latch found(1);
     const auto run = [&](std::size_t r) {
-        if (r + 1 < bounds.size())
-            read[r] = readTrips(json, *span, bounds[r], bounds[r + 1], trips[r]);
+        if (r + 1 >= bounds.size())
+            return;
+        if (beforeRead)
+            beforeRead(span->elements[bounds[r + 1] - 1].second - span->elements[bounds[r]].first);
+        read[r] = readTrips(json, *span, bounds[r], bounds[r + 1], trips[r]);
     };
     std::vector<std::jthread> helpers;
     try {
         for (std::size_t r = 1; r < most; ++r)
             helpers.emplace_back([&, r] {
-                if (beforeRead)
-                    beforeRead(json.size() / threads);
                 found.wait();
                 run(r);
             });
     } catch (const std::system_error&) {
         // Fewer threads than asked for: the runs are as many as the threads there are.
     }
-    if (beforeRead)
-        beforeRead(json.size() / threads);
     span = findTripList(json);
     // The elements in runs of about equal bytes, one per thread; the first run is this thread's.
     if (span && span->elements.size() >= 2) {
@@ -829,6 +828,8 @@ CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const 
     found.count_down();
     if (bounds.empty()) {
         helpers.clear();  // joined: they had nothing to read
+        if (beforeRead)
+            beforeRead(json.size());
         return decode<SkerryStore>(json);
     }
     run(0);

@@ -17,9 +17,12 @@ const QString fixtures = QStringLiteral(FELLMARK_SOURCE_DIR "/tests/model/record
 int expectSameAsOnePass(const QByteArray& json, const std::string& what)
 {
     std::atomic<int> readied = 0;
+    std::atomic<qsizetype> readiedBytes = 0;
     int runs = -1;
-    const auto parallel = RecordJson::decodeDocument(json, 3, [&](qsizetype) { ++readied; }, &runs);
-    EXPECT_EQ(readied, 3) << what;  // every thread readies its heap
+    const auto parallel = RecordJson::decodeDocument(json, 3, [&](qsizetype bytes) { ++readied; readiedBytes += bytes; }, &runs);
+    // Each thread that reads readies its heap for what it reads, and only for that.
+    EXPECT_GE(readied, 1) << what;
+    EXPECT_LE(readiedBytes, json.size()) << what;
     const auto onePass = RecordJson::decode<SkerryStore>(json);
     EXPECT_EQ(parallel.ok(), onePass.ok()) << what;
     if (parallel.ok() && onePass.ok()) {
