@@ -27,7 +27,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <latch>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -783,69 +782,58 @@ CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const 
 {
     if (runs)
         *runs = 0;
-    if (threads < 2) {
+    const auto inOnePass = [&] {
         if (beforeRead)
             beforeRead(json.size());
         return decode<SkerryStore>(json);
+    };
+    const std::optional<TripListSpan> span = threads >= 2 ? findTripList(json) : std::nullopt;
+    if (!span || span->elements.size() < 2)
+        return inOnePass();
+
+    // The elements in runs of about equal bytes, one per thread; the first run is this thread's.
+    const std::size_t count = span->elements.size();
+    const std::size_t parts = std::min(std::size_t(threads), count);
+    const qsizetype listBytes = span->close - span->open;
+    // A run ends before the first element whose middle lies past its share of the bytes.
+    std::vector<std::size_t> bounds{0};  // run r is elements [bounds[r], bounds[r + 1]), never empty
+    for (std::size_t e = 1; e < count && bounds.size() < parts; ++e) {
+        const auto [begin, end] = span->elements[e];
+        if ((begin + end) / 2 - span->open >= listBytes * qsizetype(bounds.size()) / qsizetype(parts))
+            bounds.push_back(e);
     }
-    // The helpers start at once and wait while this thread finds the list; then each that has a
-    // run of trips readies its heap for it and reads it.
-    std::optional<TripListSpan> span;
-    std::vector<std::size_t> bounds;  // run r is elements [bounds[r], bounds[r + 1])
-    const auto most = static_cast<std::size_t>(threads);
-    std::vector<QList<QSTrip>> trips(most);
-    std::vector<char> read(most, 0);
-    std::latch found(1);
+    bounds.push_back(count);
+    const std::size_t used = bounds.size() - 1;
+
+    // Each thread readies its heap for its run, then reads it.
+    std::vector<QList<QSTrip>> trips(used);
+    std::vector<char> read(used, 0);
     const auto run = [&](std::size_t r) {
-        if (r + 1 >= bounds.size())
-            return;
         if (beforeRead)
             beforeRead(span->elements[bounds[r + 1] - 1].second - span->elements[bounds[r]].first);
         read[r] = readTrips(json, *span, bounds[r], bounds[r + 1], trips[r]);
     };
     std::vector<std::jthread> helpers;
     try {
-        for (std::size_t r = 1; r < most; ++r)
-            helpers.emplace_back([&, r] {
-                found.wait();
-                run(r);
-            });
+        for (std::size_t r = 1; r < used; ++r)
+            helpers.emplace_back(run, r);
     } catch (const std::system_error&) {
-        // Fewer threads than asked for: the runs are as many as the threads there are.
-    }
-    span = findTripList(json);
-    // The elements in runs of about equal bytes, one per thread; the first run is this thread's.
-    if (span && span->elements.size() >= 2) {
-        const std::size_t count = span->elements.size();
-        const std::size_t parts = std::min(helpers.size() + 1, count);
-        const qsizetype listBytes = span->close - span->open;
-        bounds.push_back(0);
-        for (std::size_t e = 0; e < count && bounds.size() < parts; ++e)
-            if (span->elements[e].second - span->open >= listBytes * qsizetype(bounds.size()) / qsizetype(parts))
-                bounds.push_back(e + 1);
-        bounds.push_back(count);
-    }
-    found.count_down();
-    if (bounds.empty()) {
-        helpers.clear();  // joined: they had nothing to read
-        if (beforeRead)
-            beforeRead(json.size());
-        return decode<SkerryStore>(json);
+        helpers.clear();  // joined
+        return inOnePass();  // no threads to be had
     }
     run(0);
     // The rest of the document, with an empty list where the trips stand.
     QByteArray rest;
-    rest.reserve(json.size() - (span->close - span->open) + 1);
+    rest.reserve(json.size() - listBytes + 1);
     rest.append(json.first(span->open + 1)).append(json.sliced(span->close));
     CodecResult<SkerryStore> document = parse<fastFlags>(QByteArrayView(rest), Kind::document, &RecordReader::document);
-    helpers.clear();
-    const auto used = qsizetype(bounds.size() - 1);
-    if (!document || std::find(read.cbegin(), read.cbegin() + used, 0) != read.cbegin() + used)
+    helpers.clear();  // joined
+    if (!document || std::find(read.cbegin(), read.cend(), 0) != read.cend())
         return decode<SkerryStore>(json);
     QList<QSTrip>& all = document.value().trips;
-    all.reserve(qsizetype(bounds.back()));
-    for (qsizetype r = 0; r < used; ++r)
-        all.append(std::move(trips[std::size_t(r)]));
+    all.reserve(qsizetype(count));
+    for (QList<QSTrip>& part : trips)
+        all.append(std::move(part));
     if (runs)
         *runs = int(used);
     return document;

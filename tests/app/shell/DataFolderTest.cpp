@@ -72,8 +72,9 @@ TEST(DataFolder, EarlierFolderMovesOverOnlyWhileTheNewOneIsMissing)
         } else if (c.earlier) {
             EXPECT_EQ(readFile(earlierStore), "earlier");
         }
-        if (!c.earlier && !c.current)
+        if (!c.earlier && !c.current) {
             EXPECT_FALSE(QFileInfo::exists(generic.path() + "/fellmark"));
+        }
         // A second start moves nothing.
         EXPECT_FALSE(DataFolder::moveEarlierDataFolder(generic.path()));
     }

@@ -348,8 +348,9 @@ FieldSourceLine { width: 300; pal: QSAppearance.light; liveText: "GPS position";
             EXPECT_EQ(liveLine->property("color").value<QColor>().alpha(), 0) << what;
             EXPECT_EQ(attached(liveLine, "Accessible.name").toString(), "GPS position");
         }
-        if (!c.visible)
+        if (!c.visible) {
             EXPECT_EQ(root->implicitHeight(), 0) << what;
+        }
         expectNoWarnings();
     }
 }
