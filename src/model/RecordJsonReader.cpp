@@ -5,6 +5,7 @@
 
 #include "model/RecordJson.h"
 
+#include "model/OnThreads.h"
 #include "model/SkerryStore.h"
 #include "model/Vocabularies.h"
 
@@ -29,8 +30,6 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -657,6 +656,27 @@ qsizetype pastString(const char* s, qsizetype n, qsizetype i)
     }
 }
 
+// Past the object that opens at `i` (a '{'): to its matching '}', over strings and nested values;
+// -1 when it does not end there.
+qsizetype pastObject(const char* s, qsizetype n, qsizetype i)
+{
+    int inner = 0;
+    do {
+        if (s[i] == '"') {
+            i = pastString(s, n, i);
+            if (i < 0)
+                return -1;
+            continue;
+        }
+        if (s[i] == '{' || s[i] == '[')
+            ++inner;
+        else if (s[i] == '}' || s[i] == ']')
+            --inner;
+        ++i;
+    } while (inner > 0 && i < n);
+    return inner == 0 && s[i - 1] == '}' ? i : -1;
+}
+
 // The first key "trips" (written plainly) of the root object, when its value is a list of objects
 // separated as JSON separates them. Anything else, or anything unexpected on the way, gives
 // nothing: the document is then read in one pass, which judges it.
@@ -699,23 +719,9 @@ std::optional<TripListSpan> findTripList(QByteArrayView json)
                 }
                 if (s[i] != '{')
                     return std::nullopt;
-                // One object: to its matching '}', over strings and nested values.
                 const qsizetype begin = i;
-                int inner = 0;
-                do {
-                    if (s[i] == '"') {
-                        i = pastString(s, n, i);
-                        if (i < 0)
-                            return std::nullopt;
-                        continue;
-                    }
-                    if (s[i] == '{' || s[i] == '[')
-                        ++inner;
-                    else if (s[i] == '}' || s[i] == ']')
-                        --inner;
-                    ++i;
-                } while (inner > 0 && i < n);
-                if (inner != 0 || s[i - 1] != '}')
+                i = pastObject(s, n, i);
+                if (i < 0)
                     return std::nullopt;
                 span.elements.emplace_back(begin, i);
                 while (i < n && isJsonSpace(s[i]))
@@ -805,29 +811,23 @@ CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const 
     bounds.push_back(count);
     const std::size_t used = bounds.size() - 1;
 
-    // Each thread readies its heap for its run, then reads it.
+    // Each thread readies its heap for its run, then reads it; this thread then reads the rest of
+    // the document, with an empty list where the trips stand.
     std::vector<QList<QSTrip>> trips(used);
     std::vector<char> read(used, 0);
-    const auto run = [&](std::size_t r) {
+    std::optional<CodecResult<SkerryStore>> rest;
+    runOnThreads(used, [&](std::size_t r) {
         if (beforeRead)
             beforeRead(span->elements[bounds[r + 1] - 1].second - span->elements[bounds[r]].first);
         read[r] = readTrips(json, *span, bounds[r], bounds[r + 1], trips[r]);
-    };
-    std::vector<std::jthread> helpers;
-    try {
-        for (std::size_t r = 1; r < used; ++r)
-            helpers.emplace_back(run, r);
-    } catch (const std::system_error&) {
-        helpers.clear();  // joined
-        return inOnePass();  // no threads to be had
-    }
-    run(0);
-    // The rest of the document, with an empty list where the trips stand.
-    QByteArray rest;
-    rest.reserve(json.size() - listBytes + 1);
-    rest.append(json.first(span->open + 1)).append(json.sliced(span->close));
-    CodecResult<SkerryStore> document = parse<fastFlags>(QByteArrayView(rest), Kind::document, &RecordReader::document);
-    helpers.clear();  // joined
+        if (r == 0) {
+            QByteArray others;
+            others.reserve(json.size() - listBytes + 1);
+            others.append(json.first(span->open + 1)).append(json.sliced(span->close));
+            rest = parse<fastFlags>(QByteArrayView(others), Kind::document, &RecordReader::document);
+        }
+    });
+    CodecResult<SkerryStore>& document = *rest;
     if (!document || std::find(read.cbegin(), read.cend(), 0) != read.cend())
         return decode<SkerryStore>(json);
     QList<QSTrip>& all = document.value().trips;

@@ -2,6 +2,7 @@
 
 #include "model/CanonicalText.h"
 #include "model/K.h"
+#include "model/OnThreads.h"
 #include "model/TextTable.h"
 #include "state/AppStateSingleton.h"
 #include "state/PlaceListModel.h"
@@ -471,22 +472,11 @@ QList<QSTripStatsOf> statsOf(const QList<QSTrip>& trips, int threads)
 {
     QList<QSTripStatsOf> stats(trips.size());
     QSTripStatsOf* const out = stats.data();
-    const auto share = [&](int first, int step) {
-        for (qsizetype i = first; i < trips.size(); i += step)
+    const auto parts = std::size_t(std::clamp<qsizetype>(trips.size() / 2, 1, threads));
+    runOnThreads(parts, [&](std::size_t first) {
+        for (auto i = qsizetype(first); i < trips.size(); i += qsizetype(parts))
             out[i] = QSTripStatsOf::of(trips[i]);
-    };
-    const int helpers = int(std::min<qsizetype>(threads, trips.size() / 2)) - 1;
-    std::vector<std::jthread> running;
-    try {
-        for (int t = 1; t <= helpers; ++t)
-            running.emplace_back(share, t, helpers + 1);
-    } catch (const std::system_error&) {
-        running.clear();  // joined; then this thread works out all of them
-        share(0, 1);
-        return stats;
-    }
-    share(0, int(running.size()) + 1);
-    running.clear();  // joined before the figures are handed on
+    });
     return stats;
 }
 
