@@ -1,21 +1,28 @@
-// Start-up to the first frame on the offscreen platform, side by side with its floor. Three
-// programs are started the same way, alternately, in every iteration: the floor (a minimal Qt
-// Quick window of one Rectangle, bench/startup_floor), the app with the large document stored
-// (about 11 MB, BigDocument.h), and the app with nothing stored (a first launch). Each is timed as
-// a whole process, from starting it to its "first-frame" line; each reports its own peak resident
-// memory in that line. The app and the floor must be built beside this program.
+// Start-up to the first frame on the offscreen platform, side by side with its floor. Four
+// launches are made the same way, alternately, in every iteration: the floor (a minimal Qt Quick
+// window of one Rectangle, bench/startup_floor), the same program showing the texts of a first
+// launch's first frame and nothing else, the app with the large document stored (about 11 MB,
+// BigDocument.h), and the app with nothing stored (a first launch). Each is timed as a whole
+// process, from starting it to its "first-frame" line; each reports its own peak resident memory
+// in that line. The app and the floor must be built beside this program.
 // Targets: the app with the large document at most 2x the floor, with none at most 1.5x; its peak
-// memory with the large document at most 55 MiB. The ratio lines come after the table, from every
-// iteration of every repetition (medians), so they are printed under --benchmark_repetitions too.
+// memory with the large document at most 55 MiB. The texts alone show how much of that a first
+// frame's Chinese texts take before the app does anything of its own. The ratio lines come after
+// the table, from every iteration of every repetition (medians), so they are printed under
+// --benchmark_repetitions too.
 #include "BigDocument.h"
 #include "../tests/support/IsolatedAppEnvironment.h"
+#include "model/TextTable.h"
 #include "state/AppState.h"
 #include "state/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -47,6 +54,42 @@ struct Home {
     }
 };
 
+// A JavaScript string literal of `text` (a JSON string is one).
+QString scriptString(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// A first launch's first frame as its texts alone: the onboarding's first page, with the app's own
+// texts in Chinese (the language a first launch shows) and the families, sizes and weights of the
+// app's type tokens, where plain shapes stand for the photo and the button.
+QByteArray onboardingTextsQml()
+{
+    const auto text = [](K key) { return scriptString(tr(Lang::zh, key)); };
+    return QStringLiteral(R"(import QtQuick
+Window {
+    width: 393; height: 852; visible: true; color: "#f1f1ec"
+    Text { anchors.horizontalCenter: parent.horizontalCenter; y: 22; text: "FELLMARK"; color: "#5d6660"
+           font { family: "DejaVu Sans"; pixelSize: 12; weight: Font.Bold; letterSpacing: 3 } }
+    Text { x: 336; y: 20; text: %1; font { family: "Noto Sans CJK SC"; pixelSize: 14; weight: Font.DemiBold } }
+    Rectangle { x: 20; y: 66; width: 353; height: 338; radius: 24; color: "#8a95a0" }
+    Column {
+        x: 32; y: 428; width: 329; spacing: 8
+        Text { width: parent.width; wrapMode: Text.Wrap; text: %2; lineHeight: 1.05
+               font { family: "Noto Sans CJK SC"; pixelSize: 27; weight: Font.Bold; letterSpacing: -0.4 } }
+        Text { width: parent.width; wrapMode: Text.Wrap; text: %3; color: "#5d6660"
+               font { family: "Noto Sans CJK SC"; pixelSize: 14 } }
+    }
+    Rectangle { x: 26; y: 738; width: 341; height: 52; radius: 14; color: "#1f3a2e"
+        Text { anchors.centerIn: parent; text: %4; color: "white"
+               font { family: "Noto Sans CJK SC"; pixelSize: 17; weight: Font.DemiBold } } }
+}
+)")
+        .arg(text(K::welcomeSkip), text(K::welcomePlaceTitle), text(K::welcomePlaceCopy), text(K::welcomeContinue))
+        .toUtf8();
+}
+
 struct Launch {
     double ms = 0;      // whole process, start to first frame
     double inApp = 0;   // the program's own share, from its static set-up
@@ -54,7 +97,8 @@ struct Launch {
     bool ok = false;
 };
 
-Launch launch(const QString& program, const QProcessEnvironment& env, const Home& home)
+Launch launch(const QString& program, const QProcessEnvironment& env, const Home& home,
+              const QStringList& arguments = {})
 {
     Launch result;
     QProcess process;
@@ -62,7 +106,7 @@ Launch launch(const QString& program, const QProcessEnvironment& env, const Home
     process.setWorkingDirectory(home.dir.path());
     QElapsedTimer clock;
     clock.start();
-    process.start(program, {});
+    process.start(program, arguments);
     while (!result.ok && process.waitForReadyRead(20000)) {
         while (process.canReadLine()) {
             const QList<QByteArray> fields = process.readLine().trimmed().split(' ');
@@ -92,27 +136,35 @@ struct Side {
         return v[v.size() / 2];
     }
 };
-Side floorSide{"floor", {}}, bigSide{"app, 11 MB store", {}}, emptySide{"app, no store", {}};
+Side floorSide{"floor", {}}, textsSide{"first page's texts", {}}, bigSide{"app, 11 MB store", {}},
+    emptySide{"app, no store", {}};
 
 void BM_StartupToFirstFrame(benchmark::State& state)
 {
     static const QString app = besideThis("../src/app/fellmark");
     static const QString floorProgram = besideThis("startup_floor");
     static const Home big(true), empty(false);
+    static const QString textsQml = [] {
+        const QString path = big.dir.filePath("onboarding-texts.qml");
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(onboardingTextsQml()) > 0 ? path : QString();
+    }();
     const QProcessEnvironment bigEnv = big.environment(), emptyEnv = empty.environment();
     double sum[3] = {};
     for (auto _ : state) {
-        // Alternate, so that whatever the machine is doing meanwhile falls on all three alike.
+        // Alternate, so that whatever the machine is doing meanwhile falls on all four alike.
         const Launch f = launch(floorProgram, bigEnv, big);
+        const Launch t = launch(floorProgram, bigEnv, big, {textsQml});
         const Launch b = launch(app, bigEnv, big);
         // A first launch saves the starter content: each launch of this side starts with nothing.
         QDir(empty.dir.path() + "/data").removeRecursively();
         const Launch e = launch(app, emptyEnv, empty);
-        if (!f.ok || !b.ok || !e.ok) {
+        if (!f.ok || !t.ok || !b.ok || !e.ok) {
             state.SkipWithError("a program showed no frame");
             break;
         }
         floorSide.runs.push_back(f);
+        textsSide.runs.push_back(t);
         bigSide.runs.push_back(b);
         emptySide.runs.push_back(e);
         sum[0] += f.ms;
@@ -136,8 +188,8 @@ void printComparison()
     const double floorMiB = floorSide.median(&Launch::peakMiB);
     std::printf("\nMedians of %zu alternating launches of each (whole process to the first frame; in-program "
                 "share from static set-up):\n", floorSide.runs.size());
-    for (const Side* side : {&floorSide, &bigSide, &emptySide})
-        std::printf("  %-18s %7.1f ms (in program %6.1f ms), peak %5.1f MiB\n", side->name, side->median(&Launch::ms),
+    for (const Side* side : {&floorSide, &textsSide, &bigSide, &emptySide})
+        std::printf("  %-19s %7.1f ms (in program %6.1f ms), peak %5.1f MiB\n", side->name, side->median(&Launch::ms),
                     side->median(&Launch::inApp), side->median(&Launch::peakMiB));
     const auto line = [&](const char* what, const Side& side) {
         const double ms = side.median(&Launch::ms);
@@ -147,6 +199,10 @@ void printComparison()
     };
     line("11 MB store", bigSide);
     line("no store", emptySide);
+    const double textsMs = textsSide.median(&Launch::ms);
+    std::printf("first page's texts alone: %.0f ms, floor %.0f ms, %.2fx the floor, %.1f MiB; the app with no store "
+                "takes %.2fx the texts alone\n", textsMs, floorMs, textsMs / floorMs, textsSide.median(&Launch::peakMiB),
+                emptySide.median(&Launch::ms) / textsMs);
     const double mib = bigSide.median(&Launch::peakMiB);
     std::printf("peak memory 11 MB store: app %.1f MiB, floor %.1f MiB, %.2fx the floor\n", mib, floorMiB, mib / floorMiB);
 }
