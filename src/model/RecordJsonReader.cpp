@@ -677,9 +677,44 @@ qsizetype pastObject(const char* s, qsizetype n, qsizetype i)
     return inner == 0 && s[i - 1] == '}' ? i : -1;
 }
 
+// The list of objects that opens at `i` (a '['), its elements separated as JSON separates them;
+// nothing when it holds anything else or does not end.
+std::optional<TripListSpan> objectListAt(const char* s, qsizetype n, qsizetype i)
+{
+    const auto skipSpace = [&] {
+        while (i < n && isJsonSpace(s[i]))
+            ++i;
+    };
+    TripListSpan span;
+    span.open = i++;
+    skipSpace();
+    if (i < n && s[i] == ']') {
+        span.close = i;
+        return span;
+    }
+    for (;;) {
+        if (i >= n || s[i] != '{')
+            return std::nullopt;
+        const qsizetype begin = i;
+        i = pastObject(s, n, i);
+        if (i < 0)
+            return std::nullopt;
+        span.elements.emplace_back(begin, i);
+        skipSpace();
+        if (i < n && s[i] == ']') {
+            span.close = i;
+            return span;
+        }
+        if (i >= n || s[i] != ',')
+            return std::nullopt;
+        ++i;
+        skipSpace();
+    }
+}
+
 // The first key "trips" (written plainly) of the root object, when its value is a list of objects
-// separated as JSON separates them. Anything else, or anything unexpected on the way, gives
-// nothing: the document is then read in one pass, which judges it.
+// (objectListAt). Anything else, or anything unexpected on the way, gives nothing: the document is
+// then read in one pass, which judges it.
 std::optional<TripListSpan> findTripList(QByteArrayView json)
 {
     const char* s = json.data();
@@ -706,36 +741,7 @@ std::optional<TripListSpan> findTripList(QByteArrayView json)
             for (++i; i < n && isJsonSpace(s[i]); ++i) {}
             if (i >= n || s[i] != '[')
                 return std::nullopt;
-            TripListSpan span;
-            span.open = i++;
-            for (;;) {
-                while (i < n && isJsonSpace(s[i]))
-                    ++i;
-                if (i >= n)
-                    return std::nullopt;
-                if (s[i] == ']' && span.elements.empty()) {
-                    span.close = i;
-                    return span;
-                }
-                if (s[i] != '{')
-                    return std::nullopt;
-                const qsizetype begin = i;
-                i = pastObject(s, n, i);
-                if (i < 0)
-                    return std::nullopt;
-                span.elements.emplace_back(begin, i);
-                while (i < n && isJsonSpace(s[i]))
-                    ++i;
-                if (i < n && s[i] == ',') {
-                    ++i;
-                    continue;
-                }
-                if (i < n && s[i] == ']') {
-                    span.close = i;
-                    return span;
-                }
-                return std::nullopt;
-            }
+            return objectListAt(s, n, i);
         }
         if (c == '{' || c == '[') {
             ++depth;
@@ -782,7 +788,6 @@ template <>
 CodecResult<ElevationAnchor> decode<ElevationAnchor>(QByteArrayView json) { return read(json, Kind::anchor, &RecordReader::anchor); }
 template <>
 CodecResult<SkerryStore> decode<SkerryStore>(QByteArrayView json) { return read(json, Kind::document, &RecordReader::document); }
-
 
 CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const BeforeRead& beforeRead, int* runs)
 {

@@ -58,7 +58,7 @@ CodecResult<SkerryStore> SkerryStore::decode(QByteArrayView json)
 }
 
 CodecResult<SkerryStore> SkerryStore::decode(QByteArrayView json, int threads,
-                                             const std::function<void(qsizetype bytes)>& beforeRead)
+                                             const RecordJson::BeforeRead& beforeRead)
 {
     CodecResult<SkerryStore> result = RecordJson::decodeDocument(json, threads, beforeRead);
     if (result)

@@ -17,13 +17,13 @@
 #include "model/QSPlace.h"
 #include "model/QSPreferences.h"
 #include "model/QSTrip.h"
+#include "model/RecordJson.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -44,7 +44,7 @@ struct SkerryStore {
     static CodecResult<SkerryStore> decode(QByteArrayView json);
     /// The same, with the trips read on up to `threads` threads (RecordJson::decodeDocument).
     static CodecResult<SkerryStore> decode(QByteArrayView json, int threads,
-                                           const std::function<void(qsizetype bytes)>& beforeRead = {});
+                                           const RecordJson::BeforeRead& beforeRead = {});
 
     friend bool operator==(const SkerryStore&, const SkerryStore&);
 };

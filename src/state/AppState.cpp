@@ -457,7 +457,7 @@ StoreRead AppState::readStore(const UserDefaults& defaults, int threads, bool re
     read.reason = file.reason();
     if (file.status() != MappedFile::Status::present)
         return read;
-    read.decoded = SkerryStore::decode(file.bytes(), threads, readyHeap ? readyHeapFor : std::function<void(qsizetype)>());
+    read.decoded = SkerryStore::decode(file.bytes(), threads, readyHeap ? readyHeapFor : RecordJson::BeforeRead());
     // Another program writing the file in place while we read it: what we read is no document.
     if (!file.intact())
         read.decoded = CodecError{QStringLiteral("the file changed while it was read"), -1};

@@ -1,6 +1,7 @@
-// Shapes, shadows, symbols and the onboarding photo drawn straight into the window: what the window shows frame by frame (its
-// backing store, repainted only where something changed) against a full repaint and pixel probes,
-// while a clipped list scrolls and items are dimmed and shrunk as a pressed button is.
+// Shapes, shadows, symbols and the onboarding photo drawn straight into the window: what the window
+// shows frame by frame (its backing store, repainted only where something changed) against a full
+// repaint and pixel probes, while a clipped list scrolls and items are dimmed and shrunk as a
+// pressed button is.
 #include "PixelDistance.h"
 #include "app/WelcomePhoto.h"
 #include "QmlWindow.h"
