@@ -118,9 +118,13 @@ void CLLocationProvider::locationManagerDidUpdateLocations(LocationManager&,
     fix.lat = last.latitude;
     fix.lon = last.longitude;
     fix.horizontalAccuracy = last.horizontalAccuracy;
-    if (last.verticalAccuracy >= 0 && std::isfinite(last.verticalAccuracy) && std::isfinite(last.altitude)) {
-        fix.altitudeEllipsoid = last.altitude;
-        fix.verticalAccuracy = last.verticalAccuracy;
+    if (last.verticalAccuracy >= 0 && std::isfinite(last.verticalAccuracy)) {
+        if (std::isfinite(last.altitude))
+            fix.altitudeEllipsoid = last.altitude;
+        if (std::isfinite(last.altitudeMSL))
+            fix.altitudeMSL = last.altitudeMSL;
+        if (fix.altitudeEllipsoid || fix.altitudeMSL)
+            fix.verticalAccuracy = last.verticalAccuracy;
     }
     fix.timestamp = last.timestamp;
     m_fix = fix;

@@ -9,8 +9,9 @@
 //   "didFailWithError: %s"                   every failure
 //
 // Of a delivery only the last location counts. It is dropped (logged, nothing else) when its
-// coordinate is not valid or its horizontal accuracy is negative or not finite; its altitude and
-// vertical accuracy are kept only when the vertical accuracy is 0 or more and both are finite.
+// coordinate is not valid or its horizontal accuracy is negative or not finite. Its heights (above
+// the ellipsoid, above sea level) are kept only when the vertical accuracy is 0 or more and finite,
+// each only when it is finite itself; the vertical accuracy is kept with either.
 // No smoothing, accuracy threshold, age limit or deduplication: the consumers apply their own.
 // A denial error makes the provider denied but keeps the fix. Destroying the provider stops the
 // manager's updates.

@@ -20,18 +20,26 @@ struct LocationFix {
     Q_PROPERTY(double horizontalAccuracy MEMBER horizontalAccuracy)
     Q_PROPERTY(double verticalAccuracy READ verticalAccuracyOrNaN)
     Q_PROPERTY(double timestamp READ timestampSeconds)
+    Q_PROPERTY(double altitudeMSL READ altitudeMSLOrNaN)
 
 public:
     double lat = 0;
     double lon = 0;
-    std::optional<double> altitudeEllipsoid;  ///< metres above the WGS84 ellipsoid; with verticalAccuracy only
+    /// Metres above the WGS84 ellipsoid (what the elevation fusion reads); with verticalAccuracy
+    /// only, and absent where the geoid is not known even when altitudeMSL is present.
+    std::optional<double> altitudeEllipsoid;
     double horizontalAccuracy = 0;            ///< metres
     std::optional<double> verticalAccuracy;   ///< metres
     Instant timestamp;                        ///< when the position was taken
+    /// Metres above mean sea level, as the platform reported it (what recorded points and GPX
+    /// `<ele>` carry); with verticalAccuracy only. Kept last, so that initialisers in field order
+    /// written before it still mean what they say.
+    std::optional<double> altitudeMSL;
 
     double altitudeEllipsoidOrNaN() const { return altitudeEllipsoid.value_or(std::numeric_limits<double>::quiet_NaN()); }
     double verticalAccuracyOrNaN() const { return verticalAccuracy.value_or(std::numeric_limits<double>::quiet_NaN()); }
     double timestampSeconds() const { return timestamp.secondsSince1970; }
+    double altitudeMSLOrNaN() const { return altitudeMSL.value_or(std::numeric_limits<double>::quiet_NaN()); }
 
     friend bool operator==(const LocationFix&, const LocationFix&) = default;
 };

@@ -11,7 +11,9 @@
 //
 // Conventions of the samples (as the providers expect them):
 //   - an accuracy below zero means "not known / not valid" (the value beside it is then unusable);
-//   - PlatformLocation::altitude is a height above the WGS84 ellipsoid, metres;
+//   - PlatformLocation::altitudeMSL is the height above mean sea level the platform reported, and
+//     PlatformLocation::altitude the same height above the WGS84 ellipsoid, metres (NaN where the
+//     geoid is not known);
 //   - headings are degrees clockwise from north, not necessarily normalised; trueHeading < 0 when
 //     there is no true heading.
 // Thread rule: a manager and its delegate live on one thread (the main thread); every delegate call
@@ -22,6 +24,7 @@
 
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,10 +33,13 @@
 struct PlatformLocation {
     double latitude = 0;            ///< degrees
     double longitude = 0;           ///< degrees
-    double altitude = 0;            ///< metres above the ellipsoid; valid only with verticalAccuracy >= 0
+    double altitude = 0;            ///< metres above the ellipsoid; valid only with verticalAccuracy >= 0 and finite
     double horizontalAccuracy = -1; ///< metres; < 0: the position is not valid
     double verticalAccuracy = -1;   ///< metres; < 0: no altitude
     Instant timestamp;              ///< when the position was taken
+    /// Metres above mean sea level; valid only with verticalAccuracy >= 0; NaN when not reported.
+    /// Last, so that initialisers in field order written before it still mean what they say.
+    double altitudeMSL = std::numeric_limits<double>::quiet_NaN();
 };
 
 /// One compass sample.
@@ -117,7 +123,8 @@ public:
     /// The manager for this system: an NMEA replay when the environment variable FELLMARK_NMEA_LOG
     /// names a file, otherwise Qt's default position source with the compass. The undulation turns
     /// the sources' heights above mean sea level into ellipsoidal heights; without it (or where it
-    /// gives NaN) fixes carry no altitude. It is called on the main thread for every position, so it
-    /// may reach data loaded after the manager was made (for instance the app's geoid grid).
+    /// gives NaN) fixes carry their height above sea level only. It is called on the main thread for
+    /// every position, so it may reach data loaded after the manager was made (for instance the
+    /// app's geoid grid).
     static std::unique_ptr<LocationManager> createDefault(UndulationFunction undulation = {});
 };

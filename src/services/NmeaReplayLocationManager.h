@@ -9,9 +9,10 @@
 // and its vertical accuracy 10 m per unit of VDOP (a log without GSA gives no vertical accuracy, so
 // its fixes carry no altitude).
 //
-// Heights. NMEA heights are above mean sea level; like every QtLocationManager this one adds the
-// undulation passed in to give ellipsoidal heights (without one, fixes carry no altitude). The app
-// passes a function that reads its geoid grid:
+// Heights. NMEA heights are above mean sea level and fixes carry them as they are; like every
+// QtLocationManager this one adds the undulation passed in to give ellipsoidal heights as well
+// (without one, fixes carry the sea-level height alone). The app passes a function that reads its
+// geoid grid:
 //   LocationManager::createDefault([grid](double lat, double lon) { return grid->undulation(lat, lon); })
 // (createDefault picks this class when FELLMARK_NMEA_LOG names a file.)
 //

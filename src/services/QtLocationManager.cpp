@@ -80,14 +80,13 @@ PlatformLocation QtLocationManager::toPlatformLocation(const QGeoPositionInfo& i
 
     location.verticalAccuracy = -1;
     location.altitude = 0;
-    if (coordinate.type() == QGeoCoordinate::Coordinate3D && undulation
-        && info.hasAttribute(QGeoPositionInfo::VerticalAccuracy)) {
+    if (coordinate.type() == QGeoCoordinate::Coordinate3D && info.hasAttribute(QGeoPositionInfo::VerticalAccuracy)) {
         const double aboveSeaLevel = coordinate.altitude();
-        const double geoid = undulation(coordinate.latitude(), coordinate.longitude());
         const double accuracy = info.attribute(QGeoPositionInfo::VerticalAccuracy);
-        const double ellipsoidal = aboveSeaLevel + geoid;
-        if (std::isfinite(ellipsoidal) && std::isfinite(accuracy) && accuracy >= 0) {
-            location.altitude = ellipsoidal;
+        if (std::isfinite(aboveSeaLevel) && std::isfinite(accuracy) && accuracy >= 0) {
+            location.altitudeMSL = aboveSeaLevel;
+            const double geoid = undulation ? undulation(coordinate.latitude(), coordinate.longitude()) : std::nan("");
+            location.altitude = aboveSeaLevel + geoid;  // NaN where the geoid is not known
             location.verticalAccuracy = accuracy;
         }
     }

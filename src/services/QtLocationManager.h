@@ -16,9 +16,11 @@
 // UpdateTimeoutError -> locationUnknown).
 //
 // Heights. Qt's sources report the altitude above mean sea level (QGeoCoordinate::altitude; NMEA's
-// GGA field). The manager adds the geoid undulation at the fix to give an ellipsoidal height. With
-// no undulation function, or where it gives NaN, or without a vertical accuracy, the location's
-// vertical accuracy is -1: the fix then carries no altitude rather than a wrong one.
+// GGA field): the location's altitudeMSL is that value as it came. The manager adds the geoid
+// undulation at the fix to give the ellipsoidal height (altitude); with no undulation function, or
+// where it gives NaN, altitude is NaN and the fix carries its sea-level height alone. Without a
+// vertical accuracy, or without a finite altitude from the source, the location's vertical
+// accuracy is -1: the fix then carries no height rather than a wrong one.
 //
 // Heading. QCompass gives the azimuth from magnetic north. A true heading exists only when the
 // position source reported a magnetic variation (QGeoPositionInfo::MagneticVariation, east

@@ -16,7 +16,7 @@
 struct RecordingFix {
     double lat = 0;
     double lon = 0;
-    std::optional<double> ele;  ///< stored with the point; absent when the fix has none
+    std::optional<double> ele;  ///< metres above mean sea level, stored with the point; absent when the fix has none
     Instant time;
     std::optional<double> horizontalAccuracyM;  ///< absent: no accuracy test applies
 

@@ -16,6 +16,7 @@
 
 #include <QPointer>
 #include <QUuid>
+#include <cmath>
 
 namespace {
 
@@ -64,6 +65,9 @@ void AppState::startRecording()
     QSTripPoint first;
     first.lat = fix->lat;
     first.lon = fix->lon;
+    // The start point has its height like every later point, so that the walk has an ascent.
+    if (fix->altitudeMSL && std::isfinite(*fix->altitudeMSL))
+        first.ele = fix->altitudeMSL;
     char timeBuffer[ISO8601Formatter::textLength];
     first.time = PointTime::fromUtf8(sharedISO8601Formatter().write(now(), timeBuffer));
     trip.segments = {QSSegment{first}};
@@ -199,7 +203,8 @@ void AppState::recordFix(const LocationFix& fix)
     RecordingFix offered;
     offered.lat = fix.lat;
     offered.lon = fix.lon;
-    offered.ele = fix.altitudeEllipsoid;
+    // Recorded points, like GPX <ele>, hold the height above sea level, not the ellipsoidal one.
+    offered.ele = fix.altitudeMSL;
     offered.time = fix.timestamp;
     offered.horizontalAccuracyM = fix.horizontalAccuracy;
 

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Fellmark_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Fellmark_StatePlugin)
@@ -47,6 +48,31 @@ bool shownWithAncestors(const QQuickItem* item)
         if (!i->isVisible())
             return false;
     return true;
+}
+
+bool takesPointerInput(const QQuickItem* item)
+{
+    if (item->acceptedMouseButtons() != Qt::NoButton || item->acceptTouchEvents())
+        return true;
+    for (const QObject* child : item->children())
+        if (child->inherits("QQuickPointerHandler"))
+            return true;
+    return false;
+}
+
+QQuickItem* topmostIn(QQuickItem* item, QPointF scenePoint)
+{
+    if (!item->isVisible() || !item->isEnabled())
+        return nullptr;
+    const bool inside = item->contains(item->mapFromScene(scenePoint));
+    if (item->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+    for (auto child = children.crbegin(); child != children.crend(); ++child)
+        if (QQuickItem* hit = topmostIn(*child, scenePoint))
+            return hit;
+    return inside && takesPointerInput(item) ? item : nullptr;
 }
 
 }  // namespace
@@ -197,6 +223,19 @@ void QmlWindow::click(const QString& objectName, QPointF where)
     ASSERT_NE(item, nullptr) << objectName.toStdString();
     ASSERT_TRUE(shownWithAncestors(item));
     clickAt(item->mapToScene(QPointF(item->width() * where.x(), item->height() * where.y())));
+}
+
+QQuickItem* QmlWindow::topmostAt(QPointF scenePoint) const
+{
+    return m_window ? topmostIn(m_window->contentItem(), scenePoint) : nullptr;
+}
+
+bool QmlWindow::reaches(QQuickItem* item, QPointF scenePoint) const
+{
+    for (QQuickItem* hit = topmostAt(scenePoint); hit; hit = hit->parentItem())
+        if (hit == item)
+            return true;
+    return false;
 }
 
 void QmlWindow::clickAt(QPointF scenePoint)

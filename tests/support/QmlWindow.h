@@ -70,6 +70,12 @@ public:
 
     /// Clicks the visible item at a point given as fractions of its size (the middle by default).
     void click(const QString& objectName, QPointF where = {0.5, 0.5});
+    /// The item a press at `scenePoint` reaches first: the topmost visible, enabled item there
+    /// (children above their parent, higher z and later siblings above the others, clipping
+    /// respected) that takes mouse or touch input or holds a pointer handler; null for none.
+    QQuickItem* topmostAt(QPointF scenePoint) const;
+    /// Whether the press at `scenePoint` reaches `item` (it, or an item inside it, is topmost there).
+    bool reaches(QQuickItem* item, QPointF scenePoint) const;
     void clickAt(QPointF scenePoint);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     /// A press, moves in `steps` and a release, `by` pixels from `from` (scene coordinates).

@@ -69,13 +69,16 @@ inline LocationFix fixAt(double lat, double lon, std::optional<double> ellipsoid
     return f;
 }
 
-/// A fix `northM` metres north of 46.5 N 9.8 E, taken `seconds` after records::start.
+/// A fix `northM` metres north of 46.5 N 9.8 E, taken `seconds` after records::start, `ele` metres
+/// above sea level where the geoid is 48 m above the ellipsoid (as in StateFixture::useFlatGeoid).
 inline LocationFix fixNorth(double northM, double seconds, double accuracyM = 5, std::optional<double> ele = 1900)
 {
     LocationFix f;
     f.lat = 46.5 + northM / 6371000.0 * 180.0 / M_PI;
     f.lon = 9.8;
-    f.altitudeEllipsoid = ele;
+    f.altitudeMSL = ele;
+    if (ele)
+        f.altitudeEllipsoid = *ele + 48;
     f.horizontalAccuracy = accuracyM;
     f.verticalAccuracy = ele ? std::optional<double>(4) : std::nullopt;
     f.timestamp = records::start + seconds;

@@ -142,6 +142,9 @@ bool isAccessibilitySize(double textScale) { return QSType::isAccessibilityTextS
 FieldSettingsViewModel::FieldSettingsViewModel(QObject* parent)
     : ScreenModel(parent), m_accessibilitySize(isAccessibilitySize(textScaleFactor()))
 {
+    // QML may read the values before the state is attached (bindings run in no set order): they
+    // are read again once it is, so the switch shows the stored value from the first frame.
+    connect(this, &ScreenModel::appStateChanged, this, &FieldSettingsViewModel::valuesChanged);
 }
 
 void FieldSettingsViewModel::stateAttached(AppState&)

@@ -86,6 +86,14 @@ TEST(LocationProvider, DeliveriesArePublishedLoggedOrDropped)
          "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t}},
         {"vertical accuracy infinite", {location(46.5, 9.8, 5, t, 1890, inf)},
          "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t}},
+        {"both heights", {location(46.5, 9.8, 5, t, 1890, 3, 1842.25)},
+         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, 1890.0, 5.0, 3.0, t, 1842.25}},
+        {"sea level only (the geoid not known there)", {location(46.5, 9.8, 5, t, nan, 3, 1842.25)},
+         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, 3.0, t, 1842.25}},
+        {"sea level without a vertical accuracy", {location(46.5, 9.8, 5, t, 1890, -1, 1842.25)},
+         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t}},
+        {"sea level infinite", {location(46.5, 9.8, 5, t, 1890, 3, inf)},
+         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, 1890.0, 5.0, 3.0, t}},
         {"empty", {}, QString(), std::nullopt},
     };
     for (const Case& c : cases) {

@@ -51,9 +51,11 @@ TEST(NmeaReplay, TheRecordedWalkIsPublishedFixByFix)
         EXPECT_NEAR(fix.horizontalAccuracy, 2 * hdop * NmeaReplayLocationManager::userEquivalentRangeErrorM, 1e-9);
         ASSERT_TRUE(fix.verticalAccuracy);
         EXPECT_NEAR(*fix.verticalAccuracy, 2 * 1.4 * NmeaReplayLocationManager::userEquivalentRangeErrorM, 1e-9);
-        // Heights above mean sea level in the log; ellipsoidal heights in the fixes.
+        // Heights above mean sea level in the log, carried as they are and as ellipsoidal heights.
+        ASSERT_TRUE(fix.altitudeMSL);
+        EXPECT_NEAR(*fix.altitudeMSL, 1842.0 + 0.05 * double(i), 0.006);
         ASSERT_TRUE(fix.altitudeEllipsoid);
-        EXPECT_NEAR(*fix.altitudeEllipsoid, 1842.0 + 0.05 * double(i) + kGeoid, 0.006);
+        EXPECT_NEAR(*fix.altitudeEllipsoid, *fix.altitudeMSL + kGeoid, 1e-9);
         EXPECT_EQ(log.lines()[qsizetype(i) + 1],
                   QStringLiteral("didUpdateLocations: count=1 hAcc=%1").arg(fix.horizontalAccuracy, 0, 'f', 6));
     }

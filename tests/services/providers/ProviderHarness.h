@@ -6,6 +6,7 @@
 #include "services/FakeAltimeter.h"
 #include "services/FakeLocationManager.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -51,9 +52,10 @@ using LocationHarness = Harness<CLLocationProvider, FakeLocationManager, Locatio
 using BarometerHarness = Harness<CMAltimeterProvider, FakeAltimeter, EnvironmentAvailability, PressureReading>;
 
 inline PlatformLocation location(double lat, double lon, double hAcc = 5, Instant time = kNow,
-                                 double altitude = 1890, double vAcc = 3)
+                                 double altitude = 1890, double vAcc = 3,
+                                 double msl = std::numeric_limits<double>::quiet_NaN())
 {
-    return PlatformLocation{lat, lon, altitude, hAcc, vAcc, time};
+    return PlatformLocation{lat, lon, altitude, hAcc, vAcc, time, msl};
 }
 
 inline PlatformHeading heading(double magnetic, double trueHeading = -1, double accuracy = 5, Instant time = kNow)

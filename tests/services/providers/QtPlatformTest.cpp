@@ -126,7 +126,7 @@ void pushPressure(double pascals)
 
 const UndulationFunction constantGeoid = [](double, double) { return 47.5; };
 
-TEST(QtLocationManager, PositionsMapToLocationsWithEllipsoidalHeights)
+TEST(QtLocationManager, PositionsMapToLocationsWithSeaLevelAndEllipsoidalHeights)
 {
     const QGeoCoordinate c3(46.497, 9.841, 1842.0);
     const QGeoCoordinate c2(46.497, 9.841);
@@ -136,15 +136,17 @@ TEST(QtLocationManager, PositionsMapToLocationsWithEllipsoidalHeights)
         UndulationFunction undulation;
         double hAcc;
         double vAcc;
-        double altitude;  // only when vAcc >= 0
+        double msl;       // only when vAcc >= 0: the source's own height, as it came
+        double altitude;  // only when vAcc >= 0; NaN: the geoid is not known there
     } cases[] = {
-        {"full fix", info(c3, 9.0, 14.0), constantGeoid, 9.0, 14.0, 1889.5},
-        {"no undulation", info(c3, 9.0, 14.0), {}, 9.0, -1, 0},
-        {"undulation unknown here", info(c3, 9.0, 14.0), [](double, double) { return nan; }, 9.0, -1, 0},
-        {"no vertical accuracy", info(c3, 9.0, std::nullopt), constantGeoid, 9.0, -1, 0},
-        {"two-dimensional", info(c2, 9.0, 14.0), constantGeoid, 9.0, -1, 0},
-        {"no horizontal accuracy", info(c3, std::nullopt, 14.0), constantGeoid, -1, 14.0, 1889.5},
-        {"invalid coordinate", info(QGeoCoordinate(), 9.0, 14.0), constantGeoid, -1, -1, 0},
+        {"full fix", info(c3, 9.0, 14.0), constantGeoid, 9.0, 14.0, 1842.0, 1889.5},
+        {"no undulation", info(c3, 9.0, 14.0), {}, 9.0, 14.0, 1842.0, nan},
+        {"undulation unknown here", info(c3, 9.0, 14.0), [](double, double) { return nan; }, 9.0, 14.0, 1842.0, nan},
+        {"no vertical accuracy", info(c3, 9.0, std::nullopt), constantGeoid, 9.0, -1, 0, 0},
+        {"vertical accuracy not a number", info(c3, 9.0, nan), constantGeoid, 9.0, -1, 0, 0},
+        {"two-dimensional", info(c2, 9.0, 14.0), constantGeoid, 9.0, -1, 0, 0},
+        {"no horizontal accuracy", info(c3, std::nullopt, 14.0), constantGeoid, -1, 14.0, 1842.0, 1889.5},
+        {"invalid coordinate", info(QGeoCoordinate(), 9.0, 14.0), constantGeoid, -1, -1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +154,11 @@ TEST(QtLocationManager, PositionsMapToLocationsWithEllipsoidalHeights)
         EXPECT_EQ(l.horizontalAccuracy, c.hAcc);
         EXPECT_EQ(l.verticalAccuracy, c.vAcc);
         if (c.vAcc >= 0) {
-            EXPECT_DOUBLE_EQ(l.altitude, c.altitude);
+            EXPECT_EQ(l.altitudeMSL, c.msl);
+            if (std::isnan(c.altitude))
+                EXPECT_TRUE(std::isnan(l.altitude)) << l.altitude;
+            else
+                EXPECT_DOUBLE_EQ(l.altitude, c.altitude);
         }
         EXPECT_EQ(l.timestamp, Instant::fromDateTime(kTime));
     }
@@ -186,7 +192,7 @@ TEST(QtLocationManager, AccessErrorDeniesForGoodOtherErrorsAreOnlyLogged)
     ASSERT_TRUE(source->updating);
 
     source->push(info(QGeoCoordinate(46.497, 9.841, 1842.0), 9.0, 14.0));
-    const LocationFix expected{46.497, 9.841, 1889.5, 9.0, 14.0, Instant::fromDateTime(kTime)};
+    const LocationFix expected{46.497, 9.841, 1889.5, 9.0, 14.0, Instant::fromDateTime(kTime), 1842.0};
     EXPECT_EQ(provider.fix(), expected);
 
     LogCapture log("org.fellmark.app.location");

@@ -2,6 +2,8 @@
 // recording.
 #include "TripsFixture.h"
 
+#include "services/QSTripStats.h"
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <limits>
@@ -137,7 +139,8 @@ TEST(Recording, StateMachine)
         if (row.op == Op::start && row.expected == Phase::recording) {
             ASSERT_EQ(state->trips().size(), 1);
             const QSTrip t = state->trips().first();
-            EXPECT_EQ(t.segments, (QList<QSSegment>{{QSTripPoint{46.5, 9.8, std::nullopt, "2026-07-01T12:00:00Z"}}}));
+            // The live fix's position and sea-level height, at the wall clock's time.
+            EXPECT_EQ(t.segments, (QList<QSSegment>{{QSTripPoint{46.5, 9.8, 1900.0, "2026-07-01T12:00:00Z"}}}));
             EXPECT_EQ(t.startedAt, "2026-07-01T12:00:00Z");
             EXPECT_EQ(t.name, "");
             EXPECT_EQ(t.kind, "track");
@@ -203,6 +206,30 @@ TEST(Recording, TheFilterDecidesWhatEachDeliveredFixAdds)
     EXPECT_EQ(second.time, "2026-07-01T12:00:05Z");
     state->flushSaves();
     EXPECT_EQ(f.stored().trips, state->trips());
+}
+
+TEST(Recording, PointsCarryTheFixesSeaLevelHeightsTheStartPointToo)
+{
+    // fixNorth heights are above sea level, 48 m under the ellipsoidal ones.
+    const struct {
+        const char* name;
+        std::optional<double> startHeight;
+    } cases[] = {{"start fix with a height", 1812.5}, {"start fix without one", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TripsFixture f;
+        auto state = f.makeLive(fixNorth(0, 30, 5, c.startHeight));
+        f.clock = f.clock + 42;  // the start point keeps the wall clock, not the fix's time
+        state->startRecording();
+        deliver(f, fixNorth(10, 35, 5, 1815.25));
+        const QSSegment points = state->trips().first().segments.first();
+        ASSERT_EQ(points.size(), 2);
+        EXPECT_EQ(points.at(0).ele, c.startHeight);
+        EXPECT_EQ(points.at(0).time, "2026-07-01T12:00:42Z");
+        EXPECT_EQ(points.at(1).ele, 1815.25);
+        const QSTripStats stats(state->trips().first());
+        EXPECT_EQ(stats.ascent, c.startHeight ? std::optional<double>(2.75) : std::nullopt);
+    }
 }
 
 TEST(Recording, FixesDeliveredTogetherAreEachOffered)

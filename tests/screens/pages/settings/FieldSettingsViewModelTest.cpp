@@ -210,6 +210,23 @@ TEST(FieldSettingsSampleData, SwitchTitleAndAbsentValue)
     EXPECT_EQ(f.state->prefs().showSampleData, std::optional<bool>(true));
 }
 
+TEST(FieldSettingsSampleData, AttachingOrDetachingTheStateRereadsTheValues)
+{
+    // QML may read the switch before its model has a state: attaching one must notify.
+    Fixture f;
+    f.setPrefs([](QSPreferences& p) { p.showSampleData = true; p.units = QSUnits::imperial; });
+    FieldSettingsViewModel model;
+    QSignalSpy values(&model, &FieldSettingsViewModel::valuesChanged);
+    EXPECT_FALSE(model.sampleDataOn());
+    model.setAppState(f.state.get());
+    EXPECT_EQ(values.count(), 1);
+    EXPECT_TRUE(model.sampleDataOn());
+    EXPECT_EQ(model.shownOptions().at(3), 1);  // imperial
+    model.setAppState(nullptr);
+    EXPECT_EQ(values.count(), 2);
+    EXPECT_FALSE(model.sampleDataOn());
+}
+
 TEST(FieldSettingsReset, CancelKeepsTheDocumentAndConfirmResetsEverything)
 {
     Fixture f;

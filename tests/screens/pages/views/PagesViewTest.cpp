@@ -185,6 +185,30 @@ TEST(SettingsPage, DemoReadingsFromTheSwitchAndFromItsTitle)
     p.w.expectNoWarnings();
 }
 
+TEST(SettingsPage, OnAFirstLaunchTheSwitchShowsDemoReadingsOnAndOneTapTurnsThemOff)
+{
+    StateFixture f;
+    f.firstLaunch = true;  // the starter content switches demo readings on
+    Page p(f);
+    p.shell.model().finishWelcome();
+    ASSERT_EQ(p.state().prefs().showSampleData, std::optional<bool>(true));
+    p.state().setCurrentPath({Route::settings()});
+    // As soon as the page exists, before it is drawn: no frame shows the switch off.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.settings.sampleData.switch") != nullptr; }, 3000));
+    QQuickItem* sw = p.w.find("field.settings.sampleData.switch");
+    EXPECT_TRUE(sw->property("on").toBool());
+    ASSERT_TRUE(p.settled(2));
+    EXPECT_LE(difference(p.w.pixel(sw->mapToScene({8, sw->height() / 2})), QSPalette::light().accent), 6);
+
+    const QPointF centre = sw->mapToScene({sw->width() / 2, sw->height() / 2});
+    ASSERT_TRUE(p.w.reaches(sw, centre));
+    p.w.clickAt(centre);
+    EXPECT_FALSE(sw->property("on").toBool());
+    p.state().flushSaves();
+    EXPECT_EQ(f.stored().prefs.showSampleData, std::optional<bool>(false));
+    p.w.expectNoWarnings();
+}
+
 TEST(SettingsPage, ResetConfirmationKeysCancelAndConfirm)
 {
     StateFixture f;
