@@ -512,7 +512,7 @@ int main(int argc, char** argv)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
     std::fprintf(stderr, "platform %s, renderer %s\n", desktop ? "xcb" : "offscreen",
-                 desktop ? "OpenGL" : "as the offscreen platform loads it (software)");
+                 desktop ? "OpenGL" : "software");
     QLoggingCategory::setFilterRules(QStringLiteral("org.fellmark.*=false"));
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
