@@ -2,14 +2,19 @@
 // - Model: one rebuild of the page's rows, reading the texts of a screenful of rows, the update
 //   after a fix (one dataChanged), and an import's burst of list changes within one turn (one
 //   rebuild after it).
-// - Window: the app's real window on the offscreen platform over a stored document of N places:
-//   the time from loading the window to its first frame on the places tab, then the frames of a
-//   scroll through the list (p50/p95 counters) and the number of delegates that exist. A frame is
-//   drawn at once with grabWindow (polish, sync, render and a read-back of the 393 x 852 image),
-//   so the platform's frame timer is not in the figures.
+// - Window: the app's real window over a stored document of N places (or N trips on the trail
+//   tab): the time from loading the window to the first frame of its content at its size, then the
+//   frames of a scroll through the list (p50/p95 counters), its process CPU, and the number of
+//   delegates that exist. A frame is drawn at once with grabWindow (polish, sync, render and a
+//   read-back of the 393 x 852 image), so the platform's frame timer is not in the figures; the
+//   first and last grabs must show content. In the same iteration a plain QML list of the same
+//   rows and texts (the floor) is scrolled the same way, and the ratios are printed.
+//   Platform: offscreen with the software renderer; QS_BENCH_PLATFORM=xcb runs on the X display
+//   (Xvfb: xvfb-run -a) with OpenGL, as a desktop draws (Mesa's llvmpipe there).
 #include "app/AppShell.h"
 #include "model/SkerryStore.h"
 #include "screens/field/FieldPlacesViewModel.h"
+#include "screens/field/FieldTrailViewModel.h"
 #include "state/AppState.h"
 #include "state/TestSwitches.h"
 #include "state/UserDefaults.h"
@@ -17,6 +22,12 @@
 #include "BenchMain.h"
 
 #include <QGuiApplication>
+#include <QIdentityProxyModel>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSGRendererInterface>
+#include <QSet>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -25,6 +36,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -159,12 +173,57 @@ double percentile(std::vector<double> v, double p)
     return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+/// Whether a grab shows something: a blank window is one colour (or two, with a bar); text and
+/// cards give dozens.
+bool showsContent(const QImage& image, int* colours = nullptr)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            seen.insert(image.pixel(x, y));
+    if (colours)
+        *colours = int(seen.size());
+    return !image.isNull() && seen.size() >= 16;
+}
+
+/// Shows the window and waits until its content item has the window's size and a frame of it has
+/// been swapped; milliseconds from `from` to that frame, or a negative value after 60 s (a loaded machine takes seconds).
+double showAndWaitForFirstFrame(QQuickWindow* window, Clock::time_point from)
+{
+    bool swapped = false;
+    double at = -1;
+    const QMetaObject::Connection c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!swapped && window->contentItem()->size() == window->size()) {
+            swapped = true;
+            at = std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+        }
+    });
+    window->show();
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!swapped && Clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        window->requestUpdate();
+    }
+    QObject::disconnect(c);
+    return at;
+}
+
 /// Draws one frame now (layout, delegates, sync and render, read back into an image: the platform's
 /// frame timer is not waited for); milliseconds from `from`.
-double frameNow(QQuickWindow* window, Clock::time_point from)
+double frameNow(QQuickWindow* window, Clock::time_point from, QImage* grab = nullptr)
 {
-    benchmark::DoNotOptimize(window->grabWindow());
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    QImage image = window->grabWindow();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    if (grab)
+        *grab = std::move(image);
+    return ms;
 }
 
 QQuickItem* findItem(QQuickItem* root, const QString& name)
@@ -179,51 +238,281 @@ QQuickItem* findItem(QQuickItem* root, const QString& name)
     return nullptr;
 }
 
-void BM_PlacesWindow(benchmark::State& bm)
-{
-    const int n = int(bm.range(0));
+/// The figures of one window's scroll.
+struct Scroll {
     std::vector<double> first, frames;
+    double cpu = 0;
+    int colours = 0;
+    bool blank = false;
+
+    void report(benchmark::State& bm, const char* name) const
+    {
+        bm.counters[std::string(name) + "FirstFrameMs"] = percentile(first, 0.5);
+        bm.counters[std::string(name) + "P50Ms"] = percentile(frames, 0.5);
+        bm.counters[std::string(name) + "P95Ms"] = percentile(frames, 0.95);
+        bm.counters[std::string(name) + "CpuS"] = cpu;
+    }
+};
+
+constexpr int scrollSteps = 120;
+constexpr double scrollStep = 37.0;
+
+/// Scrolls `flickable` step by step, one frame each, and checks the first and the last grab.
+bool scroll(QQuickWindow* window, QObject* flickable, Scroll& out, benchmark::State& bm, const char* what)
+{
+    QImage grab;
+    frameNow(window, Clock::now(), &grab);
+    if (!showsContent(grab, &out.colours)) {
+        bm.SkipWithError((std::string(what) + ": the first grab is blank").c_str());
+        return false;
+    }
+    const double cpuBefore = processCpuSeconds();
+    for (int step = 1; step <= scrollSteps; ++step) {
+        const auto t = Clock::now();
+        flickable->setProperty("contentY", step * scrollStep);
+        out.frames.push_back(frameNow(window, t, step == scrollSteps ? &grab : nullptr));
+    }
+    out.cpu += processCpuSeconds() - cpuBefore;
+    if (!showsContent(grab)) {
+        bm.SkipWithError((std::string(what) + ": the last grab is blank").c_str());
+        return false;
+    }
+    // QS_BENCH_GRABS=folder keeps the last grab of each window, to look at.
+    if (const QString folder = qEnvironmentVariable("QS_BENCH_GRABS"); !folder.isEmpty())
+        grab.save(folder + "/" + QString::fromLatin1(what) + "-" + flickable->objectName() + ".png");
+    return true;
+}
+
+/// The floor: a plain QML list of the same rows and texts (two lines each, as tall as ours), in a
+/// window of the app's size on the same platform and renderer.
+const char* const floorQml = R"(
+import QtQuick
+ListView {
+    id: list
+    required property var rows
+    required property real rowHeight
+    model: rows
+    interactive: false
+    delegate: Column {
+        required property string title
+        required property string detail
+        width: ListView.view.width
+        height: list.rowHeight
+        leftPadding: 20
+        Text { text: parent.title; font.pixelSize: 17; textFormat: Text.PlainText }
+        Text { text: parent.detail; font.pixelSize: 13; color: "#666666"; textFormat: Text.PlainText }
+    }
+}
+)";
+
+struct FloorWindow {
+    QQuickWindow window;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> list;
+
+    bool load(QAbstractItemModel* rows, QSize size, qreal rowHeight)
+    {
+        QQmlComponent component(&engine);
+        component.setData(floorQml, QUrl(QStringLiteral("qrc:/bench/Floor.qml")));
+        QObject* made = component.createWithInitialProperties(
+            {{"rows", QVariant::fromValue(rows)}, {"rowHeight", rowHeight}});
+        list.reset(qobject_cast<QQuickItem*>(made));
+        if (!list)
+            return false;
+        window.resize(size);
+        list->setParentItem(window.contentItem());
+        list->setSize(size);
+        return true;
+    }
+};
+
+/// `item` or the first list view inside it.
+QQuickItem* listViewIn(QQuickItem* item)
+{
+    if (!item || item->inherits("QQuickListView"))
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = listViewIn(child))
+            return found;
+    return nullptr;
+}
+
+/// The page's Flickable that scrolls the item named `name`.
+QQuickItem* pageScrollOf(QQuickItem* item)
+{
+    QQuickItem* scroll = item;
+    while (scroll && scroll->objectName() != u"qsPageScroll")
+        scroll = scroll->parentItem();
+    return scroll;
+}
+
+/// The app's window over a document, on a tab, scrolled; then the plain list of the same rows,
+/// scrolled the same way, in the same iteration (alternating, so that a loaded machine weighs on
+/// both alike). `rowsOf` gives the model the floor shows and the height of one of our rows.
+template <typename Doc, typename Rows>
+void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listName, Rows rowsOf)
+{
+    Scroll ours, floor;
     double delegates = 0;
     for (auto _ : bm) {
-        Document doc(n, QStringLiteral("p0"));
+        Doc doc(n);
         AppShell shell(doc.setup());
+        shell.state().setSelectedTab(tab);
         const auto start = Clock::now();
         QQuickWindow* window = shell.load();
         if (!window) {
             bm.SkipWithError("the window did not load");
             return;
         }
-        window->show();
-        first.push_back(frameNow(window, start));
-
-        QQuickItem* list = findItem(window->contentItem(), QStringLiteral("field.places.list"));
-        auto* scroll = list ? qobject_cast<QQuickItem*>(list->parentItem()->parentItem()->parentItem()) : nullptr;
-        while (scroll && scroll->objectName() != u"qsPageScroll")
-            scroll = scroll->parentItem();
-        if (!scroll) {
+        const double first = showAndWaitForFirstFrame(window, start);
+        if (first < 0) {
+            std::fprintf(stderr, "window %dx%d, content %gx%g\n", window->width(), window->height(),
+                         window->contentItem()->width(), window->contentItem()->height());
+            bm.SkipWithError("no frame of the sized content");
+            return;
+        }
+        ours.first.push_back(first);
+        QQuickItem* list = findItem(window->contentItem(), listName);
+        QQuickItem* page = list ? pageScrollOf(list) : nullptr;
+        if (!page) {
             bm.SkipWithError("no page scroll");
             return;
         }
-        for (int step = 1; step <= 120; ++step) {
-            const auto t = Clock::now();
-            scroll->setProperty("contentY", step * 37.0);
-            frames.push_back(frameNow(window, t));
+        if (!scroll(window, page, ours, bm, "ours"))
+            return;
+        if (QQuickItem* view = listViewIn(list))
+            delegates = double(view->property("contentItem").value<QQuickItem*>()->childItems().size());
+
+        const auto [rows, rowHeight] = rowsOf(shell.state());
+        FloorWindow plain;
+        const auto floorStart = Clock::now();
+        if (!plain.load(rows.get(), window->size(), rowHeight)) {
+            bm.SkipWithError("the floor did not load");
+            return;
         }
-        delegates = double(list->property("contentItem").value<QQuickItem*>()->childItems().size());
+        const double floorFirst = showAndWaitForFirstFrame(&plain.window, floorStart);
+        if (floorFirst < 0) {
+            bm.SkipWithError("no frame of the floor");
+            return;
+        }
+        floor.first.push_back(floorFirst);
+        if (!scroll(&plain.window, plain.list.get(), floor, bm, "floor"))
+            return;
+        window->hide();
         shell.state().flushSaves();
     }
-    bm.counters["firstFrameMs"] = percentile(first, 0.5);
-    bm.counters["scrollP50Ms"] = percentile(frames, 0.5);
-    bm.counters["scrollP95Ms"] = percentile(frames, 0.95);
+    ours.report(bm, "ours");
+    floor.report(bm, "floor");
+    const double p95 = percentile(ours.frames, 0.95), floorP95 = percentile(floor.frames, 0.95);
+    bm.counters["p95Ratio"] = floorP95 > 0 ? p95 / floorP95 : 0;
+    bm.counters["cpuRatio"] = floor.cpu > 0 ? ours.cpu / floor.cpu : 0;
     bm.counters["delegates"] = delegates;
+    bm.counters["grabColours"] = ours.colours;
+    std::fprintf(stderr, "%s %d: frame p95 %.2f ms against the plain list's %.2f ms: %.2fx; CPU %.2f s against %.2f s: %.2fx\n",
+                 listName.toUtf8().constData(), n, p95, floorP95, bm.counters["p95Ratio"].value, ours.cpu, floor.cpu,
+                 bm.counters["cpuRatio"].value);
+}
+
+struct PlacesDocument : Document {
+    explicit PlacesDocument(int n) : Document(n, QStringLiteral("p0")) {}
+};
+
+/// A stored document of `n` finished trips of 50 points each, in English.
+struct TripsDocument {
+    QTemporaryDir dir;
+    SwitchOverride noSwitches{SwitchSource::fixed({}, {"bench"})};
+
+    explicit TripsDocument(int n)
+    {
+        SkerryStore store;
+        store.version = SkerryStore::currentVersion;
+        store.prefs.language = Lang::en;
+        store.prefs.starterContentSeeded = true;
+        for (int t = 0; t < n; ++t) {
+            QSTrip trip;
+            trip.id = "t" + QString::number(t);
+            trip.name = "Trip " + QString::number(t);
+            trip.status = QSTripStatus::finished;
+            trip.source = "recorded";
+            trip.kind = "track";
+            QSSegment segment;
+            for (int i = 0; i < 50; ++i)
+                segment.append(QSTripPoint{46.5 + t * 1e-3 + i * 1e-4, 9.8 + std::sin(i * 0.3) * 1e-3, 1800.0 + i,
+                                           "2026-07-01T10:00:00Z"});
+            trip.segments = {segment};
+            trip.startedAt = QStringLiteral("2026-07-01T10:00:00Z");
+            trip.endedAt = QStringLiteral("2026-07-01T11:00:00Z");
+            store.trips.append(trip);
+        }
+        UserDefaults(dir.path() + "/defaults").setData(AppState::storeKey, SkerryStore::encode(store).value());
+    }
+    AppState::Setup setup() const
+    {
+        AppState::Setup s;
+        s.defaultsDirectory = dir.path() + "/defaults";
+        s.geoidPath = dir.path() + "/none.pgm";
+        s.makeHeadingProvider = nullptr;
+        s.makeEnvironmentProvider = nullptr;
+        return s;
+    }
+};
+
+/// Rows with the texts of the older-trip rows, under the names the floor reads.
+class TripTexts : public QIdentityProxyModel {
+public:
+    QHash<int, QByteArray> roleNames() const override
+    {
+        QHash<int, QByteArray> names = sourceModel()->roleNames();
+        const int nameRole = names.key("displayName");
+        QHash<int, QByteArray> out;
+        out.insert(nameRole, "title");
+        out.insert(names.key("detail"), "detail");
+        return out;
+    }
+};
+
+void BM_PlacesWindow(benchmark::State& bm)
+{
+    windowBeside<PlacesDocument>(bm, int(bm.range(0)), MainTab::places, QStringLiteral("field.places.list"),
+                                 [](AppState& state) {
+                                     auto model = std::make_shared<FieldPlacesViewModel>();
+                                     model->setAppState(&state);
+                                     // The floor's model: our row model with its texts.
+                                     return std::pair{std::shared_ptr<QAbstractItemModel>(model, model->rows()), 64.0};
+                                 });
 }
 BENCHMARK(BM_PlacesWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TripsWindow(benchmark::State& bm)
+{
+    windowBeside<TripsDocument>(bm, int(bm.range(0)), MainTab::trail, QStringLiteral("field.trail.older"),
+                                [](AppState& state) {
+                                    auto model = std::make_shared<FieldTrailViewModel>();
+                                    model->setAppState(&state);
+                                    auto texts = std::make_shared<TripTexts>();
+                                    texts->setSourceModel(model->olderTrips());
+                                    // Keeps the screen model alive as long as the proxy.
+                                    auto both = std::make_shared<std::pair<std::shared_ptr<FieldTrailViewModel>,
+                                                                           std::shared_ptr<TripTexts>>>(model, texts);
+                                    return std::pair{std::shared_ptr<QAbstractItemModel>(both, texts.get()), 64.0};
+                                });
+}
+BENCHMARK(BM_TripsWindow)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool desktop = qgetenv("QS_BENCH_PLATFORM") == "xcb";
+    if (desktop) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+    std::fprintf(stderr, "platform %s, renderer %s\n", desktop ? "xcb" : "offscreen",
+                 desktop ? "OpenGL" : "software");
     QLoggingCategory::setFilterRules(QStringLiteral("org.fellmark.*=false"));
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());

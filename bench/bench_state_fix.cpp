@@ -5,18 +5,24 @@
 // lets every twentieth disagreeing fix re-anchor. A second case holds a 10,000-point active trip
 // that is not recorded; the third records into a trip already at the 10,000-point cap, so every fix
 // is also filtered, appended, capped and saved (the queued recorder call runs within the turn).
+// The last cases record with the trail screen and the trip detail page of the recorded trip open
+// (their screen models, which redo their figures on every fix): into a trip at the cap, and into
+// a 100-point trip beside it, whose ratio shows whether a fix grows with the trip.
 #include "services/CLHeadingProvider.h"
 #include "services/CLLocationProvider.h"
 #include "services/CMAltimeterProvider.h"
 #include "services/FakeAltimeter.h"
 #include "services/FakeLocationManager.h"
 #include "model/ISO8601Formatter.h"
+#include "screens/field/FieldTrailViewModel.h"
+#include "screens/pages/FieldTripDetailViewModel.h"
 #include "state/AppState.h"
 #include "state/TestSwitches.h"
 
 #include "BenchMain.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,6 +38,8 @@ struct Bench {
     FakeLocationManager* manager = nullptr;
     FakeAltimeter* altimeter = nullptr;
     std::unique_ptr<AppState> state;
+    std::unique_ptr<FieldTrailViewModel> trailScreen;
+    std::unique_ptr<FieldTripDetailViewModel> tripPage;
 
     Bench()
     {
@@ -80,6 +88,18 @@ struct Bench {
         state->setActiveTripId(trip.id);
         QCoreApplication::processEvents();
         state->flushSaves();
+    }
+
+    /// The trail screen and the active trip's detail page, as the app has them open.
+    void openScreens()
+    {
+        trailScreen = std::make_unique<FieldTrailViewModel>();
+        trailScreen->setAppState(state.get());
+        trailScreen->setShownOnScreen(true);
+        tripPage = std::make_unique<FieldTripDetailViewModel>();
+        tripPage->setAppState(state.get());
+        tripPage->setTripId(state->activeTripId().value_or(QString()));
+        QCoreApplication::processEvents();
     }
 
     PlatformLocation fixAt(int i, double altitude) const
@@ -149,6 +169,8 @@ struct Bench {
                 points += segment.size();
         bench.counters["tripPoints"] = double(points);
         bench.counters["recording"] = state->isRecording();
+        if (tripPage)
+            bench.counters["pagePoints"] = tripPage->contentMap().value("points").toDouble();
     }
 };
 
@@ -178,6 +200,17 @@ void BM_FixWhileRecordingAtTheCap(benchmark::State& bench)
 BENCHMARK(BM_FixWhileRecordingAtTheCap)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
+void BM_FixWhileRecordingWithScreensOpen(benchmark::State& bench)
+{
+    Bench b;
+    b.startRecordingWith(int(bench.range(0)));
+    b.openScreens();
+    b.run(bench);
+}
+// 10,000 points: every fix is capped; 100 points: the same fix into a short trip.
+BENCHMARK(BM_FixWhileRecordingWithScreensOpen)->Arg(10000)->Arg(100)->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -185,5 +218,7 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     // A trace line per fix (and per re-anchoring) would flood the report; writing it is the logger's cost.
     QLoggingCategory::setFilterRules(QStringLiteral("org.fellmark.app.*.info=false"));
-    return runBenchmarks<QCoreApplication>(argc, argv);
+    // The screen models draw nothing here, but their kit expects a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

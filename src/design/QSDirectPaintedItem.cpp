@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <algorithm>
@@ -100,11 +101,66 @@ bool QSDirectPaintedItem::drawsDirectly(const QQuickWindow* window)
     return renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
 }
 
+QImage QSDirectPaintedItem::paintedImage() const
+{
+    const double dpr = window() ? std::max(1.0, window()->effectiveDevicePixelRatio()) : 1.0;
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (pixels.width() > atlasEdge || pixels.height() > atlasEdge)
+        return {};
+    const Painting draw = painting();
+    if (!draw)
+        return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiasing());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth());
+    draw(painter);
+    return image;
+}
+
 QSGNode* QSDirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data)
 {
     // The scene graph of a process does not change, so a node is always of the kind this chooses.
-    if (!drawsDirectly(window()))
-        return QQuickPaintedItem::updatePaintNode(oldNode, data);
+    if (!drawsDirectly(window())) {
+        // Other scene graphs: the drawing as an image in the window's shared texture atlas, so
+        // that the cards, shadows and icons of a list draw in a few batches instead of one
+        // texture (and one batch) each. Items too large for the atlas keep an image of their own.
+        QImage image = width() > 0 && height() > 0 ? paintedImage() : QImage();
+        if (image.isNull() && width() > 0 && height() > 0 && painting()) {
+            if (m_imageNode) {
+                delete oldNode;
+                oldNode = nullptr;
+                m_imageNode = false;
+            }
+            return QQuickPaintedItem::updatePaintNode(oldNode, data);
+        }
+        if (!m_imageNode) {
+            delete oldNode;
+            oldNode = nullptr;
+        }
+        if (image.isNull()) {
+            delete oldNode;
+            m_imageNode = false;
+            return nullptr;
+        }
+        auto* node = static_cast<QSGImageNode*>(oldNode);
+        if (!node) {
+            node = window()->createImageNode();
+            node->setOwnsTexture(true);
+            m_imageNode = true;
+        }
+        const QSizeF logical = QSizeF(image.size()) / image.devicePixelRatio();
+        node->setTexture(window()->createTextureFromImage(
+            image, QQuickWindow::CreateTextureOptions(QQuickWindow::TextureHasAlphaChannel | QQuickWindow::TextureCanUseAtlas)));
+        node->setRect(QRectF(QPointF(0, 0), logical));
+        node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
+        node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+        return node;
+    }
     Q_ASSERT(!oldNode || oldNode->type() == QSGNode::RenderNodeType);
     if (width() <= 0 || height() <= 0) {
         delete oldNode;

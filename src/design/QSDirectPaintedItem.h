@@ -8,8 +8,10 @@
 // card straight into the window costs less than copying its image, and the software renderer
 // still repaints only the dirty parts of the window: the node says it stays inside the item's
 // rectangle, and the painter is clipped to what the renderer asks for.
-// Other scene graphs (OpenGL, Vulkan, ...) have no painter, so there the item is an ordinary
-// QQuickPaintedItem and paints the same drawing into its image.
+// Other scene graphs (OpenGL, Vulkan, ...) have no painter, so there the item paints the same
+// drawing into an image that goes into the window's shared texture atlas: the items of a list then
+// share one texture and draw in a few batches (a texture per item breaks every batch). An item too
+// large for the atlas is an ordinary QQuickPaintedItem.
 //
 // A subclass gives `painting()`: its drawing as a function over copies of what it is drawn from,
 // in item coordinates (0, 0, width, height). The function may run on the render thread after
@@ -54,4 +56,13 @@ protected:
                               const Painting& draw);
 
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+
+private:
+    /// The drawing at the window's pixel ratio, or a null image when it is too large for the
+    /// texture atlas (or there is nothing to draw).
+    QImage paintedImage() const;
+    /// Edge in device pixels above which an item keeps a texture of its own (the atlas takes
+    /// images up to half its 1024-pixel edge; larger ones gain nothing from it).
+    static constexpr int atlasEdge = 512;
+    bool m_imageNode = false;  ///< the node made last is an image node (not the painted item's)
 };

@@ -72,8 +72,13 @@ AppState::AppState(Setup setup, QObject* parent)
     connect(this, &AppState::tripsChanged, this, [this] {
         m_tripRows.built = false;
         m_storedTripStats.clear();
+        m_activeTally.reset();
     });
-    connect(this, &AppState::tripChanged, this, [this] { m_storedTripStats.clear(); });
+    connect(this, &AppState::tripChanged, this, [this] {
+        m_storedTripStats.clear();
+        if (!m_recorderEditing)
+            m_activeTally.reset();
+    });
     m_toastTimer.setSingleShot(true);
     m_toastTimer.setInterval(setup.toastMilliseconds);
     connect(&m_toastTimer, &QTimer::timeout, this, [this] { clearToastIfStill(m_toastTimerText); });

@@ -166,6 +166,14 @@ public:
     /// The statistics worked out while the stored document was read in the background, each with
     /// the segments it holds for; let go at the first change of the trips or of one trip.
     const QList<QSTripStatsOf>& storedTripStats() const { return m_storedTripStats; }
+    /// The statistics of the active trip, kept up to date fix by fix while it is recorded (worked
+    /// out whole only after any other change of the trips); nullptr without an active trip.
+    const QSTripStats* activeTripStats() const;
+    /// The row of the active trip in trips(), or -1.
+    qsizetype activeTripRow() const { return activeTripIndex(); }
+    /// The statistics of `trip`: the kept ones when it is the active trip as the state holds it now,
+    /// else worked out.
+    QSTripStats tripStats(const QSTrip& trip) const;
     void setTrips(const QList<QSTrip>& trips);
 
     const std::optional<QString>& activeTripId() const { return m_activeTripId; }
@@ -662,6 +670,18 @@ private:
     };
     std::optional<RecordingObserver> m_recordingObserver;
     quint64 m_recordingGeneration = 0;
+    // The active trip's statistics, followed point by point; let go at any change of the trips
+    // that is not the recorder's own append.
+    struct ActiveTripTally {
+        QString id;
+        qsizetype index = -1;
+        QSTripStatsTally tally;
+        QSTripStats stats;
+    };
+    /// The tally of the active trip at `index`, worked out whole when none holds for it.
+    ActiveTripTally& activeTripTally(qsizetype index) const;
+    mutable std::optional<ActiveTripTally> m_activeTally;
+    bool m_recorderEditing = false;
     // ---- end trips
 
     std::optional<QString> m_toast;

@@ -210,6 +210,10 @@ void AppState::recordFix(const LocationFix& fix)
 
     // The filter changes the segments only when it adds a point, so the result says whether the
     // trip changed: no comparison of whole trips, and the points are appended where they lie.
+    // The figures follow the new point alone; whatever still holds the points (the statistics read
+    // with the document) lets go first, so that the append finds the list unshared.
+    ActiveTripTally& live = activeTripTally(index);
+    m_storedTripStats.clear();
     QList<QSSegment>& segments = m_trips[index].segments;
     const RecordingAppendResult result = m_recordingSession.append(
         offered, segments, RecordingSession::defaultMaxAccuracy, RecordingSession::defaultMinDistance,
@@ -220,17 +224,59 @@ void AppState::recordFix(const LocationFix& fix)
     case RecordingAppendResult::appended:
     case RecordingAppendResult::newSegment: m_recordingSession.pendingSplit = false; break;
     }
-    qsizetype total = 0;
-    for (const QSSegment& segment : segments)
-        total += segment.size();
+    const QSSegment& grown = segments.constLast();
+    live.tally.append(grown.constLast(), grown.size() == 1);
+    const qsizetype total = live.tally.points();
+    bool tallied = true;
     if (total > RecordingSession::maxPoints) {
         // A capped trip is one segment: dropping its oldest points in place gives what capPoints
         // gives without copying the 10,000 points on every fix.
-        if (segments.size() == 1)
-            segments.first().remove(0, total - RecordingSession::maxPoints);
-        else
+        const qsizetype excess = total - RecordingSession::maxPoints;
+        if (segments.size() == 1 && live.tally.canDropFront()) {
+            live.tally.dropFront(segments.constFirst(), excess);
+            segments.first().remove(0, excess);
+        } else {
             segments = RecordingSession::capPoints(segments);
+            tallied = false;  // segments joined into one: worked out whole when next asked
+        }
     }
+    if (tallied)
+        live.stats = live.tally.stats();
+    else
+        m_activeTally.reset();
     // One row changed: views redraw that trip, the list stays as it is.
+    m_recorderEditing = tallied;
     tripEditedInPlace(index);
+    m_recorderEditing = false;
+}
+
+AppState::ActiveTripTally& AppState::activeTripTally(qsizetype index) const
+{
+    const QSTrip& trip = m_trips.at(index);
+    if (!m_activeTally || m_activeTally->index != index || m_activeTally->id != trip.id) {
+        m_activeTally.emplace();
+        m_activeTally->id = trip.id;
+        m_activeTally->index = index;
+        m_activeTally->tally = QSTripStatsTally(trip);
+        m_activeTally->stats = m_activeTally->tally.stats();
+    }
+    return *m_activeTally;
+}
+
+const QSTripStats* AppState::activeTripStats() const
+{
+    const qsizetype index = activeTripIndex();
+    return index < 0 ? nullptr : &activeTripTally(index).stats;
+}
+
+QSTripStats AppState::tripStats(const QSTrip& trip) const
+{
+    // The same storage as the active trip's means the same points: `trip` holds it, so it cannot
+    // have been freed and reused.
+    const qsizetype index = activeTripIndex();
+    if (index >= 0 && trip.id == m_trips.at(index).id
+        && trip.segments.constData() == m_trips.at(index).segments.constData()
+        && trip.segments.size() == m_trips.at(index).segments.size())
+        return activeTripTally(index).stats;
+    return QSTripStats(trip);
 }

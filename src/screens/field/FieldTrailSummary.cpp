@@ -14,7 +14,8 @@ FieldTripFacts FieldTripFacts::of(const QSTrip& trip)
 
 FieldTripFacts FieldTripFacts::of(const QSTrip& trip, const QSTripStats& stats)
 {
-    return {stats.length, stats.ascent, FieldTrailSummary::highestElevation(trip)};
+    Q_UNUSED(trip);
+    return {stats.length, stats.ascent, stats.highest};
 }
 
 double FieldTrailSummary::sortDate(const QSTrip& trip)

@@ -59,7 +59,8 @@ void FieldTrailViewModel::refresh()
     static const QList<QSTrip> none;
     static const QList<QSTripStatsOf> noneKnown;
     const QList<QSTrip>& trips = state ? state->trips() : none;
-    m_cache.update(trips, state ? state->storedTripStats() : noneKnown);
+    m_cache.update(trips, state ? state->storedTripStats() : noneKnown, state ? state->activeTripRow() : -1,
+                   state ? state->activeTripStats() : nullptr);
     m_latestRow = FieldTrailSummary::newestRow(trips);
     m_older.setLatestRow(m_latestRow);
     m_showsStarterNote = FieldTrailSummary::showsStarterNote(trips);

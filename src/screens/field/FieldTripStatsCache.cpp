@@ -3,6 +3,9 @@
 #include <QHash>
 
 namespace {
+// Segments that are never the storage of a trip: an entry with them holds for no trip.
+QList<QSSegment> notStorage() { return QList<QSSegment>{QSSegment{}}; }
+
 // Entries by the storage of their segments: rows that moved (a trip deleted above them) are found
 // by it.
 QHash<const QSSegment*, qsizetype> byStorage(const QList<QSTripStatsOf>& entries)
@@ -22,7 +25,8 @@ const QSTripStatsOf* findFor(const QList<QSTripStatsOf>& entries, const QHash<co
 }
 }  // namespace
 
-qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips, const QList<QSTripStatsOf>& known)
+qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips, const QList<QSTripStatsOf>& known,
+                                     qsizetype liveRow, const QSTripStats* liveStats)
 {
     const QHash<const QSSegment*, qsizetype> oldByStorage = byStorage(m_entries);
     const QHash<const QSSegment*, qsizetype> knownByStorage = byStorage(known);
@@ -34,6 +38,11 @@ qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips, const QList<QS
     qsizetype computed = 0;
     for (qsizetype row = 0; row < trips.size(); ++row) {
         const QSTrip& trip = trips[row];
+        if (row == liveRow && liveStats) {
+            entries.append({notStorage(), *liveStats});
+            facts.append(FieldTripFacts::of(trip, *liveStats));
+            continue;
+        }
         qsizetype old = -1;
         if (row < m_entries.size() && m_entries[row].holdsFor(trip.segments))
             old = row;
@@ -64,7 +73,7 @@ const QSTripStats& FieldTripStatsCache::statsOf(qsizetype row, const QSTrip& tri
     if (row >= m_entries.size()) {
         m_entries.resize(row + 1);
         m_facts.resize(row + 1);
-        m_entries[row].segments = QList<QSSegment>{QSSegment{}};  // never the storage of a trip
+        m_entries[row].segments = notStorage();
     }
     QSTripStatsOf& entry = m_entries[row];
     if (!entry.holdsFor(trip.segments)) {

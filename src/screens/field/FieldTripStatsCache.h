@@ -20,8 +20,11 @@ class FieldTripStatsCache {
 public:
     /// Brings the entries in line with `trips`; returns how many trips were computed afresh. A
     /// trip that has no entry takes its figures from `known` where they hold for it (figures
-    /// worked out elsewhere, such as while the stored document was read).
-    qsizetype update(const QList<QSTrip>& trips, const QList<QSTripStatsOf>& known = {});
+    /// worked out elsewhere, such as while the stored document was read). The trip at `liveRow`
+    /// takes `liveStats` (the figures the state keeps of the trip being recorded, fix by fix); its
+    /// entry keeps no storage, so that appending a fix to that trip never copies its points.
+    qsizetype update(const QList<QSTrip>& trips, const QList<QSTripStatsOf>& known = {},
+                     qsizetype liveRow = -1, const QSTripStats* liveStats = nullptr);
 
     /// The statistics of `trip`, the trip now at `row`: the kept entry when it is still that
     /// trip's, else computed afresh and kept (a list model may ask before the next update).

@@ -55,7 +55,10 @@ FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const Q
     }
     c.exists = true;
     c.trip = trip;
-    c.title = state.tripDisplayName(*trip);
+    // The state's own record of a running trip names it without comparing every point.
+    const qsizetype row = isRunningTrip(state, *trip) ? state.activeTripRow() : -1;
+    const bool own = row >= 0 && state.trips().at(row).segments.constData() == trip->segments.constData();
+    c.title = state.tripDisplayName(own ? state.trips().at(row) : *trip);
     if (trip->source == u"recorded")
         c.sourcePill = K::recordedTripBadge;
     else if (trip->source == u"imported")
@@ -72,7 +75,7 @@ FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const Q
     c.isSampleCover = trip->source == u"sample";
     c.coverTitle = fieldTripCoverTitle(*trip, lang);
 
-    const QSTripStats stats(*trip);
+    const QSTripStats stats = state.tripStats(*trip);
     const FieldTripFigures figures = FieldTripText::figures(stats, lang, state.prefs().units);
     c.distance = figures.distance;
     c.ascent = figures.ascent;

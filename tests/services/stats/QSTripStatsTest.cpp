@@ -1,5 +1,6 @@
 #include "services/QSTripStats.h"
 
+#include "model/StarterContent.h"
 #include "services/Geodesy.h"
 
 #include <gtest/gtest.h>
@@ -140,4 +141,120 @@ TEST(QSTripStats, LengthIsTheSumOfPairDistances)
             expected += haversineDistance(points[i - 1].lat, points[i - 1].lon, points[i].lat, points[i].lon);
     }
     EXPECT_EQ(QSTripStats(trip({points})).length, expected);
+}
+
+namespace {
+
+// `tol` is 0 for figures that must agree to the bit, else the largest relative difference.
+void expectSameStats(const QSTripStats& tallied, const QSTripStats& whole, double tol)
+{
+    EXPECT_EQ(tallied.points, whole.points);
+    EXPECT_EQ(tallied.segments, whole.segments);
+    EXPECT_EQ(tallied.hasElevation, whole.hasElevation);
+    EXPECT_EQ(tallied.hasTime, whole.hasTime);
+    EXPECT_EQ(tallied.duration, whole.duration);
+    EXPECT_EQ(tallied.originDistance, whole.originDistance);
+    EXPECT_EQ(tallied.originBearing, whole.originBearing);
+    EXPECT_EQ(tallied.highest, whole.highest);
+    ASSERT_EQ(tallied.ascent.has_value(), whole.ascent.has_value());
+    if (tol == 0) {
+        EXPECT_EQ(tallied.length, whole.length);
+        if (whole.ascent) {
+            EXPECT_EQ(*tallied.ascent, *whole.ascent);
+        }
+    } else {
+        EXPECT_LE(std::abs(tallied.length - whole.length), tol * whole.length);
+        if (whole.ascent) {
+            EXPECT_LE(std::abs(*tallied.ascent - *whole.ascent), tol * std::max(1.0, *whole.ascent));
+        }
+    }
+}
+
+QSTripStatsTally tallyPointByPoint(const QSTrip& t)
+{
+    QSTripStatsTally tally;
+    for (const QSSegment& segment : t.segments)
+        for (qsizetype i = 0; i < segment.size(); ++i)
+            tally.append(segment[i], i == 0);
+    return tally;
+}
+
+// A noisy walk: rises and falls, a missing elevation now and then, a time that steps back once.
+QSTripPoint walkPoint(int i)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "2026-09-05T%02d:%02d:%02dZ", 8 + i / 3600, i / 60 % 60, i % 60);
+    QSTripPoint p = at(46.49 + 0.00004 * i, 9.84 + 0.00003 * std::sin(i * 0.7), 1800 + 40 * std::sin(i * 0.01) + (i % 7) * 0.3,
+                       i == 1001 ? "2026-09-05T08:00:00Z" : text);
+    if (i % 997 == 5)
+        p.ele = std::nullopt;
+    return p;
+}
+
+}  // namespace
+
+TEST(QSTripStatsTally, AppendingAgreesToTheBitWithTheWholeComputation)
+{
+    // Appending adds every pair in the whole computation's order, so nothing may differ.
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        expectSameStats(tallyPointByPoint(c.trip).stats(), QSTripStats(c.trip), 0);
+        expectSameStats(QSTripStatsTally(c.trip).stats(), QSTripStats(c.trip), 0);
+    }
+    QSTrip walk = trip({sampleWalkPoints()});
+    QSTripStatsTally tally;
+    for (qsizetype n = 0; n < sampleWalkPoints().size(); ++n) {
+        tally.append(sampleWalkPoints()[n], n == 0);
+        expectSameStats(tally.stats(), QSTripStats(trip({sampleWalkPoints().first(n + 1)})), 0);
+    }
+    expectSameStats(tally.stats(), QSTripStats(walk), 0);
+}
+
+TEST(QSTripStatsTally, DroppingOldPointsAtTheCapFollowsTheWholeComputation)
+{
+    // A recording at its 10,000-point cap: every point appended drops the oldest. Subtracting a
+    // dropped pair rounds differently from adding up the rest, so length and ascent agree within
+    // 1e-9 relative between resyncs and to the bit right after one; everything else to the bit.
+    constexpr int cap = 10000;
+    QSSegment points;
+    for (int i = 0; i < cap; ++i)
+        points.append(walkPoint(i));
+    QSTripStatsTally tally(trip({points}));
+    expectSameStats(tally.stats(), QSTripStats(trip({points})), 0);
+    ASSERT_TRUE(tally.canDropFront());
+    for (int i = cap; i < cap + 2 * QSTripStatsTally::resyncInterval + 300; ++i) {
+        points.append(walkPoint(i));
+        tally.append(points.constLast(), false);
+        const qsizetype drop = i % 500 == 0 ? 3 : 1;  // sometimes more than one at once
+        tally.dropFront(points, drop);
+        points.remove(0, drop);
+        if (i % 97 == 0 || i % QSTripStatsTally::resyncInterval == 0) {
+            SCOPED_TRACE(i);
+            expectSameStats(tally.stats(), QSTripStats(trip({points})), 1e-9);
+        }
+    }
+    expectSameStats(tally.stats(), QSTripStats(trip({points})), 1e-9);
+}
+
+TEST(QSTripStatsTally, HighestAndSplitSegmentsFollowTheTrip)
+{
+    // The highest point leaves with the dropped points; a new segment keeps the closed time spans.
+    QSSegment descent;
+    for (int i = 0; i < 50; ++i)
+        descent.append(at(0, 0.001 * i, 500 - i, nullptr));
+    QSTripStatsTally tally(trip({descent}));
+    tally.dropFront(descent, 10);
+    descent.remove(0, 10);
+    expectSameStats(tally.stats(), QSTripStats(trip({descent})), 1e-9);  // dropped pairs subtracted
+    EXPECT_EQ(tally.stats().highest, 490);
+
+    QSTrip split = trip({{timed(0, "10:00:00", 5), timed(0.001, "10:10:00", 7)}});
+    QSTripStatsTally timedTally(split);
+    split.segments.append({timed(0.002, "10:20:00", 6)});
+    timedTally.append(split.segments.last().last(), true);
+    split.segments.last().append(timed(0.003, "10:25:00", 9));
+    timedTally.append(split.segments.last().last(), false);
+    EXPECT_FALSE(timedTally.canDropFront());
+    expectSameStats(timedTally.stats(), QSTripStats(split), 0);
+    EXPECT_EQ(timedTally.stats().duration, 15 * 60);
 }

@@ -298,6 +298,45 @@ TEST(Recording, ATripKeepsItsNewestTenThousandPoints)
     EXPECT_EQ(capped.last().lat, fixNorth(10, 15).lat);
 }
 
+TEST(Recording, TheActiveTripsFiguresFollowEveryFixAsTheWholeTrip)
+{
+    // The kept figures are updated from each new point: across a split, the cap and a rename they
+    // must be those of the whole trip (within 1e-9 where the cap's subtraction rounds), and a fix
+    // must find the trip's points held by the document alone, so that it copies none of them.
+    TripsFixture f;
+    QSSegment older;
+    for (int i = 0; i < 9990; ++i)
+        older << QSTripPoint{46.5 + i * 1e-5, 9.8, 1800.0 + (i % 13), "2026-07-01T10:00:00Z"};
+    f.document.trips = {tripOf("long", "recorded", QSTripStatus::active, {older})};
+    f.document.activeTripId = "long";
+    auto state = f.makeLive(fixNorth(0, 0));
+    state->resumeRecording();
+    auto expectWhole = [&](int step) {
+        SCOPED_TRACE(step);
+        const QSTripStats* kept = state->activeTripStats();
+        ASSERT_NE(kept, nullptr);
+        const QSTripStats whole(*state->activeTrip());
+        EXPECT_EQ(kept->points, whole.points);
+        EXPECT_EQ(kept->segments, whole.segments);
+        EXPECT_NEAR(kept->length, whole.length, 1e-9 * whole.length);
+        EXPECT_EQ(kept->ascent.has_value(), whole.ascent.has_value());
+        EXPECT_NEAR(kept->ascent.value_or(0), whole.ascent.value_or(0), 1e-9 * whole.ascent.value_or(1));
+        EXPECT_EQ(kept->duration, whole.duration);
+        EXPECT_EQ(kept->highest, whole.highest);
+        EXPECT_EQ(kept->originDistance, whole.originDistance);
+        state->flushSaves();
+        EXPECT_TRUE(state->trips().first().segments.constLast().isDetached());
+    };
+    expectWhole(0);
+    for (int i = 1; i <= 40; ++i) {
+        deliver(f, fixNorth(5.0 * i, 10 + i));  // the first opens a segment; the cap joins them at 10,001
+        expectWhole(i);
+        if (i == 25)
+            state->renameTrip(*state->activeTrip(), "Renamed");  // another change: the figures are worked out again
+    }
+    EXPECT_EQ(state->activeTripStats()->points, 10'000);
+}
+
 TEST(Recording, DeletingTheRecordedTripOrResettingEndsTheRecording)
 {
     for (const bool reset : {false, true}) {
