@@ -25,7 +25,8 @@ Item {
     //   pal       qsPalette   the palette (kept bound)
     //   tabIndex  int         the tab the page is pushed on
     //   tripId    string      the route's trip (only the kinds in `tripPages`)
-    // A kind without an entry shows the placeholder, which also receives the route kind.
+    // A kind without an entry is a fault of this table: it is reported (a warning, which fails
+    // the tests) and the page stays empty.
     readonly property var pages: ({
         settings: "FieldSettingsView.qml",
         tripDetail: "FieldTripDetailView.qml",
@@ -58,9 +59,7 @@ Item {
         const file = page.pages[page.kind]
         const initial = { pal: page.pal, tabIndex: page.tabIndex }
         if (file === undefined) {
-            initial.kind = page.kind
-            initial.tripId = page.tripId
-            content.setSource(page.pagesFolder + "PlaceholderPage.qml", initial)
+            console.warn("PushedPage: no page for the route kind \"" + page.kind + "\"")
             return
         }
         if (page.tripPages.includes(page.kind))

@@ -3,8 +3,9 @@ import Fellmark.Design
 
 // A page's own confirmation over a scrim: a title, a message, and two full-width buttons under
 // hairlines, the destructive action (in `signal`) first, then cancel. The page decides when it
-// shows (`shown`) and what the buttons do; a tap on the scrim cancels. It fades in and out over
-// 0.16 s and takes touches only while shown. Identifiers: "<objectName>.action" and ".cancel".
+// shows (`shown`) and what the buttons do; only they close it, the scrim takes taps and does
+// nothing with them. It fades in and out over 0.16 s and takes touches only while shown.
+// Identifiers: "<objectName>.action" and ".cancel".
 Item {
     id: root
     required property qsPalette pal
@@ -25,7 +26,6 @@ Item {
 
     QSScrim {
         anchors.fill: parent
-        onDismiss: root.cancel()
     }
     QSDialogCard {
         width: parent.width

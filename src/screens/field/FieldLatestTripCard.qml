@@ -70,7 +70,6 @@ T.AbstractButton {
                         text: root.caption
                         font: QSType.styled(QSType.captionSemibold12, 0.4)
                         color: root.pal.muted
-                        singleLine: true
                         Accessible.ignored: true
                     }
                     QSText {
@@ -109,7 +108,6 @@ T.AbstractButton {
                                 text: stat.modelData[1]
                                 font: QSType.captionSemibold12
                                 color: root.pal.muted
-                                singleLine: true
                                 Accessible.ignored: true
                             }
                         }

@@ -86,14 +86,19 @@ FieldCard {
             }
         }
 
+        // The line and the button's label stand on one baseline.
         Item {
+            id: bottomRow
+            readonly property real lineAscent: line.baselineOffset
+            readonly property real clearAscent: clearLabel.y + clearLabel.baselineOffset
+            readonly property real ascent: Math.max(lineAscent, clearAscent)
             width: parent.width
-            height: 10 + Math.max(line.implicitHeight, clear.height)
+            height: 10 + Math.max(ascent - lineAscent + line.implicitHeight, ascent - clearAscent + clear.height)
 
             QSText {
                 id: line
                 objectName: "field.places.targetLine"
-                y: 10 + (clear.height - implicitHeight) / 2
+                y: 10 + bottomRow.ascent - bottomRow.lineAscent
                 width: Math.max(0, clear.x - 6)
                 text: root.positionLine
                 singleLine: true
@@ -104,7 +109,7 @@ FieldCard {
             T.AbstractButton {
                 id: clear
                 objectName: "field.places.clearTarget"
-                y: 10
+                y: 10 + bottomRow.ascent - bottomRow.clearAscent
                 x: parent.width - width
                 width: clearLabel.implicitWidth
                 height: Math.max(32, clearLabel.implicitHeight)
@@ -115,6 +120,7 @@ FieldCard {
                 contentItem: Item { // qmllint disable deferred-property-id
                     QSText {
                         id: clearLabel
+                        objectName: "field.places.clearTarget.label"
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.clearTargetText
                         singleLine: true

@@ -7,13 +7,14 @@ import Fellmark.Design
 import Fellmark.Field
 
 // The trail screen's import layer: the file picker, opened once per import request, and the
-// review of a parsed file over a scrim, laid over the whole window while the model holds a
-// pending file. A scrim tap cancels like the cancel button; nothing is stored until Import.
+// review of a parsed file over a scrim, laid over `area` (the whole trail screen, not the tab
+// bar; the window when none is given) while the model holds a pending file. A scrim tap cancels like the cancel button; nothing is stored until Import.
 // While it fades out the review keeps the lines it showed.
 Item {
     id: root
     required property qsPalette pal
     required property FieldTrailViewModel viewModel
+    property Item area: null
 
     FileDialog {
         id: picker
@@ -32,8 +33,9 @@ Item {
 
     Item {
         id: review
+        objectName: "field.trail.importReview"
         property var lines: []
-        parent: root.Window.window ? root.Window.window.contentItem : root
+        parent: root.area ?? (root.Window.window ? root.Window.window.contentItem : root)
         anchors.fill: parent
         z: 1000
         opacity: root.viewModel.showsImportReview ? 1 : 0

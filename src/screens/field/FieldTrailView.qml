@@ -46,6 +46,8 @@ Item {
         FieldTrailImportLayer {
             pal: root.pal
             viewModel: trail
+            // The tab's screen the page scrolls in: the top bar and the page, not the tab bar.
+            area: root.flickable ? root.flickable.parent : null
         }
     }
     // qmllint enable unqualified

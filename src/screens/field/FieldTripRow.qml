@@ -57,7 +57,7 @@ T.AbstractButton {
             anchors.left: thumb.right
             anchors.leftMargin: 12
             anchors.right: chevron.left
-            anchors.rightMargin: 6 + 12
+            anchors.rightMargin: 12 + 6 + 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
             QSText {

@@ -15,6 +15,8 @@ ElevationChartGeometry ElevationChartGeometry::make(QSizeF size, std::span<const
     if (points.empty())
         return g;
 
+    // A profile that runs back over itself stays filled where it overlaps.
+    g.area.setFillRule(Qt::WindingFill);
     g.area.moveTo(points.front().x() * sx, designHeight * sy);
     for (const QPointF& p : points)
         g.area.lineTo(at(p));

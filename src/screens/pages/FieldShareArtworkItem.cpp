@@ -26,7 +26,10 @@ void FieldShareArtworkItem::setModel(FieldTripShareViewModel* model)
 
 void FieldShareArtworkItem::cardChanged()
 {
+    const FieldShareStyle style = m_card.style;
     m_card = m_model ? m_model->card() : FieldShareArtwork{};
+    if (m_card.style != style)
+        emit shadowOpacityChanged();
     const double w = width() > 0 ? width() : FieldShareArtworkMetrics::width;
     setImplicitHeight(FieldShareArtworkLayout::of(m_card.showsBrand, m_card.showsMetrics, w).size.height());
     update();

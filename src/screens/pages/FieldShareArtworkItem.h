@@ -19,16 +19,20 @@ class FieldShareArtworkItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(FieldTripShareViewModel* model READ model WRITE setModel NOTIFY modelChanged)
+    /// The opacity of the black shadow the page lays under the preview (the file has none).
+    Q_PROPERTY(double shadowOpacity READ shadowOpacity NOTIFY shadowOpacityChanged)
 
 public:
     explicit FieldShareArtworkItem(QQuickItem* parent = nullptr);
 
     FieldTripShareViewModel* model() const { return m_model; }
     void setModel(FieldTripShareViewModel* model);
+    double shadowOpacity() const { return fieldShareColors(m_card.style).shadowOpacity; }
     void paint(QPainter* painter) override;
 
 signals:
     void modelChanged();
+    void shadowOpacityChanged();
 
 private:
     void cardChanged();

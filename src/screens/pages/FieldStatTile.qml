@@ -1,9 +1,9 @@
 import QtQuick
 import Fellmark.Design
 
-// One tile of the trip page's statistics: the label over the value in a card, the value on one
-// line, shrinking to 62 per cent before it truncates (digits are of equal width, so changing
-// values do not jitter). Takes its texts already translated and formatted.
+// One tile of the trip page's statistics: the label (wrapping) over the value in a card, the
+// value on one line, shrinking to 62 per cent before it truncates (digits are of equal width, so
+// changing values do not jitter). Takes its texts already translated and formatted.
 FieldCard {
     id: tile
     property string label
@@ -15,9 +15,9 @@ FieldCard {
         bottomPadding: 14
         spacing: 5
         QSText {
+            objectName: "label"
             x: 16
             width: parent.width - 32
-            singleLine: true
             text: tile.label
             font: QSType.captionSemibold12
             color: tile.pal.muted

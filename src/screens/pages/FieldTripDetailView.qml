@@ -130,17 +130,21 @@ PushedPageFrame {
             pal: page.pal
             Column {
                 width: parent.width
-                FieldRouteArt {
-                    objectName: "field.detail.route"
-                    x: 16
-                    y: 16
-                    width: parent.width - 32
+                Item {
+                    width: parent.width
                     height: 210 + 32
-                    pal: page.pal
-                    route: detail.route
-                    language: page.c.language
-                    showsEndpoints: true
-                    Accessible.ignored: true
+                    FieldRouteArt {
+                        objectName: "field.detail.route"
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
+                        height: 210
+                        pal: page.pal
+                        route: detail.route
+                        language: page.c.language
+                        showsEndpoints: true
+                        Accessible.ignored: true
+                    }
                 }
                 QSText {
                     x: 16
@@ -166,6 +170,8 @@ PushedPageFrame {
             columns: 2
             columnSpacing: 10
             rowSpacing: 10
+            horizontalItemAlignment: Grid.AlignHCenter
+            verticalItemAlignment: Grid.AlignVCenter
             readonly property real tileWidth: (width - columnSpacing) / 2
             FieldStatTile { objectName: "field.detail.distance"; width: tiles.tileWidth; pal: page.pal; label: detail.texts.distance; value: page.c.distance }
             FieldStatTile { objectName: "field.detail.ascent"; width: tiles.tileWidth; pal: page.pal; label: detail.texts.ascent; value: page.c.ascent }
@@ -187,6 +193,7 @@ PushedPageFrame {
             FieldCompactButtonStyle {
                 objectName: "field.detail.toggle"
                 visible: page.c.running === "recording"
+                Layout.preferredWidth: 1
                 pal: page.pal
                 fullWidth: true
                 text: page.c.toggleLabel
@@ -196,6 +203,7 @@ PushedPageFrame {
                 objectName: "field.detail.finish"
                 visible: page.c.running === "recording"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 pal: page.pal
                 text: detail.texts.finish
                 onClicked: detail.finishRecording()
@@ -204,6 +212,7 @@ PushedPageFrame {
                 objectName: "field.detail.addPoint"
                 visible: page.c.running === "sampleWalk"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 pal: page.pal
                 text: detail.texts.addNext
                 onClicked: detail.addSamplePoint()
@@ -211,6 +220,7 @@ PushedPageFrame {
             FieldCompactButtonStyle {
                 objectName: "field.detail.finishWalk"
                 visible: page.c.running === "sampleWalk"
+                Layout.preferredWidth: 1
                 pal: page.pal
                 fullWidth: true
                 text: detail.texts.finishWalk

@@ -51,12 +51,23 @@ PushedPageFrame {
             color: page.pal.muted
         }
         FieldShareArtworkItem {
+            id: preview
             objectName: "field.share.preview"
             width: Math.min(350, parent.width)
             height: implicitHeight
             anchors.horizontalCenter: parent.horizontalCenter
             model: share
             Accessible.ignored: true
+            // On screen only: the saved file is the card alone.
+            QSShadow {
+                z: -1
+                anchors.fill: parent
+                anchors.margins: -bleed
+                radius: 20
+                color: Qt.rgba(0, 0, 0, preview.shadowOpacity)
+                blur: 14
+                offsetY: 8
+            }
         }
         QSText {
             objectName: "field.share.summary"

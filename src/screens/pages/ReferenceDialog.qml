@@ -42,7 +42,7 @@ FocusScope {
             objectName: "reference.field"
             pal: root.pal
             prompt: root.model.texts.referenceElevation
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            inputMethodHints: Qt.ImhPreferNumbers
             focus: true
         }
         Item { width: 1; height: 8 }

@@ -3,7 +3,9 @@
 #include "model/Formatters.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 std::optional<double> ReferenceInput::number(QStringView text)
@@ -27,7 +29,17 @@ std::optional<double> ReferenceInput::number(QStringView text)
         return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+    if (end != digits.data() + digits.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // A whole number past a double's range: strtod's value, infinite when too large (refused
+        // below), zero when too small ("1e-400" reads as 0, never -0).
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        value = strtod_l(std::string(digits).c_str(), nullptr, cLocale) + 0.0;
+    } else if (error != std::errc()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -5,7 +5,7 @@
 // "12,5" is 125). The rest must be one number as a whole in the C locale: an optional sign, digits
 // with an optional "." fraction, an optional exponent. Blanks around it, any other character (a
 // "−" U+2212 minus, full-width digits, hexadecimal), an empty text, or a value that is not finite
-// or does not fit a double give nothing. The number is in feet when the units are imperial
+// or too large for a double give nothing; one too small for a double reads as 0. The number is in feet when the units are imperial
 // (1 ft = 1 / 3.28084 m), else in metres. The allowed range is AppState's to judge, not this.
 // Thread rule: pure.
 

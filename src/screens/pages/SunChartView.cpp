@@ -31,6 +31,7 @@ SunChartGeometry SunChartGeometry::make(QSizeF size)
     g.path.moveTo(at(25, 180));
     g.path.quadTo(at(200, -125), at(375, 180));
     g.sky = g.path;
+    g.sky.setFillRule(Qt::WindingFill);
     g.sky.lineTo(at(375, 240));
     g.sky.lineTo(at(25, 240));
     g.sky.closeSubpath();

@@ -94,7 +94,7 @@ Column {
     QQuickItem* oneLine = h.find<QQuickItem>("oneLine")->property("contentItem").value<QQuickItem*>();
     EXPECT_EQ(oneLine->property("lineCount").toInt(), 1);
     EXPECT_TRUE(oneLine->property("truncated").toBool());
-    EXPECT_EQ(oneLine->property("minimumPixelSize").toInt(), 11);  // 80 per cent of 14
+    EXPECT_EQ(oneLine->property("minimumPixelSize").toInt(), 12);  // 80 per cent of 14 is 11.2
     EXPECT_NE(oneLine->property("fontSizeMode").toInt(), 0);
 
     QQuickItem* wrapping = h.find<QQuickItem>("wrapping")->property("contentItem").value<QQuickItem*>();
@@ -104,7 +104,7 @@ Column {
     // The page head's title shrinks and truncates; the trailing item keeps its natural width.
     QQuickItem* title = findText(h.find("head"), "A title much wider than its row");
     EXPECT_TRUE(title->property("truncated").toBool());
-    EXPECT_EQ(title->property("minimumPixelSize").toInt(), 19);  // 80 per cent of 24
+    EXPECT_EQ(title->property("minimumPixelSize").toInt(), 20);  // 80 per cent of 24 is 19.2
     EXPECT_EQ(h.find("trailing")->width(), 44);
     EXPECT_LE(title->width() + 28 + 44, 160);
     expectNoWarnings();
@@ -159,6 +159,34 @@ Row {
     expectNoWarnings();
 }
 
+TEST(FieldCompactButtonStyle, HeldItDimsTo82PerCentAndKeepsItsSize)
+{
+    QmlWindow h;
+    QQuickItem* root = h.load(R"(
+Item {
+    width: 200; height: 80
+    FieldCompactButtonStyle { objectName: "plain"; x: 20; y: 20; pal: QSAppearance.light; text: "Record"; opacity: 0.55 }
+})");
+    ASSERT_NE(root, nullptr);
+    QQuickItem* button = h.find("plain");
+    QQuickItem* label = button->property("contentItem").value<QQuickItem*>();
+    QQuickItem* background = button->property("background").value<QQuickItem*>();
+    const QRectF rest = background->mapRectToScene(background->boundingRect());
+    const QPoint centre = rest.center().toPoint();
+    ASSERT_EQ(h.window()->contentItem()->childAt(centre.x(), centre.y()), root);
+    ASSERT_EQ(root->childAt(centre.x(), centre.y()), button);
+    QTest::mousePress(h.window(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(button->property("down").toBool());
+    QTest::qWait(200);  // any press animation has run its course
+    EXPECT_EQ(background->mapRectToScene(background->boundingRect()), rest);
+    EXPECT_DOUBLE_EQ(label->opacity(), 0.82);
+    EXPECT_DOUBLE_EQ(background->opacity(), 0.82);
+    EXPECT_DOUBLE_EQ(button->opacity(), 0.55) << "the caller's own opacity stays";
+    QTest::mouseRelease(h.window(), Qt::LeftButton, {}, centre);
+    EXPECT_DOUBLE_EQ(label->opacity(), 1);
+    expectNoWarnings();
+}
+
 TEST(FieldGroupLabel, CountIsShownOnlyWhenGiven)
 {
     QmlWindow h;
@@ -206,7 +234,7 @@ FieldSegmentedControl {
     EXPECT_FALSE(h.find("segment0")->property("selected").toBool());
     QQuickItem* label = third->property("contentItem").value<QQuickItem*>();
     EXPECT_EQ(label->property("font").value<QFont>().weight(), QFont::DemiBold);
-    EXPECT_EQ(label->property("minimumPixelSize").toInt(), 8);  // 72 per cent of 12
+    EXPECT_EQ(label->property("minimumPixelSize").toInt(), 9);  // 72 per cent of 12 is 8.64
     // Tapping the chosen segment writes the same value again.
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, third->mapToScene(QPointF(10, 10)).toPoint());
     EXPECT_EQ(root->property("written").toStringList(), (QStringList{"c", "c"}));
@@ -246,7 +274,7 @@ Item {
     expectNoWarnings();
 }
 
-TEST(FieldAlert, DestructiveActionFirstThenCancelAndTheScrimCancels)
+TEST(FieldAlert, DestructiveActionFirstThenCancelAndTheScrimDoesNothing)
 {
     QmlWindow h;
     QQuickItem* root = h.load(R"(
@@ -274,7 +302,8 @@ Item {
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, action->mapToScene(QPointF(action->width() / 2, 24)).toPoint());
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, cancel->mapToScene(QPointF(cancel->width() / 2, 24)).toPoint());
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(8, 8));
-    EXPECT_EQ(root->property("events").toStringList(), (QStringList{"action", "cancel", "cancel"}));
+    EXPECT_EQ(root->property("events").toStringList(), (QStringList{"action", "cancel"}));
+    EXPECT_TRUE(h.find("alert")->isVisible());
     // Hidden, it takes no touches.
     h.find("alert")->setProperty("shown", false);
     QTest::qWait(300);

@@ -27,12 +27,11 @@ Item {
     readonly property real targetLatitude: AppState.targetPlace.lat
     readonly property string language: AppState.language
     readonly property int activePoints: AppState.activeTrip.pointCount
-    readonly property string pageTitle: page.title
+    readonly property string pageTitle: page.content.title
 
-    PlaceholderPageModel {
+    FieldTripDetailViewModel {
         id: page
         appState: AppState
-        kind: "tripDetail"
         tripId: "t1"
     }
     Column {

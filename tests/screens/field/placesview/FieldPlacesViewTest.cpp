@@ -43,6 +43,12 @@ TEST(PlacesView, TargetCardAndRowsShowTheirTextsAndActOnTap)
     EXPECT_EQ(w.find("field.places.starter.a")->property("textFormat").toInt(), int(Qt::PlainText));
     EXPECT_EQ(w.text("field.places.starter.u"), "Place 3");
     EXPECT_EQ(w.find("field.places.target.t"), nullptr);  // the target is not listed
+    // The position line and the clear button's label stand on one baseline.
+    const auto baseline = [&](const char* name) {
+        QQuickItem* text = w.find(name);
+        return text ? text->mapToScene(QPointF(0, text->baselineOffset())).y() : -1.0;
+    };
+    EXPECT_NEAR(baseline("field.places.targetLine"), baseline("field.places.clearTarget.label"), 0.01);
 
     // A tap on a row makes it the target; the former target moves into the list.
     w.ui.click("field.places.target.a");

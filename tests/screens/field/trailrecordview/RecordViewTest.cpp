@@ -11,6 +11,8 @@
 #include "state/MainTab.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -195,6 +197,32 @@ TEST(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
     w.ui.expectNoWarnings();
 }
 
+TEST(RecordView, TheReviewCoversTheTrailScreenAndLeavesTheTabBar)
+{
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    Window w(f);
+    FieldTrailViewModel* model = w.model();
+    ASSERT_NE(model, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("walk.gpx");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<gpx version="1.1"><trk><trkseg><trkpt lat="46.5" lon="9.8"/><trkpt lat="46.51" lon="9.8"/>)"
+               R"(</trkseg></trk></gpx>)");
+    file.close();
+    model->handleImportResult(QUrl::fromLocalFile(path));
+    QQuickItem* review = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (review = w.find("field.trail.importReview")) != nullptr; }, 1000));
+    QQuickItem* screen = w.find("tabRoot.trail");
+    QQuickItem* tabBar = w.find("tabBar");
+    ASSERT_TRUE(screen && tabBar);
+    const QRectF covered = review->mapRectToScene(review->boundingRect());
+    EXPECT_EQ(covered, screen->mapRectToScene(screen->boundingRect()));
+    const QRectF bar = tabBar->mapRectToScene(tabBar->boundingRect());
+    EXPECT_LE(covered.bottom(), bar.top());
+    w.ui.expectNoWarnings();
+}
+
 TEST(RecordView, TheReviewDialogOverTheScreen)
 {
     SKIP_WITHOUT_GPX_CORPUS();
@@ -237,7 +265,7 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
         QTest::qWait(250);
         // The review's controls and texts carry no identifiers.
         QQuickItem* layer = import;
-        while (layer->parentItem() != w.ui.window()->contentItem())
+        while (layer->objectName() != "field.trail.importReview")
             layer = layer->parentItem();
         QList<QQuickItem*> items{layer};
         for (qsizetype i = 0; i < items.size(); ++i) {

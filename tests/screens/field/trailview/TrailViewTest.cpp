@@ -1,5 +1,6 @@
 // The trail screen in the app's real window, off screen: no QML warning, the identifiers and texts
-// of each state, pixel probes of the latest trip card, and a tap that opens a trip.
+// of each state, pixel probes of the latest trip card, and a tap that opens a trip; the trip row's
+// and the latest card's text layout.
 #include "AppWindow.h"
 
 #include "design/QSPalette.h"
@@ -101,6 +102,61 @@ TEST(TrailView, EmptyStateUnderNoRecordOffersOnlyTheImport)
         EXPECT_EQ(w.find("field.trail.tripcount"), nullptr);
         w.ui.expectNoWarnings();
     }
+}
+
+// The first visible item under `item` (itself included) whose `property` is `value`.
+QQuickItem* withProperty(QQuickItem* item, const char* property, const QVariant& value)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->property(property) == value)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = withProperty(child, property, value))
+            return found;
+    return nullptr;
+}
+
+TEST(TrailView, ATripRowKeepsItsTextsThirtyFromTheChevron)
+{
+    // 12 of spacing, the spacer's 6, 12 of spacing.
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    const QString longName(60, u'W');
+    f.document.trips = {named(tripWithPoints("a", "Latest", 3), "Latest", "2026-06-30T10:00:00Z"),
+                        named(tripWithPoints("b", "", 3), longName.toUtf8().constData(), "2026-06-01T10:00:00Z")};
+    AppWindow w(f);
+    QQuickItem* row = w.find("field.trip.row.b");
+    ASSERT_NE(row, nullptr);
+    QQuickItem* title = withProperty(row, "text", longName);
+    QQuickItem* chevron = withProperty(row, "name", QStringLiteral("chevron.right"));
+    ASSERT_TRUE(title && chevron);
+    EXPECT_TRUE(title->property("truncated").toBool());
+    EXPECT_DOUBLE_EQ(chevron->mapToScene(QPointF()).x() - title->mapToScene(QPointF(title->width(), 0)).x(), 30);
+    w.ui.expectNoWarnings();
+}
+
+TEST(TrailView, TheLatestCardsCaptionAndFigureLabelsWrap)
+{
+    // At the largest text sizes a caption or a label outgrows its line; it takes another.
+    QmlWindow w;
+    w.load(R"(FieldLatestTripCard {
+        width: 353
+        pal: QSAppearance.light
+        tripId: "t"
+        caption: "Nov 29, 2026 · Recorded with a caption longer than the card is wide"
+        title: "Ridge"
+        distance: "1.2 km"; ascent: "120 m"; duration: "1 h"
+        distanceLabel: "Distance walked today"; ascentLabel: "Ascent"; durationLabel: "Time"
+    })");
+    ASSERT_NE(w.root(), nullptr);
+    for (const char* text : {"Nov 29, 2026 · Recorded with a caption longer than the card is wide", "Distance walked today"}) {
+        SCOPED_TRACE(text);
+        QQuickItem* item = withProperty(w.root(), "text", QString::fromUtf8(text));
+        ASSERT_NE(item, nullptr);
+        EXPECT_GE(item->property("lineCount").toInt(), 2);
+        EXPECT_FALSE(item->property("truncated").toBool());
+    }
+    w.expectNoWarnings();
 }
 
 }  // namespace

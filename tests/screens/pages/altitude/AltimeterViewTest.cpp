@@ -85,7 +85,7 @@ TEST(AltimeterView, ReferenceDialogOverBothScrims)
     EXPECT_EQ(textOf(w, "reference.label"), "Elevation (m)");
     QQuickItem* field = w.find("reference.field");
     ASSERT_TRUE(field);
-    EXPECT_EQ(field->property("inputMethodHints").toInt(), int(Qt::ImhFormattedNumbersOnly));
+    EXPECT_EQ(field->property("inputMethodHints").toInt(), int(Qt::ImhPreferNumbers));
     EXPECT_FALSE(field->property("validator").value<QObject*>());
 
     // Letters reach the toast and the dialog stays open with its text.

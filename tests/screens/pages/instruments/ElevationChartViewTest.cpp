@@ -99,6 +99,19 @@ TEST(ElevationChartPaint, LineInAccentOverATintedArea)
     }
 }
 
+TEST(ElevationChartPaint, AProfileThatRunsBackOverItselfStaysFilledWhereItOverlaps)
+{
+    // The same square twice over: its inside is wound twice, which the even-odd rule would leave
+    // empty.
+    const QSPalette& pal = QSPalette::light();
+    const std::vector<QPointF> loop{{100, 50}, {300, 50}, {300, 150}, {100, 150},
+                                    {100, 50}, {300, 50}, {300, 150}, {100, 150}};
+    const QImage image = render({400, 210}, loop, pal);
+    const QImage once = render({400, 210}, std::vector<QPointF>(loop.begin(), loop.begin() + 4), pal);
+    EXPECT_NE(image.pixelColor(200, 100), pal.raised);
+    EXPECT_EQ(image.pixelColor(200, 100), once.pixelColor(200, 100)) << "one tint, as where it is wound once";
+}
+
 TEST(ElevationChartPaint, LineWidthsDoNotGrowWithTheCanvas)
 {
     // A flat profile at design y 130, at scale 1 and 3: the stroke keeps its 2.5 px and the grid its

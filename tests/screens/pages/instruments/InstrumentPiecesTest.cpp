@@ -93,7 +93,11 @@ TEST(InstrumentPieces, TilesShareTheirRowAndTheCardSpansIt)
                 value = item;
         ASSERT_TRUE(value);
         EXPECT_EQ(prop(value, "lineCount").toInt(), 1);
-        EXPECT_EQ(prop(value, "minimumPixelSize").toInt(), int(prop(value, "font").value<QFont>().pixelSize() * 0.7));
+        // Shrinks to 0.7 of its size and never past it.
+        const int smallest = prop(value, "minimumPixelSize").toInt();
+        const double limit = prop(value, "font").value<QFont>().pixelSize() * 0.7;
+        EXPECT_GE(smallest, limit);
+        EXPECT_LT(smallest - 1, limit);
     }
 
     QQuickItem* card = w.find("card");

@@ -24,6 +24,8 @@ TEST(ReferenceInput, TypedTextToMetres)
         {u"+100", QSUnits::metric, 100},
         {u".5", QSUnits::metric, 0.5},
         {u"7.", QSUnits::metric, 7},
+        {u"1e-400", QSUnits::metric, 0},  // too small for a double: zero, as strtod reads it
+        {u"-1e-400", QSUnits::imperial, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());

@@ -109,6 +109,7 @@ TEST(SunChartPaint, SkyIsTintedUnderTheArcDownToTheBottomEdge)
     EXPECT_EQ(image.pixelColor(200, 10), pal.raised) << "above the arc";
     EXPECT_EQ(image.pixelColor(10, 239), pal.raised) << "beside the arc's foot";
     EXPECT_LE(channelDistance(image.pixelColor(200, 27), pal.accent), 16) << "the arc's top";
+    EXPECT_EQ(SunChartGeometry::make({400, 240}).sky.fillRule(), Qt::WindingFill);
     // The end labels sit in the band under the horizon, in the muted colour.
     int muted = 0;
     for (int x = 40; x < 100; ++x)

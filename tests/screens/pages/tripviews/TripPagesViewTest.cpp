@@ -1,6 +1,7 @@
 // The trip detail and share pages in the real window: the share page's pills and switches change
-// the preview, the save opens our sheet and closing it (Escape or its button) clears the file;
-// the detail page's preview card and export block. No QML warning anywhere.
+// the preview, which lies on its shadow, the save opens our sheet and closing it (Escape or its
+// button) clears the file; the detail page's preview card, export block, route card, tiles and
+// running buttons as laid out. No QML warning anywhere.
 #include "QmlWindow.h"
 #include "StateFixture.h"
 
@@ -10,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -49,6 +52,15 @@ TEST(TripSharePage, PillsAndSwitchesChangeThePreviewAndSaveOpensTheSheet)
     QQuickItem* preview = p.w.find("field.share.preview", true);
     const double fullHeight = preview->height();
     EXPECT_DOUBLE_EQ(fullHeight, 345);
+    // The preview lies on its shadow: black at 0.18 for dusk, reaching below the card (8 down,
+    // 14 of blur); the page's paper beside it.
+    {
+        const QPointF below = preview->mapToScene(QPointF(preview->width() / 2, preview->height() + 5));
+        const QColor shade = p.w.pixel(below);
+        const QColor paper = p.w.pixel(QPointF(2, below.y()));
+        EXPECT_GE(paper.lightness() - shade.lightness(), 10) << shade.name().toStdString() << " on " << paper.name().toStdString();
+        EXPECT_DOUBLE_EQ(preview->property("shadowOpacity").toDouble(), 0.18);
+    }
     p.w.click("field.share.hideStats");
     QTest::qWait(50);
     EXPECT_DOUBLE_EQ(preview->height(), 290);
@@ -61,6 +73,7 @@ TEST(TripSharePage, PillsAndSwitchesChangeThePreviewAndSaveOpensTheSheet)
     p.w.click("field.share.style.dawn");
     QTest::qWait(100);
     EXPECT_TRUE(dawn->property("selected").toBool());
+    EXPECT_DOUBLE_EQ(preview->property("shadowOpacity").toDouble(), 0.06);
     const QPointF corner = preview->mapToScene(QPointF(175, 8));
     const QColor probe = p.w.pixel(corner);
     EXPECT_LE(std::abs(probe.red() - 0xF7) + std::abs(probe.green() - 0xF1) + std::abs(probe.blue() - 0xE8), 6)
@@ -103,4 +116,66 @@ TEST(TripDetailPage, PreviewCardAndExportBlock)
     EXPECT_DOUBLE_EQ(disabled->opacity(), 0.55);
     EXPECT_TRUE(p.w.find("field.detail.exportNote", true));
     p.w.expectNoWarnings();
+}
+
+TEST(TripDetailPage, RouteCardTilesAndRunningButtonsAsLaidOut)
+{
+    StateFixture f;
+    f.document.prefs.language = Lang::zh;
+    f.document.trips = {tripWithPoints("t1", "Ridge walk", 3),
+                        tripOf("rec", "recorded", QSTripStatus::active), tripOf("walk", "imported", QSTripStatus::active)};
+    f.document.activeTripId = QStringLiteral("rec");
+    TripPage p(f);
+    ASSERT_TRUE(p.open(Route::tripDetail("t1"), "field.detail.route"));
+    const auto rect = [&](const char* name) {
+        QQuickItem* item = p.w.find(name, true);
+        return item ? item->mapRectToScene(item->boundingRect()) : QRectF();
+    };
+    // The drawing is 210 high, 16 in from every edge of its card (which starts 12 below the cover).
+    const QRectF cover = rect("field.detail.cover");
+    const QRectF route = rect("field.detail.route");
+    EXPECT_DOUBLE_EQ(route.top(), cover.bottom() + 12 + 16);
+    EXPECT_DOUBLE_EQ(route.height(), 210);
+    EXPECT_DOUBLE_EQ(route.left(), cover.left() + 16);
+    EXPECT_DOUBLE_EQ(route.width(), cover.width() - 32);
+    // Each row's two tiles share a centre line.
+    for (const auto& [left, right] : {std::pair{"field.detail.distance", "field.detail.ascent"},
+                                      std::pair{"field.detail.duration", "field.detail.points"}}) {
+        SCOPED_TRACE(left);
+        EXPECT_DOUBLE_EQ(rect(left).center().y(), rect(right).center().y());
+    }
+
+    // The running trip's two buttons share the row equally, whatever their labels.
+    for (const auto& [trip, first, second] : {std::tuple{"rec", "field.detail.toggle", "field.detail.finish"},
+                                              std::tuple{"walk", "field.detail.addPoint", "field.detail.finishWalk"}}) {
+        SCOPED_TRACE(trip);
+        p.shell.state().setActiveTripId(QString::fromLatin1(trip));
+        ASSERT_TRUE(p.open(Route::tripDetail(trip), first));
+        const QRectF a = rect(first), b = rect(second);
+        const QRectF row = rect("field.detail.cover");
+        EXPECT_NEAR(a.width(), b.width(), 1);  // whole pixels
+        EXPECT_DOUBLE_EQ(a.width() + 8 + b.width(), row.width());
+    }
+    p.w.expectNoWarnings();
+}
+
+TEST(TripDetailPage, AStatTilesLabelWrapsItsValueStaysOnOneLine)
+{
+    QmlWindow w;
+    w.load(R"(Row {
+        spacing: 10
+        FieldStatTile { objectName: "short"; width: 150; pal: QSAppearance.light; label: "Time"; value: "1 h 5 min" }
+        FieldStatTile { objectName: "long"; width: 150; pal: QSAppearance.light; label: "A label much longer than the tile is wide"; value: "12,345,678 km" }
+    })");
+    QQuickItem* shortTile = w.find("short");
+    QQuickItem* longTile = w.find("long");
+    ASSERT_TRUE(shortTile && longTile);
+    QQuickItem* label = findIn(longTile, "label", true);
+    QQuickItem* value = findIn(longTile, "value", true);
+    ASSERT_TRUE(label && value);
+    EXPECT_GE(label->property("lineCount").toInt(), 2);
+    EXPECT_FALSE(label->property("truncated").toBool());
+    EXPECT_EQ(value->property("lineCount").toInt(), 1);
+    EXPECT_GT(longTile->height(), shortTile->height());
+    w.expectNoWarnings();
 }

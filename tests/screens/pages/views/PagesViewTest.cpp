@@ -1,7 +1,7 @@
 // The pushed pages in the real window: each route kind opens its page with its title on paper
-// and without a scroll bar; the settings page's rows, switch, reset confirmation, links and
-// red-theme fix through taps and keys; the static text pages' sections and hairlines in both
-// languages. No QML warning anywhere.
+// and without a scroll bar, and a kind without a page warns; the settings page's rows, switch,
+// reset confirmation, links and red-theme fix through taps and keys; the static text pages'
+// sections and hairlines in both languages. No QML warning anywhere.
 #include "QmlWindow.h"
 #include "StateFixture.h"
 
@@ -101,6 +101,19 @@ TEST(PushedPages, EveryRouteKindOpensItsPageWithItsTitleOnPaper)
     p.w.expectNoWarnings();
 }
 
+TEST(PushedPages, AKindWithoutAPageIsAFault)
+{
+    StateFixture f;
+    auto state = f.make();
+    QmlWindow w;
+    w.load("import QtQuick\nimport Fellmark.Design\nimport Fellmark.App\n"
+           "PushedPage { width: 393; height: 852; pal: QSAppearance.light; tabIndex: 0; pageKey: \"k\";"
+           " kind: \"unheardOf\"; tripId: \"\" }");
+    ASSERT_EQ(QmlWindow::warnings().size(), 1);
+    EXPECT_TRUE(QmlWindow::warnings().first().contains("unheardOf")) << QmlWindow::warnings().first().toStdString();
+    QmlWindow::warnings().clear();
+}
+
 TEST(PushedPages, GoingBackDropsOnlyTheTopPageOfItsOwnTab)
 {
     StateFixture f;
@@ -140,7 +153,11 @@ TEST(SettingsPage, RowsWriteThePreferencesAndTheThemeRowSaysSo)
         EXPECT_EQ(control->width(), 184) << row;
         QQuickItem* label = Page::child(item, "label");
         EXPECT_EQ(label->property("maximumLineCount").toInt(), 1);
-        EXPECT_EQ(label->property("minimumPixelSize").toInt(), int(label->property("font").value<QFont>().pixelSize() * 0.8));
+        // Shrinks to 0.8 of its size and never past it.
+        const int smallest = label->property("minimumPixelSize").toInt();
+        const double limit = label->property("font").value<QFont>().pixelSize() * 0.8;
+        EXPECT_GE(smallest, limit);
+        EXPECT_LT(smallest - 1, limit);
     }
     // Night, twice: each tap writes and shows the toast.
     for (int i = 0; i < 2; ++i) {
@@ -227,15 +244,15 @@ TEST(SettingsPage, ResetConfirmationKeysCancelAndConfirm)
         EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.settings.resetConfirm.action", true) == nullptr; }, 1000));
         EXPECT_EQ(p.state().currentPath().size(), 2);
     }
-    // The edge swipe rests while the confirmation shows.
+    // The edge swipe rests while the confirmation shows, and the swipe's touches on the scrim
+    // leave it open: only its two buttons close it.
     p.w.click("field.settings.reset");
     ASSERT_NE(p.w.waitFor("field.settings.resetConfirm.action"), nullptr);
     p.w.swipeFromLeftEdge();
+    p.w.clickAt({196, 60});
     QTest::qWait(300);
     EXPECT_EQ(p.state().currentPath().size(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.settings.resetConfirm.action", true) == nullptr; }, 1000));
-
-    p.w.click("field.settings.reset");
+    EXPECT_NE(p.w.find("field.settings.resetConfirm.action", true), nullptr);
     p.w.click("field.settings.resetConfirm.cancel");
     endTurn();
     p.state().flushSaves();
