@@ -18,6 +18,7 @@ Column {
 
     QSButtonStyle {
         id: actionButton
+        objectName: "action"
         width: root.width
         pal: root.pal
         kind: QSButtonKind.Primary
@@ -30,6 +31,7 @@ Column {
     }
     QSTextLink {
         id: cancelLink
+        objectName: "cancel"
         width: root.width
         pal: root.pal
         text: root.cancelText

@@ -61,10 +61,11 @@ protected:
     template <typename Record> const Record* recordAt(const QList<Record>& list, const QModelIndex& index) const;
     /// A copy of the record shown in `row`; an empty record outside the rows.
     template <typename Record> Record copyAt(const QList<Record>& list, int row) const;
+    /// The record of the state's list shown in `row`, or nullptr outside the rows.
+    template <typename Record> const Record* recordAt(const QList<Record>& list, int row) const;
 
 private:
     template <typename Record> static QList<QString> idsOf(const QList<Record>& records);
-    template <typename Record> const Record* recordAt(const QList<Record>& list, int row) const;
     /// One record changed in place.
     void rowEdited(int row);
     /// The rows whose record has one of these ids change in `role`.

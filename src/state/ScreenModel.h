@@ -85,6 +85,13 @@ protected:
             m_connections << connect(m_state.data(), signal, this, std::forward<Slot>(slot));
         }
     }
+    /// The same from a part of the attached state (its list models): the screen follows the part's
+    /// own notifications, which come only once the part has taken the change in.
+    template <typename Sender, typename Signal, typename Slot>
+    void connectState(const Sender* part, Signal signal, Slot&& slot)
+    {
+        m_connections << connect(part, signal, this, std::forward<Slot>(slot));
+    }
 
 private:
     void dropConnections();

@@ -23,6 +23,11 @@ QSTrip TripListModel::at(int row) const
     return copyAt(state()->trips(), row);
 }
 
+const QSTrip* TripListModel::tripAt(int row) const
+{
+    return recordAt(state()->trips(), row);
+}
+
 QVariant TripListModel::data(const QModelIndex& index, int role) const
 {
     const QSTrip* found = recordAt(state()->trips(), index);

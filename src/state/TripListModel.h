@@ -49,6 +49,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     /// The trip in that row; an empty trip outside the rows.
     Q_INVOKABLE QSTrip at(int row) const;
+    /// The trip shown in that row (not copied), or nullptr outside the rows.
+    const QSTrip* tripAt(int row) const;
 
 private:
     QString m_activeTripId;

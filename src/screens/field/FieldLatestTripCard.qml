@@ -41,6 +41,7 @@ T.AbstractButton {
     contentItem: FieldCard { // qmllint disable deferred-property-id
         id: card
         pal: root.pal
+        passesPresses: true
         Column {
             width: card.width
             spacing: 0

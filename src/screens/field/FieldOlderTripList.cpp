@@ -21,6 +21,8 @@ FieldOlderTripList::FieldOlderTripList(FieldTripStatsCache& cache, QObject* pare
 
 void FieldOlderTripList::setState(AppState* state)
 {
+    if (m_state == state && (state || !sourceModel()))
+        return;
     m_state = state;
     setSourceModel(state ? state->tripList() : nullptr);
     sort(0);
@@ -42,9 +44,10 @@ void FieldOlderTripList::detailsChanged()
 
 const QSTrip* FieldOlderTripList::tripAt(int sourceRow) const
 {
-    if (!m_state || sourceRow < 0 || sourceRow >= m_state->trips().size())
-        return nullptr;
-    return &m_state->trips().at(sourceRow);
+    // The trip the source row shows: while the source tells of a change the state's list may
+    // already be the new one, with other trips at these positions.
+    const auto* trips = qobject_cast<const TripListModel*>(sourceModel());
+    return trips ? trips->tripAt(sourceRow) : nullptr;
 }
 
 QHash<int, QByteArray> FieldOlderTripList::roleNames() const

@@ -59,8 +59,10 @@ Column {
         id: sampleControls
         FieldTrailControlRow {
             pal: root.pal
+            compactName: "field.trail.addNext"
             compactText: root.addNextLabel
             compactSymbol: "plus"
+            mainName: "field.trail.finishWalk"
             mainText: root.finishWalkLabel
             mainSymbol: "checkmark"
             onCompactClicked: root.addNext()

@@ -171,6 +171,7 @@ Item {
             }
         }
         FieldGroupLabel {
+            objectName: "field.trail.olderLabel"
             visible: trail.olderTripCount > 0
             width: parent.width
             pal: root.pal

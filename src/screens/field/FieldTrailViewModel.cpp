@@ -3,6 +3,7 @@
 #include "model/Formatters.h"
 #include "state/AppState.h"
 #include "state/TestSwitches.h"
+#include "state/TripListModel.h"
 
 #include <QTimeZone>
 
@@ -11,7 +12,7 @@ FieldTrailViewModel::FieldTrailViewModel(QObject* parent) : ScreenModel(parent)
     // The language moves dates, "—" and the default trip names.
     connect(this, &ScreenModel::textsChanged, this, [this] { refresh(); m_older.detailsChanged(); });
     connect(this, &ScreenModel::appStateChanged, this, [this] {
-        m_older.setState(appState());
+        m_older.setState(appState());  // detached: no rows (attached: done in stateAttached)
         refresh();
         refreshRecording();
         if (m_shownOnScreen)
@@ -24,9 +25,17 @@ FieldTrailViewModel::FieldTrailViewModel(QObject* parent) : ScreenModel(parent)
 
 void FieldTrailViewModel::stateAttached(AppState& state)
 {
-    // What the screen shows depends on these inputs, and on nothing else of the state.
-    connectState(&AppState::tripsChanged, [this] { refresh(); });
-    connectState(&AppState::tripChanged, [this](int) { refresh(); });
+    // What the screen shows depends on these inputs, and on nothing else of the state. The trips
+    // are followed through the trips list model's own notifications, made after the older list's
+    // (it connects first), so each refresh finds the rows, the older list and the state's list in
+    // line: a refresh on the state's own signal could run before the list model took the change.
+    m_older.setState(&state);
+    const TripListModel* trips = state.tripList();
+    connectState(trips, &QAbstractItemModel::rowsInserted, [this] { refresh(); });
+    connectState(trips, &QAbstractItemModel::rowsRemoved, [this] { refresh(); });
+    connectState(trips, &QAbstractItemModel::rowsMoved, [this] { refresh(); });
+    connectState(trips, &QAbstractItemModel::modelReset, [this] { refresh(); });
+    connectState(trips, &QAbstractItemModel::dataChanged, [this] { refresh(); });
     connectState(&AppState::activeTripChanged, [this] { refresh(); });
     // The recording card reads these.
     connectState(&AppState::activeTripChanged, [this] { refreshRecording(); });

@@ -154,6 +154,7 @@ PushedPageFrame {
                         color: page.pal.line
                     }
                     SettingsLinkRow {
+                        objectName: "field.settings.link." + linkItem.index
                         width: parent.width
                         pal: page.pal
                         symbol: settings.links[linkItem.index].icon

@@ -71,6 +71,7 @@ Item {
     }
     FileDialog {
         id: saveDialog
+        objectName: "field.share.sheet.saveDialog"
         fileMode: FileDialog.SaveFile
         // No preset file: presetting one that does not exist yet warns in Qt 6.4.
         onAccepted: model.saveCopy(String(saveDialog.selectedFile))

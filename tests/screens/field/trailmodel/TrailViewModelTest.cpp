@@ -3,13 +3,16 @@
 #include "StateFixture.h"
 
 #include "screens/field/FieldTrailViewModel.h"
+#include "services/GPXImport.h"
 #include "state/MainTab.h"
 #include "state/TripListModel.h"
 #include "state/Route.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -193,3 +196,118 @@ TEST(FieldTrailViewModel, OpenTripSelectsItAndPushesOneDetailPageOnTheCurrentTab
 }
 
 }  // namespace
+
+// What the trail screen shows, as a view reads it: the properties when contentChanged fires (the
+// view re-reads them then) and the older rows as they stand.
+struct TrailShown {
+    bool hasTrips = false;
+    QString tripCount, totalDistance, latestId, latestTitle, latestCaption, latestDistance;
+    int olderCount = 0;
+    bool operator==(const TrailShown&) const = default;
+};
+
+TrailShown shownBy(const FieldTrailViewModel& m)
+{
+    return {m.hasTrips(),      m.tripCountText(),  m.totalDistanceText(), m.latestTripId(),
+            m.latestTitle(),   m.latestCaption(),  m.latestDistance(),    m.olderTripCount()};
+}
+
+std::ostream& operator<<(std::ostream& os, const TrailShown& s)
+{
+    return os << "{trips " << s.hasTrips << ", count " << s.tripCount.toStdString() << ", latest "
+              << s.latestId.toStdString() << " \"" << s.latestTitle.toStdString() << "\" "
+              << s.latestDistance.toStdString() << ", older " << s.olderCount << "}";
+}
+
+/// Each older row as "id|name|detail"; a row without its trip shows as "|" parts left empty.
+QStringList olderRows(FieldTrailViewModel& model)
+{
+    QStringList rows;
+    FieldOlderTripList* list = model.olderTrips();
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QModelIndex i = list->index(row, 0);
+        rows << list->data(i, TripListModel::TripIdRole).toString() + '|'
+                    + list->data(i, TripListModel::DisplayNameRole).toString() + '|'
+                    + list->data(i, FieldOlderTripList::DetailRole).toString();
+    }
+    return rows;
+}
+
+QList<QSTrip> dailyTrips(int n)
+{
+    QList<QSTrip> trips;
+    for (int i = 1; i <= n; ++i) {
+        QSTrip t = timedTrip("", "imported", nullptr, {climb(1000, 1000 + 10 * i)});
+        t.id = QStringLiteral("t%1").arg(i);
+        t.name = QStringLiteral("Walk %1").arg(i);
+        t.endedAt = QStringLiteral("2026-06-%1T10:00:00Z").arg(i, 2, 10, QLatin1Char('0'));
+        trips << t;
+    }
+    return trips;
+}
+
+// The screen model attaches before anything else reads the trips list model, as on the screen:
+// every change of the trips is shown complete when the model notifies, with no later change
+// needed, just as a model attached afresh shows it.
+TEST(FieldTrailViewModel, EveryChangeOfTheTripsShowsCompleteWhenTheModelNotifies)
+{
+    struct Case {
+        const char* what;
+        int storedTrips;
+        std::function<void(AppState&, StateFixture&)> prepare;  // before the model is watched
+        std::function<void(AppState&)> change;
+        int olderAfter;
+        const char* latestAfter;
+    };
+    const Case cases[] = {
+        {"import three into an empty journal", 0, nullptr,
+         [](AppState& s) { GPXImportBundle b; b.trips = dailyTrips(3); s.applyImport(b); }, 2, "Walk 3"},
+        {"delete one of eight", 8, nullptr, [](AppState& s) { s.deleteTrip(*s.trip("t4")); }, 6, "Walk 8"},
+        {"delete the latest", 8, nullptr, [](AppState& s) { s.deleteTrip(*s.trip("t8")); }, 6, "Walk 7"},
+        {"rename an older trip", 3, nullptr, [](AppState& s) { s.renameTrip(*s.trip("t1"), "Ridge"); }, 2, "Walk 3"},
+        {"rename the latest", 3, nullptr, [](AppState& s) { s.renameTrip(*s.trip("t3"), "Ridge"); }, 2, "Ridge"},
+        {"finish the recorded trip", 2,
+         [](AppState& s, StateFixture& f) {
+             s.startRecording();
+             endTurn();
+             f.location->send(LocationAvailability::active, fixNorth(40, 20));
+             endTurn();
+             s.renameTrip(*s.activeTrip(), "Today");
+         },
+         [](AppState& s) { s.finishTrip(); },
+         2, "Today"},
+        {"reset", 5, nullptr, [](AppState& s) { s.resetPreview(); }, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StateFixture f;
+        f.document.trips = dailyTrips(c.storedTrips);
+        auto state = f.makeLive(fixNorth(0, 0));
+        FieldTrailViewModel model;
+        model.setAppState(state.get());
+        if (c.prepare) {
+            c.prepare(*state, f);
+            endTurn();
+        }
+        QAbstractItemModelTester tester(model.olderTrips(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        std::optional<TrailShown> notified;
+        QObject::connect(&model, &FieldTrailViewModel::contentChanged, [&] { notified = shownBy(model); });
+
+        c.change(*state);
+        // Read before the event loop runs again: nothing queued may complete the picture.
+        ASSERT_TRUE(notified.has_value());
+        const TrailShown atNotify = *notified;
+        const QStringList rows = olderRows(model);
+        endTurn();
+
+        FieldTrailViewModel fresh;
+        fresh.setAppState(state.get());
+        EXPECT_EQ(atNotify, shownBy(fresh));
+        EXPECT_EQ(rows, olderRows(fresh));
+        EXPECT_EQ(atNotify.olderCount, c.olderAfter);
+        EXPECT_EQ(rows.size(), c.olderAfter);
+        EXPECT_EQ(atNotify.latestTitle, QString::fromUtf8(c.latestAfter));
+        for (const QString& row : rows)
+            EXPECT_FALSE(row.startsWith('|') || row.endsWith('|')) << row.toStdString();
+    }
+}

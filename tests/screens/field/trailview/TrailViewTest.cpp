@@ -9,7 +9,11 @@
 #include "state/MainTab.h"
 #include "state/Route.h"
 
+#include "services/GPXImport.h"
+
 #include <QQuickItem>
+#include <algorithm>
+#include <functional>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -157,6 +161,98 @@ TEST(TrailView, TheLatestCardsCaptionAndFigureLabelsWrap)
         EXPECT_FALSE(item->property("truncated").toBool());
     }
     w.expectNoWarnings();
+}
+
+QList<QSTrip> dailyTrips(int n)
+{
+    QList<QSTrip> trips;
+    for (int i = 1; i <= n; ++i) {
+        QSTrip t = tripWithPoints("", "", 3);
+        t.id = QStringLiteral("t%1").arg(i);
+        t.name = QStringLiteral("Walk %1").arg(i);
+        t.endedAt = QStringLiteral("2026-06-%1T10:00:00Z").arg(i, 2, 10, QLatin1Char('0'));
+        trips << t;
+    }
+    return trips;
+}
+
+/// The titles of the older rows that show, top to bottom; a row without a title or a detail
+/// shows as "<empty>".
+QStringList shownOlderRows(AppWindow& w)
+{
+    QList<QQuickItem*> rows;
+    QQuickItem* older = w.find("field.trail.older");
+    if (!older)
+        return {};
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        if (item->objectName().startsWith("field.trip.row."))
+            rows << item;
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(older);
+    std::sort(rows.begin(), rows.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    QStringList titles;
+    for (QQuickItem* row : rows) {
+        const QString title = row->property("title").toString();
+        titles << (title.isEmpty() || row->property("detail").toString().isEmpty() ? QStringLiteral("<empty>") : title);
+    }
+    return titles;
+}
+
+// Each change of the trips shows complete in the window at the next frame: the earlier-trips label
+// and its count, every row with its title, the card as tall as its rows, the latest card.
+TEST(TrailView, EveryChangeOfTheTripsShowsCompleteAtTheNextFrame)
+{
+    struct Case {
+        const char* what;
+        int storedTrips;
+        std::function<void(AppState&)> change;
+        QStringList older;  // the titles of the older rows, newest first
+        const char* latest;
+    };
+    const Case cases[] = {
+        {"import three into an empty journal", 0,
+         [](AppState& s) { GPXImportBundle b; b.trips = dailyTrips(3); s.applyImport(b); },
+         {"Walk 2", "Walk 1"}, "Walk 3"},
+        {"delete one of eight", 8, [](AppState& s) { s.deleteTrip(*s.trip("t4")); },
+         {"Walk 7", "Walk 6", "Walk 5", "Walk 3", "Walk 2", "Walk 1"}, "Walk 8"},
+        {"rename an older trip", 3, [](AppState& s) { s.renameTrip(*s.trip("t1"), "Ridge"); }, {"Walk 2", "Ridge"}, "Walk 3"},
+        {"finish the recorded trip", 2,
+         [](AppState& s) {
+             s.startRecording();
+             s.renameTrip(*s.activeTrip(), "Today");
+             s.finishTrip();
+         },
+         {"Walk 2", "Walk 1"}, "Today"},
+        {"reset", 5, [](AppState& s) { s.resetPreview(); }, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StateFixture f(Env{{"QS_TAB", "trail"}});
+        f.document.trips = dailyTrips(c.storedTrips);
+        AppWindow w(f);
+        w.state().startLocation();
+        f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
+        c.change(w.state());
+        w.ui.grab();
+        EXPECT_EQ(shownOlderRows(w), c.older);
+        QQuickItem* label = w.find("field.trail.olderLabel");
+        EXPECT_EQ(label != nullptr, !c.older.isEmpty());
+        if (label)
+            EXPECT_EQ(label->property("count").toInt(), c.older.size());
+        if (QQuickItem* older = w.find("field.trail.older"); older && !c.older.isEmpty()) {
+            QQuickItem* row = w.find("field.trip.row." + w.state().trips().constFirst().id);
+            if (row)
+                EXPECT_DOUBLE_EQ(older->height(), row->height() * c.older.size());
+        }
+        QQuickItem* latest = w.find("field.trip.latest");
+        EXPECT_EQ(latest ? latest->property("title").toString() : QString(), QString::fromUtf8(c.latest ? c.latest : ""));
+        w.ui.expectNoWarnings();
+    }
 }
 
 }  // namespace
