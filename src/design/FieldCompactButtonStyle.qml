@@ -46,4 +46,9 @@ T.AbstractButton {
                             : root.pal.line
         strokeWidth: 0.75
     }
+    QSFocusRing {
+        pal: root.pal
+        control: root
+        cornerRadius: 11
+    }
 }
