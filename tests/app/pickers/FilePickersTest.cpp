@@ -80,14 +80,8 @@ struct Window : AppWindow {
     {
         QObject* p = nullptr;
         QTest::qWaitFor([&] { return (p = picker()) != nullptr; }, 3000);
-        if (!p) {
-            QStringList names;
-            for (QObject* o : ui.window()->findChildren<QObject*>())
-                if (QString(o->metaObject()->className()).contains("Dialog"))
-                    names << QString("%1 %2 %3").arg(o->metaObject()->className(), o->objectName(), o->property("visible").toString());
-            ui.writeScreenshot(shotPath("debug"));
-            ADD_FAILURE() << "no picker opened:\n" << names.join('\n').toStdString() << QmlWindow::warnings().join('\n').toStdString();
-        }
+        if (!p)
+            ADD_FAILURE() << "no picker opened:\n" << QmlWindow::warnings().join('\n').toStdString();
         return p;
     }
     QQuickItem* pickerItem() const { return qvariant_cast<QQuickItem*>(picker()->property("contentItem"))->parentItem(); }
@@ -359,7 +353,10 @@ void openShareSheet(Window& w)
 {
     w.state().setCurrentPath({Route::tripShare("t1")});
     ASSERT_NE(w.ui.waitFor("field.share.save", 3000), nullptr);
-    QTest::qWait(400);  // the push's transition
+    // The push's transition ends before anything is tapped.
+    const QString stack = "stack." + MainTabs::id(w.state().selectedTab());
+    ASSERT_TRUE(QTest::qWaitFor([&] { QQuickItem* s = w.ui.find(stack); return s && !s->property("busy").toBool(); }, 3000));
+    QTest::qWait(100);
     w.tap(w.ui.find("field.share.save", true));
     ASSERT_NE(w.ui.waitFor("field.share.sheet.saveCopy", 2000), nullptr);
     QTest::qWait(250);
