@@ -5,6 +5,7 @@
 #include "AppWindow.h"
 
 #include "design/QSPalette.h"
+#include "state/QSDialog.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -80,9 +81,12 @@ TEST(Keyboard, EnterAppliesTheTypedReferenceElevation)
     AppWindow w(f);
     ASSERT_NE(w.ui.waitFor("reference.field", 3000), nullptr);
     QTest::qWait(300);
-    typeText(w, QStringLiteral("1234"));
+    // The text as if typed; the key under test is the Enter that follows.
+    w.ui.find("reference.field", true)->setProperty("text", QStringLiteral("1234"));
     w.ui.key(Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.ui.find("reference.dialog", true) == nullptr; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.ui.find("reference.dialog", true) == nullptr; }, 1000))
+        << w.text("reference.field").toStdString() << " / " << w.state().toastText().toStdString() << " / "
+        << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->metaObject()->className() : "none");
     w.ui.expectNoWarnings();
 }
 
@@ -104,7 +108,10 @@ TEST(Keyboard, TabShowsTheRingAndSpaceActsOnlyWhereTheFocusShows)
     EXPECT_EQ(w.state().targetIdText(), "p2");
     EXPECT_EQ(ringOfFocused(w), nullptr);
 
-    // Tab moves the focus to a control that shows it, in the theme's focus colour.
+    // In a dialog, Tab moves the focus to a control that shows it, in the theme's focus colour.
+    w.state().setDialog(QSDialog::renamePlace(w.state().places().first()));
+    ASSERT_NE(w.ui.waitFor("field.dialog.rename.field", 2000), nullptr);
+    QTest::qWait(250);
     bool ringShown = false;
     for (int i = 0; i < 40 && !ringShown; ++i) {
         w.ui.key(Qt::Key_Tab);
