@@ -1,5 +1,7 @@
 #include "app/AppShell.h"
 
+#include "app/KeyboardFocusGuard.h"
+#include "design/QSFilePicker.h"
 #include "design/QSType.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,8 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
     Q_UNUSED(styled);
     // The singletons AppState and ContentModel hand out the state and model made last: these.
     m_engine.addImportPath(QStringLiteral("qrc:/"));
+    // Our file picker in place of Qt's built-in one, before any QML document is read.
+    QSFilePicker::installPanel(m_engine);
     // The window's types are compiled first, on the engine's loading thread: that needs no state,
     // so a stored document being read on another thread (setup.storeRead) is decoded meanwhile.
     // Objects are made in load().
@@ -48,6 +52,9 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
     m_state = std::make_unique<AppState>(std::move(setup));
     // The desktop has no page of the app in its settings: the location-help action retries.
     m_model = std::make_unique<ContentViewModel>(*m_state, UserDefaults(defaultsDirectory), [] { return false; });
+    const auto followLanguage = [this] { m_qtTranslations.setLanguage(m_state->prefs().language); };
+    followLanguage();
+    QObject::connect(m_state.get(), &AppState::prefsChanged, m_state.get(), followLanguage);
 }
 
 AppShell::~AppShell()
@@ -66,5 +73,7 @@ QQuickWindow* AppShell::load()
     m_compiled.reset();
     const auto roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (m_window)
+        new KeyboardFocusGuard(m_window);
     return m_window;
 }

@@ -3,11 +3,13 @@
 // window's types compiled, the one AppState (created before any QML object is made), the root
 // view's model, both singletons (AppState of Fellmark.State and ContentModel of Fellmark.App: the
 // ones made last), and the window itself. main() makes one; the tests make one on the
-// offscreen platform with their own storage folder and providers.
+// offscreen platform with their own storage folder and providers. Qt's own texts (dialog buttons,
+// the file pickers) follow the interface language.
 // Thread rule: main thread; one AppShell per process at a time (a new engine gets the newest state).
 
 #include "app/ContentViewModel.h"
 #include "app/QtAnnouncer.h"
+#include "app/QtTranslations.h"
 #include "state/AppState.h"
 
 #include <QQmlApplicationEngine>
@@ -34,6 +36,7 @@ public:
     static QUrl windowUrl();
 
 private:
+    QtTranslations m_qtTranslations;
     std::shared_ptr<QtAnnouncer> m_announcer;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<ContentViewModel> m_model;

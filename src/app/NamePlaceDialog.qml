@@ -12,6 +12,12 @@ Item {
     objectName: "field.dialog.savePlace"
     readonly property var texts: ContentModel.savePlaceTexts
 
+    // Return or Enter saves, from the field or with the card focused (as it is when it opens,
+    // the field itself unfocused).
+    Keys.onReturnPressed: ContentModel.savePlace()
+    Keys.onEnterPressed: ContentModel.savePlace()
+    Component.onCompleted: forceActiveFocus()
+
     FieldDialogCard {
         width: parent.width
         anchors.verticalCenter: parent.verticalCenter

@@ -12,6 +12,12 @@ QSDialogCard {
     signal commit(string text)
     signal cancel()
 
+    // Return or Enter commits, from the field or with the card focused (as it is when it opens:
+    // the key then reaches this dialog, not a control behind it).
+    Keys.onReturnPressed: root.commit(field.text)
+    Keys.onEnterPressed: root.commit(field.text)
+    Component.onCompleted: forceActiveFocus()
+
     QSDialogHeader {
         pal: root.pal
         title: root.dialog.title

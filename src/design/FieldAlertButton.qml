@@ -32,4 +32,8 @@ T.AbstractButton {
             verticalAlignment: Text.AlignVCenter
         }
     }
+    QSFocusRing {
+        pal: root.pal
+        control: root
+    }
 }

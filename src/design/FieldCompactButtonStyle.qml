@@ -45,4 +45,9 @@ T.AbstractButton {
         strokeWidth: 0.75
         opacity: root.pressOpacity
     }
+    QSFocusRing {
+        pal: root.pal
+        control: root
+        cornerRadius: 11
+    }
 }

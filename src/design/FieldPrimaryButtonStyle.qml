@@ -47,4 +47,9 @@ T.AbstractButton {
             anchors.fill: parent
         }
     }
+    QSFocusRing {
+        pal: root.pal
+        control: root
+        round: true
+    }
 }

@@ -25,4 +25,8 @@ T.AbstractButton {
         color: root.pal.accent
         underline: true
     }
+    QSFocusRing {
+        pal: root.pal
+        control: root
+    }
 }

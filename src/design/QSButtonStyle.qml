@@ -59,4 +59,9 @@ T.AbstractButton {
             pressed: root.down
         }
     }
+    QSFocusRing {
+        pal: root.pal
+        control: root
+        round: true
+    }
 }

@@ -34,5 +34,9 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
+        QSFocusRing {
+            pal: root.pal
+            control: button
+        }
     }
 }

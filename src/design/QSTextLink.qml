@@ -30,4 +30,8 @@ T.AbstractButton {
         horizontalAlignment: root.wide ? Text.AlignHCenter : Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
     }
+    QSFocusRing {
+        pal: root.pal
+        control: root
+    }
 }

@@ -21,10 +21,18 @@ Item {
         objectName: "field.trail.picker"
         title: root.viewModel.importTitle
         fileMode: FileDialog.OpenFile
+        // The folder of the last import while the app runs, else the downloads.
+        currentFolder: QSFilePicker.importFolder
         nameFilters: ["GPX (*.gpx)", "XML (*.xml)"]
-        onAccepted: root.viewModel.handleImportResult(selectedFile)
+        onAccepted: {
+            QSFilePicker.importFolder = currentFolder
+            root.viewModel.handleImportResult(selectedFile)
+        }
         // Closing without a choice ends like a failure: back to the screen, no toast.
-        onRejected: root.viewModel.handlePickerFailure()
+        onRejected: {
+            QSFilePicker.importFolder = currentFolder
+            root.viewModel.handlePickerFailure()
+        }
     }
     Connections {
         target: root.viewModel

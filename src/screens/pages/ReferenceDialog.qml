@@ -15,6 +15,8 @@ FocusScope {
     objectName: "reference.dialog"
     Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Escape }
     Keys.onEscapePressed: root.close()
+    Keys.onReturnPressed: root.model.applyReference(field.text)
+    Keys.onEnterPressed: root.model.applyReference(field.text)
 
     QSScrim {
         objectName: "reference.scrim"

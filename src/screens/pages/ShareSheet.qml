@@ -44,7 +44,14 @@ Item {
                 width: parent.width - 28
                 pal: sheet.pal
                 text: model.texts.saveCopy
-                onClicked: saveDialog.open()
+                onClicked: {
+                    // The share file's name in the pictures folder; a file that does not exist yet
+                    // is fine for our picker, which only shows the name.
+                    const folder = QSFilePicker.saveFolder()
+                    saveDialog.currentFolder = folder
+                    saveDialog.selectedFile = QSFilePicker.fileIn(folder, model.fileName)
+                    saveDialog.open()
+                }
             }
             FieldCompactButtonStyle {
                 objectName: "field.share.sheet.open"
@@ -72,8 +79,10 @@ Item {
     FileDialog {
         id: saveDialog
         objectName: "field.share.sheet.saveDialog"
+        title: model.texts.saveCopy
         fileMode: FileDialog.SaveFile
-        // No preset file: presetting one that does not exist yet warns in Qt 6.4.
+        acceptLabel: QSFilePicker.saveLabel
+        nameFilters: model.saveNameFilters
         onAccepted: model.saveCopy(String(saveDialog.selectedFile))
     }
     FieldAlert {

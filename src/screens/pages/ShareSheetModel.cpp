@@ -19,6 +19,14 @@ QString ShareSheetModel::fileName() const
     return QFileInfo(m_path).fileName();
 }
 
+QStringList ShareSheetModel::saveNameFilters() const
+{
+    const QString suffix = QFileInfo(m_path).suffix();
+    if (suffix.isEmpty())
+        return {};
+    return {QStringLiteral("%1 (*.%2)").arg(suffix.toUpper(), suffix)};
+}
+
 ShareSheetTexts ShareSheetModel::texts() const
 {
     return ShareSheetTexts{

@@ -7,6 +7,7 @@
 
 #include "state/ScreenModel.h"
 
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 /// The share sheet's button and confirmation texts in the interface language (ShareSheetModel.texts).
@@ -32,6 +33,8 @@ class ShareSheetModel : public ScreenModel {
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
     /// The file's name, for the save dialog's suggestion.
     Q_PROPERTY(QString fileName READ fileName NOTIFY pathChanged)
+    /// The save dialog's one filter, for files of the shared file's kind: "PNG (*.png)".
+    Q_PROPERTY(QStringList saveNameFilters READ saveNameFilters NOTIFY pathChanged)
     Q_PROPERTY(ShareSheetTexts texts READ texts NOTIFY textsChanged)
     /// The destination waiting for the user's yes to replace it; empty when none.
     Q_PROPERTY(QString pendingReplace READ pendingReplace NOTIFY pendingReplaceChanged)
@@ -42,6 +45,7 @@ public:
     QString path() const { return m_path; }
     void setPath(const QString& path);
     QString fileName() const;
+    QStringList saveNameFilters() const;
     ShareSheetTexts texts() const;
     QString pendingReplace() const { return m_pendingReplace; }
 

@@ -6,6 +6,7 @@
 #include "design/QSAppearance.h"
 
 #include <QQuickItem>
+#include <functional>
 #include <QSGRendererInterface>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -117,6 +118,23 @@ TEST_F(RootView, EveryWayBackWritesOnlyItsTabsPath)
     w.click("field.trail.import.menu");
     EXPECT_EQ(state.gpxImportRequest(), requests + 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.trail.import.menu") == nullptr; }, 1000));
+    // The picker is modal: its Cancel closes it before the window is used again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("fileDialogListView") != nullptr; }, 2000));
+    QTest::qWait(250);
+    const std::function<QQuickItem*(QQuickItem*)> cancel = [&](QQuickItem* item) -> QQuickItem* {
+        if (!item->isVisible())
+            return nullptr;
+        if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == "Cancel")
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = cancel(child))
+                return found;
+        return nullptr;
+    };
+    QQuickItem* cancelButton = cancel(w.ui.window()->contentItem());
+    ASSERT_NE(cancelButton, nullptr);
+    w.ui.clickAt(cancelButton->mapToScene(QPointF(cancelButton->width() / 2, cancelButton->height() / 2)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("fileDialogListView") == nullptr; }, 2000));
 
     const std::function<void()> ways[] = {
         [&] { w.click("backButton"); },

@@ -123,6 +123,7 @@ TEST(ShareSheetModel, ReplacingAsksFirstAndFailuresToast)
     sheet.setAppState(state.get());
     sheet.setPath(source);
     EXPECT_EQ(sheet.fileName(), "a.gpx");
+    EXPECT_EQ(sheet.saveNameFilters(), QStringList{"GPX (*.gpx)"});
     sheet.saveCopy(target);
     EXPECT_EQ(sheet.pendingReplace(), target);
     sheet.cancelReplace();

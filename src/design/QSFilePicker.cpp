@@ -1,0 +1,112 @@
+#include "design/QSFilePicker.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+// Qt's built-in dialog is one QML document; every other part of it stays Qt's.
+class PanelInterceptor : public QQmlAbstractUrlInterceptor {
+public:
+    QUrl intercept(const QUrl& url, DataType type) override
+    {
+        static const QUrl builtIn(QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml"));
+        static const QUrl ours(QStringLiteral("qrc:/Fellmark/Design/QSFilePickerPanel.qml"));
+        return type == QmlFile && url == builtIn ? ours : url;
+    }
+};
+
+PanelInterceptor& panelInterceptor()
+{
+    // Engines keep a plain pointer: the interceptor outlives them all.
+    static PanelInterceptor interceptor;
+    return interceptor;
+}
+
+}  // namespace
+
+QSFilePicker::QSFilePicker(QObject* parent) : QObject(parent)
+{
+    // Installing or removing a translator sends the application a LanguageChange.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+QSFilePicker* QSFilePicker::create(QQmlEngine* engine, QJSEngine*)
+{
+    if (engine)
+        installPanel(*engine);
+    return new QSFilePicker;
+}
+
+void QSFilePicker::installPanel(QQmlEngine& engine)
+{
+    if (!engine.urlInterceptors().contains(&panelInterceptor()))
+        engine.addUrlInterceptor(&panelInterceptor());
+}
+
+bool QSFilePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance())
+        emit textsChanged();
+    return QObject::eventFilter(watched, event);
+}
+
+QString QSFilePicker::withoutMnemonic(const QString& label)
+{
+    // "(&N)" as the Chinese catalogue writes it, or a lone "&" before the letter; "&&" is an ampersand.
+    static const QRegularExpression bracketed(QStringLiteral("\\(&[^&]\\)"));
+    QString text = label;
+    text.remove(bracketed);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QString QSFilePicker::fileNameLabel() const
+{
+    return withoutMnemonic(QCoreApplication::translate("QFileDialog", "File &name:"));
+}
+
+QString QSFilePicker::filterLabel() const { return QCoreApplication::translate("QFileDialog", "Files of type:"); }
+
+QString QSFilePicker::saveLabel() const { return QCoreApplication::translate("QPlatformTheme", "Save"); }
+
+QString QSFilePicker::folderOrHome(int location)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::StandardLocation(location));
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+QUrl QSFilePicker::importFolder() const
+{
+    return m_importFolder.isEmpty() ? QUrl::fromLocalFile(folderOrHome(QStandardPaths::DownloadLocation))
+                                    : m_importFolder;
+}
+
+void QSFilePicker::setImportFolder(const QUrl& folder)
+{
+    if (folder.isEmpty() || folder == m_importFolder)
+        return;
+    m_importFolder = folder;
+    emit importFolderChanged();
+}
+
+QUrl QSFilePicker::saveFolder() const { return QUrl::fromLocalFile(folderOrHome(QStandardPaths::PicturesLocation)); }
+
+QUrl QSFilePicker::fileIn(const QUrl& folder, const QString& name) const
+{
+    return QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
+}

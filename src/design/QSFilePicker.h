@@ -1,0 +1,71 @@
+#pragma once
+// What the app's file pickers share: where they start, the texts Qt's own dialog lacks, and the
+// look of Qt's own dialog where the desktop offers no native one.
+//
+// A desktop with a native file dialog (a GTK or portal platform theme) shows its own; elsewhere
+// (a bare X server, the offscreen platform) Qt Quick draws its built-in dialog, laid out for a
+// wide window. Its implementation is replaced here by QSFilePickerPanel.qml, laid out for a
+// phone-sized window: the whole window less a margin, one file a row with its size and date on a
+// line of their own, the controls in the palette of the window, the labels in the interface
+// language (Qt's own translations, loaded by the app). The replacement is installed on an engine
+// the first time that engine's QML reads the singleton, which the pickers do before they open.
+//
+// Import starts in the user's downloads folder and save in the pictures folder (either one, when
+// it does not exist, the home folder); the folder the user last chose to import from is kept for
+// as long as the engine lives.
+// Thread rule: GUI thread.
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+class QSFilePicker : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    /// The built-in dialog's labels and the save dialog's button, in the language of Qt's
+    /// installed translation.
+    Q_PROPERTY(QString fileNameLabel READ fileNameLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString filterLabel READ filterLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY textsChanged)
+    /// Where the import picker opens.
+    Q_PROPERTY(QUrl importFolder READ importFolder WRITE setImportFolder NOTIFY importFolderChanged)
+
+public:
+    explicit QSFilePicker(QObject* parent = nullptr);
+    static QSFilePicker* create(QQmlEngine* engine, QJSEngine*);
+
+    /// Replaces Qt Quick's built-in file dialog with ours on `engine`; once per engine.
+    static void installPanel(QQmlEngine& engine);
+
+    QString fileNameLabel() const;
+    QString filterLabel() const;
+    QString saveLabel() const;
+
+    QUrl importFolder() const;
+    void setImportFolder(const QUrl& folder);
+
+    /// The folder the save dialog opens in.
+    Q_INVOKABLE QUrl saveFolder() const;
+    /// `name` in `folder`: the file the save dialog suggests.
+    Q_INVOKABLE QUrl fileIn(const QUrl& folder, const QString& name) const;
+
+    /// The standard folder `location` when it is a folder, else the home folder.
+    static QString folderOrHome(int location);
+    /// A label without its keyboard mnemonic: "File &name:" -> "File name:", "文件名称(&N)：" -> "文件名称：".
+    static QString withoutMnemonic(const QString& label);
+
+signals:
+    void textsChanged();
+    void importFolderChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QUrl m_importFolder;
+};

@@ -1,0 +1,504 @@
+// The file pickers in the app's real window, where no native dialog is offered (offscreen): our
+// panel in place of Qt's built-in dialog, inside the window in every theme and language, rows
+// that never overlap, Qt's own labels in the interface language; import starts in the downloads
+// and remembers the folder, save suggests the share file's name in the pictures folder and says
+// when it could not write; Return confirms. Writes a screenshot of each picker.
+#include "AppWindow.h"
+
+#include "design/QSFilePicker.h"
+#include "design/QSPalette.h"
+#include "model/QSPreferences.h"
+#include "model/TextTable.h"
+#include "screens/field/FieldTrailViewModel.h"
+#include "state/MainTab.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shotPath(const QString& name)
+{
+    const QString dir = QStringLiteral(FELLMARK_BINARY_DIR "/screenshots/pickers");
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QByteArray oneTrack = "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+                            "<trk><name>Ridge</name><trkseg><trkpt lat=\"46.5\" lon=\"9.8\"/><trkpt lat=\"46.51\" lon=\"9.81\"/>"
+                            "</trkseg></trk></gpx>";
+
+/// A home folder of its own for the pickers (downloads with a few files, pictures), restored after.
+struct Home {
+    Home()
+    {
+        previous = qgetenv("HOME");
+        qputenv("HOME", dir.path().toUtf8());
+        QDir(dir.path()).mkpath("Downloads/Older walks");
+        QDir(dir.path()).mkpath("Pictures");
+        writeFile(downloads() + "/ridge.gpx", oneTrack);
+        writeFile(downloads() + "/a-very-long-name-of-a-recorded-track-from-a-watch-2026-08-14.gpx", oneTrack);
+        writeFile(downloads() + "/waypoints.xml", "<gpx/>");
+        writeFile(downloads() + "/notes.txt", "not shown");
+    }
+    ~Home() { qputenv("HOME", previous); }
+    QString downloads() const { return dir.path() + "/Downloads"; }
+    QString pictures() const { return dir.path() + "/Pictures"; }
+
+    QTemporaryDir dir;
+    QByteArray previous;
+};
+
+struct Window : AppWindow {
+    using AppWindow::AppWindow;
+
+    /// The open picker (our panel, a popup of the window), or nullptr.
+    QObject* picker() const
+    {
+        // The popup owns the item that holds its list.
+        QQuickItem* list = ui.find(QStringLiteral("fileDialogListView"), true);
+        for (QQuickItem* item = list; item; item = item->parentItem())
+            if (QObject* popup = item->parent(); popup && popup->objectName() == u"qs.filePicker")
+                return popup->property("opened").toBool() ? popup : nullptr;
+        return nullptr;
+    }
+    QObject* waitForPicker() const
+    {
+        QObject* p = nullptr;
+        QTest::qWaitFor([&] { return (p = picker()) != nullptr; }, 3000);
+        if (!p)
+            ADD_FAILURE() << "no picker opened:\n" << QmlWindow::warnings().join('\n').toStdString();
+        return p;
+    }
+    QQuickItem* pickerItem() const { return qvariant_cast<QQuickItem*>(picker()->property("contentItem"))->parentItem(); }
+
+    static void visibleWithText(QQuickItem* item, const QString& text, QList<QQuickItem*>& out)
+    {
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        if (item->property("text").toString() == text)
+            out << item;
+        for (QQuickItem* child : item->childItems())
+            visibleWithText(child, text, out);
+    }
+    /// The visible item showing `text` that is an item of `type` (a class name), or nullptr.
+    QQuickItem* withText(const QString& text, const char* type = "QQuickItem") const
+    {
+        QList<QQuickItem*> all;
+        visibleWithText(ui.window()->contentItem(), text, all);
+        for (QQuickItem* item : all)
+            if (item->inherits(type))
+                return item;
+        return nullptr;
+    }
+    /// The deepest visible item at a scene point that takes mouse presses.
+    static QQuickItem* topmostAt(QQuickItem* item, QPointF scene)
+    {
+        const QList<QQuickItem*> children = item->childItems();
+        QList<QQuickItem*> ordered = children;
+        std::stable_sort(ordered.begin(), ordered.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+        for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+            QQuickItem* child = *it;
+            if (!child->isVisible() || !child->isEnabled())
+                continue;
+            const QPointF local = child->mapFromScene(scene);
+            if (!child->clip() || child->contains(local))
+                if (QQuickItem* found = topmostAt(child, scene))
+                    return found;
+        }
+        return item->acceptedMouseButtons() != Qt::NoButton && item->contains(item->mapFromScene(scene)) ? item : nullptr;
+    }
+    /// A real press and release at the item's visible centre, once it is the topmost there.
+    void tap(QQuickItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QQuickItem* top = topmostAt(ui.window()->contentItem(), centre);
+        ASSERT_TRUE(top == item || item->isAncestorOf(top)) << (top ? top->metaObject()->className() : "nothing");
+        ui.clickAt(centre);
+    }
+    QQuickItem* row(const QString& fileName) const
+    {
+        for (int i = 0; i < 64; ++i)
+            if (QQuickItem* r = ui.find(QStringLiteral("fileDialogDelegate%1").arg(i), true))
+                if (r->property("fileName").toString() == fileName)
+                    return r;
+        return nullptr;
+    }
+    QList<QQuickItem*> rows() const
+    {
+        QList<QQuickItem*> out;
+        for (int i = 0; i < 64; ++i)
+            if (QQuickItem* r = ui.find(QStringLiteral("fileDialogDelegate%1").arg(i), true))
+                out << r;
+        return out;
+    }
+    FieldTrailViewModel* trailModel() const
+    {
+        QQuickItem* slot = ui.find("field.trail.importSlot");
+        return slot ? qvariant_cast<FieldTrailViewModel*>(slot->parentItem()->property("viewModel")) : nullptr;
+    }
+};
+
+QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+/// The visible texts inside `item`, as scene rectangles of their painted text.
+QList<QRectF> textRects(QQuickItem* item)
+{
+    QList<QRectF> out;
+    if (!item->isVisible())
+        return out;
+    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+        const double w = std::min(item->width(), item->property("contentWidth").toDouble());
+        out << item->mapRectToScene(QRectF(0, 0, w, item->property("contentHeight").toDouble()));
+    }
+    for (QQuickItem* child : item->childItems())
+        out << textRects(child);
+    return out;
+}
+
+QRectF windowRect(const Window& w) { return QRectF(0, 0, w.ui.window()->width(), w.ui.window()->height()); }
+
+QColor colorOf(QObject* o) { return o->property("color").value<QColor>(); }
+
+struct Look {
+    QSTheme theme;
+    Lang lang;
+    const char* name;
+};
+
+class ImportPickerLook : public ::testing::TestWithParam<Look> {};
+
+}  // namespace
+
+TEST_P(ImportPickerLook, FitsTheWindowWithRowsApartInTheThemesColours)
+{
+    const Look look = GetParam();
+    Home home;
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    f.document.prefs.theme = look.theme;
+    f.document.prefs.language = look.lang;
+    Window w(f);
+    w.state().requestGPXImport();
+    QObject* picker = w.waitForPicker();
+    ASSERT_NE(picker, nullptr);
+    QTest::qWaitFor([&] { return w.row("ridge.gpx") != nullptr; }, 2000);
+    QTest::qWait(250);  // the opening transition
+
+    // Our panel, inside the window with a margin, opened in the downloads.
+    const QRectF window(0, 0, w.ui.window()->width(), w.ui.window()->height());
+    const QRectF panel = sceneRect(w.pickerItem());
+    EXPECT_TRUE(window.contains(panel)) << panel.x() << "," << panel.y() << " " << panel.width() << "x" << panel.height();
+    EXPECT_GE(panel.width(), window.width() - 24);
+    EXPECT_EQ(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(home.downloads()));
+
+    // Each row holds its name and its details on two lines that do not meet; rows do not overlap;
+    // a .txt is filtered out and the folder is listed first.
+    const QList<QQuickItem*> rows = w.rows();
+    ASSERT_EQ(rows.size(), 3);  // "Older walks", and the two .gpx files
+    EXPECT_EQ(rows.first()->property("fileName").toString(), "Older walks");
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QRectF r = sceneRect(rows[i]);
+        if (i > 0)
+            EXPECT_LE(sceneRect(rows[i - 1]).bottom(), r.top() + 0.5);
+        const QList<QRectF> texts = textRects(rows[i]);
+        ASSERT_EQ(texts.size(), 2) << rows[i]->property("fileName").toString().toStdString();
+        EXPECT_FALSE(texts[0].intersects(texts[1]));
+        for (const QRectF& t : texts)
+            EXPECT_TRUE(r.adjusted(-0.5, -0.5, 0.5, 0.5).contains(t));
+    }
+
+    // The filter shows its whole name; the labels are Qt's, in the interface language.
+    QQuickItem* filter = w.withText(QStringLiteral("GPX (*.gpx)"), "QQuickTextInput");
+    ASSERT_NE(filter, nullptr);
+    EXPECT_LE(filter->property("contentWidth").toDouble(), filter->width() + 0.5);
+    const bool zh = look.lang == Lang::zh;
+    EXPECT_NE(w.withText(zh ? QStringLiteral("文件类型：") : QStringLiteral("Files of type:")), nullptr);
+    EXPECT_NE(w.withText(zh ? QStringLiteral("打开") : QStringLiteral("Open"), "QQuickAbstractButton"), nullptr);
+    EXPECT_NE(w.withText(zh ? QStringLiteral("取消") : QStringLiteral("Cancel"), "QQuickAbstractButton"), nullptr);
+
+    // The panel and its path bar in the theme's colours, not the platform's white.
+    const QSPalette& pal = look.theme == QSTheme::dark ? QSPalette::dark()
+                           : look.theme == QSTheme::red ? QSPalette::red()
+                                                        : QSPalette::light();
+    QQuickItem* background = qvariant_cast<QQuickItem*>(picker->property("background"));
+    EXPECT_EQ(colorOf(background), pal.surface);
+    QObject* bar = nullptr;
+    for (QObject* o : w.ui.window()->findChildren<QObject*>())
+        if (o->inherits("QQuickFolderBreadcrumbBar") && qobject_cast<QQuickItem*>(o)->isVisible())
+            bar = o;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(colorOf(qvariant_cast<QQuickItem*>(bar->property("background"))), pal.surface);
+    const QRectF barRect = sceneRect(qobject_cast<QQuickItem*>(bar));
+    const QColor probe = w.ui.pixel(QPointF(barRect.right() - 6, barRect.center().y()));
+    EXPECT_LE(std::abs(probe.red() - pal.surface.red()) + std::abs(probe.green() - pal.surface.green())
+                  + std::abs(probe.blue() - pal.surface.blue()), 12)
+        << probe.name().toStdString();
+
+    w.ui.writeScreenshot(shotPath(QStringLiteral("import-%1").arg(QString::fromLatin1(look.name))));
+    w.tap(w.withText(zh ? QStringLiteral("取消") : QStringLiteral("Cancel"), "QQuickAbstractButton"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.picker() == nullptr; }, 2000));
+    w.ui.expectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ImportPickerLook,
+                         ::testing::Values(Look{QSTheme::light, Lang::en, "light-en"}, Look{QSTheme::dark, Lang::en, "dark-en"},
+                                           Look{QSTheme::red, Lang::en, "red-en"}, Look{QSTheme::light, Lang::zh, "light-zh"},
+                                           Look{QSTheme::dark, Lang::zh, "dark-zh"}, Look{QSTheme::red, Lang::zh, "red-zh"}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+TEST(ImportPicker, RemembersTheFolderAndReturnPicksTheFile)
+{
+    Home home;
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    Window w(f);
+    w.state().requestGPXImport();
+    ASSERT_NE(w.waitForPicker(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("Older walks") != nullptr; }, 2000));
+    QTest::qWait(250);
+    // A tap selects the folder and Return opens it; Cancel keeps it for the next import.
+    writeFile(home.downloads() + "/Older walks/older.gpx", oneTrack);
+    w.tap(w.row("Older walks"));
+    w.ui.key(Qt::Key_Return);
+    const QUrl older = QUrl::fromLocalFile(home.downloads() + "/Older walks");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.picker()->property("currentFolder").toUrl() == older; }, 2000));
+    w.tap(w.withText(QStringLiteral("Cancel"), "QQuickAbstractButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.picker() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.trailModel()->showsImporter(); }, 1000));
+
+    w.state().requestGPXImport();
+    QObject* picker = w.waitForPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->property("currentFolder").toUrl(), older);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("older.gpx") != nullptr; }, 2000));
+    QTest::qWait(250);
+    // The keypad's Enter picks the selected file: the review of its contents opens.
+    w.tap(w.row("older.gpx"));
+    w.ui.key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.trailModel()->showsImportReview(); }, 3000));
+    EXPECT_EQ(w.picker(), nullptr);
+    w.ui.expectNoWarnings();
+}
+
+TEST(ImportPicker, AFileOrFolderThatGoesWhileItIsOpenImportsNothing)
+{
+    Home home;
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    Window w(f);
+    w.state().requestGPXImport();
+    ASSERT_NE(w.waitForPicker(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("ridge.gpx") != nullptr; }, 2000));
+    QTest::qWait(250);
+    // The file is chosen after it was deleted: nothing is imported, a toast says why.
+    w.tap(w.row("ridge.gpx"));
+    ASSERT_TRUE(QFile::remove(home.downloads() + "/ridge.gpx"));
+    w.tap(w.withText(QStringLiteral("Open"), "QQuickAbstractButton"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().toastText().isEmpty(); }, 3000));
+    EXPECT_FALSE(w.trailModel()->showsImportReview());
+    EXPECT_TRUE(w.state().trips().isEmpty());
+
+    // The folder itself goes while the picker shows it: the picker stays, empty, and opens nothing.
+    w.state().requestGPXImport();
+    ASSERT_NE(w.waitForPicker(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("Older walks") != nullptr; }, 2000));
+    QTest::qWait(250);
+    w.tap(w.row("Older walks"));
+    w.ui.key(Qt::Key_Return);
+    const QUrl older = QUrl::fromLocalFile(home.downloads() + "/Older walks");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.picker()->property("currentFolder").toUrl() == older; }, 2000));
+    ASSERT_TRUE(QDir(home.downloads() + "/Older walks").removeRecursively());
+    w.ui.key(Qt::Key_Return);
+    QQuickItem* open = w.withText(QStringLiteral("Open"), "QQuickAbstractButton");
+    ASSERT_NE(open, nullptr);
+    if (open->isEnabled())
+        w.tap(open);
+    QTest::qWait(200);
+    EXPECT_NE(w.picker(), nullptr);
+    EXPECT_FALSE(w.trailModel()->showsImportReview());
+    EXPECT_TRUE(w.state().trips().isEmpty());
+    w.tap(w.withText(QStringLiteral("Cancel"), "QQuickAbstractButton"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.picker() == nullptr; }, 2000));
+    w.ui.expectNoWarnings();
+}
+
+namespace {
+
+struct SaveLook {
+    QSTheme theme;
+    Lang lang;
+    const char* name;
+};
+class SavePickerLook : public ::testing::TestWithParam<SaveLook> {};
+
+/// The trip's share page with its sheet open over the card it wrote.
+void openShareSheet(Window& w)
+{
+    w.state().setCurrentPath({Route::tripShare("t1")});
+    ASSERT_NE(w.ui.waitFor("field.share.save", 3000), nullptr);
+    // The push's transition ends before anything is tapped.
+    const QString stack = "stack." + MainTabs::id(w.state().selectedTab());
+    ASSERT_TRUE(QTest::qWaitFor([&] { QQuickItem* s = w.ui.find(stack); return s && !s->property("busy").toBool(); }, 3000));
+    QTest::qWait(100);
+    w.tap(w.ui.find("field.share.save", true));
+    ASSERT_NE(w.ui.waitFor("field.share.sheet.saveCopy", 2000), nullptr);
+    QTest::qWait(250);
+}
+
+QString cardPath() { return QStringLiteral("skerry-t1-trip-card.png"); }
+
+}  // namespace
+
+TEST_P(SavePickerLook, SuggestsTheNameInPicturesAndSaves)
+{
+    const SaveLook look = GetParam();
+    QStandardPaths::setTestModeEnabled(true);
+    Home home;
+    writeFile(home.pictures() + "/earlier.png", "png");
+    StateFixture f;
+    f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
+    f.document.prefs.theme = look.theme;
+    f.document.prefs.language = look.lang;
+    Window w(f);
+    openShareSheet(w);
+    w.tap(w.ui.find("field.share.sheet.saveCopy", true));
+    QObject* picker = w.waitForPicker();
+    ASSERT_NE(picker, nullptr);
+    QTest::qWait(300);
+
+    const bool zh = look.lang == Lang::zh;
+    EXPECT_EQ(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(home.pictures()));
+    QQuickItem* name = w.ui.find("fileNameTextField", true);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), cardPath());
+    EXPECT_GE(name->width(), 200);
+    QQuickItem* save = w.withText(zh ? QStringLiteral("保存") : QStringLiteral("Save"), "QQuickAbstractButton");
+    ASSERT_NE(save, nullptr);
+    EXPECT_NE(w.withText(zh ? QStringLiteral("文件名称：") : QStringLiteral("File name:")), nullptr);
+    EXPECT_NE(w.withText(QStringLiteral("PNG (*.png)"), "QQuickTextInput"), nullptr);
+    EXPECT_NE(w.row("earlier.png"), nullptr);
+    EXPECT_TRUE(windowRect(w).contains(sceneRect(w.pickerItem())));
+    w.ui.writeScreenshot(shotPath(QStringLiteral("save-%1").arg(QString::fromLatin1(look.name))));
+
+    w.tap(save);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home.pictures() + "/" + cardPath()); }, 2000));
+    EXPECT_EQ(w.picker(), nullptr);
+    w.ui.expectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, SavePickerLook,
+                         ::testing::Values(SaveLook{QSTheme::light, Lang::en, "light-en"}, SaveLook{QSTheme::dark, Lang::en, "dark-en"},
+                                           SaveLook{QSTheme::red, Lang::en, "red-en"}, SaveLook{QSTheme::light, Lang::zh, "light-zh"},
+                                           SaveLook{QSTheme::dark, Lang::zh, "dark-zh"}, SaveLook{QSTheme::red, Lang::zh, "red-zh"}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Home home;
+    StateFixture f;
+    f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
+    Window w(f);
+    openShareSheet(w);
+
+    const auto openPicker = [&] {
+        w.tap(w.ui.find("field.share.sheet.saveCopy", true));
+        EXPECT_NE(w.waitForPicker(), nullptr);
+        QTest::qWait(300);
+    };
+    const auto typeName = [&](const QString& text) {
+        QQuickItem* name = w.ui.find("fileNameTextField", true);
+        ASSERT_NE(name, nullptr);
+        w.tap(name);
+        w.ui.key(Qt::Key_A, Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::KeyAction::Click, w.ui.window(), Qt::Key_unknown, text, {});
+    };
+
+    // A typed name, confirmed with Return, comes back as a bare path and is written.
+    openPicker();
+    typeName(QStringLiteral("ridge card.png"));
+    w.ui.key(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home.pictures() + "/ridge card.png"); }, 2000));
+    EXPECT_EQ(w.picker(), nullptr);
+    EXPECT_TRUE(w.state().toastText().isEmpty());
+
+    // The same name again: the sheet asks before replacing.
+    openPicker();
+    typeName(QStringLiteral("ridge card.png"));
+    w.ui.key(Qt::Key_Return);
+    EXPECT_NE(w.ui.waitFor("field.share.replace", 2000), nullptr);
+    EXPECT_TRUE(w.state().toastText().isEmpty());
+    w.tap(w.withText(::tr(Lang::en, K::cancel), "QQuickAbstractButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.find("field.share.replace", true) == nullptr; }, 2000));
+
+    // The folder went while the picker was open: a toast says the copy was not saved.
+    QDir(home.dir.path()).mkpath("Pictures/Trip");
+    openPicker();
+    w.tap(w.row("Trip"));
+    w.ui.key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return w.picker()->property("currentFolder").toUrl() == QUrl::fromLocalFile(home.pictures() + "/Trip");
+    }, 2000));
+    ASSERT_TRUE(QDir(home.pictures() + "/Trip").removeRecursively());
+    typeName(QStringLiteral("gone.png"));
+    w.ui.key(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().toastText() == ::tr(Lang::en, K::shareSaveCopyError); }, 2000));
+    EXPECT_FALSE(QFile::exists(home.pictures() + "/Trip/gone.png"));
+    w.ui.expectNoWarnings();
+}
+
+TEST(QtTexts, FollowTheInterfaceLanguage)
+{
+    StateFixture f;
+    f.document.prefs.language = Lang::zh;
+    Window w(f);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("打开"));
+    QSFilePicker texts;
+    EXPECT_EQ(texts.fileNameLabel(), QStringLiteral("文件名称："));
+    QSignalSpy changed(&texts, &QSFilePicker::textsChanged);
+    QSPreferences prefs = w.state().prefs();
+    prefs.language = Lang::en;
+    w.state().setPrefs(prefs);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Open"));
+    EXPECT_EQ(texts.fileNameLabel(), QStringLiteral("File name:"));
+    EXPECT_GE(changed.count(), 1);
+}
+
+TEST(QSFilePicker, LabelsLoseTheirMnemonicAndFoldersFallBackToHome)
+{
+    const std::pair<const char*, const char*> labels[] = {
+        {"File &name:", "File name:"}, {"文件名称(&N)：", "文件名称："}, {"Save && quit", "Save & quit"}, {"Plain", "Plain"}};
+    for (const auto& [in, out] : labels)
+        EXPECT_EQ(QSFilePicker::withoutMnemonic(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+
+    Home home;
+    EXPECT_EQ(QSFilePicker::folderOrHome(QStandardPaths::DownloadLocation), home.downloads());
+    QDir(home.downloads()).removeRecursively();
+    EXPECT_EQ(QSFilePicker::folderOrHome(QStandardPaths::DownloadLocation), home.dir.path());
+    QSFilePicker picker;
+    EXPECT_EQ(picker.importFolder(), QUrl::fromLocalFile(home.dir.path()));
+    picker.setImportFolder(QUrl::fromLocalFile(home.pictures()));
+    EXPECT_EQ(picker.importFolder(), QUrl::fromLocalFile(home.pictures()));
+    EXPECT_EQ(picker.fileIn(picker.saveFolder(), "a b.png"), QUrl::fromLocalFile(home.pictures() + "/a b.png"));
+}
