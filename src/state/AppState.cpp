@@ -71,7 +71,8 @@ AppState::AppState(Setup setup, QObject* parent)
     connect(this, &AppState::placesChanged, this, [this] { m_placeRows.built = false; });
     connect(this, &AppState::tripsChanged, this, [this] {
         m_tripRows.built = false;
-        m_storedTripStats.clear();
+        if (!m_tripStatsComeWithChange)
+            m_storedTripStats.clear();
     });
     connect(this, &AppState::tripChanged, this, [this] { m_storedTripStats.clear(); });
     m_toastTimer.setSingleShot(true);

@@ -216,10 +216,15 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
         ASSERT_NE(model, nullptr);
         const QUrl url = QUrl::fromLocalFile(gpxtest::corpusPath(file.file));
 
-        // A scrim tap cancels: nothing stored.
+        // While the file is read the screen shows it is working; a scrim tap cancels: nothing stored.
+        QQuickItem* busy = w.ui.find("field.trail.importBusy");
+        ASSERT_NE(busy, nullptr);
+        EXPECT_FALSE(busy->isVisible());
         model->handleImportResult(url);
+        EXPECT_TRUE(busy->isVisible());
         QQuickItem* line = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (line = w.withText(file.firstLine)) != nullptr; }, 1000));
+        EXPECT_FALSE(busy->isVisible());
         QTest::qWait(250);  // the fade-in
         const QColor paper = file.lang == Lang::en ? QSPalette::light().paper : QSPalette::dark().paper;
         const QColor corner = w.ui.pixel(QPointF(4, 4));
