@@ -195,23 +195,31 @@ AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults, const St
             }
         }
     };
+    // Where it went, or that it stayed where it was (the warning before says why).
+    const auto where = [&](const char* kept) {
+        return result.keptAsidePath.isEmpty() ? QStringLiteral("nothing could be kept aside")
+                                              : QString::fromLatin1(kept) + result.keptAsidePath;
+    };
     if (read.status == MappedFile::Status::unreadable) {
         keep(false);
-        qCWarning(lcDiag, "stored document cannot be read (%s); moved aside as %s", qUtf8Printable(read.reason),
-                  qUtf8Printable(result.keptAsidePath));
+        qCWarning(lcDiag, "stored document cannot be read (%s); %s", qUtf8Printable(read.reason),
+                  qUtf8Printable(where("moved aside as ")));
         return result;
     }
     const CodecResult<SkerryStore>& decoded = *read.decoded;
     if (!decoded) {
-        keep(true);
-        qCWarning(lcDiag, "stored document unreadable (%s); kept aside as %s",
-                  qUtf8Printable(decoded.error().message), qUtf8Printable(result.keptAsidePath));
+        // A link to something that is no document is moved aside as the link itself: a copy
+        // would leave the link in place, and the next save would write through it over a file
+        // that is not ours. (A link to a readable document goes on being used, and saved through.)
+        keep(!QFileInfo(defaults.directory() + QLatin1Char('/') + storeKey).isSymLink());
+        qCWarning(lcDiag, "stored document unreadable (%s); %s", qUtf8Printable(decoded.error().message),
+                  qUtf8Printable(where("kept aside as ")));
         return result;
     }
     if (decoded.value().version > SkerryStore::currentVersion) {
         keep(true);
-        qCWarning(lcDiag, "stored document has version %lld; a copy is kept as %s",
-                  static_cast<long long>(decoded.value().version), qUtf8Printable(result.keptAsidePath));
+        qCWarning(lcDiag, "stored document has version %lld; %s", static_cast<long long>(decoded.value().version),
+                  qUtf8Printable(where("a copy is kept as ")));
     }
     result.store = decoded.value();
     if (const int renamed = giveDuplicatesFreshIds(*result.store))
