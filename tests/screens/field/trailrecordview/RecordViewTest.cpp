@@ -252,7 +252,10 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
             items << items[i]->childItems();
         }
         w.tap(import);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImportReview(); }, 1000));
+        EXPECT_FALSE(model->showsImportReview());
+        // The records are built away from the window's thread, then arrive at once.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->importBusy(); }, 5000));
+        EXPECT_FALSE(busy->isVisible());
         EXPECT_FALSE(w.state().trips().isEmpty());
         EXPECT_EQ(w.state().places().size(), 2);
         QTest::qWait(250);
