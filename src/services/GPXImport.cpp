@@ -6,7 +6,11 @@
 #include <QFileInfo>
 
 #include <expat.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
@@ -81,6 +85,7 @@ struct ParseState {
     XML_Parser parser = nullptr;
     int depth = 0;
     quint64 events = 0;  ///< every call from the parser, to tell a piece that finished no token
+    const std::atomic<bool>* stop = nullptr;  ///< looked at between elements within one parse call
     std::array<GPXElement, gpxMaxDepth + 1> open{};  ///< the element open at each level, for its end
     GPXBuilder builder;
 };
@@ -89,6 +94,10 @@ void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attr
 {
     auto& state = *static_cast<ParseState*>(userData);
     ++state.events;
+    if (state.stop && state.stop->load(std::memory_order_relaxed)) {
+        XML_StopParser(state.parser, XML_FALSE);
+        return;
+    }
     // Without a bound, deep nesting costs the parser memory for every open element (hundreds of
     // bytes each) before the file could be judged; no real GPX file comes near the limit.
     if (++state.depth > gpxMaxDepth) {
@@ -181,6 +190,7 @@ public:
 
     bool isValid() const { return m_parser != nullptr; }
     quint64 events() const { return m_state.events; }
+    void stopWhen(const std::atomic<bool>* stop) { m_state.stop = stop; }
 
     /// Parses bytes that stay where they are (expat copies only what a piece leaves unfinished).
     bool parse(const char* data, int length, bool last)
@@ -274,6 +284,57 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 }  // namespace
 
+namespace {
+
+// Room for a whole file in memory of its own, its pages made ready in one call: pages touched one
+// by one cost a fault each, slow on the devices measured, and a file's worth of them more than
+// parsing it. Given back as soon as the file is parsed.
+class FileBuffer {
+public:
+    explicit FileBuffer(qint64 size) : m_size(std::size_t(size))
+    {
+        void* p = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        m_data = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    }
+    ~FileBuffer()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size);
+    }
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+    char* data() const { return m_data; }
+
+private:
+    std::size_t m_size;
+    char* m_data = nullptr;
+};
+
+// Reads exactly `size` bytes and finds the end there; false when the file holds fewer or more,
+// or `stop` is set (looked at between reads).
+bool readExactly(int fd, char* into, qint64 size, const std::atomic<bool>* stop)
+{
+    constexpr qint64 step = qint64(4) << 20;
+    qint64 at = 0;
+    while (at < size) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
+        const ssize_t n = ::read(fd, into + at, std::size_t(std::min(step, size - at)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+    }
+    char probe;
+    ssize_t n;
+    while ((n = ::read(fd, &probe, 1)) < 0 && errno == EINTR) {
+    }
+    return n == 0;
+}
+
+}  // namespace
+
 Outcome importGPXFile(const QString& path, const std::atomic<bool>* stop)
 {
     const QFileInfo info(path);
@@ -283,17 +344,29 @@ Outcome importGPXFile(const QString& path, const std::atomic<bool>* stop)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return GPXImportError::invalid;
     struct stat opened {};
-    if (::fstat(file.handle(), &opened) != 0 || !S_ISREG(opened.st_mode))
+    if (::fstat(file.handle(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size == 0
+        || opened.st_size > gpxMaxFileSize)
         return GPXImportError::invalid;
-    Outcome outcome = importGPXOrError(file, stop);
+    // A file of its size in memory is parsed in one call, in place: whatever its tokens, nothing is
+    // scanned twice or copied into the parser's own buffer.
+    FileBuffer buffer(opened.st_size);
+    if (!buffer.data() || !readExactly(file.handle(), buffer.data(), opened.st_size, stop))
+        return GPXImportError::invalid;
     // A file written, cut short, replaced or removed while it was read gave bytes that are not the
-    // file's: whatever they parsed to is not imported. (The change time moves with every write.)
+    // file's: whatever they parse to is not imported. (The change time moves with every write.)
     struct stat now {}, named {};
     const QByteArray encoded = QFile::encodeName(path);
-    if (::fstat(file.handle(), &now) != 0 || !sameFile(opened, now) || file.pos() != opened.st_size
-        || ::stat(encoded.constData(), &named) != 0 || !sameFile(opened, named))
+    if (::fstat(file.handle(), &now) != 0 || !sameFile(opened, now) || ::stat(encoded.constData(), &named) != 0
+        || !sameFile(opened, named))
         return GPXImportError::invalid;
-    return outcome;
+    file.close();
+    Parser parser;
+    if (!parser.isValid())
+        return GPXImportError::invalid;
+    parser.stopWhen(stop);
+    if (!parser.parse(buffer.data(), int(opened.st_size), true))
+        return GPXImportError::invalid;
+    return parser.finish();
 }
 
 std::optional<GPXImportBundle> importGPX(const QByteArray& data)

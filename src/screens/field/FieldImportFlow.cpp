@@ -47,7 +47,7 @@ Result readPicked(const QUrl& url, const std::atomic<bool>* stop)
     const std::optional<QString> path = localPath(url);
     if (!path || path->isEmpty())
         return {std::nullopt, K::invalidGpx};
-    // importGPXFile opens only a regular file within the cap, and reads it in pieces.
+    // importGPXFile opens only a regular file within the cap, and checks it did not change.
     return resultOf(importGPXFile(*path, stop));
 }
 

@@ -4,8 +4,8 @@
 //
 // A picked file is read only when it is a local regular file: a URL of another scheme, a
 // directory, a device or a FIFO is refused as invalid without being opened. The reader checks
-// the size before reading and reads in pieces, so an over-size file is refused unread and a
-// growing one as soon as it passes the cap.
+// the size before reading, so an over-size file is refused unread, and after, so a file that
+// changed while it was read is refused too.
 // Thread rule: pure functions; any thread (the screen reads a picked file on a pool thread).
 
 #include "model/K.h"
