@@ -451,11 +451,11 @@ public:
         QList<QSTripStatsOf> tripStats;  ///< of the imported trips long enough to be worth it
         qsizetype addedTrips = 0, addedPlaces = 0;
     };
-    /// Gives the records of `bundle` fresh ids and appends them to copies of `trips` and `places`
-    /// (the state's lists, taken on the main thread when the import was confirmed). Any thread:
-    /// it touches no state.
+    /// Gives the records of `bundle` ids unused in `trips` and `places` (the state's lists, taken on
+    /// the main thread when the import was confirmed) and places them after those. Any thread: it
+    /// touches no state.
     static PreparedImport prepareImport(const QList<QSTrip>& trips, const QList<QSPlace>& places,
-                                        const GPXImportBundle& bundle);
+                                        GPXImportBundle bundle);
     /// The prepared lists replace the state's in one step, when the state's lists are still those
     /// the import was built on; otherwise the imported records are appended to them now. Then as
     /// applyImport(bundle): one change per list, one save, the selection and the toast.

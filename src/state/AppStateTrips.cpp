@@ -9,7 +9,9 @@
 #include "model/TextTable.h"
 #include "model/TypedName.h"
 
+#include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 std::optional<QSTrip> AppState::trip(const QString& id) const
 {
@@ -101,24 +103,45 @@ namespace {
 // One QSTripStats of a 10,000-point trip takes most of a millisecond: below this many points the
 // screens work a trip's figures out faster than they would look them up.
 constexpr qsizetype pointsWorthStats = 2000;
+
+// The stored records, then the imported ones, each imported record with an id that no stored one
+// has and no imported one before it: parsed records come without ids, and the same bundle applied
+// twice (or ids that are already stored) must not repeat one either. The import's own list is
+// the one extended: an import of a million records is never copied whole.
+template <typename Record> QList<Record> joined(const QList<Record>& stored, QList<Record>&& imported)
+{
+    QSet<QString> taken;
+    taken.reserve(stored.size());
+    for (const Record& r : stored)
+        taken.insert(r.id);
+    for (Record& r : imported) {
+        if (!r.id.isEmpty() && !taken.contains(r.id)) {
+            taken.insert(r.id);
+            continue;
+        }
+        do
+            r.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        while (taken.contains(r.id));
+        // A fresh id is not noted: 122 random bits do not repeat within any file under the cap.
+    }
+    QList<Record> all = std::move(imported);
+    const qsizetype count = all.size();
+    all.append(stored);  // grows in place where the allocator can
+    std::rotate(all.begin(), all.begin() + count, all.end());
+    return all;
 }
+}  // namespace
 
 AppState::PreparedImport AppState::prepareImport(const QList<QSTrip>& trips, const QList<QSPlace>& places,
-                                                 const GPXImportBundle& bundle)
+                                                 GPXImportBundle bundle)
 {
     PreparedImport prepared;
     prepared.baseTrips = trips;
     prepared.basePlaces = places;
     prepared.addedTrips = bundle.trips.size();
     prepared.addedPlaces = bundle.places.size();
-    // Parsed records come without ids; the same bundle applied twice (or ids that are already
-    // stored) must not repeat one either.
-    prepared.trips = trips;
-    if (!bundle.trips.isEmpty())
-        appendWithUnusedIds(prepared.trips, bundle.trips);
-    prepared.places = places;
-    if (!bundle.places.isEmpty())
-        appendWithUnusedIds(prepared.places, bundle.places);
+    prepared.trips = joined(trips, std::move(bundle.trips));
+    prepared.places = joined(places, std::move(bundle.places));
     for (qsizetype i = trips.size(); i < prepared.trips.size(); ++i) {
         const QSTrip& trip = prepared.trips.at(i);
         qsizetype points = 0;

@@ -286,7 +286,7 @@ void FieldTrailViewModel::applyNextImport()
     // The lists are taken here, on the main thread; the pool thread only reads its copies.
     m_applying.start(
         [trips = state->trips(), places = state->places(), bundle = m_confirmedImports.takeFirst()](
-            const std::atomic<bool>&) { return AppState::prepareImport(trips, places, bundle); },
+            const std::atomic<bool>&) mutable { return AppState::prepareImport(trips, places, std::move(bundle)); },
         [this](AppState::PreparedImport prepared) {
             if (AppState* state = appState())
                 state->applyImport(std::move(prepared));
