@@ -3,7 +3,9 @@
 // (the end of the event-loop turn, where every page model has caught up).
 // Targets: a 63 MiB file of 683,095 track points, picked to reviewed, <= 2.0 s; refusing a 1 GiB
 // file <= 10 ms with less than 1 MiB of peak memory; confirming 10,000 waypoints <= 150 ms;
-// confirming the 683,095-point track <= 500 ms.
+// confirming the 683,095-point track <= 500 ms. The file is read and the records are built on a
+// pool thread: the whole import of a 500,000-point walk (pick, read, review, confirm, save) blocks
+// the main thread <= 50 ms at a time, measured by a 1 ms timer on it.
 // The big files are written once into a temporary folder (the 1 GiB one is sparse).
 #include "screens/field/FieldTrailViewModel.h"
 #include "services/FakeLocationManager.h"
@@ -13,8 +15,11 @@
 
 #include "BenchMain.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -100,13 +105,30 @@ struct Screen {
 
 constexpr int bigPoints = 683'095;
 
+/// Runs the event loop until `done` holds (or a minute passed).
+template <typename Done> bool spinUntil(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+/// Picks the file and waits for what the screen makes of it.
+void pick(FieldTrailViewModel& model, const QUrl& url)
+{
+    model.handleImportResult(url);
+    spinUntil([&] { return !model.importBusy(); });
+}
+
 void BM_PickedToReviewed(benchmark::State& st)
 {
     const QUrl url = QUrl::fromLocalFile(bigTrackFile(bigPoints));
     st.counters["MiB"] = QFile(url.toLocalFile()).size() / 1048576.0;
     Screen s;
     for (auto _ : st) {
-        s.model.handleImportResult(url);
+        pick(s.model, url);
         benchmark::DoNotOptimize(s.model.importSummaryLines());
         if (!s.model.showsImportReview())
             st.SkipWithError("the file did not parse");
@@ -130,7 +152,7 @@ void BM_RefuseOneGiB(benchmark::State& st)
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     for (auto _ : st) {
-        s.model.handleImportResult(url);
+        pick(s.model, url);
         benchmark::DoNotOptimize(s.model.showsImportReview());
     }
     rusage after{};
@@ -145,9 +167,10 @@ void confirm(benchmark::State& st, const QString& path)
     for (auto _ : st) {
         st.PauseTiming();
         auto s = std::make_unique<Screen>();
-        s->model.handleImportResult(url);
+        pick(s->model, url);
         st.ResumeTiming();
         s->model.confirmImport();
+        spinUntil([&] { return !s->model.importBusy(); });
         QCoreApplication::processEvents();
         st.PauseTiming();
         s->state->flushSaves();
@@ -161,6 +184,46 @@ BENCHMARK(BM_ConfirmTenThousandWaypoints)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_ConfirmBigTrack(benchmark::State& st) { confirm(st, bigTrackFile(bigPoints)); }
 BENCHMARK(BM_ConfirmBigTrack)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The main thread's longest stretch without a turn of its event loop, over the whole import: a
+// timer every millisecond notes the largest gap between its ticks. The steps run from the event
+// loop as the user's taps would.
+void BM_LongestBlockWhileImportingTheWalk(benchmark::State& st)
+{
+    const QUrl url = QUrl::fromLocalFile(bigTrackFile(500'000));
+    qint64 worst = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto s = std::make_unique<Screen>();
+        const QString store = s->dir.path() + "/defaults/" + AppState::storeKey;
+        const qint64 storedBefore = QFileInfo(store).size();
+        st.ResumeTiming();
+        QElapsedTimer clock, sinceTick;
+        clock.start();
+        sinceTick.start();
+        qint64 longest = 0;
+        QTimer ticks;
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+        ticks.start();
+        QTimer::singleShot(0, [&] { s->model.handleImportResult(url); });
+        spinUntil([&] { return s->model.showsImportReview(); });
+        QTimer::singleShot(0, [&] { benchmark::DoNotOptimize(s->model.importSummaryLines()); });
+        QTimer::singleShot(0, [&] { s->model.confirmImport(); });
+        spinUntil([&] { return !s->model.importBusy() && s->state->trips().size() > 0; });
+        // The save is written on the save pipeline's thread: done when the file holds the walk.
+        spinUntil([&] { return QFileInfo(store).size() > storedBefore + 10'000'000; });
+        ticks.stop();
+        longest = std::max(longest, sinceTick.elapsed());
+        worst = std::max(worst, longest);
+        st.counters["longestBlockMs"] = double(worst);
+        st.counters["wholeImportMs"] = double(clock.elapsed());
+        st.PauseTiming();
+        s.reset();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LongestBlockWhileImportingTheWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -16,7 +16,10 @@ for src in "$root"/fuzz/*.cpp; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "$root/fuzz/seeds/$name" ] && seeds=("$root/fuzz/seeds/$name")
+  dict=()
+  [ -f "$root/fuzz/seeds/$name.dict" ] && dict=("-dict=$root/fuzz/seeds/$name.dict")
   echo "fuzzing $name for ${seconds}s"
-  ASAN_OPTIONS=detect_leaks=0 "$root/build-fuzz/fuzz/$name" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=4096 -print_final_stats=1 "$corpus" "${seeds[@]}"
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$root/build-fuzz/fuzz/$name" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=4096 -print_final_stats=1 "${dict[@]}" "$corpus" "${seeds[@]}"
 done

@@ -6,6 +6,11 @@
 #include <QFileInfo>
 
 #include <expat.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
@@ -63,8 +68,15 @@ GPXElement gpxElement(std::string_view expanded)
 }
 
 // Each piece of the file goes through the parser's own buffer and is parsed at once, so the
-// parser never holds more than a piece and the token that straddles it.
+// parser holds a piece and the token that straddles it. Expat scans a token that is still open
+// at the end of a piece again from its start with the next one: with pieces of one size a single
+// long token (a comment, an attribute list) would be scanned once per piece, in time quadratic in
+// its length. So while a piece brings no event at all (the token is still open), the next one is
+// twice as large, and the scanning of any token adds up to a few times its length; the first event
+// brings the pieces back to their usual size.
 constexpr int pieceSize = 64 * 1024;
+// One past the cap: a piece that fills it shows the file too large.
+constexpr qint64 largestPiece = gpxMaxFileSize + 1;
 
 // How long a device that delivers in bursts (a pipe) may leave the parser waiting for more.
 constexpr int readWaitMilliseconds = 30000;
@@ -72,6 +84,8 @@ constexpr int readWaitMilliseconds = 30000;
 struct ParseState {
     XML_Parser parser = nullptr;
     int depth = 0;
+    quint64 events = 0;  ///< every call from the parser, to tell a piece that finished no token
+    const std::atomic<bool>* stop = nullptr;  ///< looked at between elements within one parse call
     std::array<GPXElement, gpxMaxDepth + 1> open{};  ///< the element open at each level, for its end
     GPXBuilder builder;
 };
@@ -79,6 +93,11 @@ struct ParseState {
 void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attributes)
 {
     auto& state = *static_cast<ParseState*>(userData);
+    ++state.events;
+    if (state.stop && state.stop->load(std::memory_order_relaxed)) {
+        XML_StopParser(state.parser, XML_FALSE);
+        return;
+    }
     // Without a bound, deep nesting costs the parser memory for every open element (hundreds of
     // bytes each) before the file could be judged; no real GPX file comes near the limit.
     if (++state.depth > gpxMaxDepth) {
@@ -110,6 +129,7 @@ void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attr
 void XMLCALL onEnd(void* userData, const XML_Char*)
 {
     auto& state = *static_cast<ParseState*>(userData);
+    ++state.events;
     // An end tag names the element its start opened (expat checks that), so it is not matched again.
     if (state.depth > 0 && state.depth <= gpxMaxDepth)
         state.builder.endElement(state.open[std::size_t(state.depth)]);
@@ -118,7 +138,16 @@ void XMLCALL onEnd(void* userData, const XML_Char*)
 
 void XMLCALL onCharacters(void* userData, const XML_Char* text, int length)
 {
-    static_cast<ParseState*>(userData)->builder.characters(std::string_view(text, std::size_t(length)));
+    auto& state = *static_cast<ParseState*>(userData);
+    ++state.events;
+    state.builder.characters(std::string_view(text, std::size_t(length)));
+}
+
+// Comments and processing instructions carry nothing for GPX; they only count as progress.
+void XMLCALL onComment(void* userData, const XML_Char*) { ++static_cast<ParseState*>(userData)->events; }
+void XMLCALL onProcessingInstruction(void* userData, const XML_Char*, const XML_Char*)
+{
+    ++static_cast<ParseState*>(userData)->events;
 }
 
 // A GPX file has no use for a DTD; refusing one outright means no entity is ever expanded (no
@@ -152,12 +181,16 @@ public:
         XML_SetUserData(p, &m_state);
         XML_SetElementHandler(p, onStart, onEnd);
         XML_SetCharacterDataHandler(p, onCharacters);
+        XML_SetCommentHandler(p, onComment);
+        XML_SetProcessingInstructionHandler(p, onProcessingInstruction);
         XML_SetStartDoctypeDeclHandler(p, onDoctype);
         XML_SetEntityDeclHandler(p, onEntityDeclaration);
         XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
     }
 
     bool isValid() const { return m_parser != nullptr; }
+    quint64 events() const { return m_state.events; }
+    void stopWhen(const std::atomic<bool>* stop) { m_state.stop = stop; }
 
     /// Parses bytes that stay where they are (expat copies only what a piece leaves unfinished).
     bool parse(const char* data, int length, bool last)
@@ -195,15 +228,13 @@ Outcome importGPXOrError(const QByteArray& data)
     Parser parser;
     if (!parser.isValid())
         return GPXImportError::invalid;
-    for (qsizetype at = 0; at < data.size(); at += pieceSize) {
-        const int length = int(std::min<qsizetype>(pieceSize, data.size() - at));
-        if (!parser.parse(data.constData() + at, length, at + length == data.size()))
-            return GPXImportError::invalid;
-    }
+    // The bytes are all here already: parsed in place in one call, no token is ever scanned twice.
+    if (!parser.parse(data.constData(), int(data.size()), true))
+        return GPXImportError::invalid;
     return parser.finish();
 }
 
-Outcome importGPXOrError(QIODevice& device)
+Outcome importGPXOrError(QIODevice& device, const std::atomic<bool>* stop)
 {
     if (!device.isReadable())
         return GPXImportError::invalid;
@@ -213,11 +244,14 @@ Outcome importGPXOrError(QIODevice& device)
     if (!parser.isValid())
         return GPXImportError::invalid;
     qint64 total = 0;
+    qint64 piece = pieceSize;
     for (;;) {
-        char* piece = parser.buffer(pieceSize);
-        if (!piece)
+        if (stop && stop->load(std::memory_order_relaxed))
             return GPXImportError::invalid;
-        const qint64 length = device.read(piece, pieceSize);
+        char* buffer = parser.buffer(int(piece));
+        if (!buffer)
+            return GPXImportError::invalid;
+        const qint64 length = device.read(buffer, piece);
         if (length < 0)
             return GPXImportError::invalid;
         // The size seen before reading is only what the file held then; count what arrives.
@@ -229,14 +263,79 @@ Outcome importGPXOrError(QIODevice& device)
         const bool last = length == 0;
         if (last && total == 0)
             return GPXImportError::invalid;
+        const quint64 eventsBefore = parser.events();
         if (!parser.parseBuffer(int(length), last))
             return GPXImportError::invalid;
         if (last)
             return parser.finish();
+        // Never past one byte over the cap: what is read beyond it would be thrown away.
+        piece = parser.events() == eventsBefore ? std::min(piece * 2, largestPiece - total) : qint64(pieceSize);
     }
 }
 
-Outcome importGPXFile(const QString& path)
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+namespace {
+
+// Room for a whole file in memory of its own, its pages made ready in one call: pages touched one
+// by one cost a fault each, slow on the devices measured, and a file's worth of them more than
+// parsing it. Given back as soon as the file is parsed.
+class FileBuffer {
+public:
+    explicit FileBuffer(qint64 size) : m_size(std::size_t(size))
+    {
+        void* p = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        m_data = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    }
+    ~FileBuffer()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size);
+    }
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+    char* data() const { return m_data; }
+
+private:
+    std::size_t m_size;
+    char* m_data = nullptr;
+};
+
+// Reads exactly `size` bytes and finds the end there; false when the file holds fewer or more,
+// or `stop` is set (looked at between reads).
+bool readExactly(int fd, char* into, qint64 size, const std::atomic<bool>* stop)
+{
+    constexpr qint64 step = qint64(4) << 20;
+    qint64 at = 0;
+    while (at < size) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
+        const ssize_t n = ::read(fd, into + at, std::size_t(std::min(step, size - at)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+    }
+    char probe;
+    ssize_t n;
+    while ((n = ::read(fd, &probe, 1)) < 0 && errno == EINTR) {
+    }
+    return n == 0;
+}
+
+}  // namespace
+
+Outcome importGPXFile(const QString& path, const std::atomic<bool>* stop)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > gpxMaxFileSize)
@@ -244,7 +343,30 @@ Outcome importGPXFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return GPXImportError::invalid;
-    return importGPXOrError(file);
+    struct stat opened {};
+    if (::fstat(file.handle(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size == 0
+        || opened.st_size > gpxMaxFileSize)
+        return GPXImportError::invalid;
+    // A file of its size in memory is parsed in one call, in place: whatever its tokens, nothing is
+    // scanned twice or copied into the parser's own buffer.
+    FileBuffer buffer(opened.st_size);
+    if (!buffer.data() || !readExactly(file.handle(), buffer.data(), opened.st_size, stop))
+        return GPXImportError::invalid;
+    // A file written, cut short, replaced or removed while it was read gave bytes that are not the
+    // file's: whatever they parse to is not imported. (The change time moves with every write.)
+    struct stat now {}, named {};
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::fstat(file.handle(), &now) != 0 || !sameFile(opened, now) || ::stat(encoded.constData(), &named) != 0
+        || !sameFile(opened, named))
+        return GPXImportError::invalid;
+    file.close();
+    Parser parser;
+    if (!parser.isValid())
+        return GPXImportError::invalid;
+    parser.stopWhen(stop);
+    if (!parser.parse(buffer.data(), int(opened.st_size), true))
+        return GPXImportError::invalid;
+    return parser.finish();
 }
 
 std::optional<GPXImportBundle> importGPX(const QByteArray& data)

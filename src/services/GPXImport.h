@@ -4,7 +4,7 @@
 //
 //   if (auto bundle = importGPX(bytes)) … bundle->summary.tracks …
 //   auto outcome = importGPXOrError(bytes);   // tells a broken file from one with nothing usable
-//   auto outcome = importGPXFile(path);       // reads the file in pieces, never all of it at once
+//   auto outcome = importGPXFile(path);       // a file, checked before and after it is read
 //
 // Lenient about content: tracks (with segments), routes and waypoints with elevation, time and names
 // are read, everything else is ignored, and invalid points are dropped one by one. Strict about form:
@@ -12,9 +12,13 @@
 // complete tracks came before the break); a DTD or entity declaration, elements nested deeper
 // than 64 levels (real files need fewer than ten), or a file over 64 MiB, is refused. Nothing
 // outside the file is ever fetched.
-// Memory: the parser is fed in pieces of 64 KiB, so besides the bytes given (none for a file) an
-// import holds little more than the records it returns; a file is refused as soon as it is found
-// too large, also when it grows while it is read.
+// Time: linear in the size of the input whatever its tokens (one long comment, attribute list or
+// name is not scanned again for every piece).
+// Memory: a file is read whole into memory of its own (its size is known, and under the cap) and
+// parsed there in one call; bytes given in memory are parsed in place. A device is fed to the
+// parser in pieces of 64 KiB (larger while one token spans them, up to the token's length), so it
+// costs little more than the records and its longest token. A file is refused from its size before
+// reading, and a device as soon as more than the cap arrived.
 //
 // Elements are matched by local name in the GPX 1.0 or 1.1 namespace, also with a prefix, or in no
 // namespace. The same URIs with "https://" (written by a few apps) count as GPX too: no other
@@ -30,6 +34,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <optional>
 #include <variant>
 
@@ -73,8 +78,13 @@ std::variant<GPXImportBundle, GPXImportError> importGPXOrError(const QByteArray&
 
 /// The same for what an open device delivers from its position to its end: refused before reading
 /// when the device's size says it is too large, and while reading once more than the cap arrived.
-std::variant<GPXImportBundle, GPXImportError> importGPXOrError(QIODevice& device);
+/// Invalid as well once `stop` is set (looked at before every piece): another thread may give
+/// up a read it no longer wants.
+std::variant<GPXImportBundle, GPXImportError> importGPXOrError(QIODevice& device,
+                                                                const std::atomic<bool>* stop = nullptr);
 
 /// The same for a file, read only when it is a regular file within the cap; invalid when it
-/// cannot be opened.
-std::variant<GPXImportBundle, GPXImportError> importGPXFile(const QString& path);
+/// cannot be opened, when it changed, shrank, grew, was replaced or removed while it was read, and
+/// once `stop` is set (looked at between reads and between elements).
+std::variant<GPXImportBundle, GPXImportError> importGPXFile(const QString& path,
+                                                             const std::atomic<bool>* stop = nullptr);

@@ -163,8 +163,9 @@ public:
     void setTargetId(const std::optional<QString>& id);
 
     const QList<QSTrip>& trips() const { return m_trips; }
-    /// The statistics worked out while the stored document was read in the background, each with
-    /// the segments it holds for; let go at the first change of the trips or of one trip.
+    /// The statistics worked out while the stored document was read in the background (and those
+    /// of long trips a prepared import brought), each with the segments it holds for; let go at the
+    /// next change of the trips or of one trip.
     const QList<QSTripStatsOf>& storedTripStats() const { return m_storedTripStats; }
     /// The statistics of the active trip, kept up to date fix by fix while it is recorded (worked
     /// out whole only after any other change of the trips); nullptr without an active trip.
@@ -450,6 +451,23 @@ public:
     Q_INVOKABLE void requestGPXImport();
     /// Adds a reviewed import as the reader built it; the last imported trip becomes selected.
     void applyImport(const GPXImportBundle& bundle);
+    /// A confirmed import made ready away from the main thread: the lists of trips and places as
+    /// they are to be, built on the lists the state held when the import was confirmed.
+    struct PreparedImport {
+        QList<QSTrip> baseTrips, trips;
+        QList<QSPlace> basePlaces, places;
+        QList<QSTripStatsOf> tripStats;  ///< of the imported trips long enough to be worth it
+        qsizetype addedTrips = 0, addedPlaces = 0;
+    };
+    /// Gives the records of `bundle` ids unused in `trips` and `places` (the state's lists, taken on
+    /// the main thread when the import was confirmed) and places them after those. Any thread: it
+    /// touches no state.
+    static PreparedImport prepareImport(const QList<QSTrip>& trips, const QList<QSPlace>& places,
+                                        GPXImportBundle bundle);
+    /// The prepared lists replace the state's in one step, when the state's lists are still those
+    /// the import was built on; otherwise the imported records are appended to them now. Then as
+    /// applyImport(bundle): one change per list, one save, the selection and the toast.
+    void applyImport(PreparedImport prepared);
     Q_INVOKABLE void startSamplePreview();
     Q_INVOKABLE void keepPreviewTrip();
     Q_INVOKABLE void openSampleTrip();
@@ -617,6 +635,7 @@ private:
     std::optional<QString> m_targetId;
     QList<QSTrip> m_trips;
     QList<QSTripStatsOf> m_storedTripStats;
+    bool m_tripStatsComeWithChange = false;  ///< the stored statistics are for the change being told
     std::optional<QString> m_activeTripId;
     std::optional<QString> m_selectedTripId;
     std::optional<double> m_calibration;

@@ -9,7 +9,9 @@
 #include "model/TextTable.h"
 #include "model/TypedName.h"
 
+#include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 std::optional<QSTrip> AppState::trip(const QString& id) const
 {
@@ -94,24 +96,96 @@ void AppState::requestGPXImport()
 
 void AppState::applyImport(const GPXImportBundle& bundle)
 {
+    applyImport(prepareImport(m_trips, m_places, bundle));
+}
+
+namespace {
+// One QSTripStats of a 10,000-point trip takes most of a millisecond: below this many points the
+// screens work a trip's figures out faster than they would look them up.
+constexpr qsizetype pointsWorthStats = 2000;
+
+// The stored records, then the imported ones, each imported record with an id that no stored one
+// has and no imported one before it: parsed records come without ids, and the same bundle applied
+// twice (or ids that are already stored) must not repeat one either. The import's own list is
+// the one extended: an import of a million records is never copied whole.
+template <typename Record> QList<Record> joined(const QList<Record>& stored, QList<Record>&& imported)
+{
+    QSet<QString> taken;
+    taken.reserve(stored.size());
+    for (const Record& r : stored)
+        taken.insert(r.id);
+    for (Record& r : imported) {
+        if (!r.id.isEmpty() && !taken.contains(r.id)) {
+            taken.insert(r.id);
+            continue;
+        }
+        do
+            r.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        while (taken.contains(r.id));
+        // A fresh id is not noted: 122 random bits do not repeat within any file under the cap.
+    }
+    QList<Record> all = std::move(imported);
+    const qsizetype count = all.size();
+    all.append(stored);  // grows in place where the allocator can
+    std::rotate(all.begin(), all.begin() + count, all.end());
+    return all;
+}
+}  // namespace
+
+AppState::PreparedImport AppState::prepareImport(const QList<QSTrip>& trips, const QList<QSPlace>& places,
+                                                 GPXImportBundle bundle)
+{
+    PreparedImport prepared;
+    prepared.baseTrips = trips;
+    prepared.basePlaces = places;
+    prepared.addedTrips = bundle.trips.size();
+    prepared.addedPlaces = bundle.places.size();
+    prepared.trips = joined(trips, std::move(bundle.trips));
+    prepared.places = joined(places, std::move(bundle.places));
+    for (qsizetype i = trips.size(); i < prepared.trips.size(); ++i) {
+        const QSTrip& trip = prepared.trips.at(i);
+        qsizetype points = 0;
+        for (const QSSegment& segment : trip.segments)
+            points += segment.size();
+        if (points >= pointsWorthStats)
+            prepared.tripStats.append(QSTripStatsOf::of(trip));
+    }
+    return prepared;
+}
+
+void AppState::applyImport(PreparedImport prepared)
+{
     // One change per list however many items came: views insert the new rows in one step.
     setPreviewTrip(std::nullopt);
-    // Parsed records come without ids; the same bundle applied twice (or ids that are already
-    // stored) must not repeat one either.
-    if (!bundle.trips.isEmpty()) {
-        appendWithUnusedIds(m_trips, bundle.trips);
+    // A list that still shares its storage with the base is the very list the import was built on.
+    const auto unchanged = [](const auto& now, const auto& base) {
+        return now.size() == base.size() && now.constData() == base.constData();
+    };
+    if (prepared.addedTrips > 0) {
+        if (unchanged(m_trips, prepared.baseTrips))
+            m_trips = std::move(prepared.trips);
+        else
+            appendWithUnusedIds(m_trips, prepared.trips.sliced(prepared.baseTrips.size()));
+        prepared.baseTrips = {};
+        m_storedTripStats.append(prepared.tripStats);
+        m_tripStatsComeWithChange = true;
         emit tripsChanged();
+        m_tripStatsComeWithChange = false;
         persist();
         setSelectedTripId(m_trips.constLast().id);
     }
-    if (!bundle.places.isEmpty()) {
-        appendWithUnusedIds(m_places, bundle.places);
+    if (prepared.addedPlaces > 0) {
+        if (unchanged(m_places, prepared.basePlaces))
+            m_places = std::move(prepared.places);
+        else
+            appendWithUnusedIds(m_places, prepared.places.sliced(prepared.basePlaces.size()));
+        prepared.basePlaces = {};
         emit placesChanged();
         persist();
     }
     showToast(::tr(m_prefs.language, K::gpxImportedSummary,
-                   {{QStringLiteral("trips"), QString::number(bundle.trips.size())},
-                    {QStringLiteral("places"), QString::number(bundle.places.size())}}));
+                   {{QStringLiteral("trips"), QString::number(prepared.addedTrips)},
+                    {QStringLiteral("places"), QString::number(prepared.addedPlaces)}}));
 }
 
 void AppState::startSamplePreview()

@@ -42,13 +42,13 @@ Result resultOf(std::variant<GPXImportBundle, GPXImportError> outcome)
     return {std::nullopt, K::invalidGpx};
 }
 
-Result readPicked(const QUrl& url)
+Result readPicked(const QUrl& url, const std::atomic<bool>* stop)
 {
     const std::optional<QString> path = localPath(url);
     if (!path || path->isEmpty())
         return {std::nullopt, K::invalidGpx};
-    // importGPXFile opens only a regular file within the cap, and reads it in pieces.
-    return resultOf(importGPXFile(*path));
+    // importGPXFile opens only a regular file within the cap, and checks it did not change.
+    return resultOf(importGPXFile(*path, stop));
 }
 
 }  // namespace FieldImportFlow

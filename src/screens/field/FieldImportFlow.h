@@ -4,9 +4,9 @@
 //
 // A picked file is read only when it is a local regular file: a URL of another scheme, a
 // directory, a device or a FIFO is refused as invalid without being opened. The reader checks
-// the size before reading and reads in pieces, so an over-size file is refused unread and a
-// growing one as soon as it passes the cap.
-// Thread rule: pure functions; any thread (the screen calls them on the main thread).
+// the size before reading, so an over-size file is refused unread, and after, so a file that
+// changed while it was read is refused too.
+// Thread rule: pure functions; any thread (the screen reads a picked file on a pool thread).
 
 #include "model/K.h"
 #include "model/TextTable.h"
@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <atomic>
 #include <optional>
 #include <variant>
 
@@ -34,7 +35,8 @@ struct Result {
 };
 Result resultOf(std::variant<GPXImportBundle, GPXImportError> outcome);
 
-/// Reads and parses the picked file (see the header's rule on what is read).
-Result readPicked(const QUrl& url);
+/// Reads and parses the picked file (see the header's rule on what is read); invalid as well when
+/// the file changed while it was read, or once `stop` is set.
+Result readPicked(const QUrl& url, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace FieldImportFlow

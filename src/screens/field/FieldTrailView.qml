@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Fellmark.Design
 import Fellmark.State
 import Fellmark.Field
@@ -186,6 +187,16 @@ Item {
             flickable: root.flickable
             offsetInContent: page.y + y
         }
+    }
+
+    // While a picked file is read or a confirmed import is built; the screen goes on working.
+    BusyIndicator {
+        objectName: "field.trail.importBusy"
+        parent: root.Window.window ? root.Window.window.contentItem : root
+        anchors.centerIn: parent
+        z: 999
+        running: trail.importBusy
+        visible: running
     }
 
     Loader {

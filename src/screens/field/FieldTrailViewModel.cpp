@@ -208,8 +208,13 @@ void FieldTrailViewModel::setShownOnScreen(bool shown)
         return;
     m_shownOnScreen = shown;
     emit shownOnScreenChanged();
-    if (shown)
+    if (shown) {
         handleImportRequest();
+    } else if (m_reading.isRunning()) {
+        // Leaving the screen gives up the file being read: nothing of it is shown or stored.
+        m_reading.cancel();
+        emit importChanged();
+    }
 }
 
 QStringList FieldTrailViewModel::importSummaryLines() const
@@ -240,8 +245,15 @@ void FieldTrailViewModel::closePicker()
 void FieldTrailViewModel::handleImportResult(const QUrl& url)
 {
     closePicker();
-    FieldImportFlow::Result result = FieldImportFlow::readPicked(url);
+    m_reading.start([url](const std::atomic<bool>& stop) { return FieldImportFlow::readPicked(url, &stop); },
+                    [this](FieldImportFlow::Result result) { importRead(std::move(result)); });
+    emit importChanged();
+}
+
+void FieldTrailViewModel::importRead(FieldImportFlow::Result result)
+{
     if (result.toast) {
+        emit importChanged();
         if (appState())
             appState()->showToast(text(*result.toast));
         return;
@@ -266,7 +278,29 @@ void FieldTrailViewModel::confirmImport()
     std::optional<GPXImportBundle> bundle = std::exchange(m_pendingImport, std::nullopt);
     if (!bundle)
         return;
+    m_confirmedImports.append(std::move(*bundle));
+    if (!m_applying.isRunning())
+        applyNextImport();
     emit importChanged();
-    if (appState())
-        appState()->applyImport(*bundle);
+}
+
+void FieldTrailViewModel::applyNextImport()
+{
+    AppState* state = appState();
+    if (!state) {
+        m_confirmedImports.clear();
+        return;
+    }
+    if (m_confirmedImports.isEmpty())
+        return;
+    // The lists are taken here, on the main thread; the pool thread only reads its copies.
+    m_applying.start(
+        [trips = state->trips(), places = state->places(), bundle = m_confirmedImports.takeFirst()](
+            const std::atomic<bool>&) mutable { return AppState::prepareImport(trips, places, std::move(bundle)); },
+        [this](AppState::PreparedImport prepared) {
+            if (AppState* state = appState())
+                state->applyImport(std::move(prepared));
+            applyNextImport();
+            emit importChanged();
+        });
 }

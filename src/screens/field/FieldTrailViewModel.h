@@ -14,12 +14,15 @@
 // Import: the screen's own view state. Each new value of AppState's import counter opens the file
 // picker once (pickerRequested), checked when the screen comes on screen and when the counter or
 // the selected tab changes; the picked file becomes the pending bundle under review, or a toast.
-// Nothing is stored before confirmImport, which takes the bundle out first, so a second tap adds
-// nothing (importChanged).
+// The file is read on a pool thread (FieldImportWorker) while the screen shows importBusy; a file
+// picked while another is read replaces it, and leaving the screen drops the read. Nothing is
+// stored before confirmImport, which takes the bundle out first, so a second tap adds nothing;
+// the records are built on a pool thread and handed to the state in one step (importChanged).
 // Thread rule: main thread.
 
 #include "model/QSTrip.h"
 #include "screens/field/FieldImportFlow.h"
+#include "screens/field/FieldImportWorker.h"
 #include "screens/field/FieldOlderTripList.h"
 #include "screens/field/FieldRecordingControls.h"
 #include "screens/field/FieldRoutePaintedItem.h"
@@ -106,6 +109,8 @@ class FieldTrailViewModel : public ScreenModel {
     /// A parsed file awaits the user's decision: the review dialog shows.
     Q_PROPERTY(bool showsImportReview READ showsImportReview NOTIFY importChanged)
     Q_PROPERTY(QStringList importSummaryLines READ importSummaryLines NOTIFY importChanged)
+    /// A picked file is being read, or a confirmed import built: the screen shows it is working.
+    Q_PROPERTY(bool importBusy READ importBusy NOTIFY importChanged)
 
 public:
     explicit FieldTrailViewModel(QObject* parent = nullptr);
@@ -166,16 +171,19 @@ public:
     bool showsImportReview() const { return m_pendingImport.has_value(); }
     const std::optional<GPXImportBundle>& pendingImport() const { return m_pendingImport; }
     QStringList importSummaryLines() const;
+    bool importBusy() const { return m_reading.isRunning() || m_applying.isRunning(); }
 
     /// Opens the picker when the state's import counter has a value not yet acted on.
     Q_INVOKABLE void handleImportRequest();
-    /// The picker chose a file: read and parse it; review it or show the toast.
+    /// The picker chose a file: read and parse it away from the main thread; then review it or
+    /// show the toast. A file still being read is dropped for this one.
     Q_INVOKABLE void handleImportResult(const QUrl& url);
     /// The picker reported a failure or was closed without a choice: back to idle, no toast.
     Q_INVOKABLE void handlePickerFailure();
     /// The review's cancel button and its scrim: the pending bundle is dropped.
     Q_INVOKABLE void cancelImport();
-    /// The review's import button: the pending bundle is taken out, then applied.
+    /// The review's import button: the pending bundle is taken out, its records built away from
+    /// the main thread, then applied. Imports confirmed while one is built follow it in order.
     Q_INVOKABLE void confirmImport();
 
 signals:
@@ -193,6 +201,8 @@ private:
     void refresh();
     void refreshRecording();
     void closePicker();
+    void importRead(FieldImportFlow::Result result);
+    void applyNextImport();
     const QSTrip* latestTrip() const;
     QSUnits units() const;
 
@@ -208,4 +218,7 @@ private:
     bool m_showsImporter = false;
     int m_handledImportRequest = 0;
     std::optional<GPXImportBundle> m_pendingImport;
+    QList<GPXImportBundle> m_confirmedImports;  ///< waiting for the one being built
+    FieldImportWorker m_reading{this};
+    FieldImportWorker m_applying{this};
 };

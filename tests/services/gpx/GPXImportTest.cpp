@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -401,5 +402,68 @@ TEST(GPXImport, ReadsFilesAndDevicesInPiecesWithinTheCap)
         GrowingDevice grows(head, fill + 1, head.size());
         EXPECT_EQ(picture(importGPXOrError(grows)), "invalid");
         EXPECT_LE(grows.delivered(), gpxMaxFileSize + 64 * 1024);  // stopped at the piece past the cap
+    }
+}
+
+namespace {
+
+// Hands out what it holds in the pieces asked for, and counts them.
+class CountingDevice : public QIODevice {
+public:
+    explicit CountingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }  // no size to judge by: read to the end
+    int reads() const { return m_reads; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        ++m_reads;
+        const qint64 n = std::min(maxSize, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, std::size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+    int m_reads = 0;
+};
+
+}  // namespace
+
+// One token far longer than a piece is not scanned again for each piece: the pieces grow while it
+// lasts, so 2 MB in one comment, attribute, instruction, name or start tag take a handful of
+// reads (in pieces of 64 KiB: 32), and what follows it is read as usual. (Long text is handed
+// out piece by piece as it comes, and never scanned again: it keeps the usual pieces.)
+TEST(GPXImport, LongTokensAreReadInAFewGrowingPieces)
+{
+    const QByteArray two(2'000'000, 'x');
+    QByteArray attributes;
+    for (int i = 0; i < 200'000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    const struct {
+        const char* what;
+        QByteArray body;
+        const char* expected;
+        int reads;
+    } cases[] = {
+        {"a comment", "<!--" + two + "-->", "place 'After'", 12},
+        {"an attribute", "<wpt lat=\"1\" lon=\"2\" note=\"" + two + "\"><name>N</name></wpt>", "place 'N' | place 'After'", 12},
+        {"a processing instruction", "<?note " + two + "?>", "place 'After'", 12},
+        {"an element name", "<x" + two + "/>", "place 'After'", 12},
+        {"200,000 attributes on one point", "<trk><trkseg><trkpt lat=\"1\" lon=\"2\"" + attributes + "/></trkseg></trk>",
+         "track '' 1 | place 'After'", 12},
+        {"a start tag cut short", "<wpt lat=\"1\" lon=\"2\" note=\"" + two, "invalid", 12},
+        {"text", "<wpt lat=\"1\" lon=\"2\"><desc>" + two + "</desc></wpt>", "place '' | place 'After'", 34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray data = gpx((c.body + "<wpt lat=\"3\" lon=\"4\"><name>After</name></wpt>").constData());
+        EXPECT_EQ(picture(importGPXOrError(data)), c.expected);
+        CountingDevice device(data);
+        EXPECT_EQ(picture(importGPXOrError(device)), c.expected);
+        EXPECT_LE(device.reads(), c.reads);
     }
 }

@@ -191,6 +191,11 @@ TEST(StoredDocument, WhatCannotBeReadIsKeptAndNeverSavedOver)
             state->flushSaves();
             QCoreApplication::processEvents();  // a failed save reports back on the next turn
             EXPECT_TRUE(log.any(c.line)) << log.lines().join("\n").toStdString();
+            // Each line names what it kept, or says that nothing could be kept: never an empty name.
+            EXPECT_EQ(log.any("nothing could be kept aside"), !c.movedAside && !state->canSave());
+            for (const QString& line : log.lines()) {
+                EXPECT_FALSE(line.trimmed().endsWith(" as")) << line.toStdString();
+            }
             const QString told = ::tr(state->prefs().language, K::saveUnavailable);
             EXPECT_EQ(state->toast() == told, c.toast) << (state->toast() ? state->toast()->toStdString() : "no toast");
             EXPECT_EQ(state->canSave(), !(c.store == Store::mode0000InReadOnlyFolder || c.store == Store::damagedInReadOnlyFolder));
@@ -220,6 +225,60 @@ TEST(StoredDocument, WhatCannotBeReadIsKeptAndNeverSavedOver)
             EXPECT_TRUE(kept.isEmpty()) << kept.join(", ").toStdString();
             ::chmod(QFile::encodeName(store).constData(), 0600);
             EXPECT_EQ(contents(store), c.store == Store::damagedInReadOnlyFolder ? damaged : goodDocument);
+        }
+    }
+}
+
+TEST(StoredDocument, ALinkToSomethingElseIsMovedAsideAsTheLink)
+{
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/defaults";
+    const QString store = dir + "/skerry.v3";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString outside = tmp.path() + "/notes.txt";
+    const QString document = tmp.path() + "/document.json";
+    struct Case {
+        const char* what;
+        QString target;
+        QByteArray bytes;
+        bool used;  // the link stays and the document behind it is read and saved through it
+    };
+    const Case cases[] = {
+        {"a link to a file that is no document", outside, "my own notes, not JSON\n", false},
+        {"a link to the document", document, goodDocument, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile target(c.target);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write(c.bytes);
+        target.close();
+        QFile::remove(store);
+        ASSERT_TRUE(QFile::link(c.target, store));
+        {
+            DiagLines log;
+            auto state = makeState(dir);
+            EXPECT_EQ(state->hadExistingStore(), c.used);
+            state->setCalibration(12.0);
+            state->flushSaves();
+            EXPECT_EQ(log.any("unreadable"), !c.used) << log.lines().join("\n").toStdString();
+        }
+        const QStringList kept = keptIn(dir);
+        if (c.used) {
+            EXPECT_TRUE(kept.isEmpty()) << kept.join(", ").toStdString();
+            EXPECT_TRUE(QFileInfo(store).isSymLink());
+            const auto saved = SkerryStore::decode(contents(c.target));
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved.value().calibration, 12.0);
+        } else {
+            // The outside file is as it was; the link itself lies aside, pointing at it.
+            EXPECT_EQ(contents(c.target), c.bytes);
+            ASSERT_EQ(kept.size(), 1) << kept.join(", ").toStdString();
+            EXPECT_EQ(QFileInfo(dir + "/" + kept.first()).symLinkTarget(), c.target);
+            EXPECT_FALSE(QFileInfo(store).isSymLink());
+            EXPECT_TRUE(SkerryStore::decode(contents(store)));
+            QFile::remove(dir + "/" + kept.first());
         }
     }
 }

@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -113,6 +115,18 @@ struct Screen {
     {
         model.setAppState(state.get());
     }
+    /// Picks the file and waits until it has been read (or given up).
+    void pick(const QUrl& url)
+    {
+        model.handleImportResult(url);
+        EXPECT_TRUE(model.importBusy());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model.importBusy(); }, 10000));
+    }
+    void confirm()
+    {
+        model.confirmImport();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model.importBusy(); }, 10000));
+    }
     std::unique_ptr<AppState> state;
     FieldTrailViewModel model;
     QSignalSpy picker;
@@ -175,7 +189,7 @@ TEST(FieldImportFlow, FailuresToastAndChangeNothing)
                  {QUrl("https://example.org/a.gpx"), K::invalidGpx}};
     for (const auto& c : cases) {
         s.state->requestGPXImport();
-        s.model.handleImportResult(c.url);
+        s.pick(c.url);
         EXPECT_EQ(s.state->toast(), s.model.text(c.toast));
         EXPECT_FALSE(s.model.showsImporter());
         EXPECT_FALSE(s.model.showsImportReview());
@@ -191,7 +205,7 @@ TEST(FieldImportFlow, ReviewThenCancelOrConfirmOnce)
     Screen s(f);
     const QUrl ok = QUrl::fromLocalFile(files.write("ok.gpx", track120));
 
-    s.model.handleImportResult(ok);
+    s.pick(ok);
     ASSERT_TRUE(s.model.showsImportReview());
     EXPECT_EQ(s.model.importSummaryLines(),
               QStringList({"1 tracks", "2 segments", "2 points", "1 places", "Elevation included",
@@ -202,22 +216,113 @@ TEST(FieldImportFlow, ReviewThenCancelOrConfirmOnce)
     EXPECT_TRUE(s.state->trips().isEmpty());
 
     // A second file while the review is open replaces the pending one; a failing one keeps it.
-    s.model.handleImportResult(QUrl::fromLocalFile(files.write("wpt.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>")));
-    s.model.handleImportResult(ok);
-    s.model.handleImportResult(QUrl::fromLocalFile(files.write("bad.gpx", "<gpx")));
+    s.pick(QUrl::fromLocalFile(files.write("wpt.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>")));
+    s.pick(ok);
+    s.pick(QUrl::fromLocalFile(files.write("bad.gpx", "<gpx")));
     ASSERT_TRUE(s.model.showsImportReview());
     EXPECT_EQ(s.model.importSummaryLines().first(), "1 tracks");
     EXPECT_TRUE(s.state->places().isEmpty());
 
     QSignalSpy trips(s.state.get(), &AppState::tripsChanged);
     s.model.confirmImport();
-    s.model.confirmImport();  // a second tap while the dialog fades adds nothing
+    s.confirm();  // a second tap while the dialog fades adds nothing
     EXPECT_FALSE(s.model.showsImportReview());
     EXPECT_EQ(trips.count(), 1);
     ASSERT_EQ(s.state->trips().size(), 1);
     EXPECT_EQ(s.state->places().size(), 1);
     EXPECT_EQ(s.state->places().first().name, "<b>Hut</b>");
     EXPECT_EQ(s.state->selectedTripId(), s.state->trips().first().id);
+}
+
+/// Lets every pool thread finish and every result it posted arrive.
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+TEST(FieldImportFlow, OnlyTheNewestPickCountsAndLeavingDropsTheRead)
+{
+    Files files;
+    StateFixture f;
+    Screen s(f);
+    s.model.setShownOnScreen(true);
+    const QUrl places = QUrl::fromLocalFile(files.write("wpt.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>"));
+    const QUrl track = QUrl::fromLocalFile(files.write("ok.gpx", track120));
+
+    // Results arrive through the event loop: the first file's, read or not by now, is dropped.
+    s.model.handleImportResult(places);
+    s.model.handleImportResult(QUrl::fromLocalFile(files.write("bad.gpx", "<gpx")));
+    s.model.handleImportResult(track);
+    EXPECT_FALSE(s.model.showsImportReview());
+    settle();
+    ASSERT_TRUE(s.model.showsImportReview());
+    EXPECT_FALSE(s.model.importBusy());
+    EXPECT_EQ(s.model.importSummaryLines().first(), "1 tracks");
+    EXPECT_EQ(s.state->toast(), std::nullopt);
+    s.model.cancelImport();
+
+    // Leaving the screen while a file is read: no review, no toast, nothing stored.
+    QSignalSpy changed(&s.model, &FieldTrailViewModel::importChanged);
+    s.model.handleImportResult(track);
+    s.model.setShownOnScreen(false);
+    EXPECT_FALSE(s.model.importBusy());
+    settle();
+    EXPECT_FALSE(s.model.showsImportReview());
+    EXPECT_EQ(s.state->toast(), std::nullopt);
+    EXPECT_EQ(changed.count(), 2);  // busy, then no longer
+
+    // A screen that goes while its file is read takes the result with it.
+    auto gone = std::make_unique<FieldTrailViewModel>();
+    gone->setAppState(s.state.get());
+    gone->handleImportResult(track);
+    gone.reset();
+    settle();
+    EXPECT_TRUE(s.state->trips().isEmpty());
+    EXPECT_EQ(s.state->toast(), std::nullopt);
+}
+
+TEST(FieldImportFlow, AConfirmedImportArrivesInOneStep)
+{
+    Files files;
+    StateFixture f;
+    f.document.trips = {tripWithPoints("old", "", 2)};
+    Screen s(f);
+    const QUrl track = QUrl::fromLocalFile(files.write("ok.gpx", track120));
+    QSignalSpy trips(s.state.get(), &AppState::tripsChanged);
+    QSignalSpy places(s.state.get(), &AppState::placesChanged);
+
+    // Built on the lists of the moment of the confirmation, which nothing changes meanwhile.
+    s.pick(track);
+    s.model.confirmImport();
+    EXPECT_TRUE(s.model.importBusy());
+    EXPECT_EQ(s.state->trips().size(), 1);  // nothing yet: the records are built elsewhere
+    settle();
+    EXPECT_FALSE(s.model.importBusy());
+    EXPECT_EQ(trips.count(), 1);
+    EXPECT_EQ(places.count(), 1);
+    ASSERT_EQ(s.state->trips().size(), 2);
+    EXPECT_EQ(s.state->selectedTripId(), s.state->trips().last().id);
+
+    // The trips change while the import is built: the imported ones are added to the new list,
+    // and ids stay unique. Two confirmed imports are applied in the order of their confirmation.
+    s.pick(track);
+    s.model.confirmImport();
+    s.state->deleteTrip(s.state->trips().first());
+    s.model.handleImportResult(QUrl::fromLocalFile(files.write("wpt.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"><name>Two</name></wpt></gpx>")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.model.showsImportReview(); }, 10000));
+    s.model.confirmImport();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.model.importBusy(); }, 10000));
+    EXPECT_FALSE(s.model.importBusy());
+    ASSERT_EQ(s.state->trips().size(), 2);
+    EXPECT_NE(s.state->trips().at(0).id, s.state->trips().at(1).id);
+    EXPECT_EQ(s.state->trips().at(0).name, "Ridge");
+    ASSERT_EQ(s.state->places().size(), 3);
+    EXPECT_EQ(s.state->places().last().name, "Two");
+    QSet<QString> ids;
+    for (const QSPlace& p : s.state->places())
+        ids.insert(p.id);
+    EXPECT_EQ(ids.size(), 3);
 }
 
 TEST(FieldImportFlow, CorpusFiles)

@@ -244,10 +244,15 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
         ASSERT_NE(model, nullptr);
         const QUrl url = QUrl::fromLocalFile(gpxtest::corpusPath(file.file));
 
-        // A scrim tap cancels: nothing stored.
+        // While the file is read the screen shows it is working; a scrim tap cancels: nothing stored.
+        QQuickItem* busy = w.ui.find("field.trail.importBusy");
+        ASSERT_NE(busy, nullptr);
+        EXPECT_FALSE(busy->isVisible());
         model->handleImportResult(url);
+        EXPECT_TRUE(busy->isVisible());
         QQuickItem* line = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (line = w.withText(file.firstLine)) != nullptr; }, 1000));
+        EXPECT_FALSE(busy->isVisible());
         QTest::qWait(250);  // the fade-in
         const QColor paper = file.lang == Lang::en ? QSPalette::light().paper : QSPalette::dark().paper;
         const QColor corner = w.ui.pixel(QPointF(4, 4));
@@ -275,7 +280,10 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
             items << items[i]->childItems();
         }
         w.tap(import);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImportReview(); }, 1000));
+        EXPECT_FALSE(model->showsImportReview());
+        // The records are built away from the window's thread, then arrive at once.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->importBusy(); }, 5000));
+        EXPECT_FALSE(busy->isVisible());
         EXPECT_FALSE(w.state().trips().isEmpty());
         EXPECT_EQ(w.state().places().size(), 2);
         QTest::qWait(250);

@@ -1,0 +1,228 @@
+// AppState: the stored document. Saving (a snapshot on the main thread, written on the save
+// pipeline's thread), reading it at start-up (on a thread of its own), and keeping aside what
+// cannot be used, so that no save replaces it.
+
+#include "state/AppState.h"
+
+#include "model/K.h"
+#include "model/OnThreads.h"
+#include "model/TextTable.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+// ---- persistence -----------------------------------------------------------------------------------
+
+SkerryStore AppState::snapshot() const
+{
+    SkerryStore store;
+    store.version = SkerryStore::currentVersion;
+    store.prefs = m_prefs;
+    store.places = m_places;
+    store.targetId = m_targetId;
+    store.trips = m_trips;
+    store.activeTripId = m_activeTripId;
+    store.selectedTripId = m_selectedTripId;
+    store.calibration = m_calibration;
+    store.gpsAnchor = m_gpsAnchor;
+    return store;
+}
+
+void AppState::persist()
+{
+    if (m_savePending || !m_canSave)
+        return;
+    m_savePending = true;
+    QMetaObject::invokeMethod(this, &AppState::submitPendingSave, Qt::QueuedConnection);
+}
+
+void AppState::submitPendingSave()
+{
+    if (!m_savePending)
+        return;
+    m_savePending = false;
+    ++m_savesSubmitted;
+    m_savePipeline->submit([this, store = snapshot(), defaults = m_defaults] {
+        if (!writeStore(store, defaults))
+            QMetaObject::invokeMethod(this, &AppState::reportSavingImpossible, Qt::QueuedConnection);
+    });
+}
+
+void AppState::reportSavingImpossible()
+{
+    if (std::exchange(m_toldSavingImpossible, true))
+        return;
+    showToast(::tr(m_prefs.language, K::saveUnavailable));
+}
+
+void AppState::flushSaves()
+{
+    submitPendingSave();
+    m_savePipeline->waitUntilIdle();
+}
+
+bool AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults)
+{
+    const auto encoded = SkerryStore::encode(store);
+    if (!encoded) {
+        qCWarning(lcDiag, "save skipped: %s", qUtf8Printable(encoded.error().message));
+        return true;  // the document's own fault, already logged; the storage is fine
+    }
+    QString why;
+    if (defaults.setData(storeKey, encoded.value(), &why))
+        return true;
+    qCWarning(lcDiag, "save failed: could not write %s in %s (%s); the stored bytes are as they were",
+              qUtf8Printable(storeKey), qUtf8Printable(defaults.directory()), qUtf8Printable(why));
+    return false;
+}
+
+namespace {
+
+// Memory touched for the first time is slow on the devices we measured (tens of microseconds per
+// page, one fault each), and a decoded document lives in fresh memory. Asking the kernel for the
+// pages in one call costs a small part of that. So, before each thread's part of a large decode:
+// keep the allocator from returning memory or serving large lists from separate mappings, and have
+// the thread's heap hold enough ready pages for its part. The records, their texts and the lists'
+// growth take about 0.6 bytes per byte of JSON (a point's time lives inside the point); 0.75 leaves
+// room for documents with more text. Measured on an 11 MB document: about 600 faults beside the
+// ready pages with 0.75 as with 1.5, 800 with 0.5; more only adds pages that stay unused, and
+// they count in the process's memory.
+void readyHeapFor(qsizetype jsonBytes)
+{
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+    constexpr qsizetype worthIt = 1 << 20;
+    if (jsonBytes < worthIt)
+        return;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    const std::size_t size = std::size_t(jsonBytes) * 3 / 4;
+    if (void* block = std::malloc(size)) {
+        const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+        std::free(block);
+    }
+#else
+    Q_UNUSED(jsonBytes);
+#endif
+}
+
+}  // namespace
+
+StoreRead AppState::readStore(const UserDefaults& defaults, int threads, bool readyHeap)
+{
+    StoreRead read;
+    const MappedFile file = defaults.read(storeKey);
+    read.status = file.status();
+    read.reason = file.reason();
+    if (file.status() != MappedFile::Status::present)
+        return read;
+    read.decoded = SkerryStore::decode(file.bytes(), threads, readyHeap ? readyHeapFor : RecordJson::BeforeRead());
+    // Another program writing the file in place while we read it: what we read is no document.
+    if (!file.intact())
+        read.decoded = CodecError{QStringLiteral("the file changed while it was read"), -1};
+    return read;
+}
+
+namespace {
+
+// Every trip's figures, worked out on up to `threads` threads (trip i on thread i mod threads,
+// which spreads long and short trips alike).
+QList<QSTripStatsOf> statsOf(const QList<QSTrip>& trips, int threads)
+{
+    QList<QSTripStatsOf> stats(trips.size());
+    QSTripStatsOf* const out = stats.data();
+    const auto parts = std::size_t(std::clamp<qsizetype>(trips.size() / 2, 1, threads));
+    runOnThreads(parts, [&](std::size_t first) {
+        for (auto i = qsizetype(first); i < trips.size(); i += qsizetype(parts))
+            out[i] = QSTripStatsOf::of(trips[i]);
+    });
+    return stats;
+}
+
+}  // namespace
+
+std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults& defaults)
+{
+    const auto job = [defaults] {
+        // The trips are read on up to four threads: more gain little on a document of this size.
+        const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        StoreRead read = readStore(defaults, threads, true);
+        // The trip lists show every trip's figures: the GUI thread need not work them out.
+        if (read.decoded && *read.decoded)
+            read.tripStats = statsOf(read.decoded->value().trips, threads);
+        return read;
+    };
+    try {
+        return std::async(std::launch::async, job).share();
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, job).share();  // no thread to be had: read when asked
+    }
+}
+
+AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults)
+{
+    return loadStore(defaults, readStore(defaults));
+}
+
+AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults, const StoreRead& read)
+{
+    LoadedStore result;
+    if (read.status == MappedFile::Status::missing)
+        return result;
+
+    // Whatever cannot be used is kept: copied where it can be read, else moved by renaming. When
+    // neither works, the run must not save, or the first save would replace it.
+    const auto keep = [&](bool canCopy) {
+        if (canCopy)
+            result.keptAsidePath = defaults.keepAside(storeKey);
+        if (result.keptAsidePath.isEmpty()) {
+            const UserDefaults::Moved moved = defaults.moveAside(storeKey);
+            result.keptAsidePath = moved.path;
+            if (moved.path.isEmpty()) {
+                result.canSave = false;
+                qCWarning(lcDiag, "stored document could not be kept aside (%s); nothing will be saved in this run",
+                          qUtf8Printable(moved.error));
+            }
+        }
+    };
+    // Where it went, or that it stayed where it was (the warning before says why).
+    const auto where = [&](const char* kept) {
+        return result.keptAsidePath.isEmpty() ? QStringLiteral("nothing could be kept aside")
+                                              : QString::fromLatin1(kept) + result.keptAsidePath;
+    };
+    if (read.status == MappedFile::Status::unreadable) {
+        keep(false);
+        qCWarning(lcDiag, "stored document cannot be read (%s); %s", qUtf8Printable(read.reason),
+                  qUtf8Printable(where("moved aside as ")));
+        return result;
+    }
+    const CodecResult<SkerryStore>& decoded = *read.decoded;
+    if (!decoded) {
+        // A link to something that is no document is moved aside as the link itself: a copy
+        // would leave the link in place, and the next save would write through it over a file
+        // that is not ours. (A link to a readable document goes on being used, and saved through.)
+        keep(!QFileInfo(defaults.directory() + QLatin1Char('/') + storeKey).isSymLink());
+        qCWarning(lcDiag, "stored document unreadable (%s); %s", qUtf8Printable(decoded.error().message),
+                  qUtf8Printable(where("kept aside as ")));
+        return result;
+    }
+    if (decoded.value().version > SkerryStore::currentVersion) {
+        keep(true);
+        qCWarning(lcDiag, "stored document has version %lld; %s", static_cast<long long>(decoded.value().version),
+                  qUtf8Printable(where("a copy is kept as ")));
+    }
+    result.store = decoded.value();
+    if (const int renamed = giveDuplicatesFreshIds(*result.store))
+        qCWarning(lcDiag, "stored document holds %d repeated ids; each later record got a new id", renamed);
+    return result;
+}
