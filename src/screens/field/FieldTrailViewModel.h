@@ -190,6 +190,7 @@ protected:
     void stateAttached(AppState& state) override;
 
 private:
+    bool m_tookSwitchImport = false;
     void refresh();
     void refreshRecording();
     void closePicker();

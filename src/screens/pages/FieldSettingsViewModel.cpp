@@ -144,9 +144,11 @@ FieldSettingsViewModel::FieldSettingsViewModel(QObject* parent)
 {
 }
 
-void FieldSettingsViewModel::stateAttached(AppState&)
+void FieldSettingsViewModel::stateAttached(AppState& state)
 {
     connectState(&AppState::prefsChanged, &FieldSettingsViewModel::valuesChanged);
+    if (state.testDialog() == u"resetAlert")
+        askReset();
 }
 
 QVariantList FieldSettingsViewModel::rows() const
