@@ -7,7 +7,8 @@
 #
 # OUT_DIR gets sheet-<theme>-<lang>.png, and the single renders with their items JSON under
 # OUT_DIR/shots/. STATE_FILTER, a grep pattern, keeps only the states whose names match.
-# FELLMARK_JOBS renders that many at once (default 4), each in an X server of its own.
+# FELLMARK_JOBS renders that many at once (default 4), each in an X server of its own;
+# FELLMARK_SHEETS_ONLY=1 only lays out the renders already there.
 # Needs ImageMagick's montage. Exit code 1 when any render failed (listed at the end).
 set -euo pipefail
 
@@ -97,7 +98,9 @@ render() {
 export -f render
 export shot out
 
-printf '%s\n' "${tasks[@]}" | nl -w1 -s' ' | \
+# FELLMARK_SHEETS_ONLY=1 lays out the renders already in OUT_DIR/shots without rendering again.
+[[ -n "${FELLMARK_SHEETS_ONLY:-}" ]] && tasks=() && : > "$out/render.log"
+[[ ${#tasks[@]} -gt 0 ]] && printf '%s\n' "${tasks[@]}" | nl -w1 -s' ' | \
   xargs -P "$jobs" -I{} bash -c 'line="{}"; n=${line%% *}; render "${line#* }" $((n % '"$jobs"'))' \
   | tee "$out/render.log" | grep -v '^ok ' || true
 
@@ -110,7 +113,7 @@ for theme in light dark red; do
       [[ -f "$png" ]] && tiles+=(-label "$name" "$png")
     done
     [[ ${#tiles[@]} -eq 0 ]] && continue
-    montage "${tiles[@]}" -tile 8x -geometry 262x568+6+6 -pointsize 13 \
+    montage "${tiles[@]}" -tile 8x -geometry 262x568+6+6 -font DejaVu-Sans -pointsize 13 \
       -title "Fellmark, OpenGL renderer: $theme, $lang" "$out/sheet-$theme-$lang.png"
     echo "sheet $out/sheet-$theme-$lang.png"
   done
