@@ -375,6 +375,8 @@ void ContentViewModel::applyLaunchHooks()
             m_state.setDialog(QSDialog::renamePlace(m_state.places().first()));
         else if (*value == u"deleteTrip" && !m_state.trips().isEmpty())
             m_state.setDialog(QSDialog::deleteTrip(m_state.trips().first()));
+        else if (*value == u"importPicker")
+            m_state.requestGPXImport();
     }
 
     const auto push = environmentValue(QStringLiteral("QS_PUSH"));
@@ -389,6 +391,8 @@ void ContentViewModel::applyLaunchHooks()
             m_state.pushRoute(*push == u"tripDetail" ? Route::tripDetail(trip->id) : Route::tripShare(trip->id));
     }
 }
+
+bool ContentViewModel::opensAtLaunch(const QString& name) const { return m_state.testDialog() == name; }
 
 void ContentViewModel::finishWelcome()
 {

@@ -118,6 +118,8 @@ public:
     Q_INVOKABLE void requestGPXImport();
 
     // ---- dialogs
+    /// Whether the test switch QS_DIALOG names `name`: a transient state opened at launch.
+    Q_INVOKABLE bool opensAtLaunch(const QString& name) const;
     Q_INVOKABLE void closeDialog();
     /// The confirm dialogs' action: delete the place or trip, then close.
     Q_INVOKABLE void confirmDialog();

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSaveFile>
 #include <QTimer>
 #include <cstdio>
@@ -113,6 +114,7 @@ private:
         if (m_done)
             return;
         m_done = true;
+        // On a real window (xcb) this reads back the frame the renderer draws for the screen.
         const QImage image = m_window->grabWindow();
         if (image.isNull())
             return fail("could not grab the window for", m_png);
@@ -134,11 +136,30 @@ private:
 
 }  // namespace
 
+QString graphicsApiName(const QQuickWindow* window)
+{
+    const QSGRendererInterface* renderer = window->rendererInterface();
+    switch (renderer ? renderer->graphicsApi() : QSGRendererInterface::Unknown) {
+    case QSGRendererInterface::Software: return QStringLiteral("Software");
+    case QSGRendererInterface::OpenVG: return QStringLiteral("OpenVG");
+    case QSGRendererInterface::OpenGL: return QStringLiteral("OpenGL");
+    case QSGRendererInterface::Direct3D11: return QStringLiteral("Direct3D11");
+    case QSGRendererInterface::Vulkan: return QStringLiteral("Vulkan");
+    case QSGRendererInterface::Metal: return QStringLiteral("Metal");
+    case QSGRendererInterface::Null: return QStringLiteral("Null");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
 bool writeVisibleItems(QQuickWindow* window, const QString& path)
 {
     QJsonArray items;
     collect(window->contentItem(), items);
-    const QJsonObject root{{"width", window->width()}, {"height", window->height()}, {"items", items}};
+    const QJsonObject root{{"width", window->width()},
+                           {"height", window->height()},
+                           {"devicePixelRatio", window->effectiveDevicePixelRatio()},
+                           {"renderer", graphicsApiName(window)},
+                           {"items", items}};
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
         && file.commit();

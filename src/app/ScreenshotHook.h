@@ -4,11 +4,12 @@
 // When the environment variable FELLMARK_SCREENSHOT names a PNG path, the app renders as usual
 // (the offscreen platform serves), waits for its first frame and then for the window to be quiet
 // (no new frame for a short while, so that opening transitions have ended, at most a few seconds),
-// grabs the window into that PNG and quits: exit code 0, or non-zero when no frame came or the file
+// grabs the window (on a real window, a read-back of what the renderer draws) into that PNG and quits: exit code 0, or non-zero when no frame came or the file
 // could not be written. When FELLMARK_SCREENSHOT_ITEMS names a path too, the visible items that
 // have an objectName or a text are written there as JSON:
-//   {"width": w, "height": h, "items": [{"objectName", "type", "text", "x", "y", "width", "height"}]}
-// in scene coordinates, in paint order. Warnings go to stderr as always.
+//   {"width": w, "height": h, "devicePixelRatio": r, "renderer": "Software" | "OpenGL" | ...,
+//    "items": [{"objectName", "type", "text", "x", "y", "width", "height"}]}
+// in scene coordinates (logical pixels), in paint order. Warnings go to stderr as always.
 // For start-up timing, FELLMARK_FIRST_FRAME (any value) makes the app write the line
 // "first-frame <ms> <KiB>" to stdout as soon as its first frame is on screen, and quit; <ms> is the
 // time since the program was loaded (its static data set up), in milliseconds, <KiB> the peak
@@ -23,6 +24,9 @@ class QQuickWindow;
 /// Installs the hook on `window` when the environment asks for a screenshot or the first frame.
 /// Returns whether it did.
 bool installScreenshotHook(QQuickWindow* window);
+
+/// The graphics API `window` draws with: "Software", "OpenGL", ...
+QString graphicsApiName(const QQuickWindow* window);
 
 /// Writes the visible named or texted items of `window` as JSON to `path`.
 bool writeVisibleItems(QQuickWindow* window, const QString& path);

@@ -2,7 +2,8 @@ import QtQuick
 import Fellmark.Design
 
 // One layer of the toast overlay: the toast centred 110 above the bottom, fading in and out. The
-// toast is made when the layer first shows one.
+// toast is made when the layer first shows one. The Loader takes the toast's own size (a Loader
+// with a size of its own would stretch the toast to it).
 OverlayFade {
     id: toastLayer
     required property qsPalette pal
@@ -13,7 +14,9 @@ OverlayFade {
     onShownChanged: if (shown) made = true
 
     Loader {
-        anchors.fill: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 110
         active: toastLayer.made
         // (A Loader's component cannot be bound in this Qt: it reaches the layer's ids at run time.)
         // qmllint disable unqualified
@@ -21,10 +24,8 @@ OverlayFade {
             objectName: "toast"
             pal: toastLayer.pal
             text: toastLayer.text
-            width: Math.min(implicitWidth, parent.width - 32)
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 110
+            width: Math.min(implicitWidth, toastLayer.width - 32)
+            height: implicitHeight
         }
         // qmllint enable unqualified
     }

@@ -52,7 +52,8 @@ Rectangle {
             symbol: "plus"
             label: ContentModel.texts.importGpx
             pal: root.pal
-            // The menu is made when it first opens.
+            // The menu is made when it first opens; QS_DIALOG=importMenu opens it at launch.
+            Component.onCompleted: if (visible && ContentModel.opensAtLaunch("importMenu")) clicked()
             onClicked: {
                 if (importMenu.item === null)
                     importMenu.setSource("TopBarImportMenu.qml", { button: importButton })

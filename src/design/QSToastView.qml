@@ -2,7 +2,8 @@ import QtQuick
 import Fellmark.Design
 
 // The toast bubble: paper text on ink, lines centred, at most three lines (the last truncated).
-// It takes its natural width up to the width it is given; the root view places it.
+// It takes its natural width up to the width it is given, and is as tall as its text and padding;
+// the root view places it.
 Item {
     id: root
     required property qsPalette pal
@@ -26,6 +27,7 @@ Item {
     }
     QSText {
         id: label
+        objectName: "toast.text"
         x: 18
         y: 12
         width: root.width - 36

@@ -255,6 +255,13 @@ void AppState::runStartUp(Setup& setup)
 
     if (!m_canSave)
         reportSavingImpossible();
+
+    // For screenshots of a toast: one from the start that stays up.
+    if (const auto toast = environmentValue(QStringLiteral("QS_TOAST"))) {
+        const auto key = fromRawValue<K>(QStringView(*toast));
+        showToast(key ? ::tr(m_prefs.language, *key) : *toast);
+        m_toastTimer.stop();
+    }
 }
 
 // ---- writes ------------------------------------------------------------------------------------

@@ -5,6 +5,16 @@
 // wins; failing that, the first launch argument of the form NAME=value (the program path
 // included). Nothing is cached: every call looks again.
 // Tests replace the source with SwitchOverride.
+//
+// Besides the switches of the app's description, the screenshot harness has these:
+//   QS_TOAST   a toast shows from the start and stays up: the value is a text key ("targetSet",
+//              shown in the interface language) or else the text itself.
+//   QS_IMPORT  a path: the trail screen takes that file as if picked, once, when it first shows
+//              (the import review, or the toast of a file it cannot read).
+//   QS_DIALOG  further values, each opened when its screen first shows: "importPicker" (the
+//              import file picker, on the trail tab), "importMenu" (the trail tab's import menu),
+//              "resetAlert" (settings' reset confirmation), "shareSheet" (the share sheet of the
+//              share page, QS_PUSH=tripShare) and "savePicker" (that sheet with its save dialog).
 // Thread rule: main thread (the source is not synchronised).
 
 #include <QString>

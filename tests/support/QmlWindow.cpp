@@ -2,6 +2,7 @@
 
 #include "app/ScreenshotHook.h"
 
+#include <QGuiApplication>
 #include <QSGRendererInterface>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -25,10 +26,11 @@ void recordWarning(QtMsgType type, const QMessageLogContext& context, const QStr
         chained(type, context, message);
 }
 
-void useSoftwareRendering()
+void chooseRenderer()
 {
     static const bool once = [] {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QQuickWindow::setGraphicsApi(QmlWindow::drawsWithOpenGL() ? QSGRendererInterface::OpenGL
+                                                                  : QSGRendererInterface::Software);
         return true;
     }();
     Q_UNUSED(once);
@@ -89,6 +91,11 @@ QQuickItem* findIn(QQuickItem* item, const QString& name, bool visibleOnly)
     return nullptr;
 }
 
+bool QmlWindow::drawsWithOpenGL()
+{
+    return qEnvironmentVariableIsSet("FELLMARK_TEST_GL") && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 QStringList& QmlWindow::warnings()
 {
     static QStringList list;
@@ -97,7 +104,7 @@ QStringList& QmlWindow::warnings()
 
 QmlWindow::QmlWindow()
 {
-    useSoftwareRendering();
+    chooseRenderer();
     warnings().clear();
     m_previousHandler = qInstallMessageHandler(recordWarning);
     chained = m_previousHandler;
@@ -112,7 +119,7 @@ QmlWindow::QmlWindow()
 
 QmlWindow::QmlWindow(QQmlEngine& engine, const std::function<QQuickWindow*()>& load)
 {
-    useSoftwareRendering();
+    chooseRenderer();
     warnings().clear();
     m_previousHandler = qInstallMessageHandler(recordWarning);
     chained = m_previousHandler;

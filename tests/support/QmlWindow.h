@@ -1,5 +1,6 @@
 #pragma once
-// The one QML window of the tests: a software-rendered window on the offscreen platform with every
+// The one QML window of the tests: a software-rendered window on the offscreen platform (or, in a
+// program run with FELLMARK_TEST_GL under an X server, a real xcb window drawn with OpenGL) with every
 // module of the project (Fellmark.Design, .State, .Field, .Pages, .App), which records every
 // warning Qt or the engine prints while it lives (a test ends with expectNoWarnings()), finds items
 // by objectName, clicks, types, drags, probes pixels and writes the same PNG and items JSON as
@@ -55,6 +56,10 @@ public:
     QQmlEngine& engine() const { return *m_engine; }
     /// The loaded document's root (own window) or the window's content item (the app's window).
     QQuickItem* root() const;
+
+    /// Whether windows are real X windows drawn with OpenGL (FELLMARK_TEST_GL and an X server, see
+    /// TestMain.cpp), not off screen with the software renderer.
+    static bool drawsWithOpenGL();
 
     /// Every warning since the window was made.
     static QStringList& warnings();

@@ -1,5 +1,7 @@
 // The one main() of every GoogleTest program: a Qt application on the offscreen platform, with
 // QStandardPaths in test mode so that no test touches the user's real files.
+// A program run with FELLMARK_TEST_GL set and an X server in DISPLAY uses the xcb platform instead,
+// and its QML windows draw with OpenGL, as on a desktop (QmlWindow::drawsWithOpenGL).
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #ifdef FELLMARK_TEST_GUI
@@ -12,7 +14,8 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool realWindows = qEnvironmentVariableIsSet("FELLMARK_TEST_GL") && !qEnvironmentVariableIsEmpty("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", realWindows ? "xcb" : "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);

@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Renders one screen of the real app into a PNG, off screen, with its own empty data folder.
+# Renders one screen of the real app into a PNG, with its own empty data folder.
 #
-#   tools/screenshot/screenshot.sh OUT.png [NAME=VALUE ...]
+#   tools/screenshot/screenshot.sh [--gl] OUT.png [NAME=VALUE ...]
 #
 # Every NAME=VALUE is put in the app's environment: the test switches (QS_TAB=home, QS_PUSH=settings,
-# QS_DIALOG=about, QS_LANG=en, QS_THEME=dark, QS_SEED=mixed, QS_WELCOME=1, QS_WELCOME_PAGE=2, ...).
+# QS_DIALOG=about, QS_LANG=en, QS_THEME=dark, QS_SEED=mixed, QS_WELCOME=1, QS_WELCOME_PAGE=2,
+# QS_TOAST=copied, ...; src/state/TestSwitches.h lists them) or Qt's own (QT_SCALE_FACTOR=2).
 # The visible items' objectName and text go to OUT.png.json. The app's warnings are shown on stderr.
+# By default the app draws off screen with Qt's software renderer. With --gl it runs in an X server
+# of its own (Xvfb) on the xcb platform with the OpenGL renderer (Mesa's software GL), the renderer
+# a desktop uses; the renderer that ran is checked and printed. FELLMARK_XVFB_FROM is the display
+# number from which a free one is looked for (default 100).
 # FELLMARK_BINARY chooses the program (default: build/src/app/fellmark under the project).
 # Exit code: the app's (0 when the PNG was written).
 set -euo pipefail
 
+gl=false
+if [[ "${1:-}" == --gl ]]; then
+  gl=true
+  shift
+fi
 if [[ $# -lt 1 || "$1" == -* ]]; then
-  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 out=$(realpath -m "$1")
@@ -29,9 +39,34 @@ trap 'rm -rf "$home"' EXIT
 mkdir -p "$(dirname "$out")" "$home/data" "$home/cache" "$home/config" "$home/runtime"
 chmod 700 "$home/runtime"
 
-env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 \
-  QT_QPA_PLATFORM=offscreen \
-  XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" \
-  XDG_RUNTIME_DIR="$home/runtime" \
-  FELLMARK_SCREENSHOT="$out" FELLMARK_SCREENSHOT_ITEMS="$out.json" \
-  "$@" "$binary"
+run=(env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8
+  XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config"
+  XDG_RUNTIME_DIR="$home/runtime"
+  FELLMARK_SCREENSHOT="$out" FELLMARK_SCREENSHOT_ITEMS="$out.json")
+
+if ! $gl; then
+  exec "${run[@]}" QT_QPA_PLATFORM=offscreen "$@" "$binary"
+fi
+
+if ! command -v xvfb-run > /dev/null; then
+  echo "screenshot: --gl needs xvfb-run (Debian package xvfb)" >&2
+  exit 2
+fi
+# Room for the window at twice its size; 96 dpi so that Qt adds no scale of its own.
+set +e
+# xvfb-run gives the X server's address in its own environment, which env -i would drop.
+xvfb-run -a -n "${FELLMARK_XVFB_FROM:-100}" -s "-screen 0 1200x1800x24 -dpi 96 -nolisten tcp" \
+  bash -c 'exec "$1" "$2" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" "${@:3}"' run "${run[@]}" \
+  QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl LIBGL_ALWAYS_SOFTWARE=1 QSG_INFO=1 "$@" "$binary" 2> "$home/log"
+code=$?
+set -e
+# QSG_INFO's lines say which renderer ran; they are not warnings of the app.
+grep -v '^qt\.scenegraph\.general: \|^qt\.rhi\.general: \|^  [A-Z]' "$home/log" >&2 || true
+renderer=$(sed -n 's/.*OpenGL VENDOR: .* RENDERER: \(.*\) VERSION: .*/\1/p' "$home/log" | head -n 1)
+backend=$(sed -n 's/.*[Uu]sing QRhi with backend *//p' "$home/log" | head -n 1)
+if [[ $code -eq 0 && ( -z "$renderer" || "$backend" != OpenGL* ) ]]; then
+  echo "screenshot: the OpenGL renderer did not run (backend '${backend}', GL_RENDERER '${renderer}')" >&2
+  exit 3
+fi
+[[ $code -eq 0 ]] && echo "screenshot: $backend, $renderer" >&2
+exit $code

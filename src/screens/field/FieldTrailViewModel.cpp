@@ -215,6 +215,11 @@ void FieldTrailViewModel::setShownOnScreen(bool shown)
         m_reading.cancel();
         emit importChanged();
     }
+    // QS_IMPORT names a file taken as if picked, once, when the screen first shows.
+    if (const auto path = environmentValue(QStringLiteral("QS_IMPORT")); shown && path && !m_tookSwitchImport) {
+        m_tookSwitchImport = true;
+        handleImportResult(QUrl::fromLocalFile(*path));
+    }
 }
 
 QStringList FieldTrailViewModel::importSummaryLines() const

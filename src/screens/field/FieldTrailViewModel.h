@@ -198,6 +198,7 @@ protected:
     void stateAttached(AppState& state) override;
 
 private:
+    bool m_tookSwitchImport = false;
     void refresh();
     void refreshRecording();
     void closePicker();

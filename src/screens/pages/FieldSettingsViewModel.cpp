@@ -147,9 +147,11 @@ FieldSettingsViewModel::FieldSettingsViewModel(QObject* parent)
     connect(this, &ScreenModel::appStateChanged, this, &FieldSettingsViewModel::valuesChanged);
 }
 
-void FieldSettingsViewModel::stateAttached(AppState&)
+void FieldSettingsViewModel::stateAttached(AppState& state)
 {
     connectState(&AppState::prefsChanged, &FieldSettingsViewModel::valuesChanged);
+    if (state.testDialog() == u"resetAlert")
+        askReset();
 }
 
 QVariantList FieldSettingsViewModel::rows() const

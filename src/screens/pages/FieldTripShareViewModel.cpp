@@ -16,6 +16,7 @@ void FieldTripShareViewModel::stateAttached(AppState& state)
             refresh();
     });
     refresh();
+    openRequestedSheet();
 }
 
 void FieldTripShareViewModel::setTripId(const QString& id)
@@ -24,6 +25,18 @@ void FieldTripShareViewModel::setTripId(const QString& id)
         return;
     m_tripId = id;
     refresh();
+    openRequestedSheet();
+}
+
+void FieldTripShareViewModel::openRequestedSheet()
+{
+    AppState* state = appState();
+    if (m_openedRequestedSheet || !state || m_tripId.isEmpty())
+        return;
+    if (state->testDialog() == u"shareSheet" || state->testDialog() == u"savePicker") {
+        m_openedRequestedSheet = true;
+        renderAndShare();
+    }
 }
 
 void FieldTripShareViewModel::refresh()

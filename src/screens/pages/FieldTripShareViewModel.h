@@ -85,6 +85,9 @@ protected:
     void stateAttached(AppState& state) override;
 
 private:
+    /// QS_DIALOG=shareSheet or savePicker: the sheet opens once the page has its trip and state.
+    void openRequestedSheet();
+    bool m_openedRequestedSheet = false;
     void refresh();
     void choose(FieldShareChoices choices);
 

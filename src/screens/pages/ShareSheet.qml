@@ -17,6 +17,7 @@ Item {
 
     visible: shown
     enabled: shown
+    onShownChanged: if (shown && model.opensSavePicker) saveDialog.open()
 
     ShareSheetModel {
         id: model

@@ -97,3 +97,8 @@ void ShareSheetModel::copy()
 {
     toast(ShareActions::copyToClipboard(m_path) ? K::shareCopied : K::shareCopyError);
 }
+
+bool ShareSheetModel::opensSavePicker() const
+{
+    return appState() && appState()->testDialog() == u"savePicker";
+}

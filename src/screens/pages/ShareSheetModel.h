@@ -38,6 +38,8 @@ class ShareSheetModel : public ScreenModel {
     Q_PROPERTY(ShareSheetTexts texts READ texts NOTIFY textsChanged)
     /// The destination waiting for the user's yes to replace it; empty when none.
     Q_PROPERTY(QString pendingReplace READ pendingReplace NOTIFY pendingReplaceChanged)
+    /// The test switch QS_DIALOG=savePicker: the save dialog opens as the sheet shows.
+    Q_PROPERTY(bool opensSavePicker READ opensSavePicker NOTIFY appStateChanged)
 
 public:
     using ScreenModel::ScreenModel;
@@ -48,6 +50,7 @@ public:
     QStringList saveNameFilters() const;
     ShareSheetTexts texts() const;
     QString pendingReplace() const { return m_pendingReplace; }
+    bool opensSavePicker() const;
 
     /// The file dialog's answer (a URL or a bare path).
     Q_INVOKABLE void saveCopy(const QString& destination);

@@ -1,9 +1,11 @@
 // The real window, off screen, over isolated storage: it loads without a single QML warning,
 // every dialog shows under its identifier, and each tab's stack follows only its own path,
 // whichever way back is taken.
+#include "OverlayProbes.h"
 #include "QmlWindow.h"
 #include "ShellFixture.h"
 #include "design/QSAppearance.h"
+#include "model/TextTable.h"
 
 #include <QQuickItem>
 #include <functional>
@@ -261,6 +263,33 @@ TEST_F(RootView, RenameCommitsTheTrimmedTextAndAToastShowsAboveEverything)
     EXPECT_GT(rootLayer(toast)->z(), rootLayer(w.find("about.dialog"))->z());
     EXPECT_NEAR(w.window->height() - toast->mapToScene(QPointF(0, toast->height())).y(), 110, 0.5);
     expectNoWarnings();
+}
+
+TEST_F(RootView, AToastIsAsTallAsItsTextAndShowsItInsideTheWindowInEveryThemeAndLanguage)
+{
+    for (const QSTheme theme : {QSTheme::light, QSTheme::dark, QSTheme::red}) {
+        for (const Lang lang : {Lang::zh, Lang::en}) {
+            SCOPED_TRACE(rawValue(theme).toStdString() + " " + rawValue(lang).toStdString());
+            ShellFixture f;
+            f.document.prefs.theme = theme;
+            f.document.prefs.language = lang;
+            Window w(f);
+            ASSERT_NE(w.window, nullptr);
+            const QSPalette pal = QSAppearance::paletteFor(rawValue(theme), false);
+            // One line, then one that wraps, shown over a dialog.
+            for (const K key : {K::targetSet, K::saveUnavailable}) {
+                w.shell->state().showToast(tr(lang, key));
+                overlay::expectToastShows(w.ui, tr(lang, key), pal.ink, pal.paper);
+                w.shell->state().setDialog(QSDialog::aboutPreview());
+            }
+            // The dialog under it is no taller than its own card either.
+            QQuickItem* about = w.waitFor("about.dialog");
+            ASSERT_NE(about, nullptr);
+            EXPECT_NEAR(about->height(), about->implicitHeight(), 0.5);
+            EXPECT_LT(about->height(), w.window->height() / 2.0);
+            expectNoWarnings();
+        }
+    }
 }
 
 TEST_F(RootView, OnboardingShowsOverTheTabsAndFinishingItStoresTheFlag)
