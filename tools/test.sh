@@ -2,12 +2,22 @@
 # Installs what is missing, builds and runs every test.
 #   tools/test.sh              normal build in build/
 #   tools/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   --core (with either)       only the test programs of model, services and state that need no
+#                              Qt Quick (the code that reads outside data and holds the state)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+sanitize=false; core=false
+for arg in "$@"; do
+  case $arg in
+    --sanitize) sanitize=true ;;
+    --core) core=true ;;
+    *) echo "usage: tools/test.sh [--sanitize] [--core]" >&2; exit 2 ;;
+  esac
+done
 bash "$root/tools/install-deps.sh"
 
 dir=build; flags=()
-if [ "${1:-}" = "--sanitize" ]; then
+if $sanitize; then
   dir=build-asan; flags=(-DFELLMARK_SANITIZE=ON -DFELLMARK_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -18,7 +28,9 @@ fi
 debug=-g; [ "${CI:-}" = true ] && debug=-g1
 flags+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $debug -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $debug -DNDEBUG")
 jobs=${FELLMARK_JOBS:-$(nproc)}
+targets=(); tests=()
+if $core; then targets=(--target fellmark_core_tests); tests=(-L '^core$'); fi
 cmake -S "$root" -B "$root/$dir" -G Ninja "${flags[@]}"
-cmake --build "$root/$dir" -j "$jobs"
+cmake --build "$root/$dir" -j "$jobs" "${targets[@]}"
 cd "$root/$dir"
-ctest --output-on-failure -j "$jobs" --timeout 600
+ctest --output-on-failure -j "$jobs" --timeout 600 "${tests[@]}"
