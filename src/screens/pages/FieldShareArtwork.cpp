@@ -13,8 +13,10 @@
 #include "services/QSTripStats.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -55,15 +57,35 @@ QRectF device(const QRectF& r, double scale)
     return {r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale};
 }
 
+// Qt's FreeType engine (6.4) fills a glyph larger than its glyph cache (64 device pixels: the
+// title from 2.5x up) from the outline, loaded while the face still carries the subpixel offset
+// of the last glyph it rasterised at any size (FT_Set_Transform's delta, never reset). The title's
+// outlines then moved by up to 3/4 of a font unit depending on what had been drawn before, and the
+// first card of a process differed from the next at every glyph edge. Making a font engine on a
+// face sets the face's transform back to identity without offset, so each face of a line gets a
+// fresh engine just before the line is drawn: its outlines no longer depend on earlier drawing.
+void clearSubpixelOffsets(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        QRawFont engine = run.rawFont();
+        engine.setPixelSize(engine.pixelSize() + 1);
+    }
+}
+
 // One line of text in a device-pixel box, vertically centred, elided at the right.
 void drawLine(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& color,
               Qt::Alignment horizontal = Qt::AlignLeft)
 {
     const QFontMetricsF fm(font);
+    const QString shown = fm.elidedText(text, Qt::ElideRight, box.width());
+    clearSubpixelOffsets(shown, font);
     p.setFont(font);
     p.setPen(color);
-    p.drawText(box, horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
-               fm.elidedText(text, Qt::ElideRight, box.width()));
+    p.drawText(box, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 // The text up to `limit` characters, never splitting a surrogate pair.

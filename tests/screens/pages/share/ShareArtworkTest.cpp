@@ -2,6 +2,7 @@
 // cannot break it (markup, very long names, empty and huge trips).
 #include "screens/pages/FieldShareArtwork.h"
 
+#include "design/QSType.h"
 #include "model/StarterContent.h"
 #include "screens/field/FieldRouteArt.h"
 
@@ -199,5 +200,43 @@ TEST(ShareArtwork, OddTripsAndTitlesDrawWithinTheCard)
             EXPECT_EQ(image.size(), QSize(1050, 1035));
             EXPECT_EQ(pixel(image, 0, 0).alpha(), 0);
         }
+    }
+}
+
+namespace {
+
+// The pixels where two pictures of one size differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+}  // namespace
+
+// The first card of a process equals the next, and text drawn elsewhere in between (at a
+// fractional position, in the card's fonts) changes neither.
+TEST(ShareArtwork, TheSameCardDrawnTwiceIsTheSamePicture)
+{
+    for (const auto& [lang, title] : {std::pair{Lang::en, QStringLiteral("Ridge walk")},
+                                      std::pair{Lang::zh, QStringLiteral("山脊徒步")}}) {
+        FieldShareArtwork a = card();
+        a.lang = lang;
+        a.title = title;
+        const QImage first = renderShareArtwork(a);
+        const QImage second = renderShareArtwork(a);
+        ASSERT_EQ(first.size(), second.size());
+        EXPECT_EQ(differingPixels(first, second), 0) << title.toStdString();
+
+        QImage elsewhere(400, 60, QImage::Format_ARGB32_Premultiplied);
+        elsewhere.fill(Qt::transparent);
+        QPainter p(&elsewhere);
+        p.setFont(QSType::fixedSystemFont(23, QFont::Bold));
+        p.drawText(QPointF(3.3, 40), title + QStringLiteral(" 12.5 km"));
+        p.end();
+        EXPECT_EQ(differingPixels(first, renderShareArtwork(a)), 0) << title.toStdString();
     }
 }
