@@ -29,6 +29,9 @@ Item {
 
     QSCardChrome {
         id: chrome
+        // The chrome is a focus scope of its own: a field focused inside it takes the keys when
+        // the dialog is given the focus.
+        focus: true
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.fillsWidth ? root.maxCardWidth : Math.min(root.naturalWidth + 48, root.maxCardWidth)
         pal: root.pal

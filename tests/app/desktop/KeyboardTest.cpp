@@ -3,20 +3,30 @@
 // theme's focus colour once Tab moved it, never after a tap; Space acts only on a control whose
 // focus shows.
 #include "AppWindow.h"
+#include "TemporaryHome.h"
+#include "WindowProbes.h"
 
 #include "design/QSPalette.h"
+#include "state/MainTab.h"
 #include "state/QSDialog.h"
+#include "state/Route.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
 
+/// Types `text` key by key into the window, as a keyboard does (each key with its character).
 void typeText(AppWindow& w, const QString& text)
 {
-    QTest::sendKeyEvent(QTest::KeyAction::Click, w.ui.window(), Qt::Key_unknown, text, {});
+    for (const QChar c : text)
+        QTest::keyClick(w.ui.window(), c.toLatin1());
 }
 
 /// The focus ring of the item with the keyboard focus, when it is a control that has one.
@@ -74,20 +84,108 @@ TEST(Keyboard, ReturnSavesThePlaceWithItsFieldUnfocused)
     w.ui.expectNoWarnings();
 }
 
-TEST(Keyboard, EnterAppliesTheTypedReferenceElevation)
+TEST(Keyboard, EnterAppliesTheReferenceElevationTypedAsTheDialogOpens)
 {
     StateFixture f(Env{{"QS_PUSH", "altimeter"}, {"QS_DIALOG", "reference"}});
     f.withBarometer = true;
     AppWindow w(f);
     ASSERT_NE(w.ui.waitFor("reference.field", 3000), nullptr);
     QTest::qWait(300);
-    // The text as if typed; the key under test is the Enter that follows.
-    w.ui.find("reference.field", true)->setProperty("text", QStringLiteral("1234"));
+    // The field has the focus as the dialog opens: typing needs no click.
+    typeText(w, QStringLiteral("1234"));
+    EXPECT_EQ(w.text("reference.field"), "1234");
     w.ui.key(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.ui.find("reference.dialog", true) == nullptr; }, 1000))
         << w.text("reference.field").toStdString() << " / " << w.state().toastText().toStdString() << " / "
         << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->metaObject()->className() : "none");
+    EXPECT_NEAR(w.state().fusedElevation(), 1234.0, 0.5);
     w.ui.expectNoWarnings();
+}
+
+namespace {
+
+/// A text field a user types in: how its window is set up and opened, and what the typed text,
+/// confirmed with Return, must have done.
+struct TypedField {
+    const char* name;
+    Env env;
+    const char* field;
+    QString typed;
+    void (*prepare)(StateFixture&);
+    void (*open)(AppWindow&);
+    bool (*done)(AppWindow&, const QString& typed);
+};
+
+bool stackSettled(AppWindow& w)
+{
+    return QTest::qWaitFor([&] {
+        QQuickItem* s = w.find("stack." + MainTabs::id(w.state().selectedTab()));
+        return s && !s->property("busy").toBool();
+    }, 3000);
+}
+
+const TypedField typedFields[] = {
+    {"rename place", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "renamePlace"}}, "field.dialog.rename.field", "Col",
+     [](StateFixture& f) { f.document.places = {placeOf("p1", "Summit")}; }, [](AppWindow&) {},
+     [](AppWindow& w, const QString& typed) {
+         return !w.state().dialog().has_value() && w.state().places().size() == 1 && w.state().places().first().name == typed;
+     }},
+    {"rename trip", Env{{"QS_TAB", "trail"}}, "field.dialog.rename.field", "Upper ridge",
+     [](StateFixture& f) { f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)}; },
+     [](AppWindow& w) { w.state().setDialog(QSDialog::renameTrip(w.state().trips().first())); },
+     [](AppWindow& w, const QString& typed) {
+         return !w.state().dialog().has_value() && w.state().trips().size() == 1 && w.state().trips().first().name == typed;
+     }},
+    {"save place", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "savePlace"}}, "field.savePlace.name", "Hut",
+     [](StateFixture&) {}, [](AppWindow&) {},
+     [](AppWindow& w, const QString& typed) {
+         return !w.state().showsSavePlace() && w.state().places().size() == 1 && w.state().places().first().name == typed;
+     }},
+    {"reference elevation", Env{{"QS_PUSH", "altimeter"}, {"QS_DIALOG", "reference"}}, "reference.field", "1234",
+     [](StateFixture& f) { f.withBarometer = true; }, [](AppWindow&) {},
+     [](AppWindow& w, const QString&) {
+         return w.find("reference.dialog") == nullptr && std::abs(w.state().fusedElevation() - 1234.0) < 0.5;
+     }},
+    {"save picker name", Env{}, "fileNameTextField", "ridge card.png",
+     [](StateFixture& f) { f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)}; },
+     [](AppWindow& w) {
+         w.state().setCurrentPath({Route::tripShare("t1")});
+         ASSERT_TRUE(stackSettled(w));
+         ASSERT_TRUE(tap(w.ui, "field.share.save"));
+         ASSERT_TRUE(tap(w.ui, "field.share.sheet.saveCopy"));
+     },
+     [](AppWindow& w, const QString& typed) {
+         return QFileInfo(QDir::homePath() + "/Pictures/" + typed).size() > 0 && w.find("fileDialogListView") == nullptr;
+     }},
+};
+
+}  // namespace
+
+// A field clicked into takes the keys typed next, and Return confirms with what was typed (the
+// dialog around it took the focus as it opened, so that Return confirms it untouched).
+TEST(Keyboard, TypingReachesAFieldClickedInto)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    for (const TypedField& c : typedFields) {
+        SCOPED_TRACE(c.name);
+        TemporaryHome home;
+        StateFixture f(c.env);
+        c.prepare(f);
+        AppWindow w(f);
+        c.open(w);
+        ASSERT_NE(w.ui.waitFor(c.field, 3000), nullptr);
+        QTest::qWait(300);
+        ASSERT_TRUE(tap(w.ui, c.field));
+        QQuickItem* field = w.find(c.field);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 1000))
+            << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->metaObject()->className() : "none");
+        w.ui.key(Qt::Key_A, Qt::ControlModifier);
+        typeText(w, c.typed);
+        EXPECT_EQ(field->property("text").toString(), c.typed);
+        w.ui.key(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.done(w, c.typed); }, 2000));
+        w.ui.expectNoWarnings();
+    }
 }
 
 TEST(Keyboard, TabShowsTheRingAndSpaceActsOnlyWhereTheFocusShows)

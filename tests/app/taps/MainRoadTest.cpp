@@ -1,16 +1,19 @@
 // The main road through the app by input alone, in its real window: record on the trail tab while
 // the scripted location provider walks north, finish, open the new trip from the latest card,
-// export its GPX (the share sheet opens on the file), make the card, save the image (the save
-// dialog opens), and back twice to the trail. Every step is a tap at a control's visible centre
+// export its GPX (the share sheet opens on the file), make the card, save a copy of the image
+// through the picker into the pictures folder, and back twice to the trail. Every step is a tap at a control's visible centre
 // (tap() in WindowProbes.h) and checks what the window shows.
 #include "AppWindow.h"
+#include "TemporaryHome.h"
 #include "WindowProbes.h"
 
+#include "design/QSFilePicker.h"
 #include "model/TextTable.h"
 #include "state/MainTab.h"
 #include "state/Route.h"
 
 #include <QFileInfo>
+#include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,11 +45,25 @@ bool pageSettled(AppWindow& w, const char* page)
     }, 3000);
 }
 
+/// The visible button showing `text` (the picker's standard buttons have no names of their own).
+QQuickItem* buttonShowing(QQuickItem* item, const QString& text)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return nullptr;
+    if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = buttonShowing(child, text))
+            return found;
+    return nullptr;
+}
+
 }  // namespace
 
 TEST(MainRoad, RecordFinishOpenExportMakeTheCardSaveAndBack)
 {
     QStandardPaths::setTestModeEnabled(true);
+    TemporaryHome home;
     StateFixture f(Env{{"QS_TAB", "trail"}});
     f.fixedClock = false;
     AppWindow w(f);
@@ -103,14 +120,25 @@ TEST(MainRoad, RecordFinishOpenExportMakeTheCardSaveAndBack)
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheetFile(w).endsWith(".png"); }, 3000)) << sheetFile(w).toStdString();
     EXPECT_TRUE(QFileInfo(sheetFile(w)).size() > 0);
 
-    // Saving a copy opens the save dialog over the sheet. The road stops at the open dialog: it
-    // is closed again without choosing a file, and the sheet stays on the image.
+    // Saving a copy opens the picker in the pictures folder on the suggested name; its Save
+    // writes the image there, and the sheet stays on the image.
     ASSERT_TRUE(tap(w.ui, "field.share.sheet.saveCopy"));
-    QObject* dialog = findObject(w.ui, "field.share.sheet.saveDialog");
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("visible").toBool(); }, 2000));
-    QTest::keyClick(w.ui.window(), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 2000));
+    QQuickItem* name = w.ui.waitFor("fileNameTextField", 3000);
+    ASSERT_NE(name, nullptr);
+    const QString suggested = QFileInfo(sheetFile(w)).fileName();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name->property("text").toString() == suggested; }, 2000))
+        << name->property("text").toString().toStdString() << " / " << suggested.toStdString();
+    QQuickItem* save = buttonShowing(w.ui.window()->contentItem(), QSFilePicker().saveLabel());
+    ASSERT_NE(save, nullptr);
+    const std::optional<QPointF> at = visibleCentre(save);
+    ASSERT_TRUE(at.has_value());
+    QString top;
+    ASSERT_TRUE(reachesFirst(w.ui.window(), save, *at, &top)) << top.toStdString();
+    QTest::mousePress(w.ui.window(), Qt::LeftButton, {}, at->toPoint());
+    QTest::mouseRelease(w.ui.window(), Qt::LeftButton, {}, at->toPoint());
+    const QString saved = home.pictures() + "/" + suggested;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(saved).size() > 0; }, 3000)) << saved.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("fileNameTextField") == nullptr; }, 2000));
     EXPECT_TRUE(sheetFile(w).endsWith(".png"));
     ASSERT_TRUE(tap(w.ui, "field.share.sheet.close"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shows(w.ui, "field.share.sheet"); }, 1000));
