@@ -74,16 +74,14 @@ TEST(OpenGLWindow, AToastShowsItsWholeTextInItsOwnBox)
 TEST(OpenGLWindow, ATapOnTheLatestTripCardOpensTheTrip)
 {
     REQUIRE_OPENGL_WINDOWS();
-    StateFixture f(Env{{"QS_TAB", "trail"}});
-    f.document.trips = {tripWithPoints("t1", "Ridge", 3)};
-    AppWindow w(f);
-    ASSERT_NE(w.ui.window(), nullptr);
-    QQuickItem* card = w.ui.waitFor("field.trip.latest");
-    ASSERT_NE(card, nullptr);
     for (const QPointF where : {QPointF(0.5, 0.2), QPointF(0.5, 0.8)}) {   // the cover, the text block
-        w.state().setPath(MainTab::trail, {});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("field.trip.latest") != nullptr; }, 3000));
-        card = w.find("field.trip.latest");
+        SCOPED_TRACE(where.y());
+        StateFixture f(Env{{"QS_TAB", "trail"}});
+        f.document.trips = {tripWithPoints("t1", "Ridge", 3)};
+        AppWindow w(f);
+        ASSERT_NE(w.ui.window(), nullptr);
+        QQuickItem* card = w.ui.waitFor("field.trip.latest");
+        ASSERT_NE(card, nullptr);
         const QPointF point = card->mapToScene(QPointF(card->width() * where.x(), card->height() * where.y()));
         QQuickItem* top = topmostAt(w.ui.window()->contentItem(), point);
         ASSERT_TRUE(within(top, card)) << "the card is covered by " << (top ? top->metaObject()->className() : "nothing")
@@ -91,6 +89,6 @@ TEST(OpenGLWindow, ATapOnTheLatestTripCardOpensTheTrip)
         w.ui.clickAt(point);
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().path(MainTab::trail) == QList<Route>{Route::tripDetail("t1")}; }, 2000))
             << "a tap at " << where.y() << " of the card's height opened nothing";
+        w.ui.expectNoWarnings();
     }
-    w.ui.expectNoWarnings();
 }

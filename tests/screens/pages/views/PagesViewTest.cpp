@@ -358,8 +358,8 @@ TEST(LegalPages, SectionsAndHairlinesInTableOrderInBothLanguages)
                 EXPECT_GT(y, lastY);
                 lastY = y;
             }
-            const auto lines = Page::items(scroll, [](QQuickItem* i) { return i->height() > 0 && i->height() < 0.5 && i->inherits("QQuickRectangle"); });
-            EXPECT_EQ(lines.size(), text.sections.size());
+            const auto lines = Page::items(scroll, [](QQuickItem* i) { return i->height() > 0 && i->height() < 0.5 && i->inherits("QSLine"); });
+            ASSERT_EQ(lines.size(), text.sections.size());
             QQuickItem* subtitle = p.w.find("legal.subtitle", true);
             ASSERT_NE(subtitle, nullptr);
             EXPECT_EQ(subtitle->property("text").toString(), text.subtitle);
