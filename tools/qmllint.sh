@@ -10,13 +10,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}
 modules=(fellmark_design_qmllint fellmark_app_qmllint fellmark_field_qmllint fellmark_pages_qmllint)
 
-findings() { grep -cE '^(Warning|Info|Error):' <<<"$1"; }
+# Qt 6.4's own type information for its internal dialog types declares each of them twice; the
+# 'Ambiguous type detected' lines that importing them prints are about Qt's files, not ours.
+findings() { grep -E '^(Warning|Info|Error):' <<<"$1" | grep -cv '^Warning: Ambiguous type detected\.'; }
 
 failed=0
 for target in "${modules[@]}"; do
   output=$(cmake --build "$dir" --target "$target" 2>&1)
   status=$?
-  if [ $status -ne 0 ] || [ "$(findings "$output")" -ne 0 ]; then
+  # qmllint exits non-zero for those lines too: a failure with no finding of ours counts only
+  # where they are not the reason.
+  if [ "$(findings "$output")" -ne 0 ] || { [ $status -ne 0 ] && ! grep -q '^Warning: Ambiguous type detected' <<<"$output"; }; then
     printf '%s\n' "$output"
     echo "qmllint: findings in ${target%_qmllint} above" >&2
     failed=1

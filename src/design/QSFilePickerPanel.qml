@@ -4,6 +4,11 @@
 // two never meet), the file name, the filter and the buttons in rows of their own. Colours come
 // from the palette of the window, which the app derives from its theme. Qt's implementation
 // finds the parts through the attached FileDialogImpl properties.
+//
+// Not linted: it is written against Qt's internal dialog types, whose type information in Qt 6.4
+// declares each of them twice, and it reaches the dialog (`control`) the way Qt's own file does.
+// The window tests load it under every theme and language and fail on any QML warning.
+// qmllint disable
 import Qt.labs.folderlistmodel
 import QtQuick
 import QtQuick.Controls

@@ -6,7 +6,7 @@ import Fellmark.Design
 // a tap. Put it inside the control, whose shape it follows (a capsule or a corner radius).
 QSShape {
     required property qsPalette pal
-    required property Item control
+    required property var control  // a Control; any item with visualFocus
     property bool round: false
     property real cornerRadius: 8
 
