@@ -108,7 +108,7 @@ BENCHMARK(BM_altitudePageTextsPerReading)->Unit(benchmark::kMicrosecond);
 void BM_sunPageReadingsPerFix(benchmark::State& state)
 {
     PageState page;
-    LocationFix fix{46.497, 9.841, std::nullopt, 5, std::nullopt, page.clock};
+    LocationFix fix{46.497, 9.841, std::nullopt, 5, std::nullopt, page.clock, std::nullopt};
     for (auto _ : state) {
         fix.lat = fix.lat > 46.6 ? 46.497 : fix.lat + 0.0001;
         page.clock = page.clock + 1;

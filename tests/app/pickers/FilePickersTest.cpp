@@ -79,8 +79,7 @@ struct Window : AppWindow {
     QObject* waitForPicker() const
     {
         QObject* p = nullptr;
-        QTest::qWaitFor([&] { return (p = picker()) != nullptr; }, 3000);
-        if (!p)
+        if (!QTest::qWaitFor([&] { return (p = picker()) != nullptr; }, 3000))
             ADD_FAILURE() << "no picker opened:\n" << QmlWindow::warnings().join('\n').toStdString();
         return p;
     }
@@ -196,7 +195,7 @@ TEST_P(ImportPickerLook, FitsTheWindowWithRowsApartInTheThemesColours)
     w.state().requestGPXImport();
     QObject* picker = w.waitForPicker();
     ASSERT_NE(picker, nullptr);
-    QTest::qWaitFor([&] { return w.row("ridge.gpx") != nullptr; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("ridge.gpx") != nullptr; }, 2000));
     QTest::qWait(250);  // the opening transition
 
     // Our panel, inside the window with a margin, opened in the downloads.
@@ -213,8 +212,9 @@ TEST_P(ImportPickerLook, FitsTheWindowWithRowsApartInTheThemesColours)
     EXPECT_EQ(rows.first()->property("fileName").toString(), "Older walks");
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QRectF r = sceneRect(rows[i]);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(sceneRect(rows[i - 1]).bottom(), r.top() + 0.5);
+        }
         const QList<QRectF> texts = textRects(rows[i]);
         ASSERT_EQ(texts.size(), 2) << rows[i]->property("fileName").toString().toStdString();
         EXPECT_FALSE(texts[0].intersects(texts[1]));
@@ -466,6 +466,39 @@ TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().toastText() == ::tr(Lang::en, K::shareSaveCopyError); }, 2000));
     EXPECT_FALSE(QFile::exists(home.pictures() + "/Trip/gone.png"));
     w.ui.expectNoWarnings();
+}
+
+// The launch switches that show a picker (for screenshots and by hand) show it as a tap would:
+// the import picker on the downloads, the save picker on the pictures with the card's name.
+TEST(LaunchSwitches, OpenThePickerTheyName)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Home home;
+    const struct {
+        const char* dialog;
+        Env env;
+        bool save;
+    } cases[] = {
+        {"importPicker", Env{{"QS_TAB", "trail"}, {"QS_DIALOG", "importPicker"}}, false},
+        {"savePicker", Env{{"QS_TAB", "trail"}, {"QS_PUSH", "tripShare"}, {"QS_DIALOG", "savePicker"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        StateFixture f(c.env);
+        f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
+        Window w(f);
+        QObject* picker = w.waitForPicker();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(c.save ? home.pictures() : home.downloads()));
+        if (c.save) {
+            QQuickItem* name = w.ui.find("fileNameTextField", true);
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->property("text").toString(), cardPath());
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.row("ridge.gpx") != nullptr; }, 2000));
+        }
+        w.ui.expectNoWarnings();
+    }
 }
 
 TEST(QtTexts, FollowTheInterfaceLanguage)

@@ -29,10 +29,10 @@ struct Case {
     QStringList literals;  ///< texts that are the same in both languages
     bool scrim = false;    ///< a dialog's scrim darkens the whole window
     bool tilesWrap = false;  ///< the home screen's environment tiles take more than one row
-    QString paperTheme;    ///< the theme whose paper shows, when the page changes the theme
-    QString selectedTheme; ///< the settings page: the segment the theme row selects
+    QString paperTheme = {};    ///< the theme whose paper shows, when the page changes the theme
+    QString selectedTheme = {}; ///< the settings page: the segment the theme row selects
     /// Pixels that must have a colour (±2 per channel): an item's objectName and a point in it.
-    QList<std::tuple<QString, QPointF, QColor>> probes;
+    QList<std::tuple<QString, QPointF, QColor>> probes = {};
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }

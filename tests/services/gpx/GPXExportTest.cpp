@@ -127,8 +127,9 @@ TEST(GPXExport, NumberForm)
     };
     for (const auto& c : cases) {
         const QString text = gpxNumberText(c.value);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(text.toStdString(), c.text);
+        }
         EXPECT_FALSE(text.contains(u'e')) << c.value;
         EXPECT_EQ(text.toDouble(), c.value) << text.toStdString();
     }

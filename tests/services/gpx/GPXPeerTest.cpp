@@ -83,8 +83,9 @@ void expectSamePoints(const QList<QSSegment>& a, const QList<QSSegment>& b, doub
             EXPECT_NEAR(p.lat, q.lat, 6e-10) << s << "/" << i;
             EXPECT_NEAR(p.lon, q.lon, 6e-10) << s << "/" << i;
             EXPECT_EQ(p.ele.has_value(), q.ele.has_value()) << s << "/" << i;
-            if (p.ele && q.ele)
+            if (p.ele && q.ele) {
                 EXPECT_NEAR(*p.ele, *q.ele, eleTolerance) << s << "/" << i;
+            }
             const auto emptyIsNone = [](const PointTime& t) {
                 return t && !(*t).isEmpty() ? std::optional<QString>(*t) : std::nullopt;
             };

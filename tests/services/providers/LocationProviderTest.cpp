@@ -66,13 +66,13 @@ TEST(LocationProvider, DeliveriesArePublishedLoggedOrDropped)
     } cases[] = {
         {"three, the last counts",
          {location(1, 1), location(2, 2), location(46.5, 9.8, 7.5, t, 1890.25, 3)},
-         "didUpdateLocations: count=3 hAcc=7.500000", LocationFix{46.5, 9.8, 1890.25, 7.5, 3.0, t}},
+         "didUpdateLocations: count=3 hAcc=7.500000", LocationFix{46.5, 9.8, 1890.25, 7.5, 3.0, t, std::nullopt}},
         {"no vertical accuracy", {location(46.5, 9.8, 7.5, t, 1890, -1)},
-         "didUpdateLocations: count=1 hAcc=7.500000", LocationFix{46.5, 9.8, std::nullopt, 7.5, std::nullopt, t}},
+         "didUpdateLocations: count=1 hAcc=7.500000", LocationFix{46.5, 9.8, std::nullopt, 7.5, std::nullopt, t, std::nullopt}},
         {"zero accuracy", {location(-33.9, 151.2, 0, t, 20, 0)},
-         "didUpdateLocations: count=1 hAcc=0.000000", LocationFix{-33.9, 151.2, 20.0, 0.0, 0.0, t}},
+         "didUpdateLocations: count=1 hAcc=0.000000", LocationFix{-33.9, 151.2, 20.0, 0.0, 0.0, t, std::nullopt}},
         {"edge coordinates", {location(90, -180, 1, t)},
-         "didUpdateLocations: count=1 hAcc=1.000000", LocationFix{90, -180, 1890.0, 1.0, 3.0, t}},
+         "didUpdateLocations: count=1 hAcc=1.000000", LocationFix{90, -180, 1890.0, 1.0, 3.0, t, std::nullopt}},
         {"bad last after good ones", {location(1, 1), location(46.5, 9.8, -1, t)},
          "didUpdateLocations: count=2 hAcc=-1.000000", std::nullopt},
         {"latitude beyond 90", {location(90.5, 9.8, 5, t)}, "didUpdateLocations: count=1 hAcc=5.000000", std::nullopt},
@@ -83,17 +83,17 @@ TEST(LocationProvider, DeliveriesArePublishedLoggedOrDropped)
         {"time not a number", {location(46.5, 9.8, 5, Instant::fromSecondsSince1970(nan))},
          "didUpdateLocations: count=1 hAcc=5.000000", std::nullopt},
         {"altitude not a number", {location(46.5, 9.8, 5, t, nan, 3)},
-         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t}},
+         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t, std::nullopt}},
         {"vertical accuracy infinite", {location(46.5, 9.8, 5, t, 1890, inf)},
-         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t}},
+         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t, std::nullopt}},
         {"both heights", {location(46.5, 9.8, 5, t, 1890, 3, 1842.25)},
          "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, 1890.0, 5.0, 3.0, t, 1842.25}},
         {"sea level only (the geoid not known there)", {location(46.5, 9.8, 5, t, nan, 3, 1842.25)},
          "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, 3.0, t, 1842.25}},
         {"sea level without a vertical accuracy", {location(46.5, 9.8, 5, t, 1890, -1, 1842.25)},
-         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t}},
+         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t, std::nullopt}},
         {"sea level infinite", {location(46.5, 9.8, 5, t, 1890, 3, inf)},
-         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, 1890.0, 5.0, 3.0, t}},
+         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, 1890.0, 5.0, 3.0, t, std::nullopt}},
         {"empty", {}, QString(), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -118,7 +118,7 @@ TEST(LocationProvider, AFixThatMakesTheProviderActiveGivesTwoCalls)
     h.provider->start();
     h.takeCalls();
     h.manager->deliver({location(46.5, 9.8, 5, kNow)});
-    const LocationFix fix{46.5, 9.8, 1890.0, 5.0, 3.0, kNow};
+    const LocationFix fix{46.5, 9.8, 1890.0, 5.0, 3.0, kNow, std::nullopt};
     EXPECT_EQ(h.takeCalls(), (std::vector<LocationHarness::Call>{{A::active, fix}, {A::active, fix}}));
     h.manager->deliver({location(46.5, 9.8, 5, kNow)});  // the same fix again still notifies
     EXPECT_EQ(h.takeCalls(), (std::vector<LocationHarness::Call>{{A::active, fix}}));
@@ -127,8 +127,8 @@ TEST(LocationProvider, AFixThatMakesTheProviderActiveGivesTwoCalls)
 TEST(LocationProvider, AScriptedJourneyWalksTheStateTable)
 {
     using F = FakeLocationManager;
-    const LocationFix a{46.5, 9.8, 1890.0, 5.0, 3.0, kNow};
-    const LocationFix b{46.6, 9.9, 1890.0, 5.0, 3.0, kNow + 1};
+    const LocationFix a{46.5, 9.8, 1890.0, 5.0, 3.0, kNow, std::nullopt};
+    const LocationFix b{46.6, 9.9, 1890.0, 5.0, 3.0, kNow + 1, std::nullopt};
     const struct {
         F::Step step;
         std::vector<LocationHarness::Call> expected;

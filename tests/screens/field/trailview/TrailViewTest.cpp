@@ -242,12 +242,14 @@ TEST(TrailView, EveryChangeOfTheTripsShowsCompleteAtTheNextFrame)
         EXPECT_EQ(shownOlderRows(w), c.older);
         QQuickItem* label = w.find("field.trail.olderLabel");
         EXPECT_EQ(label != nullptr, !c.older.isEmpty());
-        if (label)
+        if (label) {
             EXPECT_EQ(label->property("count").toInt(), c.older.size());
+        }
         if (QQuickItem* older = w.find("field.trail.older"); older && !c.older.isEmpty()) {
             QQuickItem* row = w.find("field.trip.row." + w.state().trips().constFirst().id);
-            if (row)
+            if (row) {
                 EXPECT_DOUBLE_EQ(older->height(), row->height() * c.older.size());
+            }
         }
         QQuickItem* latest = w.find("field.trip.latest");
         EXPECT_EQ(latest ? latest->property("title").toString() : QString(), QString::fromUtf8(c.latest ? c.latest : ""));
