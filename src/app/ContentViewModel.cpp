@@ -376,7 +376,7 @@ void ContentViewModel::applyLaunchHooks()
         else if (*value == u"deleteTrip" && !m_state.trips().isEmpty())
             m_state.setDialog(QSDialog::deleteTrip(m_state.trips().first()));
         else if (*value == u"importPicker")
-            m_state.requestGPXImport();
+            requestImportOnceComplete();
     }
 
     const auto push = environmentValue(QStringLiteral("QS_PUSH"));
@@ -390,6 +390,13 @@ void ContentViewModel::applyLaunchHooks()
         if (const auto trip = m_state.selectedTrip())
             m_state.pushRoute(*push == u"tripDetail" ? Route::tripDetail(trip->id) : Route::tripShare(trip->id));
     }
+}
+
+void ContentViewModel::requestImportOnceComplete()
+{
+    // The launch hooks run while the screens are still being made, before the trail screen's
+    // picker listens for requests: the request waits for the next turn of the event loop.
+    QMetaObject::invokeMethod(this, [this] { m_state.requestGPXImport(); }, Qt::QueuedConnection);
 }
 
 bool ContentViewModel::opensAtLaunch(const QString& name) const { return m_state.testDialog() == name; }

@@ -159,6 +159,7 @@ signals:
 
 private:
     QString locationHelpBody(K key) const;
+    void requestImportOnceComplete();
 
     AppState& m_state;
     UserDefaults m_defaults;

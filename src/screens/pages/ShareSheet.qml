@@ -17,7 +17,17 @@ Item {
 
     visible: shown
     enabled: shown
-    onShownChanged: if (shown && model.opensSavePicker) saveDialog.open()
+    // QS_DIALOG=savePicker: the save dialog as "Save a copy…" opens it, once the sheet is up.
+    onShownChanged: if (shown && model.opensSavePicker) Qt.callLater(openSaveDialog)
+
+    function openSaveDialog() {
+        // The share file's name in the pictures folder; a file that does not exist yet is fine
+        // for our picker, which only shows the name.
+        const folder = QSFilePicker.saveFolder()
+        saveDialog.currentFolder = folder
+        saveDialog.selectedFile = QSFilePicker.fileIn(folder, model.fileName)
+        saveDialog.open()
+    }
 
     ShareSheetModel {
         id: model
@@ -45,14 +55,7 @@ Item {
                 width: parent.width - 28
                 pal: sheet.pal
                 text: model.texts.saveCopy
-                onClicked: {
-                    // The share file's name in the pictures folder; a file that does not exist yet
-                    // is fine for our picker, which only shows the name.
-                    const folder = QSFilePicker.saveFolder()
-                    saveDialog.currentFolder = folder
-                    saveDialog.selectedFile = QSFilePicker.fileIn(folder, model.fileName)
-                    saveDialog.open()
-                }
+                onClicked: sheet.openSaveDialog()
             }
             FieldCompactButtonStyle {
                 objectName: "field.share.sheet.open"
