@@ -4,6 +4,7 @@
 #include "HairlineProbes.h"
 #include "OverlayProbes.h"
 #include "RecordBuilders.h"
+#include "WindowProbes.h"
 #include "design/QSPalette.h"
 #include "model/TextTable.h"
 
@@ -91,4 +92,24 @@ TEST(OpenGLWindow, ATapOnTheLatestTripCardOpensTheTrip)
             << "a tap at " << where.y() << " of the card's height opened nothing";
         w.ui.expectNoWarnings();
     }
+}
+
+// As a user goes: the trip from the card's cover, back through the top bar's button, and the same
+// trip again from the card's text block, all in one window.
+TEST(OpenGLWindow, TheLatestTripCardOpensAgainAfterGoingBack)
+{
+    REQUIRE_OPENGL_WINDOWS();
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    f.document.trips = {tripWithPoints("t1", "Ridge", 3)};
+    AppWindow w(f);
+    ASSERT_NE(w.ui.window(), nullptr);
+    const auto opened = [&] { return w.state().path(MainTab::trail) == QList<Route>{Route::tripDetail("t1")}; };
+    for (const char* round : {"first", "after going back"}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(tap(w.ui, "field.trip.latest"));
+        EXPECT_TRUE(QTest::qWaitFor(opened, 2000)) << "the card opened nothing";
+        ASSERT_TRUE(tap(w.ui, "backButton"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().path(MainTab::trail).isEmpty(); }, 2000));
+    }
+    w.ui.expectNoWarnings();
 }

@@ -103,8 +103,16 @@ inline std::optional<QPointF> visibleCentre(const QQuickItem* control)
 /// the control, or an item inside it. When the control takes presses itself, that inner item must
 /// not be a control of its own (a pane or a button laid inside would take the press instead); a
 /// named frame that takes none (an Item around its button) is reached through its button.
+/// A StackView holding the control takes every press itself while a page slides (`busy`).
 inline bool reachesFirst(QQuickWindow* window, const QQuickItem* control, QPointF scenePoint, QString* found = nullptr)
 {
+    for (const QQuickItem* i = control; i; i = i->parentItem()) {
+        if (inheritsClass(i, "QQuickStackView") && i->property("busy").toBool()) {
+            if (found)
+                *found = QStringLiteral("QQuickStackView \"%1\" in a transition").arg(i->objectName());
+            return false;
+        }
+    }
     QQuickItem* top = topmostPressTarget(window, scenePoint);
     if (found)
         *found = !top ? QStringLiteral("nothing")
