@@ -11,8 +11,24 @@
 #include <algorithm>
 #include <cmath>
 
+QSRimFade rimFadeOf(const QRectF& card)
+{
+    return {card.top(), card.top() + card.height() * 0.5};
+}
+
+QSCardPiece cardPiece(const QSizeF& size, const QRectF& card, double reach)
+{
+    const QSRimFade rim = rimFadeOf(card);
+    if (!(card.top() < -reach && card.bottom() > size.height() + reach) || !(rim.to > rim.from))
+        return {card, rim};
+    // The fade at the piece's top, rounded to 1/64 of its length (past its end all is clear).
+    const double length = rim.to - rim.from;
+    const double at = std::clamp(std::round(-rim.from / length * 64) / 64, 0.0, 1.0);
+    return {QRectF(card.left(), -reach, card.width(), size.height() + 2 * reach), {-at * length, (1 - at) * length}};
+}
+
 void paintCardSlice(QPainter& painter, const QRectF& card, const QSPalette& pal, double cornerRadius,
-                    double devicePixelRatio)
+                    double devicePixelRatio, const QSRimFade& rimFade)
 {
     // The layers of QSCardChrome with FieldCard's fill, in its order; the border and the rim
     // light are separate shapes there, so they are drawn one after the other here too.
@@ -29,9 +45,9 @@ void paintCardSlice(QPainter& painter, const QRectF& card, const QSPalette& pal,
     QSShapeStyle rim;
     rim.radius = cornerRadius;
     rim.rimColor = pal.edge;
-    rim.rimFade = 0.5;
     rim.rimWidth = 1.0 / 3;
     rim.rimOpacity = 0.75;
+    rim.rimSpan = rimFade;
     paintShape(painter, card, rim);
 }
 
@@ -40,6 +56,7 @@ namespace {
 struct SliceKey {
     QSize pixels;
     QRectF card;
+    QSRimFade rim;
     double radius;
     QRgb shadow, surface, line, edge;
     double dpr;
@@ -48,7 +65,7 @@ struct SliceKey {
 size_t qHash(const SliceKey& k, size_t seed = 0)
 {
     return qHashMulti(seed, k.pixels.width(), k.pixels.height(), k.card.x(), k.card.y(), k.card.width(),
-                      k.card.height(), k.radius, k.shadow, k.surface, k.line, k.edge, k.dpr);
+                      k.card.height(), k.rim.from, k.rim.to, k.radius, k.shadow, k.surface, k.line, k.edge, k.dpr);
 }
 // Items paint while their window's render thread synchronises, hence the lock.
 QMutex sliceCacheMutex;
@@ -63,7 +80,8 @@ QImage cardSliceImage(const QSizeF& size, const QRectF& card, const QSPalette& p
     const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
     if (pixels.isEmpty())
         return {};
-    const SliceKey key{pixels, card, cornerRadius, pal.cardShadow.rgba(), pal.surface.rgba(), pal.line.rgba(),
+    const QSCardPiece piece = cardPiece(size, card);
+    const SliceKey key{pixels, piece.card, piece.rim, cornerRadius, pal.cardShadow.rgba(), pal.surface.rgba(), pal.line.rgba(),
                        pal.edge.rgba(), dpr};
     {
         QMutexLocker lock(&sliceCacheMutex);
@@ -78,7 +96,7 @@ QImage cardSliceImage(const QSizeF& size, const QRectF& card, const QSPalette& p
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintCardSlice(painter, card, pal, cornerRadius, dpr);
+        paintCardSlice(painter, piece.card, pal, cornerRadius, dpr, piece.rim);
     }
     QMutexLocker lock(&sliceCacheMutex);
     sliceCache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
