@@ -27,6 +27,7 @@
 // Thread rule: the item lives on the GUI thread; painting() is called while the scene graph
 // synchronises (GUI thread blocked), the function it returns on the render thread.
 
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
