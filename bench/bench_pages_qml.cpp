@@ -1,30 +1,42 @@
-// The settings page and a static text page, built and drawn the way the app does: the app's own
-// engine and singletons (AppState over an empty temporary store, no sensors), the software
-// renderer, a 393 x 852 window. For each page two figures, each the median of the runs:
+// The settings page and two static text pages, built and drawn the way the app does: the app's own
+// engine and singletons (AppState over an empty temporary store, no sensors), a 393 x 852 window
+// that is shown, with its content at that size and its first frame swapped, before anything is
+// timed. For each page two figures, each the median of the runs:
 //   creation     the page component instantiated under the window's content item
-//   first frame  from then until the window has drawn and shown the frame holding the page
-// A fresh page is created for every run and destroyed after it. The window, the engine, the
-// compiled components and the shadow images (kept by size and colour) are warm after the first
-// run: the medians are those of a page opened again. The first run in the process (compiling the
-// page, blurring every shadow) is reported separately as first_run_ms.
+//   first frame  from then until a frame holding the page is drawn (grabWindow: polish, sync,
+//                render and read-back, without the platform's frame timer)
+// A fresh page is created for every run and destroyed after it; every grab must show the page
+// (not a blank window). The window, the engine, the compiled components and the shadow images
+// (kept by size and colour) are warm after the first run: the medians are those of a page opened
+// again. The first run in the process (compiling the page, blurring every shadow) is reported
+// separately as first_run_ms.
+// The floor, timed the same way in the same runs (alternating): a plain QML page showing the same
+// texts (those of the page's visible text items) in a column of Text items; the ratio of the
+// medians of creation plus first frame is printed as N.NNx.
+// Platform: offscreen with the software renderer; QS_BENCH_PLATFORM=xcb runs on the X display
+// (Xvfb: xvfb-run -a) with OpenGL, as a desktop draws.
 #include "app/AppShell.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include "WindowBench.h"
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
+using namespace windowbench;
+
+constexpr QSize pageSize(393, 852);
+
 struct Harness {
     QTemporaryDir dir;
     std::unique_ptr<AppShell> shell;
     QQuickWindow window;
+    bool shown = false;
 
     Harness()
     {
@@ -35,12 +47,9 @@ struct Harness {
         setup.makeLocationProvider = nullptr;
         setup.makeEnvironmentProvider = nullptr;
         shell = std::make_unique<AppShell>(std::move(setup));
-        window.resize(393, 852);
-        window.show();
-        // The empty window's own first frame, so that every run measures a page's frame.
-        QEventLoop loop;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        loop.exec();
+        window.resize(pageSize);
+        // The empty window's own first frame at its size, so that every run measures a page's frame.
+        shown = showAndWaitForFirstFrame(&window, Clock::now()) >= 0;
     }
 
     static Harness& get()
@@ -49,8 +58,7 @@ struct Harness {
         static char name[] = "bench_pages_qml";
         static char* argv[] = {name, nullptr};
         static QGuiApplication* app = [] {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            chooseBenchPlatform();
             return new QGuiApplication(argc, argv);
         }();
         Q_UNUSED(app);
@@ -59,52 +67,113 @@ struct Harness {
     }
 };
 
-void runPage(benchmark::State& state, const QByteArray& type)
-{
-    Harness& h = Harness::get();
-    QQmlComponent component(&h.shell->engine());
-    component.setData("import QtQuick\nimport Fellmark.Design\nimport Fellmark.Pages\n" + type
-                          + " { width: 393; height: 852; pal: QSAppearance.light; tabIndex: 0 }\n",
-                      QUrl("qrc:/bench/Page.qml"));
-    if (component.isError()) {
-        state.SkipWithError(component.errorString().toUtf8().constData());
-        return;
+const char* const floorQml = R"(
+import QtQuick
+Rectangle {
+    id: page
+    required property var texts
+    width: 393
+    height: 852
+    color: "white"
+    Column {
+        x: 20
+        y: 20
+        width: page.width - 40
+        spacing: 8
+        Repeater {
+            model: page.texts
+            Text {
+                required property string modelData
+                width: parent.width
+                text: modelData
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+                textFormat: Text.PlainText
+            }
+        }
     }
+}
+)";
+
+/// One page's runs: made from `component` with `properties`, shown, drawn, checked and destroyed.
+struct Runs {
     std::vector<double> created, drawn;
     double firstRun = -1;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        QObject* object = component.create();
+
+    double median(const std::vector<double>& v) const { return percentile(v, 0.5); }
+    double total() const { return median(created) + median(drawn); }
+
+    /// One run; false (and the benchmark failed) when the page did not load or drew nothing.
+    bool run(Harness& h, QQmlComponent& component, const QVariantMap& properties, benchmark::State& state,
+             const std::string& what, QStringList* texts = nullptr)
+    {
+        auto start = Clock::now();
+        QObject* object = component.createWithInitialProperties(properties);
         auto* page = qobject_cast<QQuickItem*>(object);
         if (!page) {
-            state.SkipWithError("the page did not load");
+            state.SkipWithError((what + " did not load: " + component.errorString().toStdString()).c_str());
             delete object;
-            return;
+            return false;
         }
         page->setParentItem(h.window.contentItem());
-        const double createMs = clock.nsecsElapsed() / 1e6;
-        clock.restart();
-        QEventLoop loop;
-        QObject::connect(&h.window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        h.window.update();
-        loop.exec();
-        const double drawMs = clock.nsecsElapsed() / 1e6;
+        const double createMs = msSince(start);
+        start = Clock::now();
+        QImage grab;
+        const double drawMs = frameNow(&h.window, start, &grab);
         if (firstRun < 0)
             firstRun = createMs + drawMs;
         created.push_back(createMs);
         drawn.push_back(drawMs);
-        state.SetIterationTime((createMs + drawMs) / 1e3);
+        const bool content = showsContent(grab);
+        if (texts)
+            *texts = visibleTexts(page);
+        if (created.size() == 1)
+            keepGrab(grab, QString::fromStdString(what));
         delete page;
         QCoreApplication::processEvents();
+        if (!content)
+            state.SkipWithError((what + ": the grab is blank").c_str());
+        return content;
     }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["creation_ms"] = median(created);
-    state.counters["first_frame_ms"] = median(drawn);
-    state.counters["first_run_ms"] = firstRun;
+};
+
+void runPage(benchmark::State& state, const QByteArray& type)
+{
+    Harness& h = Harness::get();
+    if (!h.shown) {
+        state.SkipWithError("no frame of the sized window");
+        return;
+    }
+    QQmlComponent component(&h.shell->engine());
+    component.setData("import QtQuick\nimport Fellmark.Design\nimport Fellmark.Pages\n" + type
+                          + " { width: 393; height: 852; pal: QSAppearance.light; tabIndex: 0 }\n",
+                      QUrl("qrc:/bench/Page.qml"));
+    QQmlComponent floorComponent(&h.shell->engine());
+    floorComponent.setData(floorQml, QUrl("qrc:/bench/Floor.qml"));
+    if (component.isError() || floorComponent.isError()) {
+        state.SkipWithError((component.errorString() + floorComponent.errorString()).toUtf8().constData());
+        return;
+    }
+    const std::string name = type.toStdString();
+    Runs ours, floor;
+    QStringList texts;
+    for (auto _ : state) {
+        if (!ours.run(h, component, {}, state, name, texts.isEmpty() ? &texts : nullptr))
+            return;
+        state.SetIterationTime((ours.created.back() + ours.drawn.back()) / 1e3);
+        state.PauseTiming();
+        const bool floorShown = floor.run(h, floorComponent, {{"texts", texts}}, state, name + "-floor");
+        state.ResumeTiming();
+        if (!floorShown)
+            return;
+    }
+    state.counters["creation_ms"] = ours.median(ours.created);
+    state.counters["first_frame_ms"] = ours.median(ours.drawn);
+    state.counters["first_run_ms"] = ours.firstRun;
+    state.counters["floor_creation_ms"] = floor.median(floor.created);
+    state.counters["floor_first_frame_ms"] = floor.median(floor.drawn);
+    state.counters["texts"] = double(texts.size());
+    state.counters["ratio"] = printRatio(name, "creation and first frame", ours.total(), floor.total(), "ms");
 }
 
 void BM_SettingsPage(benchmark::State& state) { runPage(state, "FieldSettingsView"); }

@@ -20,6 +20,7 @@
 #include "state/UserDefaults.h"
 
 #include "BenchMain.h"
+#include "WindowBench.h"
 
 #include <QGuiApplication>
 #include <QIdentityProxyModel>
@@ -43,7 +44,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace windowbench;
 
 QList<QSPlace> manyPlaces(int n)
 {
@@ -167,122 +168,6 @@ void BM_PlacesImportBurst(benchmark::State& bm)
 }
 BENCHMARK(BM_PlacesImportBurst)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-/// Whether a grab shows something: a blank window is one colour (or two, with a bar); text and
-/// cards give dozens.
-bool showsContent(const QImage& image, int* colours = nullptr)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            seen.insert(image.pixel(x, y));
-    if (colours)
-        *colours = int(seen.size());
-    return !image.isNull() && seen.size() >= 16;
-}
-
-/// Shows the window and waits until its content item has the window's size and a frame of it has
-/// been swapped; milliseconds from `from` to that frame, or a negative value after 60 s (a loaded machine takes seconds).
-double showAndWaitForFirstFrame(QQuickWindow* window, Clock::time_point from)
-{
-    bool swapped = false;
-    double at = -1;
-    const QMetaObject::Connection c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (!swapped && window->contentItem()->size() == window->size()) {
-            swapped = true;
-            at = std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-        }
-    });
-    window->show();
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!swapped && Clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        window->requestUpdate();
-    }
-    QObject::disconnect(c);
-    return at;
-}
-
-/// Draws one frame now (layout, delegates, sync and render, read back into an image: the platform's
-/// frame timer is not waited for); milliseconds from `from`.
-double frameNow(QQuickWindow* window, Clock::time_point from, QImage* grab = nullptr)
-{
-    QImage image = window->grabWindow();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-    if (grab)
-        *grab = std::move(image);
-    return ms;
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-/// The figures of one window's scroll.
-struct Scroll {
-    std::vector<double> first, frames;
-    double cpu = 0;
-    int colours = 0;
-    bool blank = false;
-
-    void report(benchmark::State& bm, const char* name) const
-    {
-        bm.counters[std::string(name) + "FirstFrameMs"] = percentile(first, 0.5);
-        bm.counters[std::string(name) + "P50Ms"] = percentile(frames, 0.5);
-        bm.counters[std::string(name) + "P95Ms"] = percentile(frames, 0.95);
-        bm.counters[std::string(name) + "CpuS"] = cpu;
-    }
-};
-
-constexpr int scrollSteps = 120;
-constexpr double scrollStep = 37.0;
-
-/// Scrolls `flickable` step by step, one frame each, and checks the first and the last grab.
-bool scroll(QQuickWindow* window, QObject* flickable, Scroll& out, benchmark::State& bm, const char* what)
-{
-    QImage grab;
-    frameNow(window, Clock::now(), &grab);
-    if (!showsContent(grab, &out.colours)) {
-        bm.SkipWithError((std::string(what) + ": the first grab is blank").c_str());
-        return false;
-    }
-    const double cpuBefore = processCpuSeconds();
-    for (int step = 1; step <= scrollSteps; ++step) {
-        const auto t = Clock::now();
-        flickable->setProperty("contentY", step * scrollStep);
-        out.frames.push_back(frameNow(window, t, step == scrollSteps ? &grab : nullptr));
-    }
-    out.cpu += processCpuSeconds() - cpuBefore;
-    if (!showsContent(grab)) {
-        bm.SkipWithError((std::string(what) + ": the last grab is blank").c_str());
-        return false;
-    }
-    // QS_BENCH_GRABS=folder keeps the last grab of each window, to look at.
-    if (const QString folder = qEnvironmentVariable("QS_BENCH_GRABS"); !folder.isEmpty())
-        grab.save(folder + "/" + QString::fromLatin1(what) + "-" + flickable->objectName() + ".png");
-    return true;
-}
-
 /// The floor: a plain QML list of the same rows and texts (two lines each, as tall as ours), in a
 /// window of the app's size on the same platform and renderer.
 const char* const floorQml = R"(
@@ -304,27 +189,6 @@ ListView {
     }
 }
 )";
-
-struct FloorWindow {
-    QQuickWindow window;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickItem> list;
-
-    bool load(QAbstractItemModel* rows, QSize size, qreal rowHeight)
-    {
-        QQmlComponent component(&engine);
-        component.setData(floorQml, QUrl(QStringLiteral("qrc:/bench/Floor.qml")));
-        QObject* made = component.createWithInitialProperties(
-            {{"rows", QVariant::fromValue(rows)}, {"rowHeight", rowHeight}});
-        list.reset(qobject_cast<QQuickItem*>(made));
-        if (!list)
-            return false;
-        window.resize(size);
-        list->setParentItem(window.contentItem());
-        list->setSize(size);
-        return true;
-    }
-};
 
 /// `item` or the first list view inside it.
 QQuickItem* listViewIn(QQuickItem* item)
@@ -386,7 +250,8 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
         const auto [rows, rowHeight] = rowsOf(shell.state());
         FloorWindow plain;
         const auto floorStart = Clock::now();
-        if (!plain.load(rows.get(), window->size(), rowHeight)) {
+        if (!plain.load(floorQml, {{"rows", QVariant::fromValue(rows.get())}, {"rowHeight", rowHeight}},
+                        window->size())) {
             bm.SkipWithError("the floor did not load");
             return;
         }
@@ -396,7 +261,7 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
             return;
         }
         floor.first.push_back(floorFirst);
-        if (!scroll(&plain.window, plain.list.get(), floor, bm, "floor"))
+        if (!scroll(&plain.window, plain.item.get(), floor, bm, "floor"))
             return;
         window->hide();
         shell.state().flushSaves();
@@ -503,16 +368,7 @@ BENCHMARK(BM_TripsWindow)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    const bool desktop = qgetenv("QS_BENCH_PLATFORM") == "xcb";
-    if (desktop) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
-    std::fprintf(stderr, "platform %s, renderer %s\n", desktop ? "xcb" : "offscreen",
-                 desktop ? "OpenGL" : "software");
+    chooseBenchPlatform();
     QLoggingCategory::setFilterRules(QStringLiteral("org.fellmark.*=false"));
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());

@@ -3,11 +3,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QHash>
+#include <QMutex>
 #include <QSGImageNode>
+#include <QSGSimpleTextureNode>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -67,6 +71,39 @@ private:
     bool m_smooth = true;
 };
 
+// A node over a texture that other items of the window show too. The texture goes when the last
+// node showing it goes (on the render thread, with the scene graph).
+class SharedTextureNode final : public QSGSimpleTextureNode {
+public:
+    void show(std::shared_ptr<QSGTexture> texture)
+    {
+        setTexture(texture.get());
+        m_texture = std::move(texture);
+    }
+
+private:
+    std::shared_ptr<QSGTexture> m_texture;
+};
+
+// The shared textures by window and image (a QImage's cacheKey is the same for every copy of one
+// image and never used again for another). Windows may render on threads of their own.
+QMutex sharedTexturesMutex;
+QHash<std::pair<const QQuickWindow*, qint64>, std::weak_ptr<QSGTexture>> sharedTextures;
+
+std::shared_ptr<QSGTexture> sharedTexture(QQuickWindow* window, const QImage& image)
+{
+    QMutexLocker lock(&sharedTexturesMutex);
+    const std::pair<const QQuickWindow*, qint64> key(window, image.cacheKey());
+    if (std::shared_ptr<QSGTexture> texture = sharedTextures.value(key).lock())
+        return texture;
+    if (sharedTextures.size() >= 256)
+        sharedTextures.removeIf([](const auto& entry) { return entry.value().expired(); });
+    std::shared_ptr<QSGTexture> texture(window->createTextureFromImage(
+        image, QQuickWindow::CreateTextureOptions(QQuickWindow::TextureHasAlphaChannel | QQuickWindow::TextureCanUseAtlas)));
+    sharedTextures.insert(key, texture);
+    return texture;
+}
+
 }  // namespace
 
 QSDirectPaintedItem::QSDirectPaintedItem(QQuickItem* parent) : QQuickPaintedItem(parent) {}
@@ -101,11 +138,16 @@ bool QSDirectPaintedItem::drawsDirectly(const QQuickWindow* window)
     return renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
 }
 
+bool QSDirectPaintedItem::fitsAtlas(const QSize& pixels)
+{
+    return !pixels.isEmpty() && pixels.width() <= atlasEdge && pixels.height() <= atlasEdge;
+}
+
 QImage QSDirectPaintedItem::paintedImage() const
 {
     const double dpr = window() ? std::max(1.0, window()->effectiveDevicePixelRatio()) : 1.0;
     const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    if (pixels.width() > atlasEdge || pixels.height() > atlasEdge)
+    if (!fitsAtlas(pixels))
         return {};
     const Painting draw = painting();
     if (!draw)
@@ -129,29 +171,39 @@ QSGNode* QSDirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeD
         // Other scene graphs: the drawing as an image in the window's shared texture atlas, so
         // that the cards, shadows and icons of a list draw in a few batches instead of one
         // texture (and one batch) each. Items too large for the atlas keep an image of their own.
-        QImage image = width() > 0 && height() > 0 ? paintedImage() : QImage();
-        if (image.isNull() && width() > 0 && height() > 0 && painting()) {
-            if (m_imageNode) {
+        const bool sized = width() > 0 && height() > 0;
+        const auto made = [&](Node kind) {
+            if (m_node != kind) {
                 delete oldNode;
                 oldNode = nullptr;
-                m_imageNode = false;
             }
+            m_node = kind;
+        };
+        if (const QImage shared = sized ? sharedImage() : QImage(); fitsAtlas(shared.size())) {
+            made(Node::shared);
+            auto* node = static_cast<SharedTextureNode*>(oldNode);
+            if (!node)
+                node = new SharedTextureNode;
+            node->show(sharedTexture(window(), shared));
+            node->setRect(QRectF(QPointF(0, 0), QSizeF(shared.size()) / shared.devicePixelRatio()));
+            node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+            return node;
+        }
+        QImage image = sized ? paintedImage() : QImage();
+        if (image.isNull() && sized && painting()) {
+            made(Node::painted);
             return QQuickPaintedItem::updatePaintNode(oldNode, data);
         }
-        if (!m_imageNode) {
-            delete oldNode;
-            oldNode = nullptr;
-        }
+        made(Node::image);
         if (image.isNull()) {
             delete oldNode;
-            m_imageNode = false;
+            m_node = Node::none;
             return nullptr;
         }
         auto* node = static_cast<QSGImageNode*>(oldNode);
         if (!node) {
             node = window()->createImageNode();
             node->setOwnsTexture(true);
-            m_imageNode = true;
         }
         const QSizeF logical = QSizeF(image.size()) / image.devicePixelRatio();
         node->setTexture(window()->createTextureFromImage(

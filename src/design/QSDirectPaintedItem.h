@@ -27,6 +27,7 @@
 // Thread rule: the item lives on the GUI thread; painting() is called while the scene graph
 // synchronises (GUI thread blocked), the function it returns on the render thread.
 
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -50,6 +51,14 @@ protected:
     /// The drawing as the item stands now (see the header).
     virtual Painting painting() const = 0;
 
+    /// For a drawing kept as one image that items alike share (made once per content, size and
+    /// pixel ratio, and then handed out as a copy of the same QImage): that image, at the window's
+    /// pixel ratio, drawn at (0, 0). Other scene graphs then upload it once per window and every
+    /// item showing it draws from that one texture, which keeps a list's rows from filling the
+    /// texture atlas with copies. The default, a null image, draws painting() into an image of
+    /// the item's own.
+    virtual QImage sharedImage() const { return {}; }
+
     /// For a drawing dearer than a copy: `draw` is run once, now, into an image of `size` at
     /// `devicePixelRatio`, and the returned painting copies that image at each frame it is needed.
     static Painting drawnOnce(const QSizeF& size, double devicePixelRatio, bool antialiasing,
@@ -61,8 +70,13 @@ private:
     /// The drawing at the window's pixel ratio, or a null image when it is too large for the
     /// texture atlas (or there is nothing to draw).
     QImage paintedImage() const;
+    /// Whether an image of that many device pixels goes into the texture atlas.
+    static bool fitsAtlas(const QSize& pixels);
     /// Edge in device pixels above which an item keeps a texture of its own (the atlas takes
     /// images up to half its 1024-pixel edge; larger ones gain nothing from it).
     static constexpr int atlasEdge = 512;
-    bool m_imageNode = false;  ///< the node made last is an image node (not the painted item's)
+    /// The kind of node made last: none, an image node with a texture of its own, a node over a
+    /// texture shared with other items, or the painted item's own.
+    enum class Node { none, image, shared, painted };
+    Node m_node = Node::none;
 };

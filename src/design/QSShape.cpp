@@ -73,7 +73,8 @@ void paintShape(QPainter& painter, const QRectF& rect, const QSShapeStyle& style
     if (style.strokeWidth > 0 && style.stroke.alpha() > 0)
         strokeInside(style.strokeWidth, style.stroke);
     if (style.rimWidth > 0 && style.rimColor.alpha() > 0 && style.rimOpacity > 0) {
-        QLinearGradient gradient(rect.topLeft(), QPointF(rect.left(), rect.top() + rect.height() * style.rimFade));
+        const QSRimFade span = style.rimSpan.value_or(QSRimFade{rect.top(), rect.top() + rect.height() * style.rimFade});
+        QLinearGradient gradient(QPointF(rect.left(), span.from), QPointF(rect.left(), span.to));
         gradient.setColorAt(0, style.rimColor);
         QColor clear = style.rimColor;
         clear.setAlpha(0);

@@ -16,10 +16,18 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 /// The outline of a rounded rectangle with continuous corners (a capsule when `radius` reaches
 /// half the shorter side).
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius);
+
+/// Where a rim light fades: from `from` (the rim colour) to `to` (clear), down the painter's y axis.
+struct QSRimFade {
+    double from = 0;
+    double to = 0;
+    friend bool operator==(const QSRimFade&, const QSRimFade&) = default;
+};
 
 struct QSShapeStyle {
     double radius = 0;
@@ -31,6 +39,7 @@ struct QSShapeStyle {
     double rimFade = 0.5;    // fraction of the height where the rim light has faded out
     double rimWidth = 0;
     double rimOpacity = 1;
+    std::optional<QSRimFade> rimSpan;  // where the fade runs, when not from the top to rimFade
 };
 
 /// The corner radius a style draws with in `rect` (capsules use half the shorter side).

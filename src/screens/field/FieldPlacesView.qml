@@ -60,6 +60,14 @@ Item {
         model: model.rows
         reuseItems: true
 
+        // The places' card pieces, under every row: drawn before all the rows' contents, they do
+        // not come between the texts of one row and the next, so the rows' texts, symbols and
+        // pieces each draw together. A piece belongs to its row (made, moved and dropped with it).
+        Item {
+            id: cardLayer
+            z: -1
+        }
+
         delegate: Loader {
             id: row
             required property int index
@@ -73,7 +81,12 @@ Item {
             required property bool isFirst
             required property bool isLast
             required property var route
+            // Set while the row waits in the list's pool for reuse: its card piece, which lives
+            // in the card layer rather than in the row, hides with it.
+            property bool pooled: false
 
+            ListView.onPooled: pooled = true
+            ListView.onReused: pooled = false
             width: ListView.view.width
             sourceComponent: kind === "place" ? placeRow
                            : kind === "route" ? routeRow
@@ -146,12 +159,16 @@ Item {
                 // One card around the group: each row draws its slice of it (top corners on the
                 // first row, bottom corners on the last), so the list stays one row per place.
                 Item {
+                    id: placeItem
                     // The card sits 2 below its label.
                     readonly property real inset: row.isFirst ? 2 : 0
                     implicitHeight: inset + place.implicitHeight
                     FieldPlacesCardSlice {
-                        y: parent.inset
-                        width: parent.width
+                        parent: cardLayer
+                        visible: row.visible && !row.pooled
+                        x: row.x
+                        y: row.y + placeItem.inset
+                        width: placeItem.width
                         height: place.height
                         pal: root.pal
                         isFirst: row.isFirst

@@ -92,7 +92,7 @@ PictureCache& pictureCache()
 
 }  // namespace
 
-FieldRoutePaintedItem::FieldRoutePaintedItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+FieldRoutePaintedItem::FieldRoutePaintedItem(QQuickItem* parent) : QSDirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }
@@ -123,25 +123,25 @@ void FieldRoutePaintedItem::setClipRadius(double v) { set(m_clipRadius, v); }
 
 void FieldRoutePaintedItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QSDirectPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         update();
 }
 
 void FieldRoutePaintedItem::itemChange(ItemChange change, const ItemChangeData& value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    QSDirectPaintedItem::itemChange(change, value);
     if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
         update();
 }
 
-void FieldRoutePaintedItem::paint(QPainter* painter)
+QImage FieldRoutePaintedItem::sharedImage() const
 {
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSizeF size(width(), height());
     const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
     if (pixels.isEmpty())
-        return;
+        return {};
     PictureKey key{pictureKind(), m_route.segments, m_routeHash, pixels, dpr, m_palette,
                    m_lang, m_routeColor, m_showsEndpoints, m_clipRadius};
     const size_t hash = key.hash();
@@ -161,7 +161,17 @@ void FieldRoutePaintedItem::paint(QPainter* painter)
         pictureCache().insert(std::move(key), hash, fresh);
         image = std::move(fresh);
     }
-    painter->drawImage(QRectF(QPointF(0, 0), size), *image);
+    return *image;
+}
+
+QSDirectPaintedItem::Painting FieldRoutePaintedItem::painting() const
+{
+    QImage image = sharedImage();
+    if (image.isNull())
+        return {};
+    return [image = std::move(image), size = size()](QPainter& painter) {
+        painter.drawImage(QRectF(QPointF(0, 0), size), image);
+    };
 }
 
 void FieldRoutePaintedItem::clearPictureCache()

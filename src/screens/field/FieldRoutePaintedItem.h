@@ -8,16 +8,19 @@
 // hands out per row; QML passes it through without looking inside. The cache compares content,
 // not storage: a capped recording that drops its oldest point in place gets a new picture.
 //
-// Thread rule: the item lives on the GUI thread; paint() runs on the render thread while the GUI
-// thread waits, and the shared cache is guarded by a lock.
+// The item draws like the other painted items of the design (QSDirectPaintedItem): straight into
+// the window under the software renderer, through the window's texture atlas elsewhere, so that
+// the thumbnails of a list draw together instead of one texture (and one batch) each.
+// Thread rule: the item lives on the GUI thread; painting() runs while the scene graph
+// synchronises (GUI thread blocked), and the shared cache is guarded by a lock.
 
+#include "design/QSDirectPaintedItem.h"
 #include "design/QSPalette.h"
 #include "model/QSTrip.h"
 #include "model/Vocabularies.h"
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 
@@ -38,7 +41,7 @@ public:
 };
 Q_DECLARE_METATYPE(FieldRouteData)
 
-class FieldRoutePaintedItem : public QQuickPaintedItem {
+class FieldRoutePaintedItem : public QSDirectPaintedItem {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(FieldRouteData route READ route WRITE setRoute NOTIFY pictureChanged)
@@ -68,8 +71,6 @@ public:
     void setShowsEndpoints(bool v);
     void setClipRadius(double v);
 
-    void paint(QPainter* painter) override;
-
     /// Empties the shared picture cache (tests and memory warnings).
     static void clearPictureCache();
 
@@ -89,6 +90,9 @@ protected:
         return m_routeColor.isValid() ? std::optional<QColor>(m_routeColor) : std::nullopt;
     }
 
+    Painting painting() const override;
+    /// The picture from the cache, drawn first when it is not there.
+    QImage sharedImage() const override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
@@ -102,5 +106,5 @@ private:
     QColor m_routeColor;
     bool m_showsEndpoints = true;
     double m_clipRadius = 0;
-    std::atomic<int> m_renderCount = 0;
+    mutable std::atomic<int> m_renderCount = 0;
 };

@@ -7,14 +7,18 @@ import Fellmark.Field
 // The older trips in one card, one row each with a hairline between rows. The card is as tall as
 // all its rows, but only the rows inside the tab's visible area exist: the list is a window that
 // follows the page's scroll position (`flickable`, with the card `offsetInContent` down its
-// content), so a thousand trips cost no more than the dozen on screen.
-FieldCard {
+// content), so a thousand trips cost no more than the dozen on screen. The card is drawn in
+// pieces, one behind each row that exists, all in one layer under the rows: a card as tall as a
+// thousand rows would be drawn whole at every frame, and the pieces let the rows draw together.
+Item {
     id: root
+    required property qsPalette pal
     required property FieldTrailViewModel viewModel
     property Flickable flickable: null
     property real offsetInContent: 0
 
     readonly property real rowHeight: probe.implicitHeight
+    readonly property real bleed: 12      // room for the card's shadow beside and beyond it
     // The part of the card inside the visible area, in the card's coordinates.
     readonly property real windowTop: flickable
         ? Math.max(0, Math.min(flickable.contentY - offsetInContent, height - list.height)) : 0
@@ -30,6 +34,10 @@ FieldCard {
         tripId: ""
         title: "M"
         detail: "M"
+    }
+
+    Item {
+        id: cardLayer
     }
 
     ListView {
@@ -49,6 +57,19 @@ FieldCard {
             required property fieldRouteData route
             width: list.width
             height: root.rowHeight
+            QSCardSlice {
+                readonly property bool isFirst: row.index === 0
+                readonly property bool isLast: row.index === list.count - 1
+                parent: cardLayer
+                visible: row.visible
+                x: -root.bleed
+                y: row.index * root.rowHeight - (isFirst ? root.bleed : 0)
+                width: root.width + 2 * root.bleed
+                height: root.rowHeight + (isFirst ? root.bleed : 0) + (isLast ? root.bleed : 0)
+                pal: root.pal
+                // The whole card, where it is from this piece.
+                card: Qt.rect(root.bleed, -y, root.width, root.height)
+            }
             FieldTripRow {
                 anchors.fill: parent
                 pal: root.pal
