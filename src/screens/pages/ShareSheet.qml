@@ -17,8 +17,14 @@ Item {
 
     visible: shown
     enabled: shown
-    // QS_DIALOG=savePicker: the save dialog as "Save a copy…" opens it, once the sheet is up.
-    onShownChanged: if (shown && model.opensSavePicker) Qt.callLater(openSaveDialog)
+    // QS_DIALOG=savePicker: the save dialog as "Save a copy…" opens it, once the sheet is up
+    // (a dialog opened while the sheet itself is being shown does not show).
+    onShownChanged: if (shown && model.opensSavePicker) openAtLaunch.start()
+    Timer {
+        id: openAtLaunch
+        interval: 0
+        onTriggered: sheet.openSaveDialog()
+    }
 
     function openSaveDialog() {
         // The share file's name in the pictures folder; a file that does not exist yet is fine
