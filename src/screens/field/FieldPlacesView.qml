@@ -63,8 +63,11 @@ Item {
         // The places' card pieces, under every row: drawn before all the rows' contents, they do
         // not come between the texts of one row and the next, so the rows' texts, symbols and
         // pieces each draw together. A piece belongs to its row (made, moved and dropped with it).
+        // The layer moves with the rows: it lives in the list's content item, as they do, since
+        // the list follows the page's scroll position by moving its content.
         Item {
             id: cardLayer
+            parent: list.contentItem
             z: -1
         }
 

@@ -187,3 +187,56 @@ TEST(PlacesView, CompassHomeTargetCardAndItsButtons)
     EXPECT_EQ(w.state().selectedTab(), MainTab::places);
     w.ui.expectNoWarnings();
 }
+
+// Each place row is drawn on its piece of the group's card, wherever the list stands: under the
+// target card (which moves the list's content), without one, and scrolled into a long list.
+TEST(PlacesView, EveryPlaceRowSitsOnItsPieceOfTheCard)
+{
+    // The visible rows (by their names) and the card's pieces (by their C++ type).
+    const auto collect = [](QQuickItem* item, QList<QQuickItem*>& rows, QList<QQuickItem*>& pieces, auto& self) -> void {
+        if (!item->isVisible())
+            return;
+        if (item->objectName().startsWith(QLatin1String("field.places.target.")))
+            rows << item;
+        if (item->inherits("QSCardSlice"))
+            pieces << item;
+        for (QQuickItem* child : item->childItems())
+            self(child, rows, pieces, self);
+    };
+    const struct {
+        const char* name;
+        int places;
+        bool target;
+        double scrollTo;  // of the page's scroll range
+    } cases[] = {{"with a target", 3, true, 0}, {"without a target", 3, false, 0}, {"scrolled", 300, true, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateFixture f;
+        f.fixedClock = false;
+        for (int i = 0; i < c.places; ++i)
+            f.document.places.append(placeAt(qPrintable("p" + QString::number(i)), "", 46 + i * 0.001, 9.8));
+        if (c.target)
+            f.document.targetId = QStringLiteral("p0");
+        Window w(f);
+        w.settle();
+        if (c.scrollTo > 0) {
+            QQuickItem* scroll = w.ui.find("qsPageScroll");
+            ASSERT_NE(scroll, nullptr);
+            scroll->setProperty("contentY", (scroll->property("contentHeight").toDouble() - scroll->height()) * c.scrollTo);
+            w.settle();
+        }
+        QList<QQuickItem*> rows, pieces;
+        collect(w.ui.window()->contentItem(), rows, pieces, collect);
+        ASSERT_FALSE(rows.isEmpty());
+        for (QQuickItem* row : rows) {
+            const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            const bool onCard = std::any_of(pieces.begin(), pieces.end(), [&](QQuickItem* piece) {
+                const QRectF card = piece->mapRectToScene(piece->property("card").toRectF());
+                const QRectF drawn = piece->mapRectToScene(QRectF(0, 0, piece->width(), piece->height()));
+                return card.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r) && drawn.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r);
+            });
+            EXPECT_TRUE(onCard) << row->objectName().toStdString() << " at y " << r.y();
+        }
+        w.ui.expectNoWarnings();
+    }
+}
