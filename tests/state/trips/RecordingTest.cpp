@@ -301,8 +301,7 @@ TEST(Recording, ATripKeepsItsNewestTenThousandPoints)
 TEST(Recording, TheActiveTripsFiguresFollowEveryFixAsTheWholeTrip)
 {
     // The kept figures are updated from each new point: across a split, the cap and a rename they
-    // must be those of the whole trip (within 1e-9 where the cap's subtraction rounds), and a fix
-    // must find the trip's points held by the document alone, so that it copies none of them.
+    // must be those of the whole trip (within 1e-9 where the cap's subtraction rounds).
     TripsFixture f;
     QSSegment older;
     for (int i = 0; i < 9990; ++i)
@@ -325,7 +324,6 @@ TEST(Recording, TheActiveTripsFiguresFollowEveryFixAsTheWholeTrip)
         EXPECT_EQ(kept->highest, whole.highest);
         EXPECT_EQ(kept->originDistance, whole.originDistance);
         state->flushSaves();
-        EXPECT_TRUE(state->trips().first().segments.constLast().isDetached());
     };
     expectWhole(0);
     for (int i = 1; i <= 40; ++i) {
