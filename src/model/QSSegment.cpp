@@ -20,7 +20,8 @@ QSTripPoint& QSSegment::operator[](qsizetype i)
 {
     Q_ASSERT(i >= 0 && i < m_size);
     const qsizetype g = m_offset + i;
-    return m_chunks[g >> chunkShift][g & (chunkSize - 1)];
+    const qsizetype chunk = g >> chunkShift;
+    return (chunk < m_full.size() ? m_full[chunk] : m_last)[g & (chunkSize - 1)];
 }
 
 qsizetype QSSegment::chunkRoom(qsizetype at, qsizetype least) const
@@ -34,32 +35,32 @@ qsizetype QSSegment::chunkRoom(qsizetype at, qsizetype least) const
 void QSSegment::append(const QSTripPoint& point)
 {
     const qsizetype end = m_offset + m_size;
-    if ((end & (chunkSize - 1)) == 0) {
-        Chunk fresh;
-        if (m_reserved > end)
-            fresh.reserve(chunkRoom(end, 1));
-        fresh.append(point);
-        m_chunks.append(std::move(fresh));
+    if (m_last.size() == chunkSize) {
+        // The full chunk joins the others: the only time their handles are copied, should
+        // another holder share them.
+        m_full.append(std::move(m_last));
+        m_last = Chunk();
+    }
+    if (m_last.isEmpty()) {
+        if (m_reserved > m_size)
+            m_last.reserve(chunkRoom(end, 1));
+        m_last.append(point);
+    } else if (!m_last.isDetached()) {
+        // Another holder shares the last chunk: only its points are copied.
+        Chunk own;
+        own.reserve(chunkRoom(end, std::min(chunkSize, 2 * m_last.size())));
+        own.append(m_last);
+        own.append(point);
+        m_last = std::move(own);
     } else {
-        // The handle list is copied if another holder shares it; its last chunk then still belongs
-        // to both, and only that chunk's points are copied.
-        Chunk& last = m_chunks.last();
-        if (!last.isDetached()) {
-            Chunk own;
-            own.reserve(chunkRoom(end, 2 * last.size()));
-            own.append(last);
-            own.append(point);
-            last = std::move(own);
-        } else {
-            last.append(point);
-        }
+        m_last.append(point);
     }
     ++m_size;
 }
 
 void QSSegment::append(const QSSegment& points)
 {
-    if (m_size == 0 && m_chunks.isEmpty()) {
+    if (m_size == 0) {
         *this = points;
         return;
     }
@@ -74,24 +75,23 @@ void QSSegment::reserve(qsizetype count)
         return;
     m_reserved = count;
     const qsizetype end = m_offset + m_size;
-    m_chunks.reserve((m_offset + count + chunkSize - 1) >> chunkShift);
-    if ((end & (chunkSize - 1)) != 0 && m_chunks.constLast().isDetached())
-        m_chunks.last().reserve(chunkRoom(end - 1, 1));
+    m_full.reserve((m_offset + count) >> chunkShift);
+    if (!m_last.isEmpty() && m_last.size() < chunkSize && m_last.isDetached())
+        m_last.reserve(chunkRoom(end - 1, 1));
 }
 
 qsizetype QSSegment::capacity() const
 {
-    if (m_chunks.isEmpty())
+    if (m_size == 0)
         return 0;
-    return (m_chunks.size() - 1) * chunkSize - m_offset + m_chunks.constLast().capacity();
+    return m_full.size() * chunkSize - m_offset + m_last.capacity();
 }
 
 void QSSegment::squeeze()
 {
     m_reserved = 0;
-    if (!m_chunks.isEmpty())
-        m_chunks.last().squeeze();
-    m_chunks.squeeze();
+    m_last.squeeze();
+    m_full.squeeze();
 }
 
 void QSSegment::remove(qsizetype from, qsizetype count)
@@ -106,9 +106,9 @@ void QSSegment::remove(qsizetype from, qsizetype count)
     if (from == 0) {
         m_offset += count;
         m_size -= count;
-        const qsizetype passed = m_offset >> chunkShift;
-        if (passed > 0) {
-            m_chunks.remove(0, passed);
+        // Points remain, so the first of them lies in a full chunk or in the last one.
+        if (const qsizetype passed = m_offset >> chunkShift; passed > 0) {
+            m_full.remove(0, passed);
             m_offset &= chunkSize - 1;
         }
         return;
@@ -150,7 +150,8 @@ bool operator==(const QSSegment& a, const QSSegment& b)
     // As QList: a copy that shares the storage is equal without a look at its points.
     if (a.m_size != b.m_size)
         return false;
-    if (a.m_offset == b.m_offset && a.m_chunks.constData() == b.m_chunks.constData())
+    if (a.m_offset == b.m_offset && a.m_full.constData() == b.m_full.constData()
+        && a.m_last.constData() == b.m_last.constData())
         return true;
     return std::equal(a.begin(), a.end(), b.begin());
 }

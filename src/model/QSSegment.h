@@ -2,9 +2,10 @@
 // One run of a trip's points in time order, held in shared chunks of `chunkSize` points, so that
 // a copy shares every point and changing one copy never copies the whole run. A recording appends
 // to a segment that the save snapshot, the trip page and the route drawings all hold: the append
-// copies at most the segment's last chunk (and the chunk handles, one per `chunkSize` points).
-// Dropping points from the front (the recording's point cap) moves an offset into the first chunk
-// and lets go of chunks it has passed. Reads are those of a QList: size, at, operator[], first,
+// copies at most the last chunk, which is kept apart from the list of full chunks, so that the
+// full ones (and their handles) are not touched until the last one fills. Dropping points from
+// the front (the recording's point cap) moves an offset into the first chunk and lets go of the
+// chunks it has passed. Reads are those of a QList: size, at, operator[], first,
 // last, const iteration in order.
 // Equality: the points in order, as QList compares them (the same storage counts as equal).
 // Thread rule: a plain value; copies may be read on other threads while this one changes.
@@ -42,7 +43,11 @@ public:
         using reference = const QSTripPoint&;
 
         const_iterator() = default;
-        reference operator*() const { return m_chunks[m_at >> chunkShift].constData()[m_at & (chunkSize - 1)]; }
+        reference operator*() const
+        {
+            const qsizetype chunk = m_at >> chunkShift;
+            return (chunk < m_fullCount ? m_full[chunk].constData() : m_last)[m_at & (chunkSize - 1)];
+        }
         pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
         const_iterator& operator++() { ++m_at; return *this; }
@@ -60,8 +65,13 @@ public:
 
     private:
         friend class QSSegment;
-        const_iterator(const Chunk* chunks, qsizetype at) : m_chunks(chunks), m_at(at) {}
-        const Chunk* m_chunks = nullptr;
+        const_iterator(const QSSegment& s, qsizetype at)
+            : m_full(s.m_full.constData()), m_fullCount(s.m_full.size()), m_last(s.m_last.constData()), m_at(at)
+        {
+        }
+        const Chunk* m_full = nullptr;
+        qsizetype m_fullCount = 0;
+        const QSTripPoint* m_last = nullptr;
         qsizetype m_at = 0;  // counted from the first chunk's start, dropped points included
     };
     using iterator = const_iterator;
@@ -88,7 +98,8 @@ public:
     {
         Q_ASSERT(i >= 0 && i < m_size);
         const qsizetype g = m_offset + i;
-        return m_chunks.at(g >> chunkShift).at(g & (chunkSize - 1));
+        const qsizetype chunk = g >> chunkShift;
+        return (chunk < m_full.size() ? m_full.at(chunk) : m_last).at(g & (chunkSize - 1));
     }
     const QSTripPoint& operator[](qsizetype i) const { return at(i); }
     /// Detaches the one chunk that holds point `i`.
@@ -102,8 +113,8 @@ public:
     const QSTripPoint& front() const { return at(0); }
     const QSTripPoint& back() const { return at(m_size - 1); }
 
-    const_iterator begin() const { return {m_chunks.constData(), m_offset}; }
-    const_iterator end() const { return {m_chunks.constData(), m_offset + m_size}; }
+    const_iterator begin() const { return {*this, m_offset}; }
+    const_iterator end() const { return {*this, m_offset + m_size}; }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
     const_iterator constBegin() const { return begin(); }
@@ -147,12 +158,13 @@ public:
 private:
     qsizetype chunkRoom(qsizetype at, qsizetype least) const;
 
-    QList<Chunk> m_chunks;
+    QList<Chunk> m_full;  // each of chunkSize points
+    Chunk m_last;         // 1 to chunkSize points; empty only when the segment is
     qsizetype m_offset = 0;  // points of the first chunk that were dropped; under chunkSize
     qsizetype m_size = 0;
     qsizetype m_reserved = 0;  // the count last asked for by reserve()
 };
 /// As QList's: the points' hashes in order.
 size_t qHash(const QSSegment& segment, size_t seed = 0);
-// Qt's containers may move it with memcpy: a Qt list handle and two counts.
+// Qt's containers may move it with memcpy: Qt list handles and counts.
 Q_DECLARE_TYPEINFO(QSSegment, Q_RELOCATABLE_TYPE);
