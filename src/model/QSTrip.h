@@ -1,12 +1,13 @@
 #pragma once
 // A trip: one or more runs ("segments") of points in time order. `source` is "recorded",
 // "imported", "starter" or "sample"; `kind` is "track" or "route" (open texts). The segments are
-// implicitly shared Qt lists, so copying a trip copies no points.
+// shared (a Qt list of chunked QSSegments), so copying a trip copies no points.
 // Equality and hashing as QSTripPoint. Thread rule: a plain value.
 // A gadget, so that QML reads its plain fields (registered as the value type qsTrip by
 // Fellmark.State): the status as its stored text, absent times as "", the points only counted.
 
 #include "model/OptionalText.h"
+#include "model/QSSegment.h"
 #include "model/QSTripPoint.h"
 #include "model/Vocabularies.h"
 
@@ -14,8 +15,6 @@
 #include <QMetaType>
 #include <QString>
 #include <optional>
-
-using QSSegment = QList<QSTripPoint>;
 
 struct QSTrip {
     Q_GADGET

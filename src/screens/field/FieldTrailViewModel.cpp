@@ -36,7 +36,9 @@ void FieldTrailViewModel::stateAttached(AppState& state)
     connectState(trips, &QAbstractItemModel::rowsMoved, [this] { refresh(); });
     connectState(trips, &QAbstractItemModel::modelReset, [this] { refresh(); });
     connectState(trips, &QAbstractItemModel::dataChanged, [this] { refresh(); });
-    connectState(&AppState::activeTripChanged, [this] { refresh(); });
+    // The active trip's points and the list are followed above; its id may name no row (the list
+    // then tells nothing). activeTripChanged would add a second refresh to every recorded fix.
+    connectState(&AppState::activeTripIdChanged, [this] { refresh(); });
     // The recording card reads these.
     connectState(&AppState::activeTripChanged, [this] { refreshRecording(); });
     connectState(&AppState::recordingPausedChanged, [this] { refreshRecording(); });

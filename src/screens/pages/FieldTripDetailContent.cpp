@@ -15,8 +15,6 @@ bool isRunningTrip(const AppState& state, const QSTrip& trip)
     return trip.status == QSTripStatus::active && state.activeTripId() == trip.id;
 }
 
-bool resumes(const AppState& state) { return state.recordingPaused() || state.isRecordingInterrupted(); }
-
 // The trip the running controls may act on: the page's own trip, and only as the active trip.
 std::optional<QSTrip> runningTrip(const AppState& state, const QString& tripId)
 {
@@ -42,6 +40,11 @@ QString fieldTripCoverTitle(const QSTrip& trip, Lang lang)
 bool fieldTripExportAllowed(const QString& source)
 {
     return source != u"sample" && source != u"starter";
+}
+
+bool FieldTripDetailContent::togglesToResume(const AppState& state)
+{
+    return state.recordingPaused() || state.isRecordingInterrupted();
 }
 
 FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const QString& tripId)
@@ -85,7 +88,7 @@ FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const Q
     if (isRunningTrip(state, *trip)) {
         c.running = trip->source == u"recorded" ? FieldTripRunningControls::recording
                                                 : FieldTripRunningControls::sampleWalk;
-        c.toggleResumes = resumes(state);
+        c.toggleResumes = FieldTripDetailContent::togglesToResume(state);
     }
     c.showsExport = stats.points >= 1;
     c.exportEnabled = fieldTripExportAllowed(trip->source);
@@ -106,7 +109,7 @@ void toggleRecording(AppState& state, const QString& tripId)
 {
     if (!runningTrip(state, tripId))
         return;
-    if (resumes(state))
+    if (FieldTripDetailContent::togglesToResume(state))
         state.resumeRecording();
     else
         state.pauseRecording();

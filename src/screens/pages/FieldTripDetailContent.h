@@ -49,6 +49,8 @@ struct FieldTripDetailContent {
 
     /// Dates are shown in the state's time zone.
     static FieldTripDetailContent of(const AppState& state, const QString& tripId);
+    /// What `toggleResumes` of a running trip is: paused or interrupted.
+    static bool togglesToResume(const AppState& state);
 };
 
 /// The cover's date: the trip's short date, or empty.

@@ -11,10 +11,19 @@ void FieldTripDetailViewModel::stateAttached(AppState& state)
 {
     // Every value the content reads.
     for (auto signal : {&AppState::tripsChanged, &AppState::previewTripChanged, &AppState::activeTripIdChanged,
-                        &AppState::recordingPausedChanged, &AppState::isRecordingInterruptedChanged,
-                        &AppState::isRecordingChanged, &AppState::prefsChanged,
-                        &AppState::storedSampleTripChanged})
+                        &AppState::recordingPausedChanged, &AppState::isRecordingChanged, &AppState::prefsChanged})
         connectState(signal, [this] { refresh(); });
+    // These two are told on every change of any trip (a recorded fix among them), just before the
+    // change itself: each feeds one figure, so the page is worked out again only when that moves.
+    connectState(&AppState::isRecordingInterruptedChanged, [this, &state] {
+        if (m_content.running != FieldTripRunningControls::none
+            && FieldTripDetailContent::togglesToResume(state) != m_content.toggleResumes)
+            refresh();
+    });
+    connectState(&AppState::storedSampleTripChanged, [this, &state] {
+        if (m_content.isPreview && state.storedSampleTrip().has_value() != m_content.previewOpensStoredCopy)
+            refresh();
+    });
     connectState(&AppState::tripChanged, [this, &state](int row) {
         if (state.trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
             refresh();

@@ -279,7 +279,7 @@ TEST(SkerryStore, CopyingSharesThePoints)
                           {QSSegment(1000, QSTripPoint{1, 2, 3, "2026-09-05T09:00:00Z"})}, {}, {}});
     const SkerryStore snapshot = s;
     EXPECT_EQ(snapshot.trips.constData(), s.trips.constData());
-    EXPECT_EQ(snapshot.trips[0].segments[0].constData(), s.trips[0].segments[0].constData());
+    EXPECT_EQ(&snapshot.trips[0].segments[0].at(999), &s.trips[0].segments[0].at(999));
 
     // Changing the original afterwards does not reach the snapshot.
     s.trips[0].segments[0][0].lat = 50;

@@ -3,6 +3,7 @@
 #include "TripsFixture.h"
 
 #include "services/QSTripStats.h"
+#include "services/RecordingSession.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -301,8 +302,7 @@ TEST(Recording, ATripKeepsItsNewestTenThousandPoints)
 TEST(Recording, TheActiveTripsFiguresFollowEveryFixAsTheWholeTrip)
 {
     // The kept figures are updated from each new point: across a split, the cap and a rename they
-    // must be those of the whole trip (within 1e-9 where the cap's subtraction rounds), and a fix
-    // must find the trip's points held by the document alone, so that it copies none of them.
+    // must be those of the whole trip (within 1e-9 where the cap's subtraction rounds).
     TripsFixture f;
     QSSegment older;
     for (int i = 0; i < 9990; ++i)
@@ -325,7 +325,6 @@ TEST(Recording, TheActiveTripsFiguresFollowEveryFixAsTheWholeTrip)
         EXPECT_EQ(kept->highest, whole.highest);
         EXPECT_EQ(kept->originDistance, whole.originDistance);
         state->flushSaves();
-        EXPECT_TRUE(state->trips().first().segments.constLast().isDetached());
     };
     expectWhole(0);
     for (int i = 1; i <= 40; ++i) {
@@ -335,6 +334,56 @@ TEST(Recording, TheActiveTripsFiguresFollowEveryFixAsTheWholeTrip)
             state->renameTrip(*state->activeTrip(), "Renamed");  // another change: the figures are worked out again
     }
     EXPECT_EQ(state->activeTripStats()->points, 10'000);
+}
+
+TEST(Recording, FixesLeaveAHeldCopyOfTheTripAsItWasWithoutCopyingItsPoints)
+{
+    // The save queue, the trip page and the route drawings hold the document's trip while fixes
+    // come in: each holder keeps the points it had, the document gets the new ones, and the points
+    // both have stay one storage (an append copies at most the last chunk), at the cap too.
+    for (const int before : {0, 9990}) {
+        SCOPED_TRACE(before);
+        TripsFixture f;
+        QSSegment older;
+        for (int i = 0; i < before; ++i)
+            older << QSTripPoint{46.4 + i * 1e-5, 9.8, 1800.0, "2026-07-01T10:00:00Z"};
+        f.document.trips = {tripOf("walk", "recorded", QSTripStatus::active, {older})};
+        f.document.activeTripId = "walk";
+        auto state = f.makeLive(fixNorth(0, 0));
+        state->resumeRecording();
+        int fix = 0;
+        for (; fix < 20; ++fix)
+            deliver(f, fixNorth(5.0 * fix, 10 + fix));  // the first opens a segment; the cap joins them
+        const QSTrip held = *state->activeTrip();
+        const QSSegment heldPoints = held.segments.constLast();
+        const QList<double> heldLats = [&] {
+            QList<double> out;
+            for (const QSTripPoint& p : heldPoints)
+                out.append(p.lat);
+            return out;
+        }();
+        // Past a chunk's end; at the cap each fix costs a 10,000-point save, and the model's own
+        // tests drop whole chunks.
+        const int more = before == 0 ? 270 : 30;
+        for (int i = 0; i < more; ++i, ++fix)
+            deliver(f, fixNorth(5.0 * fix, 10 + fix));
+        state->flushSaves();
+
+        const QSSegment& now = state->activeTrip()->segments.constLast();
+        ASSERT_EQ(heldPoints.size(), heldLats.size());
+        for (qsizetype i = 0; i < heldPoints.size(); ++i)
+            ASSERT_EQ(heldPoints.at(i).lat, heldLats.at(i)) << i;
+        // Dropped at the cap: the document's first points are the held ones from `dropped` on.
+        const qsizetype dropped = heldPoints.size() + more - now.size();
+        ASSERT_EQ(now.size(), before == 0 ? 20 + more : RecordingSession::maxPoints);
+        EXPECT_EQ(now.constLast().lat, fixNorth(5.0 * (fix - 1), 0).lat);
+        qsizetype copied = 0;
+        for (qsizetype i = 0; i + dropped < heldPoints.size(); ++i) {
+            ASSERT_EQ(now.at(i).lat, heldPoints.at(i + dropped).lat) << i;
+            copied += &now.at(i) != &heldPoints.at(i + dropped);
+        }
+        EXPECT_LE(copied, QSSegment::chunkSize);
+    }
 }
 
 TEST(Recording, DeletingTheRecordedTripOrResettingEndsTheRecording)
