@@ -88,8 +88,9 @@ TEST(Segment, ChangingOneCopyLeavesTheOtherAndCopiesAtMostOneChunk)
         // The points both still hold are one storage, but for the chunk the first append copied.
         const qsizetype kept = c.initial - c.dropFront;
         EXPECT_LE(copiedPoints(owner, 0, holder, c.dropFront, kept), QSSegment::chunkSize);
-        if (kept > 2 * QSSegment::chunkSize)
+        if (kept > 2 * QSSegment::chunkSize) {
             EXPECT_EQ(&owner.at(0), &holder.at(c.dropFront));
+        }
     }
 }
 
