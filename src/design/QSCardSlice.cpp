@@ -88,11 +88,9 @@ QImage cardSliceImage(const QSizeF& size, const QRectF& card, const QSPalette& p
         if (const QImage* cached = sliceCache.object(key))
             return *cached;
     }
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage image = QSDirectPaintedItem::blankImage(size, dpr);
     if (image.isNull())
         return {};
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -114,16 +114,23 @@ void QSDirectPaintedItem::paint(QPainter* painter)
         draw(*painter);
 }
 
+QImage QSDirectPaintedItem::blankImage(const QSizeF& size, double devicePixelRatio)
+{
+    QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 QSDirectPaintedItem::Painting QSDirectPaintedItem::drawnOnce(const QSizeF& size, double devicePixelRatio,
                                                              bool antialiasing, const Painting& draw)
 {
-    const double dpr = std::max(1.0, devicePixelRatio);
-    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image = blankImage(size, std::max(1.0, devicePixelRatio));
     if (image.isNull() || !draw)
         return {};
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, antialiasing);
@@ -152,11 +159,9 @@ QImage QSDirectPaintedItem::paintedImage() const
     const Painting draw = painting();
     if (!draw)
         return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage image = blankImage(size(), dpr);
     if (image.isNull())
         return {};
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, antialiasing());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth());

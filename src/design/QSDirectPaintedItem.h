@@ -64,6 +64,13 @@ protected:
     static Painting drawnOnce(const QSizeF& size, double devicePixelRatio, bool antialiasing,
                               const Painting& draw);
 
+public:
+    /// An image of `size` logical pixels at `devicePixelRatio` (pixels rounded up), transparent
+    /// and ready to draw into in logical pixels; a null image when it would be empty.
+    static QImage blankImage(const QSizeF& size, double devicePixelRatio);
+
+protected:
+
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
 private:

@@ -147,9 +147,7 @@ QImage FieldRoutePaintedItem::sharedImage() const
     const size_t hash = key.hash();
     std::optional<QImage> image = pictureCache().find(key, hash);
     if (!image) {
-        QImage fresh(pixels, QImage::Format_ARGB32_Premultiplied);
-        fresh.setDevicePixelRatio(dpr);
-        fresh.fill(Qt::transparent);
+        QImage fresh = blankImage(size, dpr);
         {
             QPainter p(&fresh);
             p.setRenderHint(QPainter::Antialiasing);
