@@ -104,6 +104,9 @@ QImage cardSliceImage(const QSizeF& size, const QRectF& card, const QSPalette& p
 QSCardSlice::QSCardSlice(QQuickItem* parent) : QSDirectPaintedItem(parent)
 {
     setAntialiasing(true);
+    // A piece is its image pixel for pixel, in a row of a list that is moved, never scaled:
+    // the nearest texel is that pixel, which costs less to sample than a filtered one.
+    setSmooth(false);
 }
 
 void QSCardSlice::setPal(const QSPalette& v) { setPaintedProperty(*this, &QSCardSlice::changed, m_pal, v); }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSGImageNode>
+#include <QSGSimpleRectNode>
 #include <QSGSimpleTextureNode>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,69 @@ private:
     std::shared_ptr<QSGTexture> m_texture;
 };
 
+// An image drawn as its opaque core, a flat rectangle the renderer draws without blending (and
+// in front of which nothing behind is drawn), and the rest of the image around it as up to four
+// pieces of the one texture, which batch with each other and with the atlas's other images.
+// Pixels are the image's: the pieces meet the core on the image's device pixel edges.
+class CoredImageNode final : public QSGNode {
+public:
+    void show(std::shared_ptr<QSGTexture> texture, const QImage& image,
+              const QSDirectPaintedItem::OpaqueCore& core, QSGTexture::Filtering filtering)
+    {
+        m_texture = std::move(texture);
+        const double dpr = image.devicePixelRatio();
+        const QRect all(QPoint(0, 0), image.size());
+        const QRect c = core.pixels;
+        const QRect pieces[] = {
+            QRect(0, 0, all.width(), c.top()),                                  // above
+            QRect(0, c.bottom() + 1, all.width(), all.height() - c.bottom() - 1), // below
+            QRect(0, c.top(), c.left(), c.height()),                            // left
+            QRect(c.right() + 1, c.top(), all.width() - c.right() - 1, c.height()), // right
+        };
+        const auto logical = [dpr](const QRect& r) {
+            return QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr);
+        };
+        if (!m_core) {
+            // A flat colour material, which the renderer takes as opaque when its colour is (a
+            // rectangle node's per-vertex colours always blend).
+            m_core = new QSGSimpleRectNode;
+            appendChildNode(m_core);
+        }
+        m_core->setRect(logical(c));
+        m_core->setColor(QColor::fromRgba(core.colour));
+        int used = 0;
+        for (const QRect& piece : pieces) {
+            if (piece.isEmpty())
+                continue;
+            if (used == int(m_pieces.size())) {
+                m_pieces.push_back(new QSGSimpleTextureNode);
+                appendChildNode(m_pieces.back());
+            }
+            QSGSimpleTextureNode* node = m_pieces[used++];
+            node->setTexture(m_texture.get());
+            node->setRect(logical(piece));
+            node->setSourceRect(piece);
+            node->setFiltering(filtering);
+        }
+        while (int(m_pieces.size()) > used) {
+            removeChildNode(m_pieces.back());
+            delete m_pieces.back();
+            m_pieces.pop_back();
+        }
+    }
+
+private:
+    std::shared_ptr<QSGTexture> m_texture;
+    QSGSimpleRectNode* m_core = nullptr;
+    std::vector<QSGSimpleTextureNode*> m_pieces;
+};
+
+// Whether an opaque core saves enough blending to be worth a node tree instead of one node.
+bool worthACore(const QSDirectPaintedItem::OpaqueCore& core)
+{
+    return core.pixels.width() >= 32 && core.pixels.height() >= 16 && core.pixels.width() * core.pixels.height() >= 4096;
+}
+
 // The shared textures by window and image (a QImage's cacheKey is the same for every copy of one
 // image and never used again for another). Windows may render on threads of their own.
 QMutex sharedTexturesMutex;
@@ -107,6 +172,46 @@ std::shared_ptr<QSGTexture> sharedTexture(QQuickWindow* window, const QImage& im
 }  // namespace
 
 QSDirectPaintedItem::QSDirectPaintedItem(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+QSDirectPaintedItem::OpaqueCore QSDirectPaintedItem::opaqueCore(const QImage& image)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.width() < 3 || image.height() < 3)
+        return {};
+    const int w = image.width(), h = image.height();
+    const int cx = w / 2, cy = h / 2;
+    const auto row = [&image](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
+    const QRgb colour = row(cy)[cx];
+    if (qAlpha(colour) != 255)
+        return {};
+    int left = cx, right = cx + 1;  // [left, right)
+    while (left > 0 && row(cy)[left - 1] == colour)
+        --left;
+    while (right < w && row(cy)[right] == colour)
+        ++right;
+    const auto rowIsColour = [&](int y) {
+        const QRgb* line = row(y);
+        return std::all_of(line + left, line + right, [colour](QRgb p) { return p == colour; });
+    };
+    int top = cy, bottom = cy + 1;
+    while (top > 0 && rowIsColour(top - 1))
+        --top;
+    while (bottom < h && rowIsColour(bottom))
+        ++bottom;
+    return {QRect(left, top, right - left, bottom - top), colour};
+}
+
+QSDirectPaintedItem::OpaqueCore QSDirectPaintedItem::sharedOpaqueCore(const QImage& image)
+{
+    // A shared image's copies keep its cacheKey, and a key is never used again for another image.
+    static QMutex mutex;
+    static QHash<qint64, OpaqueCore> cores;
+    QMutexLocker lock(&mutex);
+    if (const auto found = cores.constFind(image.cacheKey()); found != cores.cend())
+        return *found;
+    if (cores.size() >= 1024)
+        cores.clear();
+    return *cores.insert(image.cacheKey(), opaqueCore(image));
+}
 
 void QSDirectPaintedItem::paint(QPainter* painter)
 {
@@ -184,14 +289,23 @@ QSGNode* QSDirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeD
             }
             m_node = kind;
         };
+        const QSGTexture::Filtering filtering = smooth() ? QSGTexture::Linear : QSGTexture::Nearest;
         if (const QImage shared = sized ? sharedImage() : QImage(); fitsAtlas(shared.size())) {
+            if (const OpaqueCore core = sharedOpaqueCore(shared); worthACore(core)) {
+                made(Node::cored);
+                auto* node = static_cast<CoredImageNode*>(oldNode);
+                if (!node)
+                    node = new CoredImageNode;
+                node->show(sharedTexture(window(), shared), shared, core, filtering);
+                return node;
+            }
             made(Node::shared);
             auto* node = static_cast<SharedTextureNode*>(oldNode);
             if (!node)
                 node = new SharedTextureNode;
             node->show(sharedTexture(window(), shared));
             node->setRect(QRectF(QPointF(0, 0), QSizeF(shared.size()) / shared.devicePixelRatio()));
-            node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+            node->setFiltering(filtering);
             return node;
         }
         QImage image = sized ? paintedImage() : QImage();
@@ -199,23 +313,33 @@ QSGNode* QSDirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeD
             made(Node::painted);
             return QQuickPaintedItem::updatePaintNode(oldNode, data);
         }
-        made(Node::image);
         if (image.isNull()) {
             delete oldNode;
             m_node = Node::none;
             return nullptr;
         }
+        const auto options = QQuickWindow::CreateTextureOptions(QQuickWindow::TextureHasAlphaChannel
+                                                                | QQuickWindow::TextureCanUseAtlas);
+        if (const OpaqueCore core = opaqueCore(image); worthACore(core)) {
+            made(Node::cored);
+            auto* node = static_cast<CoredImageNode*>(oldNode);
+            if (!node)
+                node = new CoredImageNode;
+            node->show(std::shared_ptr<QSGTexture>(window()->createTextureFromImage(image, options)), image, core,
+                       filtering);
+            return node;
+        }
+        made(Node::image);
         auto* node = static_cast<QSGImageNode*>(oldNode);
         if (!node) {
             node = window()->createImageNode();
             node->setOwnsTexture(true);
         }
         const QSizeF logical = QSizeF(image.size()) / image.devicePixelRatio();
-        node->setTexture(window()->createTextureFromImage(
-            image, QQuickWindow::CreateTextureOptions(QQuickWindow::TextureHasAlphaChannel | QQuickWindow::TextureCanUseAtlas)));
+        node->setTexture(window()->createTextureFromImage(image, options));
         node->setRect(QRectF(QPointF(0, 0), logical));
         node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
-        node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+        node->setFiltering(filtering);
         return node;
     }
     Q_ASSERT(!oldNode || oldNode->type() == QSGNode::RenderNodeType);

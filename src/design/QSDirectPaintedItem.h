@@ -69,6 +69,17 @@ public:
     /// and ready to draw into in logical pixels; a null image when it would be empty.
     static QImage blankImage(const QSizeF& size, double devicePixelRatio);
 
+    /// The part of an image that is one opaque colour: the run of the centre pixel's colour
+    /// through the centre row, and the rows above and below that are that colour all along the
+    /// run. Other scene graphs draw it as an opaque rectangle and only the rest of the image as
+    /// blended texture (a card's face is most of its image, and blending it costs every frame).
+    /// Empty when the centre pixel is not opaque. Device pixels of the image.
+    struct OpaqueCore {
+        QRect pixels;
+        QRgb colour = 0;
+    };
+    static OpaqueCore opaqueCore(const QImage& image);
+
 protected:
 
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
@@ -82,8 +93,11 @@ private:
     /// Edge in device pixels above which an item keeps a texture of its own (the atlas takes
     /// images up to half its 1024-pixel edge; larger ones gain nothing from it).
     static constexpr int atlasEdge = 512;
+    /// The opaque core of a shared image, found once per image.
+    static OpaqueCore sharedOpaqueCore(const QImage& image);
     /// The kind of node made last: none, an image node with a texture of its own, a node over a
-    /// texture shared with other items, or the painted item's own.
-    enum class Node { none, image, shared, painted };
+    /// texture shared with other items, either of those drawn as an opaque core and blended
+    /// edges, or the painted item's own.
+    enum class Node { none, image, shared, cored, painted };
     Node m_node = Node::none;
 };

@@ -2,6 +2,7 @@
 
 #include "design/QSPaintedProperty.h"
 
+#include <QCache>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -113,11 +114,20 @@ bool paintIcon(QPainter& painter, const QRectF& rect, const QString& name, const
 
 QImage iconImage(const QString& name, double side, const QColor& color, int weight, double devicePixelRatio)
 {
+    // The rows of a list show the same few symbols: each is drawn once, and the copies handed
+    // out share one image (and so one texture in a window).
+    static QCache<QString, QImage> images(2 * 1024 * 1024);  // cost: bytes
+    const QString key = name + u'/' + QString::number(weight) + u'/' + QString::number(side) + u'/'
+                        + QString::number(color.rgba64()) + u'/' + QString::number(devicePixelRatio);
     QMutexLocker lock(&cacheMutex());
+    if (const QImage* cached = images.object(key))
+        return *cached;
     QSvgRenderer* renderer = rendererFor(name, weight);
     if (!renderer || !(side > 0))
         return {};
-    return tinted(*renderer, QSizeF(side, side), color, devicePixelRatio);
+    QImage image = tinted(*renderer, QSizeF(side, side), color, devicePixelRatio);
+    images.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+    return image;
 }
 
 QSIcon::QSIcon(QQuickItem* parent) : QSDirectPaintedItem(parent)
@@ -137,6 +147,14 @@ QSDirectPaintedItem::Painting QSIcon::painting() const
         return {};
     const QPointF topLeft(std::round((width() - side) / 2 * dpr) / dpr, std::round((height() - side) / 2 * dpr) / dpr);
     return [image, topLeft](QPainter& painter) { painter.drawImage(topLeft, image); };
+}
+
+QImage QSIcon::sharedImage() const
+{
+    // Shared only when the symbol fills the item's box; otherwise it is placed inside the box.
+    if (width() != m_size || height() != m_size)
+        return {};
+    return iconImage(m_name, m_size, m_color, m_weight, std::max(1.0, window() ? window()->effectiveDevicePixelRatio() : 1.0));
 }
 
 void QSIcon::setName(const QString& v) { setPaintedProperty(*this, &QSIcon::changed, m_name, v); }

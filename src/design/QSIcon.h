@@ -60,6 +60,7 @@ signals:
 
 protected:
     Painting painting() const override;
+    QImage sharedImage() const override;
 
 private:
     QString m_name;

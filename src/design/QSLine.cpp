@@ -77,7 +77,16 @@ void QSLine::checkPlacement()
 {
     if (!isVisible() || !window())
         return;
-    if (mapRectToScene(boundingRect()) != m_placedFor || window()->effectiveDevicePixelRatio() != m_placedRatio)
+    // A line moved by whole device pixels (a list scrolled by whole pixels) covers the same
+    // pixels of its own as before: its node stays as it is, and the renderer has nothing to redo.
+    const double ratio = window()->effectiveDevicePixelRatio();
+    const QRectF box = mapRectToScene(boundingRect());
+    const auto whole = [ratio](double logical) {
+        const double pixels = logical * ratio;
+        return std::abs(pixels - std::round(pixels)) < 1e-6;
+    };
+    if (ratio != m_placedRatio || box.size() != m_placedFor.size() || !whole(box.x() - m_placedFor.x())
+        || !whole(box.y() - m_placedFor.y()))
         update();
 }
 

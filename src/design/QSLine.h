@@ -9,7 +9,7 @@
 // the window's device pixel ratio and the renderer. Its own box keeps its size (by default a third
 // of a logical pixel high), so layouts around it are as before.
 // The position is checked again on every frame, so a line that moves without a new layout (in a
-// scrolled list) stays on the grid. Coordinates: logical pixels of the window's scene.
+// scrolled list) stays on the grid; a move by whole device pixels leaves its node as it is. Coordinates: logical pixels of the window's scene.
 // Thread rule: hairlineSceneRect is pure; the item lives on the GUI thread.
 
 #include <QColor>

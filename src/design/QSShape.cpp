@@ -1,8 +1,11 @@
 #include "design/QSShape.h"
 
+#include <QCache>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // A continuous corner starts 1.28 radii before the vertex and is one cubic whose control points
@@ -88,6 +91,60 @@ void paintShape(QPainter& painter, const QRectF& rect, const QSShapeStyle& style
 QSShape::QSShape(QQuickItem* parent) : QSDirectPaintedItem(parent)
 {
     setAntialiasing(true);
+}
+
+namespace {
+
+struct ShapeKey {
+    QSize pixels;
+    double dpr;
+    double radius;
+    bool capsule;
+    QRgba64 fill, stroke, rimColor;
+    double strokeWidth, rimFade, rimWidth, rimOpacity;
+    bool hasRimSpan;
+    QSRimFade rimSpan;
+    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+size_t qHash(const ShapeKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.pixels.width(), k.pixels.height(), k.dpr, k.radius, k.capsule, quint64(k.fill),
+                      quint64(k.stroke), quint64(k.rimColor), k.strokeWidth, k.rimFade, k.rimWidth, k.rimOpacity,
+                      k.hasRimSpan, k.rimSpan.from, k.rimSpan.to);
+}
+// Items paint while their window's render thread synchronises, hence the lock.
+QMutex shapeCacheMutex;
+QCache<ShapeKey, QImage> shapeCache(4 * 1024 * 1024);  // cost: bytes
+
+}  // namespace
+
+QImage QSShape::sharedImage() const
+{
+    // Small shapes only: the tiles and thumbnails that every row of a list shows alike. A card or
+    // a page-wide surface is drawn for its own item.
+    const double dpr = std::max(1.0, window() ? window()->effectiveDevicePixelRatio() : 1.0);
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (pixels.isEmpty() || pixels.width() > 128 || pixels.height() > 128)
+        return {};
+    const ShapeKey key{pixels, dpr, m_style.radius, m_style.capsule, m_style.fill.rgba64(), m_style.stroke.rgba64(),
+                       m_style.rimColor.rgba64(), m_style.strokeWidth, m_style.rimFade, m_style.rimWidth,
+                       m_style.rimOpacity, m_style.rimSpan.has_value(), m_style.rimSpan.value_or(QSRimFade{})};
+    {
+        QMutexLocker lock(&shapeCacheMutex);
+        if (const QImage* cached = shapeCache.object(key))
+            return *cached;
+    }
+    QImage image = blankImage(size(), dpr);
+    if (image.isNull())
+        return {};
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, antialiasing());
+        paintShape(painter, QRectF(0, 0, width(), height()), m_style);
+    }
+    QMutexLocker lock(&shapeCacheMutex);
+    shapeCache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+    return image;
 }
 
 QSDirectPaintedItem::Painting QSShape::painting() const

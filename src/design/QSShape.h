@@ -90,6 +90,7 @@ signals:
 
 protected:
     Painting painting() const override;
+    QImage sharedImage() const override;
 
 private:
     template <typename T> void set(T& field, const T& value)

@@ -2,6 +2,7 @@
 // each piece: the pieces of a long card that share their images (the corners out of reach) are
 // compared with the exact cut of the whole card, in the three palettes and at two pixel ratios.
 #include "design/QSCardSlice.h"
+#include "design/QSDirectPaintedItem.h"
 
 #include <QImage>
 #include <QPainter>
@@ -82,3 +83,44 @@ TEST(CardSlice, PiecesAlikeShareOneImageAndAChangeMakesANewOne)
 }
 
 }  // namespace
+
+// The face of a piece, the part other scene graphs draw as one opaque rectangle: every pixel in
+// it the surface colour, and it reaches the border on either side of the middle row (one more
+// pixel would take in the border or the rim). Pieces with corners keep them out of the face.
+TEST(CardSlice, TheOpaqueCoreIsThePiecesFaceUpToItsBorder)
+{
+    const QRectF card(12, -86, 413, 2000);
+    const struct {
+        const char* name;
+        QSizeF size;
+        QRectF card;
+        double dpr;
+    } cases[] = {
+        {"middle", {437, 74}, card, 1},
+        {"middle at 3x", {437, 74}, card, 3},
+        {"first", {437, 86}, QRectF(12, 12, 413, 2000), 1},
+        {"last", {437, 86}, QRectF(12, -1914, 413, 1988), 2},
+    };
+    for (const QSPalette* pal : {&QSPalette::light(), &QSPalette::dark(), &QSPalette::red()})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QImage image = cardSliceImage(c.size, c.card, *pal, 20, c.dpr);
+            const auto core = QSDirectPaintedItem::opaqueCore(image);
+            ASSERT_FALSE(core.pixels.isEmpty());
+            EXPECT_EQ(core.colour, pal->surface.rgba());
+            for (int y = core.pixels.top(); y <= core.pixels.bottom(); ++y)
+                for (int x = core.pixels.left(); x <= core.pixels.right(); ++x)
+                    ASSERT_EQ(image.pixel(x, y), core.colour) << x << "," << y;
+            const int middle = image.height() / 2;
+            EXPECT_NE(image.pixel(core.pixels.left() - 1, middle), core.colour);
+            EXPECT_NE(image.pixel(core.pixels.right() + 1, middle), core.colour);
+            // Within a device pixel or two of the card's sides.
+            EXPECT_LE(std::abs(core.pixels.left() - c.card.left() * c.dpr), 2 * c.dpr);
+            EXPECT_LE(std::abs(core.pixels.right() + 1 - c.card.right() * c.dpr), 2 * c.dpr);
+            const double top = std::max(0.0, (c.card.top() + 20) * c.dpr), bottom = std::min(image.height() * 1.0, (c.card.bottom() - 20) * c.dpr);
+            EXPECT_LE(core.pixels.top(), top + 8 * c.dpr);
+            EXPECT_GE(core.pixels.bottom() + 1, bottom - 8 * c.dpr);
+        }
+    // Nothing opaque in the middle: no core.
+    EXPECT_TRUE(QSDirectPaintedItem::opaqueCore(QSDirectPaintedItem::blankImage({64, 64}, 1)).pixels.isEmpty());
+}
