@@ -1,27 +1,77 @@
 #pragma once
 // One run of a trip's points in time order, held in shared chunks of `chunkSize` points, so that
 // a copy shares every point and changing one copy never copies the whole run. A recording appends
-// to a segment that the save snapshot, the trip page and the route drawings all hold: the append
-// copies at most the last chunk, which is kept apart from the list of full chunks, so that the
-// full ones (and their handles) are not touched until the last one fills. Dropping points from
-// the front (the recording's point cap) moves an offset into the first chunk and lets go of the
-// chunks it has passed. Reads are those of a QList: size, at, operator[], first,
-// last, const iteration in order.
+// to a segment that the save snapshot, the trip page and the route drawings all hold: a point
+// goes into the last chunk's spare room in place, as the points those holders see never move and
+// never change; only when another copy has already written past this one's points, or the room is
+// used up, is the last chunk copied. The full chunks (and their handles) are not touched until the
+// last one fills. Dropping points from the front (the recording's point cap) moves an offset into
+// the first chunk and lets go of the chunks it has passed. Reads are those of a QList: size, at,
+// operator[], first, last, const iteration in order.
 // Equality: the points in order, as QList compares them (the same storage counts as equal).
-// Thread rule: a plain value; copies may be read on other threads while this one changes.
+// Thread rule: a plain value; copies may be read, and changed, on other threads while this one
+// changes.
 
 #include "model/QSTripPoint.h"
 
 #include <QHashFunctions>
 #include <QList>
 #include <QtGlobal>
+#include <atomic>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 class QSSegment {
-    using Chunk = QList<QSTripPoint>;
-
 public:
+    /// Storage of up to `room` points that copies share. The points written into it stay where
+    /// they are and as they are while it is shared; a copy may write the next point in place when
+    /// its points are all that was written so far. Not for use outside the segment.
+    class Chunk {
+    public:
+        Chunk() = default;
+        Chunk(const Chunk& other) noexcept : m_block(other.m_block) { retain(); }
+        Chunk(Chunk&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+        Chunk& operator=(Chunk other) noexcept
+        {
+            std::swap(m_block, other.m_block);
+            return *this;
+        }
+        ~Chunk() { release(); }
+
+        static Chunk withRoom(qsizetype room);
+        const QSTripPoint* data() const { return m_block ? m_block->points() : nullptr; }
+        qsizetype room() const { return m_block ? m_block->room : 0; }
+        bool isShared() const { return m_block && m_block->ref.load(std::memory_order_acquire) > 1; }
+        bool sameStorage(const Chunk& other) const { return m_block == other.m_block; }
+        /// Writes `point` after the first `count` points, in place: false when the room is used
+        /// up or another holder has written after them.
+        bool tryAppend(qsizetype count, const QSTripPoint& point);
+        /// Storage of its own for the first `count` points, with `room` in all.
+        Chunk ownCopy(qsizetype count, qsizetype room) const;
+        /// The point at `i`, in storage held by no other copy.
+        QSTripPoint& writable(qsizetype i, qsizetype count);
+
+    private:
+        struct Block {
+            std::atomic<int> ref{1};
+            std::atomic<qsizetype> written{0};  // points constructed, from the start
+            qsizetype room = 0;
+            QSTripPoint* points() const
+            {
+                return reinterpret_cast<QSTripPoint*>(const_cast<Block*>(this) + 1);
+            }
+        };
+        static_assert(sizeof(Block) % alignof(QSTripPoint) == 0);
+        void retain() const
+        {
+            if (m_block)
+                m_block->ref.fetch_add(1, std::memory_order_relaxed);
+        }
+        void release();
+        Block* m_block = nullptr;
+    };
+
     static constexpr int chunkShift = 8;
     /// Points a chunk holds; every chunk but the last is full.
     static constexpr qsizetype chunkSize = qsizetype(1) << chunkShift;
@@ -46,7 +96,7 @@ public:
         reference operator*() const
         {
             const qsizetype chunk = m_at >> chunkShift;
-            return (chunk < m_fullCount ? m_full[chunk].constData() : m_last)[m_at & (chunkSize - 1)];
+            return (chunk < m_fullCount ? m_full[chunk].data() : m_last)[m_at & (chunkSize - 1)];
         }
         pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
@@ -66,7 +116,7 @@ public:
     private:
         friend class QSSegment;
         const_iterator(const QSSegment& s, qsizetype at)
-            : m_full(s.m_full.constData()), m_fullCount(s.m_full.size()), m_last(s.m_last.constData()), m_at(at)
+            : m_full(s.m_full.constData()), m_fullCount(s.m_full.size()), m_last(s.m_last.data()), m_at(at)
         {
         }
         const Chunk* m_full = nullptr;
@@ -99,7 +149,7 @@ public:
         Q_ASSERT(i >= 0 && i < m_size);
         const qsizetype g = m_offset + i;
         const qsizetype chunk = g >> chunkShift;
-        return (chunk < m_full.size() ? m_full.at(chunk) : m_last).at(g & (chunkSize - 1));
+        return (chunk < m_full.size() ? m_full.at(chunk) : m_last).data()[g & (chunkSize - 1)];
     }
     const QSTripPoint& operator[](qsizetype i) const { return at(i); }
     /// Detaches the one chunk that holds point `i`.
@@ -159,7 +209,8 @@ private:
     qsizetype chunkRoom(qsizetype at, qsizetype least) const;
 
     QList<Chunk> m_full;  // each of chunkSize points
-    Chunk m_last;         // 1 to chunkSize points; empty only when the segment is
+    Chunk m_last;         // the points after them
+    qsizetype m_lastSize = 0;  // points of m_last that this segment holds: 1 to chunkSize, 0 only when empty
     qsizetype m_offset = 0;  // points of the first chunk that were dropped; under chunkSize
     qsizetype m_size = 0;
     qsizetype m_reserved = 0;  // the count last asked for by reserve()

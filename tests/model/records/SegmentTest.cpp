@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -92,6 +93,81 @@ TEST(Segment, ChangingOneCopyLeavesTheOtherAndCopiesAtMostOneChunk)
             EXPECT_EQ(&owner.at(0), &holder.at(c.dropFront));
         }
     }
+}
+
+TEST(Segment, CopiesAppendingAfterTheSamePointsEachKeepTheirOwn)
+{
+    // A recording appends while the page, the route drawing and the save snapshot hold copies: the
+    // point goes into the shared last chunk's room, and a copy that then appends after the same
+    // points writes into storage of its own. Times that do not pack are owned texts, so that a
+    // point written twice or freed twice shows as a wrong text or a crash.
+    const auto point = [](int i, const char* time) {
+        QSTripPoint p = pointNo(i);
+        p.time = PointTime(QString::fromLatin1(time));
+        return p;
+    };
+    struct Case {
+        const char* what;
+        int initial;
+        bool holderGoesFirst;  // the holder writes after the shared points before the owner does
+        bool holderLetGo;      // the holder is gone before the owner's second append
+    };
+    const Case cases[] = {
+        {"owner appends, then the holder", 100, false, false},
+        {"holder appends, then the owner", 100, true, false},
+        {"the holder's point is nobody's once it is gone", 100, true, true},
+        {"after the cap's front drop", 10'000, false, false},
+        {"a full last chunk", 256, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSSegment owner = segmentOf(0, c.initial);
+        if (c.initial >= 10'000)
+            owner.remove(0, 1);
+        const qsizetype kept = owner.size();
+        auto holder = std::make_unique<QSSegment>(owner);
+        const QSTripPoint ownersPoint = point(1, "owner's own time");
+        const QSTripPoint holdersPoint = point(2, "holder's own time");
+        if (c.holderGoesFirst)
+            holder->append(holdersPoint);
+        owner.append(ownersPoint);
+        if (!c.holderGoesFirst)
+            holder->append(holdersPoint);
+        ASSERT_EQ(owner.size(), kept + 1);
+        ASSERT_EQ(holder->size(), kept + 1);
+        EXPECT_EQ(owner.last(), ownersPoint);
+        EXPECT_EQ(holder->last(), holdersPoint);
+        // The points they both had stay one storage, but for the last chunk's, which one of them
+        // copied.
+        EXPECT_EQ(copiedPoints(owner, 0, *holder, 0, std::max<qsizetype>(0, kept - QSSegment::chunkSize)), 0);
+        if (c.holderLetGo)
+            holder.reset();
+        owner.append(point(3, "owner's second time"));
+        EXPECT_EQ(owner.at(kept), ownersPoint);
+        EXPECT_EQ(owner.last().time, PointTime(QStringLiteral("owner's second time")));
+        if (holder) {
+            EXPECT_EQ(holder->last(), holdersPoint);
+        }
+    }
+}
+
+TEST(Segment, AnAppendWhileACopyIsHeldCopiesNoPoint)
+{
+    // The recording's own case: every fix appends, and a copy taken at each fix is still held.
+    QSSegment owner = segmentOf(0, 10'000);
+    std::vector<QSSegment> held;
+    for (int i = 0; i < 600; ++i) {
+        held.push_back(owner);
+        owner.remove(0, 1);
+        owner.append(pointNo(10'000 + i));
+        EXPECT_EQ(copiedPoints(owner, 0, held.back(), 1, owner.size() - 1), 0);
+    }
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_EQ(held[i].size(), 10'000);
+        EXPECT_EQ(held[i].first().lat, pointNo(i).lat);
+        EXPECT_EQ(held[i].last().lat, pointNo(9'999 + i).lat);
+    }
+    EXPECT_EQ(lats(owner), expectedLats(600, 10'000));
 }
 
 TEST(Segment, ASplitTripKeepsItsHoldersSegments)
