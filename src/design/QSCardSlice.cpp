@@ -1,11 +1,10 @@
 #include "design/QSCardSlice.h"
 
+#include "design/QSImageCache.h"
 #include "design/QSPaintedProperty.h"
 #include "design/QSShadow.h"
 #include "design/QSShape.h"
 
-#include <QCache>
-#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
 #include <algorithm>
@@ -67,9 +66,7 @@ size_t qHash(const SliceKey& k, size_t seed = 0)
     return qHashMulti(seed, k.pixels.width(), k.pixels.height(), k.card.x(), k.card.y(), k.card.width(),
                       k.card.height(), k.rim.from, k.rim.to, k.radius, k.shadow, k.surface, k.line, k.edge, k.dpr);
 }
-// Items paint while their window's render thread synchronises, hence the lock.
-QMutex sliceCacheMutex;
-QCache<SliceKey, QImage> sliceCache(8 * 1024 * 1024);  // cost: bytes
+QSImageCache<SliceKey> sliceCache(8 * 1024 * 1024);
 
 }  // namespace
 
@@ -83,22 +80,15 @@ QImage cardSliceImage(const QSizeF& size, const QRectF& card, const QSPalette& p
     const QSCardPiece piece = cardPiece(size, card);
     const SliceKey key{pixels, piece.card, piece.rim, cornerRadius, pal.cardShadow.rgba(), pal.surface.rgba(), pal.line.rgba(),
                        pal.edge.rgba(), dpr};
-    {
-        QMutexLocker lock(&sliceCacheMutex);
-        if (const QImage* cached = sliceCache.object(key))
-            return *cached;
-    }
-    QImage image = QSDirectPaintedItem::blankImage(size, dpr);
-    if (image.isNull())
-        return {};
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintCardSlice(painter, piece.card, pal, cornerRadius, dpr, piece.rim);
-    }
-    QMutexLocker lock(&sliceCacheMutex);
-    sliceCache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
-    return image;
+    return sliceCache.obtain(key, [&] {
+        QImage image = QSDirectPaintedItem::blankImage(size, dpr);
+        if (!image.isNull()) {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintCardSlice(painter, piece.card, pal, cornerRadius, dpr, piece.rim);
+        }
+        return image;
+    });
 }
 
 QSCardSlice::QSCardSlice(QQuickItem* parent) : QSDirectPaintedItem(parent)

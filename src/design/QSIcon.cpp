@@ -1,8 +1,8 @@
 #include "design/QSIcon.h"
 
+#include "design/QSImageCache.h"
 #include "design/QSPaintedProperty.h"
 
-#include <QCache>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -116,18 +116,16 @@ QImage iconImage(const QString& name, double side, const QColor& color, int weig
 {
     // The rows of a list show the same few symbols: each is drawn once, and the copies handed
     // out share one image (and so one texture in a window).
-    static QCache<QString, QImage> images(2 * 1024 * 1024);  // cost: bytes
+    static QSImageCache<QString> images(2 * 1024 * 1024);
     const QString key = name + u'/' + QString::number(weight) + u'/' + QString::number(side) + u'/'
                         + QString::number(color.rgba64()) + u'/' + QString::number(devicePixelRatio);
-    QMutexLocker lock(&cacheMutex());
-    if (const QImage* cached = images.object(key))
-        return *cached;
-    QSvgRenderer* renderer = rendererFor(name, weight);
-    if (!renderer || !(side > 0))
-        return {};
-    QImage image = tinted(*renderer, QSizeF(side, side), color, devicePixelRatio);
-    images.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
-    return image;
+    return images.obtain(key, [&] {
+        QMutexLocker lock(&cacheMutex());
+        QSvgRenderer* renderer = rendererFor(name, weight);
+        if (!renderer || !(side > 0))
+            return QImage();
+        return tinted(*renderer, QSizeF(side, side), color, devicePixelRatio);
+    });
 }
 
 QSIcon::QSIcon(QQuickItem* parent) : QSDirectPaintedItem(parent)

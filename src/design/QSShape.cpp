@@ -1,8 +1,8 @@
 #include "design/QSShape.h"
 
-#include <QCache>
+#include "design/QSImageCache.h"
+
 #include <QLinearGradient>
-#include <QMutex>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -112,9 +112,7 @@ size_t qHash(const ShapeKey& k, size_t seed = 0)
                       quint64(k.stroke), quint64(k.rimColor), k.strokeWidth, k.rimFade, k.rimWidth, k.rimOpacity,
                       k.hasRimSpan, k.rimSpan.from, k.rimSpan.to);
 }
-// Items paint while their window's render thread synchronises, hence the lock.
-QMutex shapeCacheMutex;
-QCache<ShapeKey, QImage> shapeCache(4 * 1024 * 1024);  // cost: bytes
+QSImageCache<ShapeKey> shapeCache(4 * 1024 * 1024);
 
 }  // namespace
 
@@ -129,22 +127,15 @@ QImage QSShape::sharedImage() const
     const ShapeKey key{pixels, dpr, m_style.radius, m_style.capsule, m_style.fill.rgba64(), m_style.stroke.rgba64(),
                        m_style.rimColor.rgba64(), m_style.strokeWidth, m_style.rimFade, m_style.rimWidth,
                        m_style.rimOpacity, m_style.rimSpan.has_value(), m_style.rimSpan.value_or(QSRimFade{})};
-    {
-        QMutexLocker lock(&shapeCacheMutex);
-        if (const QImage* cached = shapeCache.object(key))
-            return *cached;
-    }
-    QImage image = blankImage(size(), dpr);
-    if (image.isNull())
-        return {};
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, antialiasing());
-        paintShape(painter, QRectF(0, 0, width(), height()), m_style);
-    }
-    QMutexLocker lock(&shapeCacheMutex);
-    shapeCache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
-    return image;
+    return shapeCache.obtain(key, [&] {
+        QImage image = blankImage(size(), dpr);
+        if (!image.isNull()) {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, antialiasing());
+            paintShape(painter, QRectF(0, 0, width(), height()), m_style);
+        }
+        return image;
+    });
 }
 
 QSDirectPaintedItem::Painting QSShape::painting() const
