@@ -20,10 +20,9 @@ Item {
         function onFrameSwapped() { root.firstFrameShown = true }
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: root.pal.paper
-    }
+    // The paper behind everything is the window's own colour (AppWindow), which every renderer
+    // clears the window to before it draws: a rectangle of it here would be drawn over that at
+    // every frame, and under OpenGL each pixel a rectangle covers costs the same again.
 
     Item {
         id: tabs

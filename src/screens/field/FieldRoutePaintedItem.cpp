@@ -32,12 +32,13 @@ struct PictureKey {
     QColor routeColor;
     bool showsEndpoints = true;
     double clipRadius = 0;
+    QColor background;
 
     size_t hash() const
     {
         const QSPalette& p = palette;
         return qHashMulti(0, kind, routeHash, pixels.width(), pixels.height(), devicePixelRatio,
-                          int(lang), routeColor.rgba(), showsEndpoints, clipRadius, p.accent.rgba(),
+                          int(lang), routeColor.rgba(), showsEndpoints, clipRadius, background.rgba(), p.accent.rgba(),
                           p.surface.rgba(), p.signal.rgba(), p.muted.rgba(), p.line.rgba(),
                           p.paper.rgba(), p.surface2.rgba());
     }
@@ -46,7 +47,7 @@ struct PictureKey {
         return a.kind == b.kind && a.routeHash == b.routeHash && a.pixels == b.pixels
                && a.devicePixelRatio == b.devicePixelRatio && a.lang == b.lang
                && a.routeColor == b.routeColor && a.showsEndpoints == b.showsEndpoints
-               && a.clipRadius == b.clipRadius
+               && a.clipRadius == b.clipRadius && a.background == b.background
                && a.palette == b.palette && a.segments == b.segments;
     }
 };
@@ -120,6 +121,7 @@ void FieldRoutePaintedItem::setLanguage(const QString& v)
 void FieldRoutePaintedItem::setRouteColor(const QColor& v) { set(m_routeColor, v); }
 void FieldRoutePaintedItem::setShowsEndpoints(bool v) { set(m_showsEndpoints, v); }
 void FieldRoutePaintedItem::setClipRadius(double v) { set(m_clipRadius, v); }
+void FieldRoutePaintedItem::setBackground(const QColor& v) { set(m_background, v); }
 
 void FieldRoutePaintedItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
@@ -143,7 +145,7 @@ QImage FieldRoutePaintedItem::sharedImage() const
     if (pixels.isEmpty())
         return {};
     PictureKey key{pictureKind(), m_route.segments, m_routeHash, pixels, dpr, m_palette,
-                   m_lang, m_routeColor, m_showsEndpoints, m_clipRadius};
+                   m_lang, m_routeColor, m_showsEndpoints, m_clipRadius, m_background};
     const size_t hash = key.hash();
     std::optional<QImage> image = pictureCache().find(key, hash);
     if (!image) {
@@ -151,6 +153,12 @@ QImage FieldRoutePaintedItem::sharedImage() const
         {
             QPainter p(&fresh);
             p.setRenderHint(QPainter::Antialiasing);
+            if (m_background.isValid() && m_background.alpha() > 0) {
+                QSShapeStyle fill;
+                fill.radius = m_clipRadius;
+                fill.fill = m_background;
+                paintShape(p, QRectF(QPointF(0, 0), size), fill);
+            }
             if (m_clipRadius > 0)
                 p.setClipPath(continuousRoundedRect(QRectF(QPointF(0, 0), size), m_clipRadius));
             paintPicture(p, size);

@@ -52,6 +52,10 @@ class FieldRoutePaintedItem : public QSDirectPaintedItem {
     /// Clips the picture to a rounded rectangle with continuous corners of this radius (0: none),
     /// which Qt Quick's rectangular clip cannot do.
     Q_PROPERTY(double clipRadius READ clipRadius WRITE setClipRadius NOTIFY pictureChanged)
+    /// Fills the picture's rounded rectangle (of `clipRadius`) with this colour under the route, as
+    /// a rounded shape behind the item would (unset: clear). Part of the one picture, so a row's
+    /// thumbnail is one blended image instead of two over each other.
+    Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY pictureChanged)
 
 public:
     explicit FieldRoutePaintedItem(QQuickItem* parent = nullptr);
@@ -62,6 +66,7 @@ public:
     QColor routeColor() const { return m_routeColor; }
     bool showsEndpoints() const { return m_showsEndpoints; }
     double clipRadius() const { return m_clipRadius; }
+    QColor background() const { return m_background; }
     /// How many times this item has drawn its picture afresh rather than taken it from the cache.
     int renderCount() const { return m_renderCount.load(); }
     void setRoute(const FieldRouteData& v);
@@ -70,6 +75,7 @@ public:
     void setRouteColor(const QColor& v);
     void setShowsEndpoints(bool v);
     void setClipRadius(double v);
+    void setBackground(const QColor& v);
 
     /// Empties the shared picture cache (tests and memory warnings).
     static void clearPictureCache();
@@ -106,5 +112,6 @@ private:
     QColor m_routeColor;
     bool m_showsEndpoints = true;
     double m_clipRadius = 0;
+    QColor m_background;
     mutable std::atomic<int> m_renderCount = 0;
 };

@@ -48,6 +48,9 @@ Item {
         interactive: false
         clip: true
         model: root.viewModel.olderTrips
+        // A row scrolled out waits in the list's pool and comes back as a row scrolled in, with
+        // that trip's texts and route, instead of one row dropped and another made.
+        reuseItems: true
         delegate: Item {
             id: row
             required property int index
@@ -55,6 +58,13 @@ Item {
             required property string displayName
             required property string detail
             required property fieldRouteData route
+            // Set while the row waits in the pool: it hides, and so does its card piece, which
+            // lives in the card layer rather than in the row.
+            property bool pooled: false
+
+            ListView.onPooled: pooled = true
+            ListView.onReused: pooled = false
+            visible: !pooled
             width: list.width
             height: root.rowHeight
             QSCardSlice {

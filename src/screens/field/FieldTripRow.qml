@@ -45,12 +45,7 @@ T.AbstractButton {
             language: root.language
             showsEndpoints: true
             clipRadius: 10
-            QSShape {
-                z: -1
-                anchors.fill: parent
-                radius: 10
-                fill: root.pal.surface2
-            }
+            background: root.pal.surface2
         }
         Column {
             id: texts

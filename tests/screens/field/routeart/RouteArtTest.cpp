@@ -2,11 +2,14 @@
 // and the painted item's render cache.
 #include "screens/field/FieldRouteArt.h"
 
+#include "design/QSShape.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -359,6 +362,35 @@ TEST(FieldRouteArtItem, DrawsOncePerContentSizeAndColoursAndSharesPictures)
     EXPECT_EQ(paintItem(a, &picture), 1);
     EXPECT_EQ(picture.pixelColor(2, 46).alpha(), 0);  // cut by the rounded corner
     EXPECT_GT(picture.pixelColor(24, 24).alpha(), 0);
+
+    // A background is the rounded tile a row drew under the item, in the same picture: its pixels
+    // are those of the clipped route drawn over that tile, and the corners stay clear.
+    const QImage route = picture;
+    const QColor tileColour(10, 120, 200);
+    a.setBackground(tileColour);
+    EXPECT_EQ(paintItem(a, &picture), 1);
+    QImage layered(route.size(), QImage::Format_ARGB32_Premultiplied);
+    layered.fill(Qt::transparent);
+    {
+        QPainter p(&layered);
+        QSShapeStyle tile;
+        tile.radius = 10;
+        tile.fill = tileColour;
+        paintShape(p, QRectF(0, 0, 48, 48), tile);
+        p.drawImage(0, 0, route);
+    }
+    int worst = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const QRgb m = picture.pixel(x, y), l = layered.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(m) - qRed(l)), std::abs(qGreen(m) - qGreen(l)),
+                              std::abs(qBlue(m) - qBlue(l)), std::abs(qAlpha(m) - qAlpha(l))});
+        }
+    EXPECT_LE(worst, 1);
+    EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(picture.pixelColor(24, 44), tileColour);
+    a.setBackground(QColor());
+
     segments = {{pt(46.0, 9.0), pt(46.01, 9.01), pt(46.01, 9.0)}};
     a.setRoute(FieldRouteData{segments});
     paintItem(a);
