@@ -28,8 +28,20 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <sys/resource.h>
+
+#ifndef RUSAGE_THREAD
+#define RUSAGE_THREAD RUSAGE_SELF
+#endif
 
 namespace {
+
+rusage usageOf(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage;
+}
 
 struct Bench {
     QTemporaryDir dir;
@@ -140,29 +152,50 @@ struct Bench {
         state->flushSaves();
     }
 
+    /// The timed part of one fix, apart so that a profiler can collect it alone
+    /// (valgrind --tool=callgrind --toggle-collect='*timedFix*').
+    [[gnu::noinline]] void timedFix(const PlatformLocation& location)
+    {
+        manager->deliver({location});
+        QCoreApplication::processEvents();  // end of turn: the save request becomes a hand-over
+    }
+
     void run(benchmark::State& bench)
     {
         int i = 0;
         int anchorsSet = 0;
+        long mainFaults = 0;  // in the timed part, on the main thread
+        long mainPreempted = 0;
+        const long processFaultsBefore = usageOf(RUSAGE_SELF).ru_minflt;
         for (auto _ : bench) {
             // Every other fix disagrees by 60 m with the anchor, so re-anchoring is due whenever
             // the 20 s rule allows it.
             const PlatformLocation location = fixAt(i, 1900.0 + (i % 2) * 60.0);
             clock = clock + 1.0;
             ++i;
-            const auto before = state->gpsAnchor();
+            const auto anchorBefore = state->gpsAnchor();
 
+            const rusage before = usageOf(RUSAGE_THREAD);
             const auto start = std::chrono::steady_clock::now();
-            manager->deliver({location});
-            QCoreApplication::processEvents();  // end of turn: the save request becomes a hand-over
+            timedFix(location);
             const auto end = std::chrono::steady_clock::now();
             bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            const rusage after = usageOf(RUSAGE_THREAD);
+            mainFaults += after.ru_minflt - before.ru_minflt;
+            mainPreempted += after.ru_nivcsw - before.ru_nivcsw;
 
-            if (!(state->gpsAnchor() == before))
+            if (!(state->gpsAnchor() == anchorBefore))
                 ++anchorsSet;
             state->flushSaves();  // the worker's encode and write are not the main thread's
         }
         bench.counters["anchorsSet"] = anchorsSet;
+        // Per fix: page faults, the main thread's in the timed part and the whole process's with
+        // the save (the worker's encode and write among them); how often the main thread lost
+        // its core to another task in the timed part.
+        const auto perFix = [](long n) { return benchmark::Counter(double(n), benchmark::Counter::kAvgIterations); };
+        bench.counters["mainFaults"] = perFix(mainFaults);
+        bench.counters["allFaults"] = perFix(usageOf(RUSAGE_SELF).ru_minflt - processFaultsBefore);
+        bench.counters["preempted"] = perFix(mainPreempted);
         qsizetype points = 0;
         if (const auto trip = state->activeTrip())
             for (const QSSegment& segment : trip->segments)
