@@ -490,11 +490,14 @@ QString formatDuration(Lang lang, double seconds)
             return dash();
         total = *whole;
     }
-    const auto number = [](std::int64_t n) { return QString::number(n); };
-    if (total >= 60)
-        return tr(lang, K::durationHours, {{QStringLiteral("hours"), number(total / 60)},
-                                           {QStringLiteral("minutes"), number(total % 60)}});
-    return tr(lang, K::durationMinutes, {{QStringLiteral("minutes"), number(total)}});
+    // Shown twice on every recorded fix: no argument map.
+    if (total >= 60) {
+        const QString hours = QString::number(total / 60);
+        const QString minutes = QString::number(total % 60);
+        const TrArg args[] = {{u"hours", hours}, {u"minutes", minutes}};
+        return tr(lang, K::durationHours, args);
+    }
+    return tr(lang, K::durationMinutes, u"minutes", QString::number(total));
 }
 
 QString formatUTCOffset(const QTimeZone& zone, Instant moment)

@@ -283,6 +283,11 @@ TEST(Formatters, Durations)
         {-100, "0 min", "0 分"},
         {-1e300, "0 min", "0 分"},
         {360000, "100 h 0 min", "100 小时 0 分"},
+        {3600, "1 h 0 min", "1 小时 0 分"},
+        {3629, "1 h 0 min", "1 小时 0 分"},
+        {3630, "1 h 1 min", "1 小时 1 分"},
+        {86369, "23 h 59 min", "23 小时 59 分"},
+        {86370, "24 h 0 min", "24 小时 0 分"},  // rounded as minutes, then split
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatDuration(Lang::en, c.seconds), QString::fromUtf8(c.en)) << c.seconds;
