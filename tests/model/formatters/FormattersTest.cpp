@@ -201,6 +201,8 @@ TEST(Formatters, DatesAndClockTimesUseTheGivenZone)
     EXPECT_EQ(formatClockTime(morning, QTimeZone()), "09:00");  // an invalid zone counts as UTC
     EXPECT_EQ(formatClockTime(at(2026, 9, 5, 9, 0, 59.9), QTimeZone(0)), "09:00");
     EXPECT_EQ(formatClockTime(Instant{-0.5}, QTimeZone(0)), "23:59");
+    EXPECT_EQ(formatClockTime(morning, QTimeZone(7200)), "11:00");  // the same moment again, after others
+    EXPECT_EQ(formatClockTime(morning, QTimeZone()), "09:00");
 
     struct Case {
         Instant moment;
