@@ -166,6 +166,7 @@ struct Bench {
         int anchorsSet = 0;
         long mainFaults = 0;  // in the timed part, on the main thread
         long mainPreempted = 0;
+        std::chrono::steady_clock::duration saveWait{};
         const long processFaultsBefore = usageOf(RUSAGE_SELF).ru_minflt;
         for (auto _ : bench) {
             // Every other fix disagrees by 60 m with the anchor, so re-anchoring is due whenever
@@ -186,7 +187,9 @@ struct Bench {
 
             if (!(state->gpsAnchor() == anchorBefore))
                 ++anchorsSet;
+            const auto saveStart = std::chrono::steady_clock::now();
             state->flushSaves();  // the worker's encode and write are not the main thread's
+            saveWait += std::chrono::steady_clock::now() - saveStart;
         }
         bench.counters["anchorsSet"] = anchorsSet;
         // Per fix: page faults, the main thread's in the timed part and the whole process's with
@@ -196,6 +199,10 @@ struct Bench {
         bench.counters["mainFaults"] = perFix(mainFaults);
         bench.counters["allFaults"] = perFix(usageOf(RUSAGE_SELF).ru_minflt - processFaultsBefore);
         bench.counters["preempted"] = perFix(mainPreempted);
+        // How long the main thread waited for each save, the pause before the next fix: after a
+        // pause of milliseconds a fix finds less of what it reads still cached.
+        bench.counters["saveWaitUs"] =
+            perFix(long(std::chrono::duration_cast<std::chrono::microseconds>(saveWait).count()));
         qsizetype points = 0;
         if (const auto trip = state->activeTrip())
             for (const QSSegment& segment : trip->segments)
