@@ -1,7 +1,7 @@
 // What one location fix costs the main thread: the platform delivery through the location provider
 // into the state's handler, the elevation fusion with the embedded geoid grid and the barometer's
-// pressure, the anchor write and save request when the fusion re-anchors, and the end of the
-// event-loop turn (snapshot and hand-over). The clock moves one second per fix, so the 20 s rule
+// pressure, the anchor write and save request when the fusion re-anchors, and one pass of the
+// event loop (the queued calls posted so far). The clock moves one second per fix, so the 20 s rule
 // lets every twentieth disagreeing fix re-anchor. A second case holds a 10,000-point active trip
 // that is not recorded; the third records into a trip already at the 10,000-point cap, so every fix
 // is also filtered, appended, capped and saved (the queued recorder call runs within the turn).
@@ -28,8 +28,20 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <sys/resource.h>
+
+#ifndef RUSAGE_THREAD
+#define RUSAGE_THREAD RUSAGE_SELF
+#endif
 
 namespace {
+
+rusage usageOf(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage;
+}
 
 struct Bench {
     QTemporaryDir dir;
@@ -140,29 +152,65 @@ struct Bench {
         state->flushSaves();
     }
 
+    /// The timed part of one fix, apart so that a profiler can collect it alone
+    /// (valgrind --tool=callgrind --toggle-collect='*timedFix*').
+    [[gnu::noinline]] void timedFix(const PlatformLocation& location)
+    {
+        manager->deliver({location});
+        // The recorder's queued call: the point and the screens. The save request it posts waits
+        // for the next pass (Qt sends no event posted while it sends), so its snapshot and
+        // hand-over are flushSaves' work below, outside the timed part, but where a re-anchoring
+        // fix asked for the save before this pass (the handOvers counter).
+        QCoreApplication::processEvents();
+    }
+
     void run(benchmark::State& bench)
     {
         int i = 0;
         int anchorsSet = 0;
+        long mainFaults = 0;  // in the timed part, on the main thread
+        long mainPreempted = 0;
+        long savesInTimedPart = 0;
+        std::chrono::steady_clock::duration saveWait{};
+        const long processFaultsBefore = usageOf(RUSAGE_SELF).ru_minflt;
         for (auto _ : bench) {
             // Every other fix disagrees by 60 m with the anchor, so re-anchoring is due whenever
             // the 20 s rule allows it.
             const PlatformLocation location = fixAt(i, 1900.0 + (i % 2) * 60.0);
             clock = clock + 1.0;
             ++i;
-            const auto before = state->gpsAnchor();
+            const auto anchorBefore = state->gpsAnchor();
 
+            const rusage before = usageOf(RUSAGE_THREAD);
+            const int savesBefore = state->savesSubmitted();
             const auto start = std::chrono::steady_clock::now();
-            manager->deliver({location});
-            QCoreApplication::processEvents();  // end of turn: the save request becomes a hand-over
+            timedFix(location);
             const auto end = std::chrono::steady_clock::now();
+            savesInTimedPart += state->savesSubmitted() - savesBefore;
             bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            const rusage after = usageOf(RUSAGE_THREAD);
+            mainFaults += after.ru_minflt - before.ru_minflt;
+            mainPreempted += after.ru_nivcsw - before.ru_nivcsw;
 
-            if (!(state->gpsAnchor() == before))
+            if (!(state->gpsAnchor() == anchorBefore))
                 ++anchorsSet;
+            const auto saveStart = std::chrono::steady_clock::now();
             state->flushSaves();  // the worker's encode and write are not the main thread's
+            saveWait += std::chrono::steady_clock::now() - saveStart;
         }
         bench.counters["anchorsSet"] = anchorsSet;
+        // Per fix: page faults, the main thread's in the timed part and the whole process's with
+        // the save (the worker's encode and write among them); how often the main thread lost
+        // its core to another task in the timed part.
+        const auto perFix = [](long n) { return benchmark::Counter(double(n), benchmark::Counter::kAvgIterations); };
+        bench.counters["mainFaults"] = perFix(mainFaults);
+        bench.counters["allFaults"] = perFix(usageOf(RUSAGE_SELF).ru_minflt - processFaultsBefore);
+        bench.counters["preempted"] = perFix(mainPreempted);
+        bench.counters["handOvers"] = perFix(savesInTimedPart);  // saves handed to the worker in the timed part
+        // How long the main thread waited for each save, the pause before the next fix: after a
+        // pause of milliseconds a fix finds less of what it reads still cached.
+        bench.counters["saveWaitUs"] =
+            perFix(long(std::chrono::duration_cast<std::chrono::microseconds>(saveWait).count()));
         qsizetype points = 0;
         if (const auto trip = state->activeTrip())
             for (const QSSegment& segment : trip->segments)

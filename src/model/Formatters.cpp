@@ -219,6 +219,29 @@ struct WallTime {
     int offset;  // seconds east of UTC
 };
 
+// The offset of `zone` at a second since 1970, or nothing where QDateTime cannot hold that second.
+// A zone from the system's zone files works its offset out anew on every call (past the files'
+// last change from the zone's rule text, thousands of instructions), while the screens show the
+// same moments again on every recorded fix (a trip's start): each thread keeps its last answer.
+std::optional<int> offsetAt(const QTimeZone& zone, std::int64_t seconds)
+{
+    struct Last {
+        QTimeZone zone;
+        std::int64_t seconds = 0;
+        int offset = 0;
+        bool known = false;
+    };
+    thread_local Last last;
+    if (last.known && last.seconds == seconds && last.zone == zone)
+        return last.offset;
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    if (!utc.isValid())
+        return std::nullopt;
+    const int offset = zone.isValid() ? zone.offsetFromUtc(utc) : 0;
+    last = Last{zone, seconds, offset, true};
+    return offset;
+}
+
 std::optional<WallTime> wallTime(Instant moment, const QTimeZone& zone)
 {
     const double s = moment.secondsSince1970;
@@ -226,10 +249,10 @@ std::optional<WallTime> wallTime(Instant moment, const QTimeZone& zone)
     if (!std::isfinite(s) || std::fabs(s) > 9.0e15)
         return std::nullopt;
     const auto seconds = std::int64_t(std::floor(s));
-    const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    if (!utc.isValid())
+    const std::optional<int> zoneOffset = offsetAt(zone, seconds);
+    if (!zoneOffset)
         return std::nullopt;
-    const int offset = zone.isValid() ? zone.offsetFromUtc(utc) : 0;
+    const int offset = *zoneOffset;
     const std::int64_t local = seconds + offset;
     std::int64_t days = local / 86400;
     std::int64_t rest = local % 86400;
@@ -490,11 +513,14 @@ QString formatDuration(Lang lang, double seconds)
             return dash();
         total = *whole;
     }
-    const auto number = [](std::int64_t n) { return QString::number(n); };
-    if (total >= 60)
-        return tr(lang, K::durationHours, {{QStringLiteral("hours"), number(total / 60)},
-                                           {QStringLiteral("minutes"), number(total % 60)}});
-    return tr(lang, K::durationMinutes, {{QStringLiteral("minutes"), number(total)}});
+    // Shown twice on every recorded fix: no argument map.
+    if (total >= 60) {
+        const QString hours = QString::number(total / 60);
+        const QString minutes = QString::number(total % 60);
+        const TrArg args[] = {{u"hours", hours}, {u"minutes", minutes}};
+        return tr(lang, K::durationHours, args);
+    }
+    return tr(lang, K::durationMinutes, u"minutes", QString::number(total));
 }
 
 QString formatUTCOffset(const QTimeZone& zone, Instant moment)

@@ -113,12 +113,22 @@ QString fillPlaceholders(const QString& text, const TrArgs& args)
     return fillWith(text, [&](QStringView name) { return findArgument(args, name); });
 }
 
-QString tr(Lang lang, K key, QStringView name, const QString& value)
+QString tr(Lang lang, K key, std::span<const TrArg> args)
 {
     if (!hasText(key))
         return rawValue(key);
-    return fillWith(lookup().pairs[std::size_t(key)].text(lang),
-                    [&](QStringView found) { return found == name ? &value : nullptr; });
+    return fillWith(lookup().pairs[std::size_t(key)].text(lang), [&](QStringView found) -> const QString* {
+        for (const TrArg& arg : args)
+            if (arg.name == found)
+                return &arg.value;
+        return nullptr;
+    });
+}
+
+QString tr(Lang lang, K key, QStringView name, const QString& value)
+{
+    const TrArg arg{name, value};
+    return tr(lang, key, std::span(&arg, 1));
 }
 
 QString tr(Lang lang, K key, const TrArgs& args)

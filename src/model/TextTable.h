@@ -24,6 +24,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
+#include <span>
 
 /// Placeholder name (without braces) to replacement text.
 using TrArgs = QHash<QString, QString>;
@@ -31,7 +33,14 @@ using TrArgs = QHash<QString, QString>;
 /// The text of `key` in `lang` with its placeholders filled from `args`. A key without a row (which
 /// the complete table never has) gives its raw value, unreplaced.
 QString tr(Lang lang, K key, const TrArgs& args = {});
-/// The same with one placeholder, without building an argument map (numbered names of long lists).
+/// One placeholder's name and text, for the lookups below that build no argument map.
+struct TrArg {
+    QStringView name;
+    const QString& value;
+};
+/// The same with a few placeholders (numbered names of long lists, the parts of a duration shown
+/// on every fix), without building an argument map; the first argument of a name counts.
+QString tr(Lang lang, K key, std::span<const TrArg> args);
 QString tr(Lang lang, K key, QStringView name, const QString& value);
 
 /// The row of `key`; both texts are empty for a key without a row.

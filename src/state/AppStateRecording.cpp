@@ -18,12 +18,6 @@
 #include <QUuid>
 #include <cmath>
 
-namespace {
-
-bool recordingSwitchedOff() { return environmentValue(QStringLiteral("QS_NORECORD")).has_value(); }
-
-}  // namespace
-
 void AppState::setRecording(bool recording)
 {
     write(m_isRecording, recording, &AppState::isRecordingChanged, Save::no);
@@ -36,7 +30,7 @@ void AppState::setRecordingPaused(bool paused)
 
 bool AppState::isRecordingInterrupted() const
 {
-    if (recordingSwitchedOff() || m_isRecording)
+    if (noRecordSwitch() || m_isRecording)
         return false;
     const qsizetype index = activeTripIndex();
     return index >= 0 && m_trips.at(index).source == QStringLiteral("recorded");
@@ -44,7 +38,7 @@ bool AppState::isRecordingInterrupted() const
 
 void AppState::startRecording()
 {
-    if (recordingSwitchedOff())
+    if (noRecordSwitch())
         return;
     if (activeTrip()) {
         showToast(::tr(m_prefs.language, K::tripAlreadyActive));
@@ -89,7 +83,7 @@ void AppState::startRecording()
 
 void AppState::pauseRecording()
 {
-    if (recordingSwitchedOff() || !m_isRecording || m_recordingPaused)
+    if (noRecordSwitch() || !m_isRecording || m_recordingPaused)
         return;
     setRecordingPaused(true);
     m_recordingSession.pendingSplit = false;
@@ -97,7 +91,7 @@ void AppState::pauseRecording()
 
 void AppState::resumeRecording()
 {
-    if (recordingSwitchedOff())
+    if (noRecordSwitch())
         return;
     const qsizetype index = activeTripIndex();
     if (index < 0 || m_trips.at(index).source != QStringLiteral("recorded")) {

@@ -8,6 +8,9 @@ SwitchSource& currentSource()
     static SwitchSource source = SwitchSource::process();
     return source;
 }
+
+// Counts the changes of source, so that what was looked up once can tell it is out of date.
+quint64 sourceChanges = 0;
 }
 
 SwitchSource SwitchSource::process()
@@ -39,9 +42,14 @@ SwitchSource SwitchSource::fixed(QList<std::pair<QString, QString>> environment,
 SwitchOverride::SwitchOverride(SwitchSource source) : m_previous(std::move(currentSource()))
 {
     currentSource() = std::move(source);
+    ++sourceChanges;
 }
 
-SwitchOverride::~SwitchOverride() { currentSource() = std::move(m_previous); }
+SwitchOverride::~SwitchOverride()
+{
+    currentSource() = std::move(m_previous);
+    ++sourceChanges;
+}
 
 std::optional<QString> environmentValue(const QString& name)
 {
@@ -53,4 +61,16 @@ std::optional<QString> environmentValue(const QString& name)
         if (argument.startsWith(prefix))
             return argument.mid(prefix.size());
     return std::nullopt;
+}
+
+bool noRecordSwitch()
+{
+    // A lookup goes through the environment and the argument list, copying both texts.
+    static quint64 lookedUpAt = ~quint64(0);
+    static bool present = false;
+    if (lookedUpAt != sourceChanges) {
+        present = environmentValue(QStringLiteral("QS_NORECORD")).has_value();
+        lookedUpAt = sourceChanges;
+    }
+    return present;
 }

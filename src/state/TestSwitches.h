@@ -3,7 +3,8 @@
 //
 // A switch is present when the lookup gives a value, even an empty one. The process environment
 // wins; failing that, the first launch argument of the form NAME=value (the program path
-// included). Nothing is cached: every call looks again.
+// included). environmentValue() keeps nothing: every call looks again. noRecordSwitch(), asked on
+// every recorded fix, looks once for each source (the process's, then each SwitchOverride's).
 // Tests replace the source with SwitchOverride.
 //
 // Besides the switches of the app's description, the screenshot harness has these:
@@ -47,3 +48,6 @@ private:
 };
 
 std::optional<QString> environmentValue(const QString& name);
+
+/// Whether QS_NORECORD is present: recording and its controls are off.
+bool noRecordSwitch();

@@ -61,7 +61,7 @@ QSUnits FieldTrailViewModel::units() const
 
 bool FieldTrailViewModel::showsRecordButton() const
 {
-    return !environmentValue(QStringLiteral("QS_NORECORD")).has_value();
+    return !noRecordSwitch();
 }
 
 void FieldTrailViewModel::refresh()

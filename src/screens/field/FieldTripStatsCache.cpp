@@ -1,6 +1,7 @@
 #include "screens/field/FieldTripStatsCache.h"
 
 #include <QHash>
+#include <optional>
 
 namespace {
 // Segments that are never the storage of a trip: an entry with them holds for no trip.
@@ -17,19 +18,33 @@ QHash<const QSSegment*, qsizetype> byStorage(const QList<QSTripStatsOf>& entries
     return index;
 }
 
-const QSTripStatsOf* findFor(const QList<QSTripStatsOf>& entries, const QHash<const QSSegment*, qsizetype>& index,
-                             const QSTrip& trip)
-{
-    const auto it = index.constFind(trip.segments.constData());
-    return it != index.cend() && entries[*it].holdsFor(trip.segments) ? &entries[*it] : nullptr;
-}
+// The entry of `entries` that holds for `trip`, by an index of their storage built on the first
+// search: most updates (a recorded fix, a rename) find every trip in its own row and search none.
+class StorageSearch {
+public:
+    explicit StorageSearch(const QList<QSTripStatsOf>& entries) : m_entries(entries) {}
+
+    const QSTripStatsOf* findFor(const QSTrip& trip)
+    {
+        if (m_entries.isEmpty())
+            return nullptr;
+        if (!m_index)
+            m_index = byStorage(m_entries);
+        const auto it = m_index->constFind(trip.segments.constData());
+        return it != m_index->cend() && m_entries[*it].holdsFor(trip.segments) ? &m_entries[*it] : nullptr;
+    }
+
+private:
+    const QList<QSTripStatsOf>& m_entries;
+    std::optional<QHash<const QSSegment*, qsizetype>> m_index;
+};
 }  // namespace
 
 qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips, const QList<QSTripStatsOf>& known,
                                      qsizetype liveRow, const QSTripStats* liveStats)
 {
-    const QHash<const QSSegment*, qsizetype> oldByStorage = byStorage(m_entries);
-    const QHash<const QSSegment*, qsizetype> knownByStorage = byStorage(known);
+    StorageSearch old(m_entries);
+    StorageSearch given(known);
 
     QList<QSTripStatsOf> entries;
     QList<FieldTripFacts> facts;
@@ -43,18 +58,18 @@ qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips, const QList<QS
             facts.append(FieldTripFacts::of(trip, *liveStats));
             continue;
         }
-        qsizetype old = -1;
+        qsizetype kept = -1;
         if (row < m_entries.size() && m_entries[row].holdsFor(trip.segments))
-            old = row;
-        else if (const QSTripStatsOf* moved = findFor(m_entries, oldByStorage, trip))
-            old = moved - m_entries.constData();
-        if (old >= 0) {
-            entries.append(m_entries[old]);
-            facts.append(m_facts[old]);
+            kept = row;
+        else if (const QSTripStatsOf* moved = old.findFor(trip))
+            kept = moved - m_entries.constData();
+        if (kept >= 0) {
+            entries.append(m_entries[kept]);
+            facts.append(m_facts[kept]);
             continue;
         }
-        if (const QSTripStatsOf* given = findFor(known, knownByStorage, trip)) {
-            entries.append(*given);
+        if (const QSTripStatsOf* figures = given.findFor(trip)) {
+            entries.append(*figures);
         } else {
             ++computed;
             entries.append(QSTripStatsOf::of(trip));

@@ -6,6 +6,10 @@
 #include "model/TripDate.h"
 #include "services/QSTripStats.h"
 
+#include <bit>
+#include <cstdint>
+#include <utility>
+
 namespace {
 const QString kSeparator = QStringLiteral(" \u00B7 ");
 }
@@ -46,10 +50,37 @@ QString FieldTripText::caption(const QSTrip& trip, Lang lang, const QTimeZone& z
     return text;
 }
 
+namespace {
+// What the figures are made of, compared bit for bit (so that -0 and 0 stay apart).
+struct FiguresInput {
+    std::uint64_t length;
+    std::optional<std::uint64_t> ascent;
+    std::optional<std::uint64_t> duration;
+    Lang lang;
+    QSUnits units;
+
+    bool operator==(const FiguresInput&) const = default;
+};
+
+std::optional<std::uint64_t> bitsOf(const std::optional<double>& v)
+{
+    return v ? std::optional(std::bit_cast<std::uint64_t>(*v)) : std::nullopt;
+}
+}  // namespace
+
 FieldTripFigures FieldTripText::figures(const QSTripStats& stats, Lang lang, QSUnits units)
 {
+    // The trail screen and the trip page show the figures of the trip being recorded, each worked
+    // out again on every fix: each thread keeps its last answer.
+    const FiguresInput input{std::bit_cast<std::uint64_t>(stats.length), bitsOf(stats.ascent),
+                             bitsOf(stats.duration), lang, units};
+    thread_local std::optional<std::pair<FiguresInput, FieldTripFigures>> last;
+    if (last && last->first == input)
+        return last->second;
     const QString unknown = ::tr(lang, K::unknownValue);
-    return {formatDistance(units, stats.length),
-            stats.ascent ? formatElevation(units, *stats.ascent) : unknown,
-            stats.duration ? formatDuration(lang, *stats.duration) : unknown};
+    FieldTripFigures figures{formatDistance(units, stats.length),
+                             stats.ascent ? formatElevation(units, *stats.ascent) : unknown,
+                             stats.duration ? formatDuration(lang, *stats.duration) : unknown};
+    last.emplace(input, figures);
+    return figures;
 }

@@ -201,6 +201,8 @@ TEST(Formatters, DatesAndClockTimesUseTheGivenZone)
     EXPECT_EQ(formatClockTime(morning, QTimeZone()), "09:00");  // an invalid zone counts as UTC
     EXPECT_EQ(formatClockTime(at(2026, 9, 5, 9, 0, 59.9), QTimeZone(0)), "09:00");
     EXPECT_EQ(formatClockTime(Instant{-0.5}, QTimeZone(0)), "23:59");
+    EXPECT_EQ(formatClockTime(morning, QTimeZone(7200)), "11:00");  // the same moment again, after others
+    EXPECT_EQ(formatClockTime(morning, QTimeZone()), "09:00");
 
     struct Case {
         Instant moment;
@@ -283,6 +285,11 @@ TEST(Formatters, Durations)
         {-100, "0 min", "0 分"},
         {-1e300, "0 min", "0 分"},
         {360000, "100 h 0 min", "100 小时 0 分"},
+        {3600, "1 h 0 min", "1 小时 0 分"},
+        {3629, "1 h 0 min", "1 小时 0 分"},
+        {3630, "1 h 1 min", "1 小时 1 分"},
+        {86369, "23 h 59 min", "23 小时 59 分"},
+        {86370, "24 h 0 min", "24 小时 0 分"},  // rounded as minutes, then split
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatDuration(Lang::en, c.seconds), QString::fromUtf8(c.en)) << c.seconds;

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -148,8 +149,14 @@ TEST(TextTable, LookupPicksTheLanguageAndFillsPlaceholders)
          "Imported 1 trips and 4 places."},
         {Lang::en, K::unknownValue, {}, "—"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(tr(c.lang, c.key, c.args), c.expected) << rawText(c.key);
+        // The same arguments as a list, without a map.
+        std::vector<TrArg> list;
+        for (auto it = c.args.cbegin(); it != c.args.cend(); ++it)
+            list.push_back({it.key(), it.value()});
+        EXPECT_EQ(tr(c.lang, c.key, list), c.expected) << rawText(c.key);
+    }
 }
 
 TEST(TextTable, InsertedTextIsNeverExpandedAgain)

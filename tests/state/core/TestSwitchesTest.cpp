@@ -49,3 +49,19 @@ TEST(TestSwitches, OverrideIsUndoneAtScopeEnd)
     }
     EXPECT_FALSE(environmentValue(QStringLiteral("QS_FELLMARK_PROBE")));
 }
+
+TEST(TestSwitches, NoRecordSwitchFollowsEveryChangeOfSource)
+{
+    const bool outside = noRecordSwitch();
+    {
+        SwitchOverride on(SwitchSource::fixed({}, {"fellmark", "QS_NORECORD="}));
+        EXPECT_TRUE(noRecordSwitch());
+        EXPECT_TRUE(noRecordSwitch());  // kept, and still right
+        {
+            SwitchOverride off(SwitchSource::fixed({{"QS_OTHER", "1"}}, {"fellmark"}));
+            EXPECT_FALSE(noRecordSwitch());
+        }
+        EXPECT_TRUE(noRecordSwitch());
+    }
+    EXPECT_EQ(noRecordSwitch(), outside);
+}

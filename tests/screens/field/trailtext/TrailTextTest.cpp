@@ -111,6 +111,9 @@ TEST(FieldTripText, FiguresShowDashOnlyForMissingValues)
     stats.ascent = 100;
     EXPECT_EQ(FieldTripText::figures(stats, Lang::zh, QSUnits::imperial),
               (FieldTripFigures{u"0.93 mi"_qs, u"328 ft"_qs, u"2 小时 47 分"_qs}));
+    // The same figures again in the other language and units.
+    EXPECT_EQ(FieldTripText::figures(stats, Lang::en, QSUnits::metric),
+              (FieldTripFigures{u"1.50 km"_qs, u"100 m"_qs, u"2 h 47 min"_qs}));
 }
 
 QStringList idsInOrder(const QList<QSTrip>& trips)
