@@ -1,8 +1,8 @@
 // What one location fix costs the main thread: the platform delivery through the location provider
 // into the state's handler, the elevation fusion with the embedded geoid grid and the barometer's
-// pressure, the anchor write and save request when the fusion re-anchors, and one pass of the
-// event loop (the queued calls posted so far). The clock moves one second per fix, so the 20 s rule
-// lets every twentieth disagreeing fix re-anchor. A second case holds a 10,000-point active trip
+// pressure, the anchor write and save request when the fusion re-anchors, and the event loop's
+// passes that follow (the queued calls, then the save's snapshot and hand-over). The clock moves
+// one second per fix, so the 20 s rule lets every twentieth disagreeing fix re-anchor. A second case holds a 10,000-point active trip
 // that is not recorded; the third records into a trip already at the 10,000-point cap, so every fix
 // is also filtered, appended, capped and saved (the queued recorder call runs within the turn).
 // The last cases record with the trail screen and the trip detail page of the recorded trip open
@@ -157,10 +157,10 @@ struct Bench {
     [[gnu::noinline]] void timedFix(const PlatformLocation& location)
     {
         manager->deliver({location});
-        // The recorder's queued call: the point and the screens. The save request it posts waits
-        // for the next pass (Qt sends no event posted while it sends), so its snapshot and
-        // hand-over are flushSaves' work below, outside the timed part, but where a re-anchoring
-        // fix asked for the save before this pass (the handOvers counter).
+        // The recorder's queued call: the point and the screens.
+        QCoreApplication::processEvents();
+        // The save request it posts waits for the next pass (Qt sends no event posted while it
+        // sends): the snapshot and the hand-over to the save worker are the fix's work too.
         QCoreApplication::processEvents();
     }
 

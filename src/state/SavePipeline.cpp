@@ -5,17 +5,22 @@
 
 #ifdef __linux__
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 namespace {
 // Names the calling thread and lowers its priority. On Linux the nice value is per thread
-// (setpriority on the thread id); raising it needs no privilege.
+// (setpriority on the thread id); raising it needs no privilege. A nice thread that wakes still
+// takes the core of a busy one for its turn (a long walk's save is milliseconds, a dropped frame):
+// the idle policy runs it only on a core's spare time, or at a small share where none is spare.
 void becomeSaveWorker()
 {
 #ifdef __linux__
     pthread_setname_np(pthread_self(), SavePipeline::threadName);
+    const sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
     const pid_t thread = gettid();
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, id_t(thread));

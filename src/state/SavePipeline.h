@@ -3,8 +3,8 @@
 // The main thread hands over a job that owns its snapshot (an O(1) copy of implicitly shared
 // lists) and returns at once; waitUntilIdle() blocks until every submitted job has run, which is
 // how pending saves are flushed on quit and on suspend. The worker is named "skerry.persist" (as
-// tools like top and gdb show it) and runs at a low priority (nice +10), so that encoding a long
-// walk never competes with drawing the screen.
+// tools like top and gdb show it) and runs at a low priority (nice +10, and on Linux the idle
+// scheduling policy), so that encoding a long walk never competes with drawing the screen.
 // Thread rule: submit() and waitUntilIdle() from one thread (the main thread); jobs run on the
 // worker and must not touch main-thread objects.
 

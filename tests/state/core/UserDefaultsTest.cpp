@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -91,6 +92,8 @@ TEST(SavePipeline, WorkerIsNamedAndRunsAtALowerPriority)
 {
     char name[32] = {};
     int workerNice = 0;
+    int workerPolicy = -1;
+    const int callerPolicy = sched_getscheduler(0);
     errno = 0;
     const int callerNice = getpriority(PRIO_PROCESS, id_t(gettid()));
     ASSERT_EQ(errno, 0);
@@ -99,11 +102,15 @@ TEST(SavePipeline, WorkerIsNamedAndRunsAtALowerPriority)
         pipeline.submit([&] {
             pthread_getname_np(pthread_self(), name, sizeof name);
             workerNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+            workerPolicy = sched_getscheduler(0);
         });
         pipeline.waitUntilIdle();
     }
     EXPECT_STREQ(name, "skerry.persist");
     EXPECT_EQ(workerNice, std::min(callerNice + 10, 19));
+    // Woken by a save, it never takes the core of a thread that draws.
+    EXPECT_EQ(workerPolicy, SCHED_IDLE);
     // The caller's own priority is untouched.
     EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), callerNice);
+    EXPECT_EQ(sched_getscheduler(0), callerPolicy);
 }
