@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <thread>
 #include <sys/resource.h>
 
 #ifndef RUSAGE_THREAD
@@ -164,7 +165,9 @@ struct Bench {
         QCoreApplication::processEvents();
     }
 
-    void run(benchmark::State& bench)
+    /// With `pace`, each fix starts that long after the one before (the save and an idle wait in
+    /// between), so that cases whose saves take different times wait alike between their fixes.
+    void run(benchmark::State& bench, std::chrono::microseconds pace = {})
     {
         int i = 0;
         int anchorsSet = 0;
@@ -197,6 +200,8 @@ struct Bench {
             const auto saveStart = std::chrono::steady_clock::now();
             state->flushSaves();  // the worker's encode and write are not the main thread's
             saveWait += std::chrono::steady_clock::now() - saveStart;
+            if (pace.count() > 0)
+                std::this_thread::sleep_until(start + pace);
         }
         bench.counters["anchorsSet"] = anchorsSet;
         // Per fix: page faults, the main thread's in the timed part and the whole process's with
@@ -258,6 +263,19 @@ void BM_FixWhileRecordingWithScreensOpen(benchmark::State& bench)
 // 10,000 points: every fix is capped; 100 points: the same fix into a short trip.
 BENCHMARK(BM_FixWhileRecordingWithScreensOpen)->Arg(10000)->Arg(100)->UseManualTime()
     ->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same two, each fix 10 ms after the one before: the main thread waits alike between fixes
+// in both (the long trip's save takes a few milliseconds, the short one's under one), so their
+// ratio shows what the trip's length alone adds to a fix.
+void BM_FixWhileRecordingWithScreensOpenPaced(benchmark::State& bench)
+{
+    Bench b;
+    b.startRecordingWith(int(bench.range(0)));
+    b.openScreens();
+    b.run(bench, std::chrono::milliseconds(10));
+}
+BENCHMARK(BM_FixWhileRecordingWithScreensOpenPaced)->Arg(10000)->Arg(100)->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
