@@ -2,9 +2,10 @@
 // into the state's handler, the elevation fusion with the embedded geoid grid and the barometer's
 // pressure, the anchor write and save request when the fusion re-anchors, and the event loop's
 // passes that follow (the queued calls, then the save's snapshot and hand-over). The clock moves
-// one second per fix, so the 20 s rule lets every twentieth disagreeing fix re-anchor. A second case holds a 10,000-point active trip
-// that is not recorded; the third records into a trip already at the 10,000-point cap, so every fix
-// is also filtered, appended, capped and saved (the queued recorder call runs within the turn).
+// one second per fix, so the 20 s rule lets every twentieth disagreeing fix re-anchor. A second
+// case holds a 10,000-point active trip that is not recorded; the third records into a trip
+// already at the 10,000-point cap, so every fix is also filtered, appended, capped and saved (the
+// queued recorder call runs within the turn).
 // The last cases record with the trail screen and the trip detail page of the recorded trip open
 // (their screen models, which redo their figures on every fix): into a trip at the cap, and into
 // a 100-point trip beside it, whose ratio shows whether a fix grows with the trip.

@@ -2,6 +2,7 @@
 // of each state, pixel probes of the latest trip card, and a tap that opens a trip; the trip row's
 // and the latest card's text layout.
 #include "AppWindow.h"
+#include "WindowProbes.h"
 
 #include "design/QSPalette.h"
 #include "model/TextTable.h"
@@ -89,6 +90,37 @@ TEST(TrailView, ShowsTheLatestCardTheTotalsAndTheRowsOfALongTripInImperialUnits)
     EXPECT_TRUE(QTest::qWaitFor([&] { return state.path(MainTab::trail).size() == 1; }, 2000));
     EXPECT_EQ(state.path(MainTab::trail), QList<Route>({Route::tripDetail("b")}));
     EXPECT_EQ(state.selectedTripId(), "b");
+    w.ui.expectNoWarnings();
+}
+
+TEST(TrailView, ARowReusedDeepInALongListOpensItsOwnTrip)
+{
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray id = "t" + QByteArray::number(i), name = "Walk " + QByteArray::number(i);
+        const QByteArray ended = QStringLiteral("2026-05-%1T10:00:00Z").arg(31 - i % 28, 2, 10, QChar('0')).toLatin1();
+        f.document.trips.append(named(tripWithPoints(id.constData(), name.constData(), 3), name.constData(), ended.constData()));
+    }
+    AppWindow w(f);
+    AppState& state = w.shell->state();
+    // To the end of the page: the rows shown there are the first rows, scrolled out and reused.
+    QQuickItem* scroll = w.ui.find("qsPageScroll", true);
+    ASSERT_NE(scroll, nullptr);
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    w.ui.grab();
+    QQuickItem* deep = nullptr;
+    for (int i = 39; i >= 0 && !deep; --i) {
+        QQuickItem* row = w.ui.find(QStringLiteral("field.trip.row.t%1").arg(i), true);
+        if (row && visibleCentre(row))
+            deep = row;
+    }
+    ASSERT_NE(deep, nullptr);
+    const QString id = deep->objectName().mid(QStringLiteral("field.trip.row.").size());
+    // The row shows that trip's name, and a tap at its centre opens that trip.
+    EXPECT_EQ(deep->property("title").toString(), "Walk " + id.mid(1));
+    ASSERT_TRUE(tap(w.ui, deep->objectName()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.path(MainTab::trail).size() == 1; }, 2000));
+    EXPECT_EQ(state.path(MainTab::trail), QList<Route>({Route::tripDetail(id)}));
     w.ui.expectNoWarnings();
 }
 
