@@ -169,15 +169,28 @@ void BM_PlacesImportBurst(benchmark::State& bm)
 BENCHMARK(BM_PlacesImportBurst)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The floor: a plain QML list of the same rows and texts (two lines each, as tall as ours), in a
-/// window of the app's size on the same platform and renderer.
+/// window of the app's size on the same platform and renderer. With `face`, the same list over one
+/// flat opaque rectangle as wide and as tall as our card's face in the window: what filling that
+/// much of the window costs the renderer before any row is drawn (a software rasterizer pays for
+/// every pixel), printed beside the plain floor so that the rest of our rows' cost can be read.
 const char* const floorQml = R"(
 import QtQuick
 ListView {
     id: list
     required property var rows
     required property real rowHeight
+    property bool face: false
     model: rows
     interactive: false
+    Rectangle {
+        parent: list
+        z: -1
+        visible: list.face
+        x: 21
+        width: list.width - 42
+        height: list.height
+        color: "#fbfbf9"
+    }
     delegate: Column {
         required property string title
         required property string detail
@@ -216,7 +229,7 @@ QQuickItem* pageScrollOf(QQuickItem* item)
 template <typename Doc, typename Rows>
 void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listName, Rows rowsOf)
 {
-    Scroll ours, floor;
+    Scroll ours, floor, onFace;
     double delegates = 0;
     for (auto _ : bm) {
         Doc doc(n);
@@ -248,20 +261,24 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
             delegates = double(view->property("contentItem").value<QQuickItem*>()->childItems().size());
 
         const auto [rows, rowHeight] = rowsOf(shell.state());
-        FloorWindow plain;
-        const auto floorStart = Clock::now();
-        if (!plain.load(floorQml, {{"rows", QVariant::fromValue(rows.get())}, {"rowHeight", rowHeight}},
-                        window->size())) {
-            bm.SkipWithError("the floor did not load");
-            return;
-        }
-        const double floorFirst = showAndWaitForFirstFrame(&plain.window, floorStart);
-        if (floorFirst < 0) {
-            bm.SkipWithError("no frame of the floor");
-            return;
-        }
-        floor.first.push_back(floorFirst);
-        if (!scroll(&plain.window, plain.item.get(), floor, bm, "floor"))
+        const auto scrollFloor = [&, rows = rows, rowHeight = rowHeight](bool face, Scroll& out, const char* what) {
+            FloorWindow plain;
+            const auto floorStart = Clock::now();
+            if (!plain.load(floorQml,
+                            {{"rows", QVariant::fromValue(rows.get())}, {"rowHeight", rowHeight}, {"face", face}},
+                            window->size())) {
+                bm.SkipWithError("the floor did not load");
+                return false;
+            }
+            const double floorFirst = showAndWaitForFirstFrame(&plain.window, floorStart);
+            if (floorFirst < 0) {
+                bm.SkipWithError("no frame of the floor");
+                return false;
+            }
+            out.first.push_back(floorFirst);
+            return scroll(&plain.window, plain.item.get(), out, bm, what);
+        };
+        if (!scrollFloor(false, floor, "floor") || !scrollFloor(true, onFace, "floorOnFace"))
             return;
         window->hide();
         shell.state().flushSaves();
@@ -271,11 +288,16 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
     const double p95 = percentile(ours.frames, 0.95), floorP95 = percentile(floor.frames, 0.95);
     bm.counters["p95Ratio"] = floorP95 > 0 ? p95 / floorP95 : 0;
     bm.counters["cpuRatio"] = floor.cpu > 0 ? ours.cpu / floor.cpu : 0;
+    const double onFaceP95 = percentile(onFace.frames, 0.95);
+    bm.counters["onFaceCpuRatio"] = onFace.cpu > 0 ? ours.cpu / onFace.cpu : 0;
     bm.counters["delegates"] = delegates;
     bm.counters["grabColours"] = ours.colours;
     std::fprintf(stderr, "%s %d: frame p95 %.2f ms against the plain list's %.2f ms: %.2fx; CPU %.2f s against %.2f s: %.2fx\n",
                  listName.toUtf8().constData(), n, p95, floorP95, bm.counters["p95Ratio"].value, ours.cpu, floor.cpu,
                  bm.counters["cpuRatio"].value);
+    std::fprintf(stderr, "%s %d: against the plain list on a card's face: frame p95 %.2f ms: %.2fx; CPU %.2f s: %.2fx\n",
+                 listName.toUtf8().constData(), n, onFaceP95, onFaceP95 > 0 ? p95 / onFaceP95 : 0, onFace.cpu,
+                 bm.counters["onFaceCpuRatio"].value);
 }
 
 struct PlacesDocument : Document {

@@ -70,114 +70,126 @@ Item {
         width: root.width - 40
         spacing: 0
 
-        QSPageHeading {
+        // Everything above the older trips. Scrolled out above the window it is left out of the
+        // drawing: a renderer draws every node it is given, seen or not, and a long list scrolled
+        // deep would otherwise draw the totals and the latest trip card at every frame. The room
+        // it takes stays (its opacity, not its visibility, goes), and so does its shadow's bleed.
+        Column {
+            id: upper
+            objectName: "field.trail.upper"
             width: parent.width
-            pal: root.pal
-            title: trail.title
-            dissolvesUnderToolbar: true
-            scrollView: root.flickable
-        }
-        Item { width: 1; height: 12 }
-        FieldSourceLine {
-            id: source
-            width: parent.width
-            pal: root.pal
-            hasLiveLocation: trail.hasLiveLocation
-            isSampleMode: trail.isSampleMode
-            liveText: trail.liveSourceText
-            noFixText: trail.noFixText
-        }
-        Item { width: 1; height: source.visible ? 12 : 0 }
+            spacing: 0
+            opacity: root.flickable && root.flickable.contentY > page.y + upper.y + upper.height + 24 ? 0 : 1
 
-        FieldTrailEmptyState {
-            visible: !trail.hasTrips
-            width: parent.width
-            pal: root.pal
-            title: trail.emptyTitle
-            body: trail.emptyBody
-            recordLabel: trail.recordLabel
-            importLabel: trail.importLabel
-            showsRecordButton: trail.showsRecordButton
-            onRecord: trail.startRecording()
-            onImportGpx: trail.requestGPXImport()
-        }
-
-        FieldTrailSummaryCard {
-            visible: trail.hasTrips
-            width: parent.width
-            pal: root.pal
-            viewModel: trail
-        }
-        Item {
-            visible: trail.hasTrips && trail.showsStarterNote
-            width: parent.width
-            height: note.implicitHeight + 8
-            QSNote {
-                id: note
-                objectName: "field.trail.starterNote"
-                y: 8
+            QSPageHeading {
                 width: parent.width
                 pal: root.pal
-                text: trail.starterNoteText
+                title: trail.title
+                dissolvesUnderToolbar: true
+                scrollView: root.flickable
             }
-        }
-        Item {
-            visible: recordRowSlot.active
-            width: parent.width
-            height: recordRowSlot.active ? recordRowSlot.height + 12 : 0
-            Loader {
-                id: recordRowSlot
-                objectName: "field.trail.recordRowSlot"
-                y: 12
+            Item { width: 1; height: 12 }
+            FieldSourceLine {
+                id: source
                 width: parent.width
-                active: trail.hasTrips && trail.showsRecordRow && root.recordRow !== null
-                sourceComponent: root.recordRow
+                pal: root.pal
+                hasLiveLocation: trail.hasLiveLocation
+                isSampleMode: trail.isSampleMode
+                liveText: trail.liveSourceText
+                noFixText: trail.noFixText
             }
-        }
-        FieldGroupLabel {
-            visible: trail.hasTrips
-            width: parent.width
-            pal: root.pal
-            title: trail.recentTripLabel
-        }
-        FieldLatestTripCard {
-            visible: trail.hasTrips
-            width: parent.width
-            pal: root.pal
-            tripId: trail.latestTripId
-            caption: trail.latestCaption
-            title: trail.latestTitle
-            route: trail.latestRoute
-            language: trail.language
-            openLabel: trail.openTripLabel
-            distance: trail.latestDistance
-            ascent: trail.latestAscent
-            duration: trail.latestDuration
-            distanceLabel: trail.statDistanceLabel
-            ascentLabel: trail.statAscentLabel
-            durationLabel: trail.statDurationLabel
-            onTapped: trail.openTrip(tripId)
-        }
-        Item {
-            visible: recordingCardSlot.active
-            width: parent.width
-            height: recordingCardSlot.active ? recordingCardSlot.height + 12 : 0
-            Loader {
-                id: recordingCardSlot
-                objectName: "field.trail.recordingCardSlot"
-                y: 12
+            Item { width: 1; height: source.visible ? 12 : 0 }
+
+            FieldTrailEmptyState {
+                visible: !trail.hasTrips
                 width: parent.width
-                active: trail.hasTrips && trail.showsRecordingCard && root.recordingCard !== null
-                sourceComponent: root.recordingCard
+                pal: root.pal
+                title: trail.emptyTitle
+                body: trail.emptyBody
+                recordLabel: trail.recordLabel
+                importLabel: trail.importLabel
+                showsRecordButton: trail.showsRecordButton
+                onRecord: trail.startRecording()
+                onImportGpx: trail.requestGPXImport()
             }
-        }
-        FieldGroupLabel {
-            objectName: "field.trail.olderLabel"
-            visible: trail.olderTripCount > 0
-            width: parent.width
-            pal: root.pal
-            title: trail.olderTripsLabel
-            count: trail.olderTripCount
+
+            FieldTrailSummaryCard {
+                visible: trail.hasTrips
+                width: parent.width
+                pal: root.pal
+                viewModel: trail
+            }
+            Item {
+                visible: trail.hasTrips && trail.showsStarterNote
+                width: parent.width
+                height: note.implicitHeight + 8
+                QSNote {
+                    id: note
+                    objectName: "field.trail.starterNote"
+                    y: 8
+                    width: parent.width
+                    pal: root.pal
+                    text: trail.starterNoteText
+                }
+            }
+            Item {
+                visible: recordRowSlot.active
+                width: parent.width
+                height: recordRowSlot.active ? recordRowSlot.height + 12 : 0
+                Loader {
+                    id: recordRowSlot
+                    objectName: "field.trail.recordRowSlot"
+                    y: 12
+                    width: parent.width
+                    active: trail.hasTrips && trail.showsRecordRow && root.recordRow !== null
+                    sourceComponent: root.recordRow
+                }
+            }
+            FieldGroupLabel {
+                visible: trail.hasTrips
+                width: parent.width
+                pal: root.pal
+                title: trail.recentTripLabel
+            }
+            FieldLatestTripCard {
+                visible: trail.hasTrips
+                width: parent.width
+                pal: root.pal
+                tripId: trail.latestTripId
+                caption: trail.latestCaption
+                title: trail.latestTitle
+                route: trail.latestRoute
+                language: trail.language
+                openLabel: trail.openTripLabel
+                distance: trail.latestDistance
+                ascent: trail.latestAscent
+                duration: trail.latestDuration
+                distanceLabel: trail.statDistanceLabel
+                ascentLabel: trail.statAscentLabel
+                durationLabel: trail.statDurationLabel
+                onTapped: trail.openTrip(tripId)
+            }
+            Item {
+                visible: recordingCardSlot.active
+                width: parent.width
+                height: recordingCardSlot.active ? recordingCardSlot.height + 12 : 0
+                Loader {
+                    id: recordingCardSlot
+                    objectName: "field.trail.recordingCardSlot"
+                    y: 12
+                    width: parent.width
+                    active: trail.hasTrips && trail.showsRecordingCard && root.recordingCard !== null
+                    sourceComponent: root.recordingCard
+                }
+            }
+            FieldGroupLabel {
+                objectName: "field.trail.olderLabel"
+                visible: trail.olderTripCount > 0
+                width: parent.width
+                pal: root.pal
+                title: trail.olderTripsLabel
+                count: trail.olderTripCount
+            }
         }
         FieldTrailOlderList {
             visible: trail.olderTripCount > 0

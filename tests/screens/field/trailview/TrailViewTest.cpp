@@ -124,6 +124,38 @@ TEST(TrailView, ARowReusedDeepInALongListOpensItsOwnTrip)
     w.ui.expectNoWarnings();
 }
 
+TEST(TrailView, TheTopOfThePageScrolledOutIsLeftOutOfTheDrawingAndComesBackWhole)
+{
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray id = "t" + QByteArray::number(i), name = "Walk " + QByteArray::number(i);
+        f.document.trips.append(named(tripWithPoints(id.constData(), name.constData(), 3), name.constData(),
+                                      "2026-05-01T10:00:00Z"));
+    }
+    AppWindow w(f);
+    QQuickItem* scroll = w.ui.find("qsPageScroll", true);
+    QQuickItem* upper = w.find("field.trail.upper");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(upper, nullptr);
+    const QImage atTop = w.ui.grab();
+    const double top = scroll->property("contentY").toDouble();
+    const double bottom =
+        upper->mapToItem(scroll->property("contentItem").value<QQuickItem*>(), QPointF(0, upper->height())).y();
+    // Drawn while any of it, or of its cards' shadows, can be in the window; left out beyond.
+    for (const auto& [y, drawn] : {std::pair{bottom - 1, true}, {bottom + 20, true}, {bottom + 30, false}}) {
+        scroll->setProperty("contentY", y);
+        w.ui.grab();
+        EXPECT_EQ(upper->opacity() > 0, drawn) << "contentY " << y;
+    }
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    w.ui.grab();
+    EXPECT_EQ(upper->opacity(), 0);
+    // Back at the top the page looks as it did, pixel for pixel.
+    scroll->setProperty("contentY", top);
+    EXPECT_EQ(w.ui.grab(), atTop);
+    w.ui.expectNoWarnings();
+}
+
 TEST(TrailView, EmptyStateUnderNoRecordOffersOnlyTheImport)
 {
     for (const bool noRecord : {false, true}) {
