@@ -65,4 +65,15 @@ inline SkerryStore make()
     return store;
 }
 
+/// One fix recorded into the active trip (the first) at the point cap: a point after its last
+/// one, its first one dropped.
+inline void recordAtTheCap(SkerryStore& store)
+{
+    QSSegment& run = store.trips.first().segments.last();
+    QSTripPoint point = run.last();
+    point.lat += 2e-5;
+    run.append(point);
+    store.trips.first().segments.first().remove(0, 1);
+}
+
 } // namespace BigDocument

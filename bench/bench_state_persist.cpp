@@ -1,6 +1,6 @@
 // What a save costs the main thread with the large document loaded: the snapshot and the hand-over
-// to the save worker, whatever the document's size; and a burst of writes in one event-loop turn,
-// which must give one save.
+// to the save worker, whatever the document's size; a burst of writes in one event-loop turn,
+// which must give one save; and the worker's encode and write of a save while recording.
 #include "BigDocument.h"
 
 #include "services/CLHeadingProvider.h"
@@ -79,6 +79,36 @@ void BM_BurstOfThousandWritesIsOneSave(benchmark::State& bench)
     bench.counters["savesPerBurst"] = saves;
 }
 BENCHMARK(BM_BurstOfThousandWritesIsOneSave)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+// The worker's part of a save while recording with the large document loaded: a point on the
+// active trip, the oldest one off (as at the point cap), then the encode and the write. Warm: with
+// the texts the save before kept, as every save but the first; first: with none (the first save
+// of a run, which keeps them all).
+void BM_SaveAfterOnePointAppended(benchmark::State& bench)
+{
+    QTemporaryDir dir;
+    const UserDefaults defaults(dir.path() + "/defaults");
+    SkerryStore document = BigDocument::make();
+    const bool warm = bench.range(0) != 0;
+    auto cache = std::make_unique<RecordJson::ChunkTextCache>();
+    AppState::writeStore(document, defaults, *cache);
+    for (auto _ : bench) {
+        BigDocument::recordAtTheCap(document);
+        if (!warm) {
+            bench.PauseTiming();
+            cache = std::make_unique<RecordJson::ChunkTextCache>();
+            bench.ResumeTiming();
+        }
+        const SkerryStore snapshot = document;
+        if (!AppState::writeStore(snapshot, defaults, *cache)) {
+            bench.SkipWithError("the save failed");
+            break;
+        }
+    }
+    bench.counters["cachedChunks"] = double(cache->size());
+}
+BENCHMARK(BM_SaveAfterOnePointAppended)->ArgName("warm")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+    ->Iterations(100)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 

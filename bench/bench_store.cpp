@@ -1,5 +1,6 @@
 // The stored document's codec on a large document (BigDocument.h, about 11 MB of JSON), side by
-// side with the same work done through QJsonDocument, and the cost of a snapshot copy.
+// side with the same work done through QJsonDocument, the cost of a snapshot copy, and the encode
+// of a save while recording (one point more than the save before, whose chunk texts it reuses).
 // Warm: both sides in this process, again and again. Fresh: each side's first decode in a new
 // process of this program (what start-up pays, with memory never touched before): ours as the app
 // reads its store at start-up (mapped, on its own thread), QJsonDocument reading the same file.
@@ -208,6 +209,25 @@ void BM_StoreEncode(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bigJson().size());
 }
 BENCHMARK(BM_StoreEncode)->Unit(benchmark::kMillisecond);
+
+// A point on the 10,000-point active trip and the oldest off, as at the point cap, then the encode
+// with the chunk texts of the encode before: only the points of chunks it has no text for are
+// written (the trip's two ends, and the part-filled last chunk of every run).
+void BM_StoreEncodeAfterOnePoint(benchmark::State& state)
+{
+    SkerryStore store = bigStore();
+    RecordJson::ChunkTextCache cache;
+    qsizetype bytes = SkerryStore::encode(store, cache).value().size();
+    for (auto _ : state) {
+        BigDocument::recordAtTheCap(store);
+        const SkerryStore snapshot = store;
+        auto encoded = SkerryStore::encode(snapshot, cache);
+        bytes = encoded.value().size();
+        benchmark::DoNotOptimize(encoded);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_StoreEncodeAfterOnePoint)->Unit(benchmark::kMillisecond);
 
 void BM_StoreDecode(benchmark::State& state)
 {

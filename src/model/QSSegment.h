@@ -26,7 +26,8 @@ class QSSegment {
 public:
     /// Storage of up to `room` points that copies share. The points written into it stay where
     /// they are and as they are while it is shared; a copy may write the next point in place when
-    /// its points are all that was written so far. Not for use outside the segment.
+    /// its points are all that was written so far. Outside the segment only as forEachRun gives
+    /// it: a handle that keeps a full chunk's points as they are.
     class Chunk {
     public:
         Chunk() = default;
@@ -194,6 +195,24 @@ public:
     void remove(qsizetype from, qsizetype count = 1);
     void removeFirst() { remove(0, 1); }
     void removeLast() { remove(m_size - 1, 1); }
+
+    /// Visits the points in order as runs of adjacent storage, calling
+    /// visit(const QSTripPoint* points, qsizetype count, const Chunk* whole) for each. `whole` is
+    /// given when the run is every point of a full chunk: while a copy of it lives, those points
+    /// stay where and as they are (a writer copies them first), so its address names them.
+    template <typename Visit>
+    void forEachRun(Visit&& visit) const
+    {
+        if (m_size == 0)
+            return;
+        qsizetype skip = m_offset;
+        for (const Chunk& chunk : m_full) {
+            visit(chunk.data() + skip, chunkSize - skip, skip == 0 ? &chunk : nullptr);
+            skip = 0;
+        }
+        const bool lastIsWhole = skip == 0 && m_lastSize == chunkSize;
+        visit(m_last.data() + skip, m_lastSize - skip, lastIsWhole ? &m_last : nullptr);
+    }
 
     /// Copies of a part.
     QSSegment sliced(qsizetype from, qsizetype count) const;

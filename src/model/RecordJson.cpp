@@ -16,8 +16,45 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+// The chunks' texts, keyed by the address of each chunk's points: the handle kept beside the text
+// holds the storage, so no other chunk can come to live at that address while the entry exists.
+struct RecordJson::ChunkTextCache::Texts {
+    struct Entry {
+        QSSegment::Chunk chunk;
+        QByteArray text;
+        quint64 lastEncode = 0;
+    };
+    std::unordered_map<const QSTripPoint*, Entry> entries;
+    quint64 encodes = 0;  // counts the encodes, so that an entry knows whether the current one used it
+
+    const QByteArray* find(const QSSegment::Chunk& chunk) const
+    {
+        const auto it = entries.find(chunk.data());
+        return it == entries.end() ? nullptr : &it->second.text;
+    }
+    /// The text, marked as used by this encode.
+    const QByteArray* use(const QSSegment::Chunk& chunk)
+    {
+        const auto it = entries.find(chunk.data());
+        if (it == entries.end())
+            return nullptr;
+        it->second.lastEncode = encodes;
+        return &it->second.text;
+    }
+    void keep(const QSSegment::Chunk& chunk, QByteArray text)
+    {
+        entries.insert_or_assign(chunk.data(), Entry{chunk, std::move(text), encodes});
+    }
+    void dropUnused()
+    {
+        std::erase_if(entries, [this](const auto& entry) { return entry.second.lastEncode != encodes; });
+    }
+};
 
 namespace {
 
@@ -41,6 +78,17 @@ public:
             grow(qsizetype(count));
     }
     void Flush() {}
+
+    void append(const QByteArray& bytes)
+    {
+        Reserve(std::size_t(bytes.size()));
+        std::memcpy(m_data + m_size, bytes.constData(), std::size_t(bytes.size()));
+        m_size += bytes.size();
+    }
+    qsizetype size() const { return m_size; }
+    char at(qsizetype i) const { return m_data[i]; }
+    /// The bytes written from `from` on.
+    QByteArray copyFrom(qsizetype from) const { return QByteArray(m_data + from, m_size - from); }
 
     QByteArray take()
     {
@@ -67,9 +115,14 @@ private:
 [[maybe_unused]] inline void PutReserve(ByteArrayStream& stream, std::size_t count) { stream.Reserve(count); }
 [[maybe_unused]] inline void PutUnsafe(ByteArrayStream& stream, char c) { stream.PutUnsafe(c); }
 
+using ChunkTexts = RecordJson::ChunkTextCache::Texts;
+
 class JsonOut {
 public:
-    explicit JsonOut(qsizetype capacity) : m_stream(capacity), m_writer(m_stream) {}
+    explicit JsonOut(qsizetype capacity, ChunkTexts* texts = nullptr)
+        : m_stream(capacity), m_writer(m_stream), m_texts(texts)
+    {
+    }
 
     void startObject() { m_writer.StartObject(); }
     void endObject() { m_writer.EndObject(); }
@@ -133,6 +186,32 @@ public:
         m_writer.String(raw.data(), rapidjson::SizeType(raw.size()));
     }
 
+    /// Writes the cached text of `chunk`'s points as the next values of the open array; false
+    /// when there is none.
+    bool cachedPoints(const QSSegment::Chunk& chunk)
+    {
+        const QByteArray* text = m_texts ? m_texts->use(chunk) : nullptr;
+        if (!text)
+            return false;
+        // An empty raw value puts the comma that separates it from the value before, if any; the
+        // text itself holds the commas between its points.
+        m_writer.RawValue("", 0, rapidjson::kObjectType);
+        m_stream.append(*text);
+        return true;
+    }
+    /// Where the points of a chunk to cache start.
+    qsizetype mark() const { return m_stream.size(); }
+    /// Caches what was written since `from` as the text of `chunk`'s points. Not once a number
+    /// could not be written: that text is not the points', and the output is dropped anyway.
+    void cache(const QSSegment::Chunk& chunk, qsizetype from)
+    {
+        if (!m_texts || !m_badKey.empty())
+            return;
+        if (from < m_stream.size() && m_stream.at(from) == ',')
+            ++from;
+        m_texts->keep(chunk, m_stream.copyFrom(from));
+    }
+
     CodecResult<QByteArray> finish()
     {
         if (!m_badKey.empty())
@@ -167,6 +246,7 @@ private:
 
     ByteArrayStream m_stream;
     rapidjson::Writer<ByteArrayStream> m_writer;
+    ChunkTexts* m_texts;
     std::string m_scratch;
     std::string_view m_badKey;
 };
@@ -179,6 +259,21 @@ void write(JsonOut& out, const QSTripPoint& p)
     out.number("ele", p.ele);
     out.text("time", p.time);
     out.endObject();
+}
+
+void write(JsonOut& out, const QSSegment& run)
+{
+    out.startArray();
+    run.forEachRun([&out](const QSTripPoint* points, qsizetype count, const QSSegment::Chunk* whole) {
+        if (whole && out.cachedPoints(*whole))
+            return;
+        const qsizetype start = out.mark();
+        for (qsizetype i = 0; i < count; ++i)
+            write(out, points[i]);
+        if (whole)
+            out.cache(*whole, start);
+    });
+    out.endArray();
 }
 
 void write(JsonOut& out, const QSPlace& p)
@@ -204,12 +299,8 @@ void write(JsonOut& out, const QSTrip& t)
     out.text("importedFrom", t.importedFrom);
     out.key("segments");
     out.startArray();
-    for (const QSSegment& run : t.segments) {
-        out.startArray();
-        for (const QSTripPoint& p : run)
-            write(out, p);
-        out.endArray();
-    }
+    for (const QSSegment& run : t.segments)
+        write(out, run);
     out.endArray();
     out.text("startedAt", t.startedAt);
     out.text("endedAt", t.endedAt);
@@ -287,33 +378,45 @@ qsizetype sizeEstimate(const QSTripPoint& p)
     return 16 + 2 * typicalNumberText + (p.ele ? 7 + typicalNumberText : 0) + textEstimate(p.time);
 }
 
-qsizetype sizeEstimate(const QSTrip& t)
+// A cached chunk counts its text's length (and a comma), exactly.
+qsizetype sizeEstimate(const QSSegment& run, const ChunkTexts* texts)
+{
+    qsizetype n = 3;
+    run.forEachRun([&](const QSTripPoint* points, qsizetype count, const QSSegment::Chunk* whole) {
+        if (const QByteArray* text = whole && texts ? texts->find(*whole) : nullptr) {
+            n += text->size() + 1;
+            return;
+        }
+        for (qsizetype i = 0; i < count; ++i)
+            n += sizeEstimate(points[i]);
+    });
+    return n;
+}
+
+qsizetype sizeEstimate(const QSTrip& t, const ChunkTexts* texts = nullptr)
 {
     qsizetype n = 128 + textEstimate(t.id) + textEstimate(t.name) + textEstimate(t.source)
         + textEstimate(t.kind) + textEstimate(t.importedFrom) + textEstimate(t.startedAt)
         + textEstimate(t.endedAt);
-    for (const QSSegment& run : t.segments) {
-        n += 3;
-        for (const QSTripPoint& p : run)
-            n += sizeEstimate(p);
-    }
+    for (const QSSegment& run : t.segments)
+        n += sizeEstimate(run, texts);
     return n;
 }
 
-qsizetype sizeEstimate(const SkerryStore& s)
+qsizetype sizeEstimate(const SkerryStore& s, const ChunkTexts* texts = nullptr)
 {
     qsizetype n = 1024;
     for (const QSPlace& p : s.places)
         n += 128 + textEstimate(p.id) + textEstimate(p.name) + textEstimate(p.source);
     for (const QSTrip& t : s.trips)
-        n += sizeEstimate(t);
+        n += sizeEstimate(t, texts);
     return n;
 }
 
 template <typename R>
-CodecResult<QByteArray> encodeRecord(const R& record, qsizetype capacity)
+CodecResult<QByteArray> encodeRecord(const R& record, qsizetype capacity, ChunkTexts* texts = nullptr)
 {
-    JsonOut out(capacity);
+    JsonOut out(capacity, texts);
     write(out, record);
     return out.finish();
 }
@@ -328,5 +431,19 @@ CodecResult<QByteArray> encode(const QSTrip& trip) { return encodeRecord(trip, s
 CodecResult<QByteArray> encode(const QSPreferences& prefs) { return encodeRecord(prefs, 256); }
 CodecResult<QByteArray> encode(const ElevationAnchor& anchor) { return encodeRecord(anchor, 320); }
 CodecResult<QByteArray> encode(const SkerryStore& store) { return encodeRecord(store, sizeEstimate(store)); }
+
+ChunkTextCache::ChunkTextCache() : m_texts(std::make_unique<Texts>()) {}
+ChunkTextCache::~ChunkTextCache() = default;
+
+qsizetype ChunkTextCache::size() const { return qsizetype(m_texts->entries.size()); }
+
+CodecResult<QByteArray> encode(const SkerryStore& store, ChunkTextCache& cache)
+{
+    ChunkTexts& texts = *cache.m_texts;
+    ++texts.encodes;
+    CodecResult<QByteArray> bytes = encodeRecord(store, sizeEstimate(store, &texts), &texts);
+    texts.dropUnused();
+    return bytes;
+}
 
 } // namespace RecordJson

@@ -22,7 +22,8 @@
 //    NaN/Infinity literals, a lone surrogate (raw or as a \uD800 escape) and nesting deeper than
 //    maxDepth are unreadable.
 // Reading never recurses deeper than maxDepth, whatever the input.
-// Thread rule: stateless functions; safe from any thread.
+// Thread rule: stateless functions; safe from any thread. A ChunkTextCache is used by one thread
+// at a time.
 
 #include "model/CodecResult.h"
 #include "model/ElevationAnchor.h"
@@ -34,6 +35,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <functional>
+#include <memory>
 
 struct SkerryStore;
 
@@ -49,6 +51,36 @@ CodecResult<QByteArray> encode(const QSPreferences& prefs);
 CodecResult<QByteArray> encode(const ElevationAnchor& anchor);
 /// The document as it stands, unchecked.
 CodecResult<QByteArray> encode(const SkerryStore& store);
+
+/// The text of the full point chunks (QSSegment::Chunk) of the documents encoded with it, so that
+/// a document encoded again and again, as every fix of a walk saves it, writes anew only the
+/// points outside the full chunks it has seen: each run's part-filled last chunk (the growing end
+/// among them), the chunk that the point cap cut into, and any chunk a change copied. It holds a
+/// handle to every chunk it has text for, so those points stay as they were written; after each
+/// encode it lets go of the chunks that document no longer holds, so it never keeps more than the
+/// last document encoded with it (about that document's size in text).
+/// Thread rule: one thread at a time (the app's save worker); the chunks it holds may be shared
+/// with segments on any thread.
+class ChunkTextCache {
+public:
+    ChunkTextCache();
+    ~ChunkTextCache();
+    ChunkTextCache(const ChunkTextCache&) = delete;
+    ChunkTextCache& operator=(const ChunkTextCache&) = delete;
+
+    /// Chunks it has text for.
+    qsizetype size() const;
+
+    struct Texts;  // what it holds, known only to the encoder
+
+private:
+    friend CodecResult<QByteArray> encode(const SkerryStore& store, ChunkTextCache& cache);
+    std::unique_ptr<Texts> m_texts;
+};
+
+/// The same bytes as encode(store), with the text of every full chunk that `cache` holds copied
+/// rather than written anew; the chunks written anew are added to it.
+CodecResult<QByteArray> encode(const SkerryStore& store, ChunkTextCache& cache);
 
 /// Reads one record of type R: QSTripPoint, QSPlace, QSTrip, QSPreferences, ElevationAnchor or
 /// SkerryStore (the latter without the load checks; use SkerryStore::decode for a stored document).

@@ -52,6 +52,11 @@ CodecResult<QByteArray> SkerryStore::encode(const SkerryStore& store)
     return RecordJson::encode(store);
 }
 
+CodecResult<QByteArray> SkerryStore::encode(const SkerryStore& store, RecordJson::ChunkTextCache& cache)
+{
+    return RecordJson::encode(store, cache);
+}
+
 CodecResult<SkerryStore> SkerryStore::decode(QByteArrayView json)
 {
     return decode(json, 1);

@@ -41,6 +41,9 @@ struct SkerryStore {
     std::optional<ElevationAnchor> gpsAnchor;
 
     static CodecResult<QByteArray> encode(const SkerryStore& store);
+    /// The same bytes, with the text of the point chunks that `cache` holds from the encodes
+    /// before (RecordJson::ChunkTextCache).
+    static CodecResult<QByteArray> encode(const SkerryStore& store, RecordJson::ChunkTextCache& cache);
     static CodecResult<SkerryStore> decode(QByteArrayView json);
     /// The same, with the trips read on up to `threads` threads (RecordJson::decodeDocument).
     static CodecResult<SkerryStore> decode(QByteArrayView json, int threads,

@@ -24,7 +24,8 @@
 // of the same names keep their std::optional results. The singleton handed to an engine is the
 // state made last (current()): the app makes one, tests make one per case.
 //
-// Thread rule: main thread only; the save worker sees only snapshots.
+// Thread rule: main thread only; the save worker sees only snapshots (and the texts it keeps of
+// them from one save to the next, which only it touches).
 
 #include "model/QSPlace.h"
 #include "model/QSPreferences.h"
@@ -508,9 +509,10 @@ public:
     int savesSubmitted() const { return m_savesSubmitted; }
 
     /// Encodes a snapshot and writes it under storeKey; an encoding failure is logged and leaves
-    /// the stored bytes as they were. Runs on the save worker. 
+    /// the stored bytes as they were. Runs on the save worker, with the texts of the points it
+    /// wrote before in `cache`.
     /// False when the bytes could not be written (logged with the reason).
-    static bool writeStore(const SkerryStore& store, const UserDefaults& defaults);
+    static bool writeStore(const SkerryStore& store, const UserDefaults& defaults, RecordJson::ChunkTextCache& cache);
 
     struct LoadedStore {
         std::optional<SkerryStore> store;
@@ -719,6 +721,9 @@ private:
     bool m_canSave = true;
     bool m_toldSavingImpossible = false;
     int m_savesSubmitted = 0;
+    // The save jobs' own, touched on the worker only. Made before the pipeline and ended after
+    // it, so it outlives every job.
+    RecordJson::ChunkTextCache m_savedTexts;
     std::unique_ptr<SavePipeline> m_savePipeline;
 };
 

@@ -50,7 +50,7 @@ void AppState::submitPendingSave()
     m_savePending = false;
     ++m_savesSubmitted;
     m_savePipeline->submit([this, store = snapshot(), defaults = m_defaults] {
-        if (!writeStore(store, defaults))
+        if (!writeStore(store, defaults, m_savedTexts))
             QMetaObject::invokeMethod(this, &AppState::reportSavingImpossible, Qt::QueuedConnection);
     });
 }
@@ -68,9 +68,9 @@ void AppState::flushSaves()
     m_savePipeline->waitUntilIdle();
 }
 
-bool AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults)
+bool AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults, RecordJson::ChunkTextCache& cache)
 {
-    const auto encoded = SkerryStore::encode(store);
+    const auto encoded = SkerryStore::encode(store, cache);
     if (!encoded) {
         qCWarning(lcDiag, "save skipped: %s", qUtf8Printable(encoded.error().message));
         return true;  // the document's own fault, already logged; the storage is fine
