@@ -32,12 +32,7 @@ struct RecordJson::ChunkTextCache::Texts {
     std::unordered_map<const QSTripPoint*, Entry> entries;
     quint64 encodes = 0;  // counts the encodes, so that an entry knows whether the current one used it
 
-    const QByteArray* find(const QSSegment::Chunk& chunk) const
-    {
-        const auto it = entries.find(chunk.data());
-        return it == entries.end() ? nullptr : &it->second.text;
-    }
-    /// The text, marked as used by this encode.
+    /// The text, marked as used by this encode (its size estimate and its writing alike).
     const QByteArray* use(const QSSegment::Chunk& chunk)
     {
         const auto it = entries.find(chunk.data());
@@ -379,11 +374,11 @@ qsizetype sizeEstimate(const QSTripPoint& p)
 }
 
 // A cached chunk counts its text's length (and a comma), exactly.
-qsizetype sizeEstimate(const QSSegment& run, const ChunkTexts* texts)
+qsizetype sizeEstimate(const QSSegment& run, ChunkTexts* texts)
 {
     qsizetype n = 3;
     run.forEachRun([&](const QSTripPoint* points, qsizetype count, const QSSegment::Chunk* whole) {
-        if (const QByteArray* text = whole && texts ? texts->find(*whole) : nullptr) {
+        if (const QByteArray* text = whole && texts ? texts->use(*whole) : nullptr) {
             n += text->size() + 1;
             return;
         }
@@ -393,7 +388,7 @@ qsizetype sizeEstimate(const QSSegment& run, const ChunkTexts* texts)
     return n;
 }
 
-qsizetype sizeEstimate(const QSTrip& t, const ChunkTexts* texts = nullptr)
+qsizetype sizeEstimate(const QSTrip& t, ChunkTexts* texts = nullptr)
 {
     qsizetype n = 128 + textEstimate(t.id) + textEstimate(t.name) + textEstimate(t.source)
         + textEstimate(t.kind) + textEstimate(t.importedFrom) + textEstimate(t.startedAt)
@@ -403,7 +398,7 @@ qsizetype sizeEstimate(const QSTrip& t, const ChunkTexts* texts = nullptr)
     return n;
 }
 
-qsizetype sizeEstimate(const SkerryStore& s, const ChunkTexts* texts = nullptr)
+qsizetype sizeEstimate(const SkerryStore& s, ChunkTexts* texts = nullptr)
 {
     qsizetype n = 1024;
     for (const QSPlace& p : s.places)
