@@ -77,8 +77,18 @@ private:
 // node showing it goes (on the render thread, with the scene graph).
 class SharedTextureNode final : public QSGSimpleTextureNode {
 public:
+    // The node leaves the tree while its material still has a live texture: the renderer may
+    // look at the material of a node it is told has gone.
+    ~SharedTextureNode() override
+    {
+        if (QSGNode* up = parent())
+            up->removeChildNode(this);
+    }
+
     void show(std::shared_ptr<QSGTexture> texture)
     {
+        // Re-pointed first, the old texture let go of after: a material never refers to a freed
+        // texture, even for the moment of markDirty(), where the renderer compares materials.
         setTexture(texture.get());
         m_texture = std::move(texture);
     }
@@ -93,10 +103,22 @@ private:
 // Pixels are the image's: the pieces meet the core on the image's device pixel edges.
 class CoredImageNode final : public QSGNode {
 public:
+    // The pieces refer to the texture: they leave the tree, and go, before it does.
+    ~CoredImageNode() override
+    {
+        for (QSGSimpleTextureNode* piece : m_pieces) {
+            removeChildNode(piece);
+            delete piece;
+        }
+    }
+
     void show(std::shared_ptr<QSGTexture> texture, const QImage& image,
               const QSDirectPaintedItem::OpaqueCore& core, QSGTexture::Filtering filtering)
     {
-        m_texture = std::move(texture);
+        // The texture shown until now is held until every piece has been re-pointed or removed:
+        // each piece's setTexture() marks it dirty, and the renderer then compares its material
+        // with the other pieces' of its batch, which must not refer to a freed texture.
+        const std::shared_ptr<QSGTexture> shownBefore = std::exchange(m_texture, std::move(texture));
         const double dpr = image.devicePixelRatio();
         const QRect all(QPoint(0, 0), image.size());
         const QRect c = core.pixels;
