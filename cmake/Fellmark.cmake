@@ -140,13 +140,14 @@ function(fellmark_library target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# fellmark_test_suite(<name> LIBS <libraries>... [GUI])
+# fellmark_test_suite(<name> LIBS <libraries>... [GUI] [GL_SHARDS <n>])
 # One GoogleTest program made of every .cpp in the current folder. GUI programs get a
 # QGuiApplication on the offscreen platform; the others a QCoreApplication. Headers of tests/support
 # are found by their names ("StateFixture.h", "QmlWindow.h"); a program that opens a QML window
-# links fellmark_testwindow.
+# links fellmark_testwindow, and runs a second time as a desktop draws (fellmark_gl_test), in
+# <n> shards (default 1) so that a long one does not hold up the rest.
 function(fellmark_test_suite name)
-  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "GL_SHARDS" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target test_${name})
   add_executable(${target} ${sources})
@@ -179,6 +180,32 @@ function(fellmark_test_suite name)
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${labels})
+  _fellmark_reaches(windows ${target} "fellmark_testwindow")
+  if(windows)
+    if(NOT ARG_GL_SHARDS)
+      set(ARG_GL_SHARDS 1)
+    endif()
+    fellmark_gl_test(${name} ${target} ${ARG_GL_SHARDS})
+  endif()
+endfunction()
+
+# fellmark_gl_test(<name> <program> <shards>)
+# The program's tests again in real X windows drawn with OpenGL (tools/xvfb-test.sh: an Xvfb of
+# each entry's own, the xcb platform, Mesa's software GL), the renderer a desktop uses, whose nodes
+# and textures the offscreen software path never builds. Entries gl.<name>[.<shard>], label gl;
+# each skips where there is no Xvfb. GoogleTest splits the tests among the shards.
+function(fellmark_gl_test name program shards)
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    set(entry gl.${name})
+    if(shards GREATER 1)
+      set(entry gl.${name}.${shard})
+    endif()
+    add_test(NAME ${entry} COMMAND bash ${PROJECT_SOURCE_DIR}/tools/xvfb-test.sh $<TARGET_FILE:${program}>)
+    set_tests_properties(${entry} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
+      SKIP_RETURN_CODE 77 LABELS gl TIMEOUT 900)
+  endforeach()
 endfunction()
 
 # fellmark_add_subfolders(): adds every subfolder of the current folder that has a CMakeLists.txt,

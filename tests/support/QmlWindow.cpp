@@ -26,6 +26,20 @@ void recordWarning(QtMsgType type, const QMessageLogContext& context, const QStr
         chained(type, context, message);
 }
 
+}  // namespace
+
+// While windows overlap (a test with two at once) the recorder is already installed: it is
+// chained to the handler from before the first window only, never to itself, which would call
+// itself for ever on the first message.
+void QmlWindow::installRecorder()
+{
+    m_previousHandler = qInstallMessageHandler(recordWarning);
+    if (m_previousHandler != recordWarning)
+        chained = m_previousHandler;
+}
+
+namespace {
+
 void chooseRenderer()
 {
     static const bool once = [] {
@@ -106,8 +120,7 @@ QmlWindow::QmlWindow()
 {
     chooseRenderer();
     warnings().clear();
-    m_previousHandler = qInstallMessageHandler(recordWarning);
-    chained = m_previousHandler;
+    installRecorder();
     m_ownEngine = std::make_unique<QQmlEngine>();
     m_engine = m_ownEngine.get();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -121,15 +134,24 @@ QmlWindow::QmlWindow(QQmlEngine& engine, const std::function<QQuickWindow*()>& l
 {
     chooseRenderer();
     warnings().clear();
-    m_previousHandler = qInstallMessageHandler(recordWarning);
-    chained = m_previousHandler;
+    installRecorder();
     m_engine = &engine;
     recordEngineWarnings(engine);
     m_window = load();
     if (!m_window)
         ADD_FAILURE() << "the window did not load:\n" << warnings().join('\n').toStdString();
     else
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
+        showAndActivate();
+}
+
+void QmlWindow::showAndActivate()
+{
+    m_window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    // A desktop gives the shown window the keyboard; an X server without a window manager gives
+    // it to no window until asked, and Qt Quick then delivers no key to any item.
+    m_window->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_window));
 }
 
 QmlWindow::~QmlWindow()
@@ -139,7 +161,8 @@ QmlWindow::~QmlWindow()
     m_ownWindow.reset();
     m_ownEngine.reset();
     qInstallMessageHandler(m_previousHandler);
-    chained = nullptr;
+    if (m_previousHandler != recordWarning)
+        chained = nullptr;
 }
 
 QQuickItem* QmlWindow::root() const
@@ -202,8 +225,7 @@ void QmlWindow::show(QSize size)
             m_window->resize(qMax(1, qCeil(m_root->width())), qMax(1, qCeil(m_root->height())));
         }
     }
-    m_window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    showAndActivate();
     QTest::qWait(50);
 }
 

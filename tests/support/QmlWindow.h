@@ -99,6 +99,10 @@ public:
 
 private:
     QQuickItem* create(QQmlComponent& component, const QVariantMap& properties, QSize size);
+    /// Shows the window and waits until it is exposed and has the keyboard.
+    void showAndActivate();
+    /// Records every message while the window lives, passing it on to the handler before.
+    void installRecorder();
     std::unique_ptr<QQmlEngine> m_ownEngine;
     QQmlEngine* m_engine = nullptr;
     std::unique_ptr<QQuickWindow> m_ownWindow;

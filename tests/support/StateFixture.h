@@ -64,6 +64,7 @@ struct StateFixture {
             storeDocument();
         AppState::Setup s;
         s.defaultsDirectory = defaultsDir();
+        s.toastMilliseconds = toastMilliseconds;
         s.geoidPath = geoidPath.isEmpty() ? dir.path() + "/none.pgm" : geoidPath;
         if (fixedClock)
             s.now = [this] { return clock; };
@@ -124,6 +125,7 @@ struct StateFixture {
     bool storeOnEachMake = true;
     Instant clock = start;
     bool fixedClock = true;  ///< false: the state reads the real clock
+    int toastMilliseconds = AppState::toastMilliseconds;
     std::optional<QTimeZone> timeZone;
     QString geoidPath;       ///< "" : a grid that does not exist
     bool withHeading = false;

@@ -161,16 +161,16 @@ inline void scrollIntoView(QQuickItem* item)
     }
 }
 
-/// A real tap on the visible control `path` (findPath): waits until it shows, places it in its
-/// scroll view, waits until a press at its visible centre reaches it first (pages slide in and
-/// dialogs fade in), then presses and releases the left button there through the window.
-/// Fails the test, and returns false, when the control does not show or something else would
-/// take the press.
-inline bool tap(QmlWindow& w, const QString& path, int ms = 2000)
+/// A real tap on the control that `find` gives (looked up again at each look, since a page may
+/// remake it): waits until it shows, places it in its scroll view, waits until a press at its
+/// visible centre reaches it first (pages slide in and dialogs fade in), then presses and releases
+/// the left button there through the window. Fails the test, and returns false, when the control
+/// does not show or something else would take the press; `what` names it in the failure.
+inline bool tapFound(QmlWindow& w, const std::function<QQuickItem*()>& find, const QString& what, int ms = 2000)
 {
     QQuickItem* control = nullptr;
-    if (!QTest::qWaitFor([&] { return (control = findPath(w, path)) != nullptr; }, ms)) {
-        ADD_FAILURE() << path.toStdString() << " does not show";
+    if (!QTest::qWaitFor([&] { return (control = find()) != nullptr; }, ms)) {
+        ADD_FAILURE() << what.toStdString() << " does not show";
         return false;
     }
     scrollIntoView(control);
@@ -180,19 +180,39 @@ inline bool tap(QmlWindow& w, const QString& path, int ms = 2000)
     int still = 0;
     QString top;
     const bool reached = QTest::qWaitFor([&] {
-        control = findPath(w, path);
+        control = find();
         before = std::exchange(centre, control ? visibleCentre(control) : std::nullopt);
         still = centre && before && *centre == *before ? still + 1 : 0;
         return still >= 4 && reachesFirst(w.window(), control, *centre, &top);
     }, ms);
     if (!reached) {
-        ADD_FAILURE() << path.toStdString() << ": a press at its centre reaches " << top.toStdString() << " first";
+        ADD_FAILURE() << what.toStdString() << ": a press at its centre reaches " << top.toStdString() << " first";
         return false;
     }
     const QPoint at = centre->toPoint();
     QTest::mousePress(w.window(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(w.window(), Qt::LeftButton, {}, at);
     return true;
+}
+
+/// A real tap on the visible control `path` (findPath), as tapFound().
+inline bool tap(QmlWindow& w, const QString& path, int ms = 2000)
+{
+    return tapFound(w, [&] { return findPath(w, path); }, path, ms);
+}
+
+/// The visible button in `item`'s tree showing `text` (for controls without names of their own,
+/// such as a dialog's standard buttons).
+inline QQuickItem* buttonShowing(QQuickItem* item, const QString& text)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return nullptr;
+    if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = buttonShowing(child, text))
+            return found;
+    return nullptr;
 }
 
 /// A non-visual object (a dialog, a timer) by objectName, declared in a visible item.

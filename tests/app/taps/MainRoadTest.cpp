@@ -45,19 +45,6 @@ bool pageSettled(AppWindow& w, const char* page)
     }, 3000);
 }
 
-/// The visible button showing `text` (the picker's standard buttons have no names of their own).
-QQuickItem* buttonShowing(QQuickItem* item, const QString& text)
-{
-    if (!item->isVisible() || item->opacity() == 0)
-        return nullptr;
-    if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = buttonShowing(child, text))
-            return found;
-    return nullptr;
-}
-
 }  // namespace
 
 TEST(MainRoad, RecordFinishOpenExportMakeTheCardSaveAndBack)

@@ -2,6 +2,7 @@
 // of each state, pixel probes of the latest trip card, and a tap that opens a trip; the trip row's
 // and the latest card's text layout.
 #include "AppWindow.h"
+#include "PixelDistance.h"
 #include "WindowProbes.h"
 
 #include "design/QSPalette.h"
@@ -150,9 +151,10 @@ TEST(TrailView, TheTopOfThePageScrolledOutIsLeftOutOfTheDrawingAndComesBackWhole
     scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
     w.ui.grab();
     EXPECT_EQ(upper->opacity(), 0);
-    // Back at the top the page looks as it did, pixel for pixel.
+    // Back at the top the page looks as it did, pixel for pixel; OpenGL draws the text's edges
+    // again from its glyph cache, a level or two apart at a few pixels.
     scroll->setProperty("contentY", top);
-    EXPECT_EQ(w.ui.grab(), atTop);
+    EXPECT_LE(imageDistance(w.ui.grab(), atTop), QmlWindow::drawsWithOpenGL() ? 3 : 0);
     w.ui.expectNoWarnings();
 }
 
