@@ -2,6 +2,7 @@
 
 #include "model/ISO8601Formatter.h"
 #include "model/TypedName.h"
+#include "services/Logging.h"
 #include "services/WholeFile.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ namespace {
 // The longest fixed-form double (DBL_MAX, or the smallest subnormal) needs about 330 characters.
 constexpr int numberBufferSize = 400;
 
-// Room left for QSaveFile's temporary suffix and for a file system's 255-byte name limit.
+// Room left for the temporary file's extra 12 bytes and for a file system's 255-byte name limit.
 constexpr qsizetype maxFileNameBytes = 200;
 
 constexpr int slugCharacters = 40;
@@ -246,7 +247,9 @@ std::optional<QUrl> exportGPX(const QSTrip& trip, const QString& name)
         return std::nullopt;
 
     const QString path = directory + u'/' + gpxFileName(name);
-    if (!writeWholeFile(path, document->toUtf8()))
+    if (const WholeFileWrite written = writeWholeFile(path, document->toUtf8()); !written) {
+        qCWarning(lcDiag, "GPX export failed: %s", qUtf8Printable(written.error));
         return std::nullopt;
+    }
     return QUrl::fromLocalFile(path);
 }
