@@ -181,7 +181,8 @@ QStringList UserDefaults::removeStrayTemporaries(const QStringList& keys) const
         return {};
     // The names of a key's files: its own, and those of the copies kept aside.
     const QString names = QStringLiteral("(?:%1)(?:\\.kept-[0-9]{8}T[0-9]{6}Z(?:-[0-9]+)?)?").arg(plain.join(u'|'));
-    const QRegularExpression stray(QStringLiteral("^(?:%1|(?:%2)\\.[A-Za-z0-9]{6})$")
+    // QSaveFile's temporary names end in six letters.
+    const QRegularExpression stray(QStringLiteral("^(?:%1|(?:%2)\\.[A-Za-z]{6})$")
                                        .arg(WholeFile::temporaryNamePattern(names), names));
     QStringList removed;
     const QFileInfoList entries = QDir(m_directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);

@@ -61,7 +61,7 @@ public:
 
     /// Removes the temporary files that a write of one of `keys` (or of a copy of it kept aside)
     /// left behind when the program was killed in the middle: those of writeWholeFile and those of
-    /// QSaveFile, which earlier builds used ("<key>.<6 letters or digits>"). Only regular files
+    /// QSaveFile, which earlier builds used ("<key>.<6 letters>"). Only regular files
     /// of exactly those names go; returns their names.
     QStringList removeStrayTemporaries(const QStringList& keys) const;
 
