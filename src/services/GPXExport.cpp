@@ -206,18 +206,9 @@ QString gpxFileName(QStringView name)
     // hundreds of bytes (a long run of conjoining jamo is one character). Cut whole code points.
     const qsizetype budget = maxFileNameBytes - prefix.size() - extension.size();
     if (slug.toUtf8().size() > budget) {
-        QString cut;
-        qsizetype bytes = 0;
-        for (const char32_t c : slug.toUcs4()) {
-            const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-            if (bytes + size > budget)
-                break;
-            cut += QStringView(QChar::fromUcs4(c));
-            bytes += size;
-        }
-        while (cut.endsWith(u'-'))
-            cut.chop(1);
-        slug = cut;
+        slug = WholeFile::leadingBytes(slug, budget);
+        while (slug.endsWith(u'-'))
+            slug.chop(1);
     }
     return prefix + slug + extension;
 }

@@ -37,21 +37,6 @@ QString randomSuffix()
     return suffix;
 }
 
-QString nameInTemporary(const QString& name)
-{
-    if (name.toUtf8().size() <= maxNameBytesInTemporary)
-        return name;
-    QString cut;
-    qsizetype bytes = 0;
-    for (const char32_t c : name.toUcs4()) {
-        const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        if (bytes + size > maxNameBytesInTemporary)
-            break;
-        cut.append(QStringView(QChar::fromUcs4(c)));
-        bytes += size;
-    }
-    return cut;
-}
 
 // The file a write of `path` replaces: `path`, or where its chain of links ends.
 std::optional<QFileInfo> targetOf(const QString& path)
@@ -178,7 +163,7 @@ private:
 
     bool createTemporary(const QString& name, mode_t mode)
     {
-        const QString stem = QLatin1Char('.') + nameInTemporary(name) + QLatin1Char('.');
+        const QString stem = QLatin1Char('.') + WholeFile::leadingBytes(name, maxNameBytesInTemporary) + QLatin1Char('.');
         for (int tries = 0; tries < 100; ++tries) {
             const QString candidate = stem + randomSuffix() + QStringLiteral(".tmp");
             m_fd = ::openat(m_dirFd, QFile::encodeName(candidate).constData(),
@@ -218,6 +203,20 @@ void setFaultHook(FaultHook hook) { faultHook.store(hook, std::memory_order_rele
 QString temporaryNamePattern(const QString& namePattern)
 {
     return QStringLiteral("\\.(?:%1)\\.[A-Za-z0-9]{6}\\.tmp").arg(namePattern);
+}
+
+QString leadingBytes(QStringView name, qsizetype bytes)
+{
+    QString cut;
+    qsizetype used = 0;
+    for (const char32_t c : name.toUcs4()) {
+        const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (used + size > bytes)
+            break;
+        cut.append(QStringView(QChar::fromUcs4(c)));
+        used += size;
+    }
+    return cut;
 }
 
 }  // namespace WholeFile

@@ -37,6 +37,10 @@ void setFaultHook(FaultHook hook);
 /// name matches `namePattern` (itself a regular expression).
 QString temporaryNamePattern(const QString& namePattern);
 
+/// The longest start of `name` whose UTF-8 form takes at most `bytes` bytes, cut between code
+/// points (file systems limit names in bytes).
+QString leadingBytes(QStringView name, qsizetype bytes);
+
 }  // namespace WholeFile
 
 struct WholeFileWrite {

@@ -73,6 +73,16 @@ inline const char* stepName(WholeFile::Step step)
     return "?";
 }
 
+/// Every step of a write, each with an error it can meet.
+struct StepFault {
+    WholeFile::Step step;
+    int error;
+};
+inline constexpr StepFault everyStep[] = {
+    {WholeFile::Step::open, EMFILE}, {WholeFile::Step::write, ENOSPC}, {WholeFile::Step::sync, EIO},
+    {WholeFile::Step::close, EDQUOT}, {WholeFile::Step::rename, EROFS}, {WholeFile::Step::syncFolder, EIO},
+};
+
 /// Runs `body` in a forked child whose files cannot grow past `limit` bytes and gives its result
 /// (0 to 125), or -1 when the child did not end normally. Besides, the child checks that the
 /// limit bites: a plain write of limit + 1 bytes must come out short, else the result is 126.

@@ -53,17 +53,9 @@ const QByteArray earlier = "the earlier file, whole\n";
 
 TEST(WholeFile, AFailedStepLeavesTheEarlierFileAndNamesTheCause)
 {
-    using S = WholeFile::Step;
-    struct Case {
-        S step;
-        int error;
-    };
-    const Case cases[] = {
-        {S::open, EMFILE}, {S::write, ENOSPC}, {S::sync, EIO}, {S::close, EDQUOT}, {S::rename, EROFS}, {S::syncFolder, EIO},
-    };
     // Around the 16 KiB that a buffered writer holds before it writes anything.
     for (const qsizetype size : {qsizetype(1), qsizetype(4096), qsizetype(16384), qsizetype(16385), qsizetype(1) << 20}) {
-        for (const Case& c : cases) {
+        for (const StepFault& c : everyStep) {
             SCOPED_TRACE(std::string(stepName(c.step)) + ", " + std::to_string(size) + " bytes");
             QTemporaryDir dir;
             const QString path = dir.path() + "/trip.gpx";
@@ -79,7 +71,7 @@ TEST(WholeFile, AFailedStepLeavesTheEarlierFileAndNamesTheCause)
             EXPECT_TRUE(written.error.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << written.error.toStdString();
             EXPECT_FALSE(written.error.contains("Unknown error")) << written.error.toStdString();
             // Only after the rename is the new file in place, and then it is whole.
-            EXPECT_EQ(written.replaced, c.step == S::syncFolder);
+            EXPECT_EQ(written.replaced, c.step == WholeFile::Step::syncFolder);
             EXPECT_EQ(contents(path), written.replaced ? bytes : earlier);
             EXPECT_EQ(namesIn(dir.path()), QStringList{"trip.gpx"});  // no temporary left
         }

@@ -68,24 +68,16 @@ void expectNoTemporaries(const QString& dir)
 
 TEST(StoreWrites, AWriteThatFailsAtAnyStepLeavesTheEarlierFileAndIsTold)
 {
-    using S = WholeFile::Step;
-    struct Step {
-        S step;
-        int error;
-    };
-    const Step steps[] = {
-        {S::open, EMFILE}, {S::write, ENOSPC}, {S::sync, EIO}, {S::close, EDQUOT}, {S::rename, EROFS}, {S::syncFolder, EIO},
-    };
     enum class Kind { store, flag, keptCopy };
     for (const Kind kind : {Kind::store, Kind::flag, Kind::keptCopy}) {
-        for (const Step& s : steps) {
+        for (const StepFault& s : everyStep) {
             SCOPED_TRACE(std::string(kind == Kind::store ? "store" : kind == Kind::flag ? "flag" : "kept copy") + ", "
                          + stepName(s.step));
             StateFixture f;
             f.document.places = placesOf(3);
             const QString store = f.defaultsDir() + "/" + AppState::storeKey;
             // A failed folder sync comes after the rename: the new bytes are in place, and whole.
-            const bool inPlace = s.step == S::syncFolder;
+            const bool inPlace = s.step == WholeFile::Step::syncFolder;
             switch (kind) {
             case Kind::store: {
                 auto state = f.make();
@@ -192,16 +184,26 @@ TEST(StoreWrites, AFileSizeLimitCutsNoStoredFileShort)
     }
 }
 
-TEST(StoreWrites, AFullDiskLosesNothingAndIsToldOncePerEpisode)
-{
-    SmallDisk disk(64 * 1024);
-    if (!disk.ok())
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why().toStdString() << ")";
+// The state's folder on a real tmpfs of 64 KiB, beside the filler that fills it.
+class StoreOnASmallDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!disk.ok())
+            GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why().toStdString() << ")";
+        f.storeOnEachMake = false;
+        ASSERT_TRUE(QDir().mkpath(disk.path() + "/defaults"));
+        ASSERT_TRUE(QFile::link(disk.path() + "/defaults", f.defaultsDir()));
+    }
+    void TearDown() override { disk.makeRoom(); }
+
+    SmallDisk disk{64 * 1024};
     StateFixture f;
-    f.storeOnEachMake = false;
-    ASSERT_TRUE(QDir().mkpath(disk.path() + "/defaults"));
-    ASSERT_TRUE(QFile::link(disk.path() + "/defaults", f.defaultsDir()));
     const QString store = f.defaultsDir() + "/" + AppState::storeKey;
+};
+
+TEST_F(StoreOnASmallDisk, AFullDiskLosesNothingAndIsToldOncePerEpisode)
+{
     f.document.places = placesOf(4);
     f.storeDocument();
     ASSERT_TRUE(f.defaults().setBool(flagKey, true));
@@ -245,19 +247,10 @@ TEST(StoreWrites, AFullDiskLosesNothingAndIsToldOncePerEpisode)
     EXPECT_EQ(contents(store), second);
     EXPECT_EQ(log.count("save failed"), 3) << log.text();
     expectNoTemporaries(f.defaultsDir());
-    disk.makeRoom();
 }
 
-TEST(StoreWrites, ADamagedStoreOnAFullDiskKeepsItsBytes)
+TEST_F(StoreOnASmallDisk, ADamagedStoreOnAFullDiskKeepsItsBytes)
 {
-    SmallDisk disk(64 * 1024);
-    if (!disk.ok())
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why().toStdString() << ")";
-    StateFixture f;
-    f.storeOnEachMake = false;
-    ASSERT_TRUE(QDir().mkpath(disk.path() + "/defaults"));
-    ASSERT_TRUE(QFile::link(disk.path() + "/defaults", f.defaultsDir()));
-    const QString store = f.defaultsDir() + "/" + AppState::storeKey;
     const QByteArray damaged = damagedDocument();
     ASSERT_TRUE(f.defaults().setData(AppState::storeKey, damaged));
     ASSERT_TRUE(disk.fill());
