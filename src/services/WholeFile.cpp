@@ -1,6 +1,5 @@
 #include "services/WholeFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -36,7 +35,6 @@ QString randomSuffix()
         c = QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
     return suffix;
 }
-
 
 // The file a write of `path` replaces: `path`, or where its chain of links ends.
 std::optional<QFileInfo> targetOf(const QString& path)

@@ -69,7 +69,7 @@ void AppState::reportSavingImpossible()
 void AppState::reportSavingWorksAgain()
 {
     m_toldSavingImpossible = false;
-    qCInfo(lcDiag, "saved again: %s is written after the failure above", qUtf8Printable(storeKey));
+    qCInfo(lcDiag, "save of %s: no write error in the latest save, after the failure above", qUtf8Printable(storeKey));
 }
 
 void AppState::flushSaves()

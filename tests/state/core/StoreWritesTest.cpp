@@ -236,7 +236,7 @@ TEST_F(StoreOnASmallDisk, AFullDiskLosesNothingAndIsToldOncePerEpisode)
     disk.makeRoom();
     save(12.0);
     EXPECT_EQ(f.stored().calibration, 12.0);
-    EXPECT_TRUE(log.any("saved again")) << log.text();
+    EXPECT_TRUE(log.any("no write error in the latest save")) << log.text();
     EXPECT_EQ(state->toast(), QString("other"));
 
     // Full once more: a new episode, told again.
