@@ -404,8 +404,7 @@ void ContentViewModel::storeWelcomeCompleted()
 {
     const WholeFileWrite written = m_defaults.setBool(welcomeCompletedKey, true);
     if (!written)
-        qCWarning(lcDiag, "onboarding flag not stored: %s; the onboarding can show again at the next launch",
-                  qUtf8Printable(written.error));
+        qCWarning(lcDiag, "onboarding flag not stored: %s", qUtf8Printable(written.error));
 }
 
 bool ContentViewModel::opensAtLaunch(const QString& name) const { return m_state.testDialog() == name; }

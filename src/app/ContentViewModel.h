@@ -160,7 +160,7 @@ signals:
 private:
     QString locationHelpBody(K key) const;
     void requestImportOnceComplete();
-    /// Sets the onboarding flag; a failure is logged (the onboarding may then come back).
+    /// Sets the onboarding flag; a failure is logged.
     void storeWelcomeCompleted();
 
     AppState& m_state;
