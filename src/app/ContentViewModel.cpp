@@ -1,5 +1,6 @@
 #include "app/ContentViewModel.h"
 
+#include "services/Logging.h"
 #include "services/QSTripStats.h"
 #include "state/TestSwitches.h"
 
@@ -356,7 +357,7 @@ void ContentViewModel::applyLaunchHooks()
 {
     // A document stored before the flag existed must never bring the onboarding back.
     if (m_state.hadExistingStore())
-        m_defaults.setBool(welcomeCompletedKey, true);
+        storeWelcomeCompleted();
     if (shouldShowWelcome() && !m_showsWelcome) {
         m_showsWelcome = true;
         emit showsWelcomeChanged();
@@ -399,11 +400,18 @@ void ContentViewModel::requestImportOnceComplete()
     QMetaObject::invokeMethod(this, [this] { m_state.requestGPXImport(); }, Qt::QueuedConnection);
 }
 
+void ContentViewModel::storeWelcomeCompleted()
+{
+    const WholeFileWrite written = m_defaults.setBool(welcomeCompletedKey, true);
+    if (!written)
+        qCWarning(lcDiag, "onboarding flag not stored: %s", qUtf8Printable(written.error));
+}
+
 bool ContentViewModel::opensAtLaunch(const QString& name) const { return m_state.testDialog() == name; }
 
 void ContentViewModel::finishWelcome()
 {
-    m_defaults.setBool(welcomeCompletedKey, true);
+    storeWelcomeCompleted();
     if (m_showsWelcome) {
         m_showsWelcome = false;
         emit showsWelcomeChanged();

@@ -73,7 +73,7 @@ class ContentViewModel : public ScreenModel {
 
 public:
     /// The user-defaults key of the onboarding flag.
-    static inline const QString welcomeCompletedKey = QStringLiteral("skerry.welcome.completed");
+    static inline const QString& welcomeCompletedKey = AppState::welcomeCompletedKey;
 
     /// `defaults` is the store of the onboarding flag (the state's own folder). `openSystemSettings`
     /// opens the app's page in the system settings and says whether there was one to open.
@@ -160,6 +160,8 @@ signals:
 private:
     QString locationHelpBody(K key) const;
     void requestImportOnceComplete();
+    /// Sets the onboarding flag; a failure is logged.
+    void storeWelcomeCompleted();
 
     AppState& m_state;
     UserDefaults m_defaults;

@@ -1,5 +1,8 @@
 #include "app/ScreenshotHook.h"
 
+#include "services/WholeFile.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +13,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QSaveFile>
 #include <QTimer>
 #include <cstdio>
 #include <utility>
@@ -118,8 +120,9 @@ private:
         const QImage image = m_window->grabWindow();
         if (image.isNull())
             return fail("could not grab the window for", m_png);
-        QSaveFile file(m_png);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || !writeWholeFile(m_png, png))
             return fail("could not write", m_png);
         if (!m_items.isEmpty() && !writeVisibleItems(m_window, m_items))
             return fail("could not write", m_items);
@@ -160,9 +163,7 @@ bool writeVisibleItems(QQuickWindow* window, const QString& path)
                            {"devicePixelRatio", window->effectiveDevicePixelRatio()},
                            {"renderer", graphicsApiName(window)},
                            {"items", items}};
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
-        && file.commit();
+    return bool(writeWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented)));
 }
 
 bool installScreenshotHook(QQuickWindow* window)

@@ -2,6 +2,7 @@
 
 #include "model/ISO8601Formatter.h"
 #include "model/TypedName.h"
+#include "services/Logging.h"
 #include "services/WholeFile.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ namespace {
 // The longest fixed-form double (DBL_MAX, or the smallest subnormal) needs about 330 characters.
 constexpr int numberBufferSize = 400;
 
-// Room left for QSaveFile's temporary suffix and for a file system's 255-byte name limit.
+// Room left for the temporary file's extra 12 bytes and for a file system's 255-byte name limit.
 constexpr qsizetype maxFileNameBytes = 200;
 
 constexpr int slugCharacters = 40;
@@ -205,18 +206,9 @@ QString gpxFileName(QStringView name)
     // hundreds of bytes (a long run of conjoining jamo is one character). Cut whole code points.
     const qsizetype budget = maxFileNameBytes - prefix.size() - extension.size();
     if (slug.toUtf8().size() > budget) {
-        QString cut;
-        qsizetype bytes = 0;
-        for (const char32_t c : slug.toUcs4()) {
-            const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-            if (bytes + size > budget)
-                break;
-            cut += QStringView(QChar::fromUcs4(c));
-            bytes += size;
-        }
-        while (cut.endsWith(u'-'))
-            cut.chop(1);
-        slug = cut;
+        slug = WholeFile::leadingBytes(slug, budget);
+        while (slug.endsWith(u'-'))
+            slug.chop(1);
     }
     return prefix + slug + extension;
 }
@@ -246,7 +238,9 @@ std::optional<QUrl> exportGPX(const QSTrip& trip, const QString& name)
         return std::nullopt;
 
     const QString path = directory + u'/' + gpxFileName(name);
-    if (!writeWholeFile(path, document->toUtf8()))
+    if (const WholeFileWrite written = writeWholeFile(path, document->toUtf8()); !written) {
+        qCWarning(lcDiag, "GPX export failed: %s", qUtf8Printable(written.error));
         return std::nullopt;
+    }
     return QUrl::fromLocalFile(path);
 }

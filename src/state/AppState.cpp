@@ -178,6 +178,11 @@ void AppState::runStartUp(Setup& setup)
     m_elevationPolicy.minRefreshInterval = 20;
     m_testDialog = environmentValue(QStringLiteral("QS_DIALOG"));
 
+    // A write killed between its temporary file and the rename leaves that file behind for good.
+    if (const QStringList strays = m_defaults.removeStrayTemporaries({storeKey, welcomeCompletedKey}); !strays.isEmpty())
+        qCInfo(lcDiag, "removed what interrupted writes left in %s: %s", qUtf8Printable(m_defaults.directory()),
+               qUtf8Printable(strays.join(QStringLiteral(", "))));
+
     // The stored document, without notification and without saving.
     LoadedStore loaded = setup.storeRead.valid() ? loadStore(m_defaults, setup.storeRead.get()) : loadStore(m_defaults);
     if (loaded.store && setup.storeRead.valid())

@@ -59,6 +59,7 @@
 #include <QTimer>
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
+#include <atomic>
 #include <future>
 #include <memory>
 #include <optional>
@@ -84,6 +85,8 @@ class AppState : public QObject {
 public:
     /// The user-defaults key of the stored document.
     static inline const QString storeKey = QStringLiteral("skerry.v3");
+    /// The user-defaults key of the onboarding flag (written by the root view's model).
+    static inline const QString welcomeCompletedKey = QStringLiteral("skerry.welcome.completed");
     /// How long a toast stays on screen after the last one was shown.
     static constexpr int toastMilliseconds = 2200;
 
@@ -608,8 +611,10 @@ private:
 
     void runStartUp(Setup& setup);
     void submitPendingSave();
-    /// Tells the user, once per run, that changes are not being saved.
+    /// Tells the user, once per episode of failing saves, that changes are not being saved.
     void reportSavingImpossible();
+    /// A save went through after failing ones: the next failure is a new episode.
+    void reportSavingWorksAgain();
     void clearToastIfStill(const QString& text);
 
     UserDefaults m_defaults;
@@ -724,6 +729,8 @@ private:
     // The save jobs' own, touched on the worker only. Made before the pipeline and ended after
     // it, so it outlives every job.
     RecordJson::ChunkTextCache m_savedTexts;
+    /// Whether the last save failed; set by whichever thread wrote it.
+    std::atomic<bool> m_saveFailing = false;
     std::unique_ptr<SavePipeline> m_savePipeline;
 };
 

@@ -50,8 +50,12 @@ void AppState::submitPendingSave()
     m_savePending = false;
     ++m_savesSubmitted;
     m_savePipeline->submit([this, store = snapshot(), defaults = m_defaults] {
-        if (!writeStore(store, defaults, m_savedTexts))
-            QMetaObject::invokeMethod(this, &AppState::reportSavingImpossible, Qt::QueuedConnection);
+        const bool failing = !writeStore(store, defaults, m_savedTexts);
+        // The user hears of each episode once: its first failed save, and again after a save that
+        // went through (space came back, then ran out again).
+        if (m_saveFailing.exchange(failing) != failing)
+            QMetaObject::invokeMethod(this, failing ? &AppState::reportSavingImpossible : &AppState::reportSavingWorksAgain,
+                                      Qt::QueuedConnection);
     });
 }
 
@@ -60,6 +64,12 @@ void AppState::reportSavingImpossible()
     if (std::exchange(m_toldSavingImpossible, true))
         return;
     showToast(::tr(m_prefs.language, K::saveUnavailable));
+}
+
+void AppState::reportSavingWorksAgain()
+{
+    m_toldSavingImpossible = false;
+    qCInfo(lcDiag, "save of %s: no write error in the latest save, after the failure above", qUtf8Printable(storeKey));
 }
 
 void AppState::flushSaves()
@@ -75,11 +85,12 @@ bool AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults
         qCWarning(lcDiag, "save skipped: %s", qUtf8Printable(encoded.error().message));
         return true;  // the document's own fault, already logged; the storage is fine
     }
-    QString why;
-    if (defaults.setData(storeKey, encoded.value(), &why))
+    const WholeFileWrite written = defaults.write(storeKey, encoded.value());
+    if (written)
         return true;
-    qCWarning(lcDiag, "save failed: could not write %s in %s (%s); the stored bytes are as they were",
-              qUtf8Printable(storeKey), qUtf8Printable(defaults.directory()), qUtf8Printable(why));
+    qCWarning(lcDiag, "save failed: could not write %s in %s: %s; %s", qUtf8Printable(storeKey),
+              qUtf8Printable(defaults.directory()), qUtf8Printable(written.error),
+              written.replaced ? "the new bytes are in place" : "the stored bytes are as they were");
     return false;
 }
 
@@ -181,18 +192,15 @@ AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults, const St
         return result;
 
     // Whatever cannot be used is kept: copied where it can be read, else moved by renaming. When
-    // neither works, the run must not save, or the first save would replace it.
+    // that fails, the run must not save, or the first save would replace it: a document that could
+    // be read but not copied (a full disk) stays where it is, as it is.
     const auto keep = [&](bool canCopy) {
-        if (canCopy)
-            result.keptAsidePath = defaults.keepAside(storeKey);
-        if (result.keptAsidePath.isEmpty()) {
-            const UserDefaults::Moved moved = defaults.moveAside(storeKey);
-            result.keptAsidePath = moved.path;
-            if (moved.path.isEmpty()) {
-                result.canSave = false;
-                qCWarning(lcDiag, "stored document could not be kept aside (%s); nothing will be saved in this run",
-                          qUtf8Printable(moved.error));
-            }
+        const UserDefaults::Aside kept = canCopy ? defaults.keepAside(storeKey) : defaults.moveAside(storeKey);
+        result.keptAsidePath = kept.path;
+        if (kept.path.isEmpty()) {
+            result.canSave = false;
+            qCWarning(lcDiag, "stored document could not be %s (%s); it stays as it was and nothing will be saved in this run",
+                      canCopy ? "copied aside" : "moved aside", qUtf8Printable(kept.error));
         }
     };
     // Where it went, or that it stayed where it was (the warning before says why).

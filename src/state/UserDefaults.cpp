@@ -1,18 +1,19 @@
 #include "state/UserDefaults.h"
 
+#include "services/WholeFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr unsigned privateFile = 0600;
 constexpr QFileDevice::Permissions privateDirectory =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
@@ -60,28 +61,22 @@ std::optional<QByteArray> UserDefaults::data(const QString& key) const
     return file.readAll();
 }
 
-bool UserDefaults::setData(const QString& key, const QByteArray& bytes, QString* why) const
+WholeFileWrite UserDefaults::write(const QString& key, QByteArrayView bytes) const
 {
-    const auto fail = [why](QString reason) {
-        if (why)
-            *why = std::move(reason);
-        return false;
-    };
     const auto path = pathFor(key);
     if (!path)
-        return fail(QStringLiteral("not a plain key"));
+        return {QStringLiteral("%1 is not a plain key").arg(key)};
     if (!ensureDirectory())
-        return fail(QStringLiteral("the folder cannot be made private"));
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    file.setPermissions(privateFile);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
-    }
-    return file.commit() || fail(file.errorString());
+        return {QStringLiteral("the folder %1 cannot be made private").arg(m_directory)};
+    return writeWholeFile(*path, bytes, privateFile);
+}
+
+bool UserDefaults::setData(const QString& key, const QByteArray& bytes, QString* why) const
+{
+    const WholeFileWrite written = write(key, bytes);
+    if (!written && why)
+        *why = written.error;
+    return bool(written);
 }
 
 bool UserDefaults::boolValue(const QString& key) const
@@ -90,9 +85,9 @@ bool UserDefaults::boolValue(const QString& key) const
     return bytes && bytes->trimmed() == "true";
 }
 
-bool UserDefaults::setBool(const QString& key, bool value) const
+WholeFileWrite UserDefaults::setBool(const QString& key, bool value) const
 {
-    return setData(key, value ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
+    return write(key, value ? QByteArrayView("true") : QByteArrayView("false"));
 }
 
 bool UserDefaults::remove(const QString& key) const
@@ -117,44 +112,85 @@ QString UserDefaults::freeKeptPath(const QString& key) const
     return path;
 }
 
-QString UserDefaults::keepAside(const QString& key) const
+UserDefaults::Aside UserDefaults::keepAside(const QString& key) const
 {
-    const auto bytes = data(key);
-    return bytes ? keepAside(key, *bytes) : QString();
+    const MappedFile original = read(key);
+    switch (original.status()) {
+    case MappedFile::Status::missing: return {};
+    case MappedFile::Status::unreadable: return {{}, original.reason()};
+    case MappedFile::Status::present: break;
+    }
+    Aside kept = keepAside(key, original.bytes());
+    if (!kept.path.isEmpty() && !original.intact()) {
+        QFile::remove(kept.path);
+        return {{}, QStringLiteral("%1 changed while it was copied").arg(*pathFor(key))};
+    }
+    return kept;
 }
 
-QString UserDefaults::keepAside(const QString& key, QByteArrayView bytes) const
+UserDefaults::Aside UserDefaults::keepAside(const QString& key, QByteArrayView bytes) const
 {
     if (!pathFor(key))
-        return {};
+        return {{}, QStringLiteral("%1 is not a plain key").arg(key)};
+    const auto same = [&](const QString& path) {
+        const MappedFile copy = MappedFile::open(path);
+        return copy.status() == MappedFile::Status::present && copy.bytes().size() == bytes.size()
+            && copy.bytes() == bytes && copy.intact();
+    };
     // A document that keeps coming back (a newer version on every launch) is kept once.
     const QDir dir(m_directory);
     const QFileInfoList kept = dir.entryInfoList({key + QStringLiteral(".kept-*")}, QDir::Files | QDir::Hidden);
     for (const QFileInfo& info : kept) {
-        if (info.size() != bytes.size())
-            continue;
-        const MappedFile copy = MappedFile::open(info.filePath());
-        if (copy.status() == MappedFile::Status::present && copy.bytes() == bytes && copy.intact())
-            return info.filePath();
+        if (info.size() == bytes.size() && same(info.filePath()))
+            return {info.filePath(), {}};
     }
-    QSaveFile file(freeKeptPath(key));
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.setPermissions(privateFile);
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        file.cancelWriting();
-        return {};
+    const QString path = freeKeptPath(key);
+    const WholeFileWrite written = writeWholeFile(path, bytes, privateFile);
+    if (!written) {
+        if (written.replaced)
+            QFile::remove(path);
+        return {{}, written.error};
     }
-    return file.commit() ? file.fileName() : QString();
+    // Nothing may replace the original on the word of the write alone: the copy is read back.
+    if (!same(path)) {
+        QFile::remove(path);
+        return {{}, QStringLiteral("the copy %1 did not read back as the %2 bytes written").arg(path).arg(bytes.size())};
+    }
+    return {path, {}};
 }
 
-UserDefaults::Moved UserDefaults::moveAside(const QString& key) const
+UserDefaults::Aside UserDefaults::moveAside(const QString& key) const
 {
     const auto path = pathFor(key);
     if (!path)
-        return {{}, QStringLiteral("not a plain key")};
+        return {{}, QStringLiteral("%1 is not a plain key").arg(key)};
     const QString target = freeKeptPath(key);
     if (::rename(QFile::encodeName(*path).constData(), QFile::encodeName(target).constData()) != 0)
         return {{}, QString::fromLocal8Bit(std::strerror(errno))};
     return {target, {}};
+}
+
+QStringList UserDefaults::removeStrayTemporaries(const QStringList& keys) const
+{
+    QStringList plain;
+    for (const QString& key : keys) {
+        if (isPlainKey(key))
+            plain << QRegularExpression::escape(key);
+    }
+    if (plain.isEmpty())
+        return {};
+    // The names of a key's files: its own, and those of the copies kept aside.
+    const QString names = QStringLiteral("(?:%1)(?:\\.kept-[0-9]{8}T[0-9]{6}Z(?:-[0-9]+)?)?").arg(plain.join(u'|'));
+    // QSaveFile's temporary names end in six letters.
+    const QRegularExpression stray(QStringLiteral("^(?:%1|(?:%2)\\.[A-Za-z]{6})$")
+                                       .arg(WholeFile::temporaryNamePattern(names), names));
+    QStringList removed;
+    const QFileInfoList entries = QDir(m_directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !stray.match(entry.fileName()).hasMatch())
+            continue;
+        if (QFile::remove(entry.filePath()))
+            removed << entry.fileName();
+    }
+    return removed;
 }

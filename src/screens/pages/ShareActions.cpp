@@ -1,5 +1,6 @@
 #include "screens/pages/ShareActions.h"
 
+#include "services/Logging.h"
 #include "services/WholeFile.h"
 
 #include <QClipboard>
@@ -44,7 +45,10 @@ ShareActions::SaveOutcome ShareActions::saveCopy(const QString& sourcePath, cons
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         return SaveOutcome::failed;
-    return writeWholeFile(target, bytes) ? SaveOutcome::saved : SaveOutcome::failed;
+    const WholeFileWrite written = writeWholeFile(target, bytes);
+    if (!written)
+        qCWarning(lcDiag, "copy not saved: %s", qUtf8Printable(written.error));
+    return written ? SaveOutcome::saved : SaveOutcome::failed;
 }
 
 bool ShareActions::open(const QString& path)

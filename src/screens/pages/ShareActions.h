@@ -6,7 +6,7 @@
 // Saving a copy: the file dialog may hand back a URL ("file:///dir/x.png") or, from Qt's own
 // dialog, a bare path ("/dir/x.png"); both name the same local file. An existing file is never
 // replaced without the user's yes (the dialog accepts one without asking), and the copy is written
-// through QSaveFile, so an interrupted write leaves the file that was there.
+// through writeWholeFile, so a failed or interrupted write leaves the file that was there.
 // Opening goes through QDesktopServices, which answers false when no program takes the file.
 // Copying puts the file's URL on the clipboard ("text/uri-list"); a picture also goes as an image,
 // any other file also as its path in plain text, for pasting into a terminal or a mail.

@@ -1,6 +1,7 @@
 #include "screens/pages/ShareCardFile.h"
 
 #include "services/GPXExport.h"
+#include "services/Logging.h"
 #include "services/WholeFile.h"
 
 #include <QBuffer>
@@ -60,7 +61,9 @@ std::optional<QString> writeShareCard(const QImage& image, const QString& tripId
     if (folder.isEmpty())
         return std::nullopt;
     const QString path = folder + u'/' + shareCardFileName(tripId);
-    if (!writeWholeFile(path, bytes))
+    if (const WholeFileWrite written = writeWholeFile(path, bytes); !written) {
+        qCWarning(lcDiag, "share card not written: %s", qUtf8Printable(written.error));
         return std::nullopt;
+    }
     return path;
 }

@@ -6,7 +6,7 @@
 // A stored trip id is any text, and "/" or "../" in it would leave the folder: an id of 1 to 64
 // ASCII letters, digits, "-" or "_" is used as it is; any other id is written "x" followed by the
 // first 32 hex digits of the SHA-256 of its UTF-8 bytes, so distinct ids keep distinct files.
-// The PNG is encoded in memory and written with QSaveFile: a failed encode or write leaves an
+// The PNG is encoded in memory and written with writeWholeFile: a failed encode or write leaves an
 // earlier file of that name as it was.
 // Thread rule: pure functions, except writeShareCard, which writes a file; GUI thread (QImage).
 

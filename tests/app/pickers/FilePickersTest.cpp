@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -465,7 +466,11 @@ TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
     w.ui.key(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().toastText() == ::tr(Lang::en, K::shareSaveCopyError); }, 2000));
     EXPECT_FALSE(QFile::exists(home.pictures() + "/Trip/gone.png"));
-    w.ui.expectNoWarnings();
+    // The one warning is the log's account of it, with the cause.
+    ASSERT_EQ(QmlWindow::warnings().size(), 1) << QmlWindow::warnings().join('\n').toStdString();
+    EXPECT_TRUE(QmlWindow::warnings().first().startsWith("copy not saved: could not open the folder"));
+    EXPECT_TRUE(QmlWindow::warnings().first().contains(std::strerror(ENOENT))) << QmlWindow::warnings().first().toStdString();
+    QmlWindow::warnings().clear();
 }
 
 // The launch switches that show a picker (for screenshots and by hand) show it as a tap would:

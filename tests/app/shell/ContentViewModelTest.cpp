@@ -2,6 +2,10 @@
 // and actions, the save-place source line, and navigation that touches only its own tab.
 #include "ShellFixture.h"
 #include "../../services/providers/LogCapture.h"
+#include "DiagLines.h"
+#include "WriteFaults.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,24 @@ TEST(ContentViewModelWelcome, FinishStoresTheFlagAndStartsLocationUnlessDenied)
         EXPECT_EQ(f.location->starts, denied ? 0 : 1);
         EXPECT_FALSE(f.model->shouldShowWelcome());
     }
+}
+
+TEST(ContentViewModelWelcome, AFlagThatCannotBeStoredIsLogged)
+{
+    ShellFixture f;
+    f.firstLaunch = true;
+    f.makeModel();
+    f.model->applyLaunchHooks();
+    ASSERT_TRUE(f.model->showsWelcome());
+    DiagLines log;
+    {
+        InjectedFault fault(WholeFile::Step::write, ENOSPC, ContentViewModel::welcomeCompletedKey);
+        f.model->finishWelcome();
+    }
+    EXPECT_FALSE(f.model->showsWelcome());
+    EXPECT_FALSE(f.defaults().boolValue(ContentViewModel::welcomeCompletedKey));
+    EXPECT_EQ(log.count("onboarding flag not stored"), 1) << log.text();
+    EXPECT_TRUE(log.any(std::strerror(ENOSPC))) << log.text();
 }
 
 TEST(ContentViewModelLaunchHooks, TestDialog)

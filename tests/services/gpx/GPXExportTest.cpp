@@ -1,5 +1,7 @@
 #include "GPXExportCases.h"
 #include "GPXTestSupport.h"
+#include "DiagLines.h"
+#include "WriteFaults.h"
 
 #include "services/GPXExport.h"
 
@@ -8,6 +10,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sys/stat.h>
 
@@ -212,6 +215,47 @@ TEST(GPXExport, WriteFailureGivesNothingAndLeavesNoFile)
     ASSERT_TRUE(QDir().mkpath(blocked));  // a folder where the file should go
     EXPECT_FALSE(exportGPX(exportCases().front().trip, "Blocked"));
     EXPECT_TRUE(QFileInfo(blocked).isDir());
-    EXPECT_TRUE(QDir(dir).entryList({"skerry-blocked.gpx.*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(dir).entryList({"*skerry-blocked.gpx.*"}, QDir::Files | QDir::Hidden).isEmpty());
     QDir(blocked).removeRecursively();
+}
+
+TEST(GPXExport, AFailedWriteKeepsTheEarlierFileAndSaysWhy)
+{
+    const ExportCase& c = exportCases().front();
+    const QString path = gpxExportDirectory() + "/" + gpxFileName(u"Failing Walk");
+    const auto writeEarlier = [&] {
+        QFile::remove(path);
+        ASSERT_TRUE(exportGPX(c.trip, "Failing Walk"));
+    };
+    const auto temporaries = [&] {
+        return QDir(gpxExportDirectory()).entryList({"*failing-walk*"}, QDir::Files | QDir::Hidden);
+    };
+    // A longer trip, whose document is more than the 4 KiB of room the limit below leaves.
+    QSTrip longer = c.trip;
+    longer.segments = {walk(80, 46.5, 9.8, 0)};
+    ASSERT_GT(gpxDocument(longer, u"Failing Walk")->toUtf8().size(), 4096);
+
+    using S = WholeFile::Step;
+    for (const S step : {S::open, S::write, S::sync, S::close, S::rename}) {
+        SCOPED_TRACE(stepName(step));
+        writeEarlier();
+        const QByteArray earlier = readFile(path);
+        DiagLines log;
+        {
+            InjectedFault fault(step, ENOSPC, "skerry-failing-walk");
+            EXPECT_FALSE(exportGPX(longer, "Failing Walk"));
+            EXPECT_EQ(fault.hits(), 1);
+        }
+        EXPECT_EQ(readFile(path), earlier);
+        EXPECT_EQ(log.count("GPX export failed"), 1) << log.text();
+        EXPECT_TRUE(log.any(std::strerror(ENOSPC))) << log.text();
+        EXPECT_EQ(temporaries(), QStringList{"skerry-failing-walk.gpx"});
+    }
+
+    SCOPED_TRACE("a file-size limit");
+    writeEarlier();
+    const QByteArray earlier = readFile(path);
+    EXPECT_EQ(underFileSizeLimit(4096, [&] { return exportGPX(longer, "Failing Walk") ? 1 : 0; }, gpxExportDirectory()), 0);
+    EXPECT_EQ(readFile(path), earlier);
+    EXPECT_EQ(temporaries(), QStringList{"skerry-failing-walk.gpx"});
 }

@@ -9,6 +9,8 @@
 #include "state/MappedFile.h"
 #include "state/TestSwitches.h"
 
+#include "DiagLines.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -68,34 +70,6 @@ private:
     __user_cap_data_struct m_saved[2]{};
     bool m_dropped = false;
     bool m_ok = false;
-};
-
-// The app's diagnostic lines while one of these lives.
-class DiagLines {
-public:
-    DiagLines() { m_previous = qInstallMessageHandler(&DiagLines::record); lines().clear(); }
-    ~DiagLines() { qInstallMessageHandler(m_previous); }
-    static QStringList& lines()
-    {
-        static QStringList all;
-        return all;
-    }
-    bool any(const char* part) const
-    {
-        return std::any_of(lines().cbegin(), lines().cend(), [&](const QString& l) { return l.contains(QLatin1String(part)); });
-    }
-    qsizetype count(const char* part) const
-    {
-        return std::count_if(lines().cbegin(), lines().cend(), [&](const QString& l) { return l.contains(QLatin1String(part)); });
-    }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext& context, const QString& message)
-    {
-        if (QByteArray(context.category) == "org.fellmark.app.diag")
-            lines() << message;
-    }
-    QtMessageHandler m_previous = nullptr;
 };
 
 const QByteArray goodDocument =

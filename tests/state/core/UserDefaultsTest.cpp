@@ -50,13 +50,13 @@ TEST(UserDefaults, KeepAsideCopiesTheBytes)
 {
     QTemporaryDir tmp;
     const UserDefaults defaults(tmp.path() + "/defaults");
-    EXPECT_TRUE(defaults.keepAside("skerry.v3").isEmpty());
+    EXPECT_TRUE(defaults.keepAside("skerry.v3").path.isEmpty());
     const QByteArray damaged("{\"version\":3,\"prefs\":\x01\xff", 22);
     ASSERT_TRUE(defaults.setData("skerry.v3", damaged));
-    const QString first = defaults.keepAside("skerry.v3");
+    const QString first = defaults.keepAside("skerry.v3").path;
     ASSERT_FALSE(first.isEmpty());
-    EXPECT_EQ(defaults.keepAside("skerry.v3"), first);  // the same bytes are kept once
-    const QString other = defaults.keepAside("skerry.v3", QByteArray(damaged).append('x'));
+    EXPECT_EQ(defaults.keepAside("skerry.v3").path, first);  // the same bytes are kept once
+    const QString other = defaults.keepAside("skerry.v3", QByteArray(damaged).append('x')).path;
     ASSERT_FALSE(other.isEmpty());
     EXPECT_NE(other, first);
     QFile copy(first);

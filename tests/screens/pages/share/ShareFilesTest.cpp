@@ -1,8 +1,11 @@
-// The share plumbing: the card's file name and private folder, its atomic write, and the sheet's
-// save-a-copy, open and copy actions.
+// The share plumbing: the card's file name and private folder, its atomic write (also when it
+// fails), and the sheet's save-a-copy, open and copy actions.
 #include "screens/pages/ShareActions.h"
 #include "screens/pages/ShareCardFile.h"
 #include "screens/pages/ShareFile.h"
+
+#include "DiagLines.h"
+#include "WriteFaults.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -14,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -199,3 +204,57 @@ TEST(ShareActions, CopyGivesImageOrPathWithTheUriList)
 }
 
 #include "ShareFilesTest.moc"
+
+TEST(ShareCardFile, AWriteThatFailsAtAnyStepKeepsTheEarlierCardOrCopy)
+{
+    QTemporaryDir dir;
+    const QString card = dir.path() + u'/' + shareCardFileName(QStringLiteral("t1"));
+    const QString source = dir.path() + QStringLiteral("/source.png");
+    const QString copy = dir.path() + QStringLiteral("/copy.png");
+    const QByteArray png = encodeShareCardPng(smallCard());
+    writeBytes(source, png);
+    // The card and the copy, each over a file of the same name: true when the write said it wrote.
+    struct Kind {
+        const char* what;
+        QString path;
+        std::function<bool()> write;
+    };
+    const Kind kinds[] = {
+        {"share card", card, [&] { return bool(writeShareCard(smallCard(), QStringLiteral("t1"), dir.path())); }},
+        {"save a copy", copy, [&] { return ShareActions::saveCopy(source, copy, true) == ShareActions::SaveOutcome::saved; }},
+    };
+    const auto onlyOurFiles = [&] {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        QStringList expected{QFileInfo(card).fileName(), "copy.png", "source.png"};
+        expected.sort();
+        return names == expected;
+    };
+    using S = WholeFile::Step;
+    for (const Kind& k : kinds) {
+        for (const S step : {S::open, S::write, S::sync, S::close, S::rename}) {
+            SCOPED_TRACE(std::string(k.what) + ", " + stepName(step));
+            writeBytes(card, "earlier card");
+            writeBytes(copy, "mine");
+            const QByteArray earlier = bytesOf(k.path);
+            DiagLines log;
+            {
+                InjectedFault fault(step, EIO, k.path);
+                EXPECT_FALSE(k.write());
+                EXPECT_EQ(fault.hits(), 1);
+            }
+            EXPECT_EQ(bytesOf(k.path), earlier);
+            EXPECT_TRUE(log.any(std::strerror(EIO))) << log.text();
+            EXPECT_TRUE(onlyOurFiles());
+        }
+        // The card is a small write: the size that a buffered writer loses at its flush.
+        SCOPED_TRACE(std::string(k.what) + ", a file-size limit");
+        writeBytes(card, "earlier card");
+        writeBytes(copy, "mine");
+        const QByteArray earlier = bytesOf(k.path);
+        ASSERT_GT(png.size(), 64);
+        EXPECT_EQ(underFileSizeLimit(64, [&] { return k.write() ? 1 : 0; }, dir.path()), 0);
+        EXPECT_EQ(bytesOf(k.path), earlier);
+        EXPECT_TRUE(onlyOurFiles());
+    }
+}
