@@ -376,6 +376,8 @@ void ContentViewModel::applyLaunchHooks()
             m_state.setDialog(QSDialog::renamePlace(m_state.places().first()));
         else if (*value == u"deleteTrip" && !m_state.trips().isEmpty())
             m_state.setDialog(QSDialog::deleteTrip(m_state.trips().first()));
+        else if (*value == u"renameTrip" && !m_state.trips().isEmpty())
+            m_state.setDialog(QSDialog::renameTrip(m_state.trips().first()));
         else if (*value == u"importPicker")
             requestImportOnceComplete();
     }

@@ -15,7 +15,9 @@
 //   QS_DIALOG  further values, each opened when its screen first shows: "importPicker" (the
 //              import file picker, on the trail tab), "importMenu" (the trail tab's import menu),
 //              "resetAlert" (settings' reset confirmation), "shareSheet" (the share sheet of the
-//              share page, QS_PUSH=tripShare) and "savePicker" (that sheet with its save dialog).
+//              share page, QS_PUSH=tripShare), "savePicker" (that sheet with its save dialog),
+//              "renameTrip" (the rename dialog of the first trip), "tripMenu" (the trail screen's
+//              latest trip menu) and "tripPageMenu" (the trip page's menu, QS_PUSH=tripDetail).
 // Thread rule: main thread (the source is not synchronised).
 
 #include <QString>

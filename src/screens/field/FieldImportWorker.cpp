@@ -1,6 +1,6 @@
 #include "screens/field/FieldImportWorker.h"
 
-#include <QThreadPool>
+Q_GLOBAL_STATIC(QThreadPool, importPool)
 
 void FieldImportWorker::cancel()
 {
@@ -12,7 +12,12 @@ void FieldImportWorker::cancel()
     job->receiver = nullptr;
 }
 
+QThreadPool& FieldImportWorker::pool()
+{
+    return *importPool();
+}
+
 void FieldImportWorker::launch(std::function<void()> task)
 {
-    QThreadPool::globalInstance()->start(std::move(task));
+    pool().start(std::move(task));
 }

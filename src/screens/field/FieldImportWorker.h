@@ -1,19 +1,22 @@
 #pragma once
 // Runs the trail screen's long import work (reading a picked file, building a confirmed import's
-// records) on a thread of the global pool, one job at a time, and hands the result back to the
-// object that started it, on that object's thread.
+// records) on a thread of the import pool, one job at a time, and hands the result back to the
+// object that started it, on that object's thread. The import pool is its own, not Qt's global
+// pool, which the raster paint engine borrows for its fills: a long read never holds a thread the
+// window's drawing waits for, and a test can hold the import work back without stopping drawing.
 //
 //   m_reading.start([url](const std::atomic<bool>& stop) { return read(url, &stop); },
 //                   [this](Result r) { show(std::move(r)); });
 //
 // A job's result is dropped when the job is cancelled or replaced before its result is handed
 // back, and when the receiver is gone; the work itself is told through the `stop` flag it gets, so
-// that a long read can give up early (the pool waits for its threads when the application ends).
+// that a long read can give up early (the pool waits for its threads when the program ends).
 // The work must touch nothing that the main thread changes: it gets its inputs by value.
 // Thread rule: start, cancel and the destructor on the receiver's thread.
 
 #include <QMetaObject>
 #include <QObject>
+#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -35,6 +38,8 @@ public:
     void cancel();
     /// A job was started and its result not yet handed back (nor dropped).
     bool isRunning() const { return m_job != nullptr; }
+    /// The pool every import job runs on.
+    static QThreadPool& pool();
 
 private:
     struct Job {

@@ -7,8 +7,9 @@ import Fellmark.Field
 
 // The newest trip as one large tappable card: the cover (gradient, guide grid and route, painted
 // in one piece inside the card's rounded top corners), then the caption, the title and the three
-// figures. A tap emits `tapped`. For accessibility it is one button named `openLabel` whose value
-// is the title.
+// figures. A tap emits `tapped`; a long press, a right click or the Menu key opens its menu
+// (Rename, Delete trip), whose items emit `rename` and `remove`. For accessibility it is one
+// button named `openLabel` whose description is the title and the menu's hint.
 T.AbstractButton {
     id: root
     required property qsPalette pal
@@ -24,18 +25,31 @@ T.AbstractButton {
     property string distanceLabel
     property string ascentLabel
     property string durationLabel
+    property string accessibleDescription
+    property string renameText
+    property string deleteText
 
     signal tapped()
+    signal rename()
+    signal remove()
+
+    /// Opens the menu as the Menu key does.
+    function openMenu() {
+        menu.openAtKeyPoint()
+    }
 
     objectName: "field.trip.latest"
+    focusPolicy: Qt.StrongFocus
     padding: 0
     implicitWidth: 353
     implicitHeight: card.implicitHeight
     onClicked: tapped()
+    onPressAndHold: menu.open(root.pressX, root.pressY)
+    Keys.onPressed: event => menu.takeKey(event)
 
     Accessible.role: Accessible.Button
     Accessible.name: openLabel
-    Accessible.description: title
+    Accessible.description: accessibleDescription
 
     // A template: no style content to defer to, and the parts inside refer to each other by id.
     contentItem: FieldCard { // qmllint disable deferred-property-id
@@ -116,5 +130,19 @@ T.AbstractButton {
                 }
             }
         }
+    }
+
+    FieldRowMenu {
+        id: menu
+        z: 1
+        pal: root.pal
+        renameText: root.renameText
+        deleteText: root.deleteText
+        renameName: "field.trip.rename." + root.tripId
+        deleteName: "field.trip.delete." + root.tripId
+        // Under the cover, at the text block's edge.
+        keyPoint: Qt.point(16, 144)
+        onRename: root.rename()
+        onRemove: root.remove()
     }
 }

@@ -17,6 +17,13 @@ FieldOlderTripList::FieldOlderTripList(FieldTripStatsCache& cache, QObject* pare
     connect(this, &QAbstractItemModel::rowsRemoved, this, &FieldOlderTripList::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &FieldOlderTripList::countChanged);
     connect(this, &QAbstractItemModel::layoutChanged, this, &FieldOlderTripList::countChanged);
+    // The description holds the display name: the trips model tells of a new numbering by that
+    // role alone, and the description follows it.
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+                if (roles.contains(TripListModel::DisplayNameRole) && !roles.contains(AccessibleDescriptionRole))
+                    emit dataChanged(first, last, {AccessibleDescriptionRole});
+            });
 }
 
 void FieldOlderTripList::setState(AppState* state)
@@ -39,7 +46,7 @@ void FieldOlderTripList::setLatestRow(qsizetype row)
 void FieldOlderTripList::detailsChanged()
 {
     if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {DetailRole});
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {DetailRole, AccessibleDescriptionRole});
 }
 
 const QSTrip* FieldOlderTripList::tripAt(int sourceRow) const
@@ -55,12 +62,13 @@ QHash<int, QByteArray> FieldOlderTripList::roleNames() const
     QHash<int, QByteArray> names = QSortFilterProxyModel::roleNames();
     names.insert(DetailRole, "detail");
     names.insert(RouteRole, "route");
+    names.insert(AccessibleDescriptionRole, "accessibleDescription");
     return names;
 }
 
 QVariant FieldOlderTripList::data(const QModelIndex& index, int role) const
 {
-    if (role != DetailRole && role != RouteRole)
+    if (role != DetailRole && role != RouteRole && role != AccessibleDescriptionRole)
         return QSortFilterProxyModel::data(index, role);
     const int sourceRow = mapToSource(index).row();
     const QSTrip* trip = tripAt(sourceRow);
@@ -69,6 +77,8 @@ QVariant FieldOlderTripList::data(const QModelIndex& index, int role) const
     if (role == RouteRole)
         return QVariant::fromValue(FieldRouteData{trip->segments});
     const QSPreferences& prefs = m_state->prefs();
+    if (role == AccessibleDescriptionRole)
+        return FieldTripText::accessibleDescription(m_state->tripDisplayName(*trip), prefs.language);
     return FieldTripText::rowDetail(*trip, m_cache.statsOf(sourceRow, *trip).length, prefs.language,
                                     prefs.units, m_state->timeZone());
 }

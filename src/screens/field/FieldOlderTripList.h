@@ -3,6 +3,7 @@
 // the latest trip, which the screen shows as its card. Besides the trips model's roles each row has
 //   detail   text             date, " · ", distance (the trip row's second line)
 //   route    fieldRouteData   the trip's segments, for the row's thumbnail
+//   accessibleDescription  text  the title and the hint of the row's menu
 // The order is the trail screen's (FieldTrailSummary): active trips first, then by end (else start)
 // time, newest first; equal dates keep the stored order. The statistics come from the page model's
 // cache, so a row's distance is computed once per change of its points.
@@ -23,7 +24,7 @@ class FieldOlderTripList : public QSortFilterProxyModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { DetailRole = Qt::UserRole + 100, RouteRole };
+    enum Role { DetailRole = Qt::UserRole + 100, RouteRole, AccessibleDescriptionRole };
 
     explicit FieldOlderTripList(FieldTripStatsCache& cache, QObject* parent = nullptr);
 
@@ -31,7 +32,8 @@ public:
     void setState(AppState* state);
     /// The row of AppState.trips that the list leaves out (-1: none).
     void setLatestRow(qsizetype row);
-    /// The units or the language changed: every row's detail line.
+    /// The units or the language changed: every row's detail line (and, with the language, its
+    /// accessible description).
     void detailsChanged();
 
     int count() const { return rowCount(); }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Fellmark.Design
+import Fellmark.Field
 
 // One saved place in the places list: its pin tile, its display name and the detail line
 // ("coordinates · distance"), and the scope mark. A tap makes it the target; a long press, a
@@ -21,13 +22,6 @@ T.AbstractButton {
     signal rename()
     signal remove()
 
-    // The menu is made the first time it opens: a list shows many rows, and few open theirs.
-    function openMenu(x, y) {
-        if (menu.item === null)
-            menu.setSource("FieldPlaceMenu.qml", { row: root })
-        menu.item.popup(root, x, y) // qmllint disable
-    }
-
     objectName: "field.places.target." + placeId
     focusPolicy: Qt.StrongFocus
     leftPadding: 15
@@ -42,18 +36,8 @@ T.AbstractButton {
     Accessible.description: accessibleDescription
 
     onClicked: root.target()
-    onPressAndHold: root.openMenu(root.pressX, root.pressY)
-    Keys.onPressed: event => {
-        if (event.key === Qt.Key_Menu) {
-            root.openMenu(root.leftPadding, root.height / 2)
-            event.accepted = true
-        }
-    }
-
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: eventPoint => root.openMenu(eventPoint.position.x, eventPoint.position.y)
-    }
+    onPressAndHold: menu.open(root.pressX, root.pressY)
+    Keys.onPressed: event => menu.takeKey(event)
 
     // A template: no style content to defer to, and the parts inside refer to each other by id.
     contentItem: Item { // qmllint disable deferred-property-id
@@ -122,7 +106,16 @@ T.AbstractButton {
         }
     }
 
-    Loader {
+    FieldRowMenu {
         id: menu
+        z: 1
+        pal: root.pal
+        renameText: root.renameText
+        deleteText: root.deleteText
+        renameName: "field.places.rename." + root.placeId
+        deleteName: "field.places.delete." + root.placeId
+        keyPoint: Qt.point(root.leftPadding, root.height / 2)
+        onRename: root.rename()
+        onRemove: root.remove()
     }
 }

@@ -117,6 +117,8 @@ QVariant FieldPlacesRowModel::data(const QModelIndex& index, int role) const
         const AppState& state = *m_page.appState();
         if (role == TitleRole)
             return state.tripDisplayName(*trip);
+        if (role == AccessibleDescriptionRole)
+            return FieldTripText::accessibleDescription(state.tripDisplayName(*trip), m_page.language());
         if (role == DetailRole) {
             const qsizetype at = trip - state.trips().constData();
             return FieldTripText::rowDetail(*trip, m_stats.statsOf(at, *trip).length, m_page.language(),
@@ -219,7 +221,7 @@ void FieldPlacesRowModel::tripEdited(int tripIndex)
     const QString& id = state->trips().at(tripIndex).id;
     for (int row = 0; row < m_rows.size(); ++row)
         if (m_rows.at(row).kind == Kind::route && m_ids.at(row) == id)
-            emit dataChanged(index(row), index(row), {TitleRole, DetailRole, RouteRole});
+            emit dataChanged(index(row), index(row), {TitleRole, DetailRole, RouteRole, AccessibleDescriptionRole});
 }
 
 void FieldPlacesRowModel::positionChanged()

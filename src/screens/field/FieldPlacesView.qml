@@ -216,7 +216,12 @@ Item {
                         route: row.route
                         language: model.language
                         openLabel: model.openTripText
+                        accessibleDescription: row.accessibleDescription
+                        renameText: model.renameText
+                        deleteText: model.deleteTripText
                         onTapped: model.openRoute(row.recordId)
+                        onRename: model.askRenameTrip(row.recordId)
+                        onRemove: model.askDeleteTrip(row.recordId)
                     }
                     QSLine {
                         visible: !row.isLast

@@ -1,6 +1,7 @@
 #include "screens/field/FieldPlacesViewModel.h"
 
 #include "screens/field/FieldTrailViewModel.h"
+#include "screens/field/FieldTripActions.h"
 #include "state/AppState.h"
 
 #include <QTimer>
@@ -100,4 +101,16 @@ void FieldPlacesViewModel::openRoute(const QString& tripId)
 {
     if (AppState* state = appState())
         FieldTrailViewModel::openTrip(*state, tripId);
+}
+
+void FieldPlacesViewModel::askRenameTrip(const QString& tripId)
+{
+    if (AppState* state = appState())
+        FieldTripActions::askRename(*state, tripId);
+}
+
+void FieldPlacesViewModel::askDeleteTrip(const QString& tripId)
+{
+    if (AppState* state = appState())
+        FieldTripActions::askDelete(*state, tripId);
 }

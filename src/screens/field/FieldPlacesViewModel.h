@@ -15,7 +15,8 @@
 //                                position line ("48° · 1.25 km"); route rows: "date · length"
 //   route                 FieldRouteData  route rows: the points the thumbnail draws
 //   accessibleName        text   place rows: "Set as target · <name>"
-//   accessibleDescription text   place rows: "Rename / Delete place"
+//   accessibleDescription text   place rows: "Rename / Delete place"; route rows: the title, " · ",
+//                                "Rename / Delete trip"
 //   isFirst               bool   place and route rows: first of their group (under its label)
 //   isLast                bool   place and route rows: last of their group (no hairline after it)
 //
@@ -49,6 +50,7 @@ class FieldPlacesViewModel : public ScreenModel {
     Q_PROPERTY(QString clearTargetText READ clearTargetText NOTIFY textsChanged)
     Q_PROPERTY(QString renameText READ renameText NOTIFY textsChanged)
     Q_PROPERTY(QString deleteText READ deleteText NOTIFY textsChanged)
+    Q_PROPERTY(QString deleteTripText READ deleteTripText NOTIFY textsChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
     Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY textsChanged)
     Q_PROPERTY(QString savePlaceText READ savePlaceText NOTIFY textsChanged)
@@ -65,6 +67,7 @@ public:
     QString clearTargetText() const { return text(K::clearTarget); }
     QString renameText() const { return text(K::renameAction); }
     QString deleteText() const { return text(K::deleteAction); }
+    QString deleteTripText() const { return text(K::deleteTripAction); }
     QString emptyTitle() const { return text(K::fieldEmptyPlacesTitle); }
     QString emptyBody() const { return text(K::fieldEmptyPlacesBody); }
     QString savePlaceText() const { return text(K::savePlace); }
@@ -84,6 +87,9 @@ public:
     Q_INVOKABLE void askDelete(const QString& placeId);
     /// Selects the route and opens its trip page on the places tab (as the trail screen opens a trip).
     Q_INVOKABLE void openRoute(const QString& tripId);
+    /// A route row's menu: the rename dialog, or the delete confirmation, of that trip.
+    Q_INVOKABLE void askRenameTrip(const QString& tripId);
+    Q_INVOKABLE void askDeleteTrip(const QString& tripId);
 
     /// Rebuilds now instead of at the end of the turn (tests, benchmarks).
     void rebuildNow();

@@ -58,6 +58,7 @@ Item {
             required property string displayName
             required property string detail
             required property fieldRouteData route
+            required property string accessibleDescription
             // Set while the row waits in the pool: it hides, and so does its card piece, which
             // lives in the card layer rather than in the row.
             property bool pooled: false
@@ -89,7 +90,12 @@ Item {
                 route: row.route
                 language: root.viewModel.language
                 openLabel: root.viewModel.openTripLabel
+                accessibleDescription: row.accessibleDescription
+                renameText: root.viewModel.renameLabel
+                deleteText: root.viewModel.deleteTripLabel
                 onTapped: root.viewModel.openTrip(row.tripId)
+                onRename: root.viewModel.askRenameTrip(row.tripId)
+                onRemove: root.viewModel.askDeleteTrip(row.tripId)
             }
             QSLine {
                 visible: row.index < list.count - 1

@@ -152,6 +152,7 @@ Item {
                 title: trail.recentTripLabel
             }
             FieldLatestTripCard {
+                id: latestCard
                 visible: trail.hasTrips
                 width: parent.width
                 pal: root.pal
@@ -167,7 +168,18 @@ Item {
                 distanceLabel: trail.statDistanceLabel
                 ascentLabel: trail.statAscentLabel
                 durationLabel: trail.statDurationLabel
+                accessibleDescription: trail.latestAccessibleDescription
+                renameText: trail.renameLabel
+                deleteText: trail.deleteTripLabel
                 onTapped: trail.openTrip(tripId)
+                onRename: trail.askRenameTrip(tripId)
+                onRemove: trail.askDeleteTrip(tripId)
+            }
+            // QS_DIALOG=tripMenu opens the card's menu once the screen is laid out.
+            Timer {
+                interval: 1
+                running: trail.hasTrips && trail.opensAtLaunch("tripMenu")
+                onTriggered: latestCard.openMenu()
             }
             Item {
                 visible: recordingCardSlot.active
@@ -201,13 +213,14 @@ Item {
         }
     }
 
-    // While a picked file is read or a confirmed import is built; the screen goes on working.
+    // While a picked file is read or a confirmed import is built; the screen goes on working. It
+    // is this screen's: over another tab or a page the work goes on unseen.
     BusyIndicator {
         objectName: "field.trail.importBusy"
         parent: root.Window.window ? root.Window.window.contentItem : root
         anchors.centerIn: parent
         z: 999
-        running: trail.importBusy
+        running: trail.importBusy && root.visible
         visible: running
     }
 

@@ -1,6 +1,7 @@
 #include "screens/field/FieldTrailViewModel.h"
 
 #include "model/Formatters.h"
+#include "screens/field/FieldTripActions.h"
 #include "state/AppState.h"
 #include "state/TestSwitches.h"
 #include "state/TripListModel.h"
@@ -130,6 +131,11 @@ FieldRouteData FieldTrailViewModel::latestRoute() const
     return trip ? FieldRouteData{trip->segments} : FieldRouteData{};
 }
 
+QString FieldTrailViewModel::latestAccessibleDescription() const
+{
+    return latestTrip() ? FieldTripText::accessibleDescription(latestTitle(), language()) : QString();
+}
+
 void FieldTrailViewModel::openTrip(const QString& id)
 {
     if (AppState* state = appState())
@@ -160,6 +166,23 @@ void FieldTrailViewModel::requestGPXImport()
 {
     if (appState())
         appState()->requestGPXImport();
+}
+
+void FieldTrailViewModel::askRenameTrip(const QString& id)
+{
+    if (AppState* state = appState())
+        FieldTripActions::askRename(*state, id);
+}
+
+void FieldTrailViewModel::askDeleteTrip(const QString& id)
+{
+    if (AppState* state = appState())
+        FieldTripActions::askDelete(*state, id);
+}
+
+bool FieldTrailViewModel::opensAtLaunch(const QString& name) const
+{
+    return appState() && appState()->testDialog() == name;
 }
 
 void FieldTrailViewModel::refreshRecording()
@@ -210,13 +233,9 @@ void FieldTrailViewModel::setShownOnScreen(bool shown)
         return;
     m_shownOnScreen = shown;
     emit shownOnScreenChanged();
-    if (shown) {
+    // Leaving does not touch a file being read: the user picked it and is told how it went.
+    if (shown)
         handleImportRequest();
-    } else if (m_reading.isRunning()) {
-        // Leaving the screen gives up the file being read: nothing of it is shown or stored.
-        m_reading.cancel();
-        emit importChanged();
-    }
     // QS_IMPORT names a file taken as if picked, once, when the screen first shows.
     if (const auto path = environmentValue(QStringLiteral("QS_IMPORT")); shown && path && !m_tookSwitchImport) {
         m_tookSwitchImport = true;

@@ -14,10 +14,14 @@
 // Import: the screen's own view state. Each new value of AppState's import counter opens the file
 // picker once (pickerRequested), checked when the screen comes on screen and when the counter or
 // the selected tab changes; the picked file becomes the pending bundle under review, or a toast.
-// The file is read on a pool thread (FieldImportWorker) while the screen shows importBusy; a file
-// picked while another is read replaces it, and leaving the screen drops the read. Nothing is
-// stored before confirmImport, which takes the bundle out first, so a second tap adds nothing;
-// the records are built on a pool thread and handed to the state in one step (importChanged).
+// The file is read on a pool thread (FieldImportWorker) while the screen shows importBusy; only a
+// file picked while another is read replaces it. The read goes on when the user looks elsewhere
+// (another tab, a page pushed over the screen): its toast shows wherever the user is, and its
+// review waits on this screen for the user to come back; a file is dropped unread only with the
+// screen itself (the app quits). Nothing is stored before confirmImport, which takes the bundle out
+// first, so a second tap adds nothing; the records are built on a pool thread and handed to the
+// state in one step (importChanged).
+// Trips' menus: askRenameTrip and askDeleteTrip raise the state's dialogs (FieldTripActions).
 // Thread rule: main thread.
 
 #include "model/QSTrip.h"
@@ -57,7 +61,9 @@
     X(importTitle, importTitle)                                \
     X(importDescription, importDescription)                    \
     X(cancelLabel, cancel)                                     \
-    X(importActionLabel, importAction)
+    X(importActionLabel, importAction)                         \
+    X(renameLabel, renameAction)                               \
+    X(deleteTripLabel, deleteTripAction)
 
 class FieldTrailViewModel : public ScreenModel {
     Q_OBJECT
@@ -86,6 +92,8 @@ class FieldTrailViewModel : public ScreenModel {
     Q_PROPERTY(QString latestAscent READ latestAscent NOTIFY contentChanged)
     Q_PROPERTY(QString latestDuration READ latestDuration NOTIFY contentChanged)
     Q_PROPERTY(FieldRouteData latestRoute READ latestRoute NOTIFY contentChanged)
+    /// The latest card's description for assistive technology: its title and its menu's hint.
+    Q_PROPERTY(QString latestAccessibleDescription READ latestAccessibleDescription NOTIFY contentChanged)
 
     /// The trips after the latest one, in screen order.
     Q_PROPERTY(FieldOlderTripList* olderTrips READ olderTrips CONSTANT)
@@ -138,6 +146,7 @@ public:
     QString latestAscent() const { return m_latestFigures.ascent; }
     QString latestDuration() const { return m_latestFigures.duration; }
     FieldRouteData latestRoute() const;
+    QString latestAccessibleDescription() const;
 
     FieldOlderTripList* olderTrips() { return &m_older; }
     int olderTripCount() const { return m_older.count(); }
@@ -151,6 +160,11 @@ public:
     QString localizedButtonTitle(K key) const { return text(key); }
     Q_INVOKABLE void startRecording();
     Q_INVOKABLE void requestGPXImport();
+    /// The menu of a listed trip: the rename dialog, or the delete confirmation, of that trip.
+    Q_INVOKABLE void askRenameTrip(const QString& id);
+    Q_INVOKABLE void askDeleteTrip(const QString& id);
+    /// Whether the screenshot switch QS_DIALOG names `name` (a menu the screen opens at launch).
+    Q_INVOKABLE bool opensAtLaunch(const QString& name) const;
 
     FieldRecordingState recordingState() const { return m_recording; }
     QString recordingMode() const { return fieldRecordingModeName(m_recording.mode); }

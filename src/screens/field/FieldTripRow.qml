@@ -4,9 +4,10 @@ import Fellmark.Design
 import Fellmark.Field
 
 // The one tappable row of a trip: the route thumbnail, the name, "date · distance" and a chevron.
-// The row decides nothing: a tap emits `tapped` and the caller opens what it likes. Its texts come
-// finished from the caller's model; for accessibility it is one button named `openLabel` whose
-// value is the title.
+// The row decides nothing: a tap emits `tapped` and the caller opens what it likes; a long press,
+// a right click or the Menu key opens its menu (Rename, Delete trip), whose items emit `rename`
+// and `remove`. Its texts come finished from the caller's model; for accessibility it is one
+// button named `openLabel` whose description is the title and the menu's hint.
 T.AbstractButton {
     id: root
     required property qsPalette pal
@@ -17,10 +18,16 @@ T.AbstractButton {
     property fieldRouteData route
     property string language: "zh"
     property string openLabel
+    property string accessibleDescription
+    property string renameText
+    property string deleteText
 
     signal tapped()
+    signal rename()
+    signal remove()
 
     objectName: "field.trip.row." + tripId
+    focusPolicy: Qt.StrongFocus
     leftPadding: 10
     rightPadding: 10
     topPadding: 7
@@ -28,10 +35,12 @@ T.AbstractButton {
     implicitWidth: 320
     implicitHeight: Math.max(44, Math.max(48, texts.implicitHeight) + topPadding + bottomPadding)
     onClicked: tapped()
+    onPressAndHold: menu.open(root.pressX, root.pressY)
+    Keys.onPressed: event => menu.takeKey(event)
 
     Accessible.role: Accessible.Button
     Accessible.name: openLabel
-    Accessible.description: title
+    Accessible.description: accessibleDescription
 
     // A template: no style content to defer to, and the parts inside refer to each other by id.
     contentItem: Item { // qmllint disable deferred-property-id
@@ -85,5 +94,18 @@ T.AbstractButton {
             weight: Font.DemiBold
             color: root.pal.muted
         }
+    }
+
+    FieldRowMenu {
+        id: menu
+        z: 1
+        pal: root.pal
+        renameText: root.renameText
+        deleteText: root.deleteText
+        renameName: "field.trip.rename." + root.tripId
+        deleteName: "field.trip.delete." + root.tripId
+        keyPoint: Qt.point(root.leftPadding, root.height / 2)
+        onRename: root.rename()
+        onRemove: root.remove()
     }
 }

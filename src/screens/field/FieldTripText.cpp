@@ -84,3 +84,13 @@ FieldTripFigures FieldTripText::figures(const QSTripStats& stats, Lang lang, QSU
     last.emplace(input, figures);
     return figures;
 }
+
+QString FieldTripText::actionsHint(Lang lang)
+{
+    return ::tr(lang, K::renameAction) + QStringLiteral(" / ") + ::tr(lang, K::deleteTripAction);
+}
+
+QString FieldTripText::accessibleDescription(const QString& title, Lang lang)
+{
+    return title + kSeparator + actionsHint(lang);
+}

@@ -6,6 +6,9 @@
 // formatter). A present end time that does not read gives no time: it never falls back to the
 // start. Without a time the date is "—". Dates are the medium date of the interface language in
 // the given zone (the device's current zone on screen).
+// For assistive technology a listed trip is a button named "View trip" whose description holds
+// its title and then the hint of its menu ("Rename / Delete trip"), as a place row's hint names
+// its own two actions.
 // Thread rule: pure functions.
 
 #include "model/Instant.h"
@@ -47,4 +50,9 @@ struct FieldTripText {
     static QString caption(const QSTrip& trip, Lang lang, const QTimeZone& zone);
 
     static FieldTripFigures figures(const QSTripStats& stats, Lang lang, QSUnits units);
+
+    /// "Rename / Delete trip": the two items of a listed trip's menu.
+    static QString actionsHint(Lang lang);
+    /// The title, " · ", then actionsHint.
+    static QString accessibleDescription(const QString& title, Lang lang);
 };

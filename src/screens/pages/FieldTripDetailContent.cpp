@@ -3,10 +3,14 @@
 #include "model/Formatters.h"
 #include "model/TextTable.h"
 #include "model/TripDate.h"
+#include "screens/field/FieldTripActions.h"
 #include "screens/field/FieldTripText.h"
 #include "services/GPXExport.h"
 #include "services/QSTripStats.h"
 #include "state/AppState.h"
+#include "state/MainTab.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +96,7 @@ FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const Q
     }
     c.showsExport = stats.points >= 1;
     c.exportEnabled = fieldTripExportAllowed(trip->source);
+    c.manageable = !c.isPreview && FieldTripActions::canManage(state, trip->id);
     return c;
 }
 
@@ -156,6 +161,19 @@ std::optional<ShareFile> shareGPX(AppState& state, const QString& tripId)
         return std::nullopt;
     }
     return ShareFile{name, url->toLocalFile()};
+}
+
+void closePagesOf(AppState& state, const QString& tripId)
+{
+    for (MainTab tab : MainTabs::all) {
+        QList<Route> path = state.path(tab);
+        const auto first = std::find_if(path.cbegin(), path.cend(),
+                                        [&](const Route& r) { return r.carriesTrip() && r.tripId == tripId; });
+        if (first == path.cend())
+            continue;
+        path.resize(first - path.cbegin());
+        state.setPath(tab, path);
+    }
 }
 
 }  // namespace FieldTripDetailActions

@@ -7,6 +7,9 @@
 // header). The running controls belong to the active trip alone: they show only when the trip's
 // id is activeTripId and its status is active, because the operations they call (pause, finish,
 // add a sample point) act on the active trip and would otherwise act on a different trip.
+// A stored trip (not the unsaved preview) has the bar's menu, Rename and Delete trip; when a
+// stored trip the page showed is no longer stored (deleted, or every trip reset), its pages close
+// on every tab, rather than staying open on a trip that is gone.
 // The trip's date is its short date ("Mar 5", "3月5日"): "—" on the page's header and nothing on
 // the cover when the trip has no readable date.
 // Thread rule: main thread (AppState).
@@ -46,6 +49,8 @@ struct FieldTripDetailContent {
     // Export block.
     bool showsExport = false;  ///< at least one point
     bool exportEnabled = false;  ///< recorded and imported trips
+    // The bar's menu.
+    bool manageable = false;  ///< a stored trip: it can be renamed and deleted
 
     /// Dates are shown in the state's time zone.
     static FieldTripDetailContent of(const AppState& state, const QString& tripId);
@@ -73,4 +78,6 @@ void openShareCard(AppState& state, const QString& tripId);
 /// Writes the GPX file and returns it for the sheet; shows recordedExportOnly for a preset trip
 /// and gpxExportError when nothing could be written.
 std::optional<ShareFile> shareGPX(AppState& state, const QString& tripId);
+/// Drops, on every tab, the first page of the trip and every page over it.
+void closePagesOf(AppState& state, const QString& tripId);
 }  // namespace FieldTripDetailActions

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Fellmark.Design
 import Fellmark.State
 import Fellmark.Field
@@ -7,8 +8,9 @@ import Fellmark.Pages
 
 // The trip detail page: header (source pill, date), the preview card of the unsaved preview trip,
 // the cover, the route card, four tiles, the running trip's controls, the card button and the
-// GPX export, with the share sheet over the page while an exported file is offered. Everything
-// shown and done comes from FieldTripDetailViewModel.
+// GPX export, with the share sheet over the page while an exported file is offered. A stored trip
+// has a menu button at the bar's end (Rename, Delete trip), in the square that balances the back
+// button, so nothing else moves. Everything shown and done comes from FieldTripDetailViewModel.
 PushedPageFrame {
     id: page
     objectName: "page.tripDetail"
@@ -277,6 +279,59 @@ PushedPageFrame {
             }
         }
     }
+
+    barTrailing: [
+        T.AbstractButton {
+            id: menuButton
+            objectName: "field.detail.menu"
+            visible: page.c.manageable
+            width: 44
+            height: 44
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.ButtonMenu
+            Accessible.name: detail.texts.menu
+            onClicked: tripMenu.openAtKeyPoint()
+            Keys.onPressed: event => tripMenu.takeKey(event)
+            contentItem: Item {
+                QSGlass {
+                    anchors.centerIn: parent
+                    width: 38
+                    height: 38
+                    pal: page.pal
+                    capsule: true
+                    pressed: menuButton.down || tripMenu.opened
+                }
+                QSIcon {
+                    anchors.centerIn: parent
+                    width: 17
+                    height: 17
+                    name: "ellipsis"
+                    size: 17
+                    color: page.pal.ink
+                }
+            }
+            FieldRowMenu {
+                id: tripMenu
+                z: 1
+                pal: page.pal
+                renameText: detail.texts.rename
+                deleteText: detail.texts.deleteTrip
+                renameName: "field.trip.rename." + page.tripId
+                deleteName: "field.trip.delete." + page.tripId
+                // Under the button, their right edges in line.
+                keyPoint: Qt.point(menuButton.width, menuButton.height + 4)
+                alignsEnd: true
+                onRename: detail.askRename()
+                onRemove: detail.askDelete()
+            }
+            // QS_DIALOG=tripPageMenu opens the menu once the page has slid in.
+            Timer {
+                interval: 450
+                running: detail.opensAtLaunch("tripPageMenu") && page.c.manageable
+                onTriggered: tripMenu.openAtKeyPoint()
+            }
+        }
+    ]
 
     overlay: [
         ShareSheet {

@@ -1,5 +1,7 @@
 #include "screens/pages/FieldTripDetailViewModel.h"
 
+#include "screens/field/FieldTripActions.h"
+#include "screens/field/FieldTripText.h"
 #include "state/AppState.h"
 
 FieldTripDetailViewModel::FieldTripDetailViewModel(QObject* parent) : ScreenModel(parent)
@@ -36,16 +38,31 @@ void FieldTripDetailViewModel::setTripId(const QString& id)
     if (id == m_tripId)
         return;
     m_tripId = id;
+    m_content = {};  // what another trip showed says nothing of this one
     refresh();
 }
 
 void FieldTripDetailViewModel::refresh()
 {
+    const bool wasStored = m_content.manageable;
     if (AppState* state = appState())
         m_content = FieldTripDetailContent::of(*state, m_tripId);
     else
         m_content = {};
     emit contentChanged();
+    if (wasStored && !m_content.exists && appState())
+        closeOnceGone();
+}
+
+void FieldTripDetailViewModel::closeOnceGone()
+{
+    // Queued: the pages close after the change that removed the trip has been told everywhere,
+    // and this page (which closing destroys) is not in the middle of it.
+    QMetaObject::invokeMethod(this, [this] {
+        AppState* state = appState();
+        if (state && !state->trip(m_tripId))
+            FieldTripDetailActions::closePagesOf(*state, m_tripId);
+    }, Qt::QueuedConnection);
 }
 
 QVariantMap FieldTripDetailViewModel::contentMap() const
@@ -71,6 +88,7 @@ QVariantMap FieldTripDetailViewModel::contentMap() const
         {"toggleLabel", text(c.toggleResumes ? K::recordingResume : K::recordingPause)},
         {"showsExport", c.showsExport},
         {"exportEnabled", c.exportEnabled},
+        {"manageable", c.manageable},
         {"source", c.trip ? c.trip->source : QString()},
         {"language", rawValue(language())},
     };
@@ -98,6 +116,9 @@ FieldTripDetailTexts FieldTripDetailViewModel::texts() const
         .createTripCard = text(K::createTripCard),
         .exportGpx = text(K::exportGpx),
         .recordedExportOnly = text(K::recordedExportOnly),
+        .rename = text(K::renameAction),
+        .deleteTrip = text(K::deleteTripAction),
+        .menu = FieldTripText::actionsHint(language()),
     };
 }
 
@@ -156,4 +177,21 @@ void FieldTripDetailViewModel::closeShare()
         return;
     m_shareFile.reset();
     emit shareFileChanged();
+}
+
+void FieldTripDetailViewModel::askRename()
+{
+    if (AppState* state = appState())
+        FieldTripActions::askRename(*state, m_tripId);
+}
+
+void FieldTripDetailViewModel::askDelete()
+{
+    if (AppState* state = appState())
+        FieldTripActions::askDelete(*state, m_tripId);
+}
+
+bool FieldTripDetailViewModel::opensAtLaunch(const QString& name) const
+{
+    return appState() && appState()->testDialog() == name;
 }

@@ -3,7 +3,9 @@
 // route, four tiles, running controls, card button and GPX export, and the share sheet's file.
 // What is shown comes from FieldTripDetailContent, derived again whenever a value it reads
 // changes (trips, preview, active trip, recording, preferences); the one value the page keeps is
-// the exported file while its sheet is open.
+// the exported file while its sheet is open. The bar's menu raises the state's rename and delete
+// dialogs of a stored trip; once a stored trip the page showed is gone, the page closes (on the
+// next turn of the event loop, never inside the change that removed it).
 // Thread rule: main thread, like AppState.
 
 #include "screens/field/FieldRoutePaintedItem.h"
@@ -31,10 +33,14 @@ struct FieldTripDetailTexts {
     Q_PROPERTY(QString createTripCard MEMBER createTripCard CONSTANT)
     Q_PROPERTY(QString exportGpx MEMBER exportGpx CONSTANT)
     Q_PROPERTY(QString recordedExportOnly MEMBER recordedExportOnly CONSTANT)
+    Q_PROPERTY(QString rename MEMBER rename CONSTANT)
+    Q_PROPERTY(QString deleteTrip MEMBER deleteTrip CONSTANT)
+    Q_PROPERTY(QString menu MEMBER menu CONSTANT)
 
 public:
     QString back, tripTitle, noTripsCopy, routeNote, distance, ascent, duration, points, finish, addNext,
-        finishWalk, createTripCard, exportGpx, recordedExportOnly;
+        finishWalk, createTripCard, exportGpx, recordedExportOnly, rename, deleteTrip;
+    QString menu;  ///< the bar's menu button for assistive technology: "Rename / Delete trip"
 };
 
 class FieldTripDetailViewModel : public ScreenModel {
@@ -43,7 +49,8 @@ class FieldTripDetailViewModel : public ScreenModel {
     Q_PROPERTY(QString tripId READ tripId WRITE setTripId NOTIFY contentChanged)
     /// exists, title, pill, dateLine, isPreview, previewNote, previewButton, isSampleCover,
     /// coverDate, coverTitle, distance, ascent, duration, points, running ("none", "recording",
-    /// "sampleWalk"), toggleLabel, showsExport, exportEnabled, source, language ("zh", "en").
+    /// "sampleWalk"), toggleLabel, showsExport, exportEnabled, manageable, source, language
+    /// ("zh", "en").
     Q_PROPERTY(QVariantMap content READ contentMap NOTIFY contentChanged)
     Q_PROPERTY(FieldRouteData route READ route NOTIFY contentChanged)
     Q_PROPERTY(FieldTripDetailTexts texts READ texts NOTIFY textsChanged)
@@ -71,6 +78,11 @@ public:
     Q_INVOKABLE void shareGPX();
     /// The sheet was closed.
     Q_INVOKABLE void closeShare();
+    /// The bar's menu: the rename dialog, or the delete confirmation, of the page's stored trip.
+    Q_INVOKABLE void askRename();
+    Q_INVOKABLE void askDelete();
+    /// Whether the screenshot switch QS_DIALOG names `name` (a menu the page opens at launch).
+    Q_INVOKABLE bool opensAtLaunch(const QString& name) const;
 
 signals:
     void contentChanged();
@@ -81,6 +93,7 @@ protected:
 
 private:
     void refresh();
+    void closeOnceGone();
 
     QString m_tripId;
     FieldTripDetailContent m_content;

@@ -13,6 +13,8 @@ import Fellmark.Design
 //                      `topPadding` under the bar and `bottomPadding` at the end
 //   overlay: [ ... ]   items over the whole page, bar included (a sheet, a dialog); they fill
 //                      the frame with `anchors.fill: parent`
+//   barTrailing: [ ... ]  a control in the bar's trailing 44 px square, the one that balances the
+//                      back button (a menu button); the title keeps its place
 //   overlayOpen        whether the page's own sheet or dialog is open; Escape and Alt+Left
 //                      then close it first: the root's dismissOverlay() emits closeOverlay(),
 //                      which the page answers by closing it
@@ -32,6 +34,7 @@ Item {
     property bool overlayOpen: false
     default property alias content: column.data
     property alias overlay: overlaySlot.data
+    property alias barTrailing: trailingSlot.data
     readonly property bool overlayShown: overlaySlot.visibleChildren.length > 0
     signal appeared()
     signal back()
@@ -83,6 +86,15 @@ Item {
                 bottomPadding: root.bottomPadding
             }
         }
+    }
+    // Over the bar, in the square at its end that FieldSubhead leaves empty.
+    Item {
+        id: trailingSlot
+        z: 1
+        x: root.width - 20 - width  // the bar row is 20 in from each side
+        y: pinned.topInset + 2
+        width: 44
+        height: 44
     }
     Item {
         id: overlaySlot

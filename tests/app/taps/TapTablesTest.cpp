@@ -100,6 +100,23 @@ void withPlacesAndTrips(StateFixture& f)
     f.document.trips[1].endedAt = QStringLiteral("2026-06-30T10:00:00Z");
 }
 
+/// Opens the menu of the visible control `name` (a place or trip row, the latest trip card) with a
+/// right click at its visible centre.
+Prepare menuOf(const char* name)
+{
+    return [name](AppWindow& w, StateFixture&) {
+        QQuickItem* row = w.ui.waitFor(QString::fromLatin1(name));
+        ASSERT_NE(row, nullptr);
+        scrollIntoView(row);
+        QTest::mouseClick(w.ui.window(), Qt::RightButton, {}, visibleCentre(row)->toPoint());
+    };
+}
+
+bool tripDialogIs(AppWindow& w, QSDialog::Kind kind, const char* tripId)
+{
+    return dialogIs(w, kind) && w.state().dialog()->trip()->id == QLatin1String(tripId);
+}
+
 /// A live fix, so that saving a place or recording has a position.
 void live(AppWindow& w, StateFixture& f)
 {
@@ -200,6 +217,20 @@ TEST(Taps, Places)
                   "the delete confirmation shows",
                   [](AppWindow& w) { return dialogIs(w, QSDialog::Kind::deletePlace) && shows(w, "field.dialog.confirm"); }},
              });
+    runTable({{{"QS_TAB", "places"}},
+              [](StateFixture& f) {
+                  f.document.trips = {tripWithPoints("r", "Ridge line", 3)};
+                  f.document.trips[0].kind = QStringLiteral("route");
+              },
+              nullptr},
+             {
+                 {"field.trip.row.r", nullptr, "the route's page pushed on the places tab",
+                  [](AppWindow& w) { return w.state().path(MainTab::places) == QList<Route>{Route::tripDetail("r")}; }},
+                 {"field.trip.rename.r", menuOf("field.trip.row.r"), "the route's rename dialog shows",
+                  [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::renameTrip, "r") && shows(w, "field.dialog.rename"); }},
+                 {"field.trip.delete.r", menuOf("field.trip.row.r"), "the route's delete confirmation shows",
+                  [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::deleteTrip, "r") && shows(w, "field.dialog.confirm"); }},
+             });
     runTable({{{"QS_TAB", "places"}}, nullptr, nullptr},
              {
                  {"field.places.savePlace", nullptr, "without a fix: the location help shows",
@@ -217,6 +248,14 @@ TEST(Taps, Trail)
                   }},
                  {"field.trip.row.t1", nullptr, "the row's trip page pushed",
                   [](AppWindow& w) { return w.state().currentPath() == QList<Route>{Route::tripDetail("t1")}; }},
+                 {"field.trip.rename.t1", menuOf("field.trip.row.t1"), "the row's rename dialog shows",
+                  [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::renameTrip, "t1") && shows(w, "field.dialog.rename"); }},
+                 {"field.trip.delete.t1", menuOf("field.trip.row.t1"), "the row's delete confirmation shows",
+                  [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::deleteTrip, "t1") && shows(w, "field.dialog.confirm"); }},
+                 {"field.trip.rename.t2", menuOf("field.trip.latest"), "the latest trip's rename dialog shows",
+                  [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::renameTrip, "t2"); }},
+                 {"field.trip.delete.t2", menuOf("field.trip.latest"), "the latest trip's delete confirmation shows",
+                  [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::deleteTrip, "t2"); }},
                  {"field.trail.record", live, "recording",
                   [](AppWindow& w) { return w.state().isRecording() && shows(w, "field.trail.pause"); }},
                  {"field.trail.record", nullptr, "without a fix: the location help shows",
@@ -259,6 +298,20 @@ TEST(Taps, TripDetail)
                   [](AppWindow& w) { return pushed(w, Route::Kind::tripShare) && shows(w, "page.tripShare"); }},
                  {"field.detail.export", nullptr, "the share sheet shows on the GPX file",
                   [](AppWindow& w) { return shows(w, "field.share.sheet"); }},
+                 {"field.detail.menu", nullptr, "the trip's menu opens",
+                  [](AppWindow& w) { return shows(w, "field.trip.rename.t1") && shows(w, "field.trip.delete.t1"); }},
+                 {"field.trip.rename.t1", [](AppWindow& w, StateFixture&) { tap(w.ui, "field.detail.menu"); },
+                  "the rename dialog shows", [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::renameTrip, "t1"); }},
+                 {"field.trip.delete.t1", [](AppWindow& w, StateFixture&) { tap(w.ui, "field.detail.menu"); },
+                  "the delete confirmation shows",
+                  [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::deleteTrip, "t1"); }},
+                 {"field.dialog.confirm.footer/action",
+                  [](AppWindow& w, StateFixture&) {
+                      tap(w.ui, "field.detail.menu");
+                      tap(w.ui, "field.trip.delete.t1");
+                  },
+                  "deleted, and the page closed",
+                  [](AppWindow& w) { return !w.state().trip("t1") && w.state().currentPath().isEmpty(); }},
                  {"backButton", nullptr, "back to the trail",
                   [](AppWindow& w) { return w.state().currentPath().isEmpty(); }},
              });
@@ -408,6 +461,12 @@ TEST(Taps, Dialogs)
                "renamed", [](AppWindow& w) { return w.state().places().constFirst().name == "Top"; }},
               {"field.dialog.rename.footer/cancel", nullptr, "closed, the name kept",
                [](AppWindow& w) { return !w.state().dialog() && w.state().places().constFirst().name == "Summit"; }}});
+    runTable(dialog("renameTrip"),
+             {{"field.dialog.rename.footer/action",
+               [](AppWindow& w, StateFixture&) { w.ui.waitFor("field.dialog.rename.field")->setProperty("text", "Col"); },
+               "renamed", [](AppWindow& w) { return w.state().trips().constFirst().name == "Col"; }},
+              {"field.dialog.rename.footer/cancel", nullptr, "closed, the name kept",
+               [](AppWindow& w) { return !w.state().dialog() && w.state().trips().constFirst().name == "Ridge walk"; }}});
     runTable(dialog("deleteTrip"),
              {{"field.dialog.confirm.footer/action", nullptr, "deleted",
                [](AppWindow& w) { return w.state().trips().size() == 1; }},

@@ -108,7 +108,7 @@ const char* const kSymbols[] = {
     "flag.fill", "location.fill", "location.circle", "arrow.up", "pencil", "trash",
     "point.topleft.down.to.point.bottomright.curvepath", "record.circle", "play.fill", "pause.fill",
     "stop.fill", "checkmark", "doc.on.doc", "arrow.down.to.line", "info.circle",
-    "questionmark.circle", "hand.raised", "doc.text"};
+    "questionmark.circle", "hand.raised", "doc.text", "ellipsis"};
 
 long totalInk(const QImage& image)
 {

@@ -311,3 +311,75 @@ TEST(FieldTrailViewModel, EveryChangeOfTheTripsShowsCompleteWhenTheModelNotifies
             EXPECT_FALSE(row.startsWith('|') || row.endsWith('|')) << row.toStdString();
     }
 }
+
+TEST(FieldTrailViewModel, ATripsMenuRaisesTheDialogOfTheStoredTripItNames)
+{
+    StateFixture f;
+    QSTrip starter = timedTrip("starter-lake", "starter", "2026-05-01T10:00:00Z");
+    f.document.trips = {timedTrip("a", "recorded", "2026-06-01T10:00:00Z"), starter,
+                        timedTrip("b", "imported", "2026-06-30T10:00:00Z")};
+    f.document.trips[0].name = QStringLiteral("Ridge");
+    Attached s(f);
+    const struct {
+        const char* id;
+        bool deletes;
+        std::optional<QString> dialog;
+    } cases[] = {
+        {"a", false, "renameTrip-a"},
+        {"a", true, "deleteTrip-a"},
+        {"starter-lake", true, "deleteTrip-starter-lake"},  // as the state's operations allow
+        {"b", false, "renameTrip-b"},
+        {"gone", false, std::nullopt},  // it went while its menu was open
+        {"gone", true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.deletes ? " delete" : " rename"));
+        s.state->setDialog(std::nullopt);
+        if (c.deletes)
+            s.model.askDeleteTrip(QString::fromLatin1(c.id));
+        else
+            s.model.askRenameTrip(QString::fromLatin1(c.id));
+        EXPECT_EQ(s.state->dialog() ? std::optional(s.state->dialog()->id()) : std::nullopt, c.dialog);
+    }
+    // The dialog carries the trip as it is stored: the rename field starts from the stored name.
+    s.model.askRenameTrip(QStringLiteral("a"));
+    EXPECT_EQ(s.state->dialog()->trip()->name, "Ridge");
+
+    // The unsaved preview is not in the list that renaming and deleting act on.
+    s.state->setDialog(std::nullopt);
+    s.state->startSamplePreview();
+    const QString preview = s.state->previewTrip()->id;
+    s.model.askRenameTrip(preview);
+    s.model.askDeleteTrip(preview);
+    EXPECT_FALSE(s.state->dialog());
+}
+
+TEST(FieldTrailViewModel, TheTripsAccessibleDescriptionsNameTheMenuAndFollowTheNumbering)
+{
+    StateFixture f;
+    f.document.trips = {timedTrip("a", "recorded", "2026-06-01T10:00:00Z"),
+                        timedTrip("b", "recorded", "2026-06-02T10:00:00Z"),
+                        timedTrip("c", "recorded", "2026-06-30T10:00:00Z")};
+    Attached s(f);
+    EXPECT_EQ(s.model.latestAccessibleDescription(), "Trip 3 · Rename / Delete trip");
+    FieldOlderTripList* list = s.model.olderTrips();
+    QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto description = [&](int row) {
+        return list->data(list->index(row, 0), FieldOlderTripList::AccessibleDescriptionRole).toString();
+    };
+    EXPECT_EQ(description(1), "Trip 1 · Rename / Delete trip");
+
+    // Deleting the first trip numbers the others anew; the rows' descriptions are told so.
+    QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+    s.state->deleteTrip(s.state->trips().first());
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(description(0), "Trip 1 · Rename / Delete trip");
+    bool told = false;
+    for (const QList<QVariant>& args : changed)
+        told = told || args.at(2).value<QList<int>>().contains(FieldOlderTripList::AccessibleDescriptionRole);
+    EXPECT_TRUE(told);
+    EXPECT_EQ(s.model.latestAccessibleDescription(), "Trip 2 · Rename / Delete trip");
+
+    s.state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    EXPECT_EQ(description(0), QString::fromUtf8("行程 1 · 重命名 / 删除行程"));
+}

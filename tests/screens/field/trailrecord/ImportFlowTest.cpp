@@ -6,13 +6,13 @@
 #include "../../../services/gpx/GPXTestSupport.h"
 
 #include "screens/field/FieldImportFlow.h"
+#include "screens/field/FieldImportWorker.h"
 #include "screens/field/FieldTrailViewModel.h"
 #include "state/MainTab.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -237,11 +237,11 @@ TEST(FieldImportFlow, ReviewThenCancelOrConfirmOnce)
 /// Lets every pool thread finish and every result it posted arrive.
 void settle()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    FieldImportWorker::pool().waitForDone();
     QCoreApplication::processEvents();
 }
 
-TEST(FieldImportFlow, OnlyTheNewestPickCountsAndLeavingDropsTheRead)
+TEST(FieldImportFlow, OnlyTheNewestPickCountsAndLeavingKeepsTheRead)
 {
     Files files;
     StateFixture f;
@@ -249,10 +249,11 @@ TEST(FieldImportFlow, OnlyTheNewestPickCountsAndLeavingDropsTheRead)
     s.model.setShownOnScreen(true);
     const QUrl places = QUrl::fromLocalFile(files.write("wpt.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>"));
     const QUrl track = QUrl::fromLocalFile(files.write("ok.gpx", track120));
+    const QUrl bad = QUrl::fromLocalFile(files.write("bad.gpx", "<gpx"));
 
     // Results arrive through the event loop: the first file's, read or not by now, is dropped.
     s.model.handleImportResult(places);
-    s.model.handleImportResult(QUrl::fromLocalFile(files.write("bad.gpx", "<gpx")));
+    s.model.handleImportResult(bad);
     s.model.handleImportResult(track);
     EXPECT_FALSE(s.model.showsImportReview());
     settle();
@@ -262,24 +263,33 @@ TEST(FieldImportFlow, OnlyTheNewestPickCountsAndLeavingDropsTheRead)
     EXPECT_EQ(s.state->toast(), std::nullopt);
     s.model.cancelImport();
 
-    // Leaving the screen while a file is read: no review, no toast, nothing stored.
-    QSignalSpy changed(&s.model, &FieldTrailViewModel::importChanged);
+    // Leaving the screen while a file is read: the read goes on, and its review waits.
     s.model.handleImportResult(track);
     s.model.setShownOnScreen(false);
-    EXPECT_FALSE(s.model.importBusy());
+    EXPECT_TRUE(s.model.importBusy());
     settle();
+    EXPECT_TRUE(s.model.showsImportReview());
+    EXPECT_EQ(s.model.importSummaryLines().first(), "1 tracks");
+    s.model.setShownOnScreen(true);
+    EXPECT_TRUE(s.model.showsImportReview());
+    s.model.cancelImport();
+    // A file that cannot be read says so while the screen is away.
+    s.model.setShownOnScreen(false);
+    s.model.handleImportResult(bad);
+    settle();
+    EXPECT_EQ(s.state->toast(), s.model.text(K::invalidGpx));
     EXPECT_FALSE(s.model.showsImportReview());
-    EXPECT_EQ(s.state->toast(), std::nullopt);
-    EXPECT_EQ(changed.count(), 2);  // busy, then no longer
+    EXPECT_TRUE(s.state->trips().isEmpty());
 
-    // A screen that goes while its file is read takes the result with it.
+    // A screen that goes while its file is read (the app quits) takes the result with it.
+    s.state->showToast(QStringLiteral("before"));
     auto gone = std::make_unique<FieldTrailViewModel>();
     gone->setAppState(s.state.get());
-    gone->handleImportResult(track);
+    gone->handleImportResult(bad);
     gone.reset();
     settle();
     EXPECT_TRUE(s.state->trips().isEmpty());
-    EXPECT_EQ(s.state->toast(), std::nullopt);
+    EXPECT_EQ(s.state->toast(), QStringLiteral("before"));
 }
 
 TEST(FieldImportFlow, AConfirmedImportArrivesInOneStep)

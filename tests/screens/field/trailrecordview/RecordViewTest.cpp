@@ -3,10 +3,12 @@
 // the real file picker opened once per request, and the review dialog over its scrim (pixel
 // probes, scrim tap cancels, Import stores). Writes a screenshot of each state.
 #include "AppWindow.h"
+#include "WindowProbes.h"
 #include "../../../services/gpx/GPXTestSupport.h"
 
 #include "design/QSPalette.h"
 #include "model/TextTable.h"
+#include "screens/field/FieldImportWorker.h"
 #include "screens/field/FieldTrailViewModel.h"
 #include "state/MainTab.h"
 
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QQuickItem>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -290,6 +293,107 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
         EXPECT_EQ(w.withText(::tr(file.lang, K::importAction)), nullptr);
         w.ui.expectNoWarnings();
     }
+}
+
+/// Holds every thread of the import pool until released, so that a file picked meanwhile waits
+/// to be read: the test decides what the user does while the read is under way.
+struct ImportGate {
+    ImportGate()
+    {
+        for (int i = 0; i < FieldImportWorker::pool().maxThreadCount(); ++i)
+            FieldImportWorker::pool().start([held = held] { held->acquire(); });
+    }
+    ~ImportGate() { held->release(FieldImportWorker::pool().maxThreadCount()); }
+    // Shared with the held threads, which may still be waking when the gate is gone.
+    std::shared_ptr<QSemaphore> held = std::make_shared<QSemaphore>();
+};
+
+/// A home folder of its own, whose downloads (where the import picker opens) hold `files`.
+struct Downloads {
+    explicit Downloads(std::initializer_list<std::pair<const char*, QByteArray>> files)
+    {
+        previous = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        QDir(home.path()).mkpath("Downloads");
+        for (const auto& [name, bytes] : files) {
+            QFile file(home.path() + "/Downloads/" + name);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+    }
+    ~Downloads() { qputenv("HOME", previous); }
+    QTemporaryDir home;
+    QByteArray previous;
+};
+
+/// Picks `fileName` as a user does: the top bar's import menu, then a tap on the file's row of
+/// the picker and Return.
+void pickThroughTheImportMenu(Window& w, const QString& fileName)
+{
+    ASSERT_TRUE(tap(w.ui, "field.trail.import"));
+    ASSERT_TRUE(tap(w.ui, "field.trail.import.menu"));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int i = 0; i < 16 && !row; ++i)
+            if (QQuickItem* r = w.ui.find(QStringLiteral("fileDialogDelegate%1").arg(i), true);
+                r && r->property("fileName").toString() == fileName)
+                row = r;
+        return row != nullptr;
+    }, 3000));
+    QTest::qWait(250);  // the picker's opening transition
+    const std::optional<QPointF> centre = visibleCentre(row);
+    ASSERT_TRUE(centre && w.ui.reaches(row, *centre));
+    w.ui.clickAt(*centre);
+    w.ui.key(Qt::Key_Return);
+}
+
+TEST(RecordView, APickedFileIsReadOnWhileTheUserLooksAtAnotherTab)
+{
+    const Downloads downloads{
+        {"walk.gpx", R"(<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)"
+                     R"(<trkpt lat="46.5" lon="9.8"/><trkpt lat="46.51" lon="9.8"/></trkseg><trkseg>)"
+                     R"(<trkpt lat="46.52" lon="9.8"><ele>1900</ele></trkpt></trkseg></trk></gpx>)"},
+        {"broken.gpx", "<gpx><trk>"}};
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    f.fixedClock = false;
+    f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
+    Window w(f);
+    FieldTrailViewModel* model = w.model();
+    ASSERT_NE(model, nullptr);
+
+    // Picked, then the user goes to the places tab before the file has been read.
+    auto gate = std::make_unique<ImportGate>();
+    pickThroughTheImportMenu(w, "walk.gpx");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->importBusy(); }, 1000));
+    EXPECT_NE(w.find("field.trail.importBusy"), nullptr);
+    ASSERT_TRUE(tap(w.ui, "field.tab.places"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("field.places.list") != nullptr; }, 1000));
+    EXPECT_EQ(w.find("field.trail.importBusy"), nullptr);  // the journal's own spinner
+    gate.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->importBusy(); }, 5000));
+    QTest::qWait(250);
+    EXPECT_EQ(w.find("field.trail.importReview"), nullptr);  // it waits for the journal
+    EXPECT_TRUE(w.state().toastText().isEmpty()) << w.state().toastText().toStdString();
+    // Back on the journal: the review of that file, with its counts.
+    ASSERT_TRUE(tap(w.ui, "field.tab.trail"));
+    ASSERT_NE(w.ui.waitFor("field.trail.importReview"), nullptr);
+    for (const char* line : {"1 tracks", "2 segments", "3 points", "No time · duration is not calculated"})
+        EXPECT_NE(w.withText(QString::fromUtf8(line)), nullptr) << line;
+    QTest::qWait(250);  // the fade-in
+    w.tap(w.withText(::tr(Lang::en, K::importAction)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().trips().size() == 2; }, 5000));
+
+    // An unreadable file picked before going to the compass: its toast shows there.
+    gate = std::make_unique<ImportGate>();
+    pickThroughTheImportMenu(w, "broken.gpx");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->importBusy(); }, 1000));
+    ASSERT_TRUE(tap(w.ui, "field.tab.home"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("field.dial") != nullptr; }, 1000));
+    gate.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.text("toast.text") == ::tr(Lang::en, K::invalidGpx); }, 5000));
+    EXPECT_EQ(w.state().selectedTab(), MainTab::home);
+    EXPECT_EQ(w.state().trips().size(), 2);
+    w.ui.expectNoWarnings();
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "screens/pages/FieldTripDetailViewModel.h"
 #include "screens/pages/FieldTripShareViewModel.h"
 #include "screens/pages/ShareSheetModel.h"
+#include "services/GPXImport.h"
+#include "state/MainTab.h"
+#include "state/Route.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -141,4 +144,76 @@ TEST(ShareSheetModel, ReplacingAsksFirstAndFailuresToast)
     EXPECT_EQ(state->toast(), "Copied");
     sheet.saveCopy(dir.path() + QStringLiteral("/missing/dir/c.gpx"));
     EXPECT_EQ(state->toast(), "The copy could not be saved. Try another place.");
+}
+
+TEST(TripDetailModel, ItsMenuRaisesTheDialogsAndItsPagesCloseOnEveryTabOnceTheTripIsGone)
+{
+    TripsFixture f;
+    f.document.trips = {walk("a"), walk("b")};
+    auto state = f.make();
+    const auto page = [&](const char* id) {
+        auto model = std::make_unique<FieldTripDetailViewModel>();
+        model->setTripId(QString::fromLatin1(id));
+        model->setAppState(state.get());
+        return model;
+    };
+    auto a = page("a");
+    auto b = page("b");
+    EXPECT_TRUE(a->contentMap().value("manageable").toBool());
+    a->askRename();
+    ASSERT_TRUE(state->dialog());
+    EXPECT_EQ(state->dialog()->id(), "renameTrip-a");
+    a->askDelete();
+    EXPECT_EQ(state->dialog()->id(), "deleteTrip-a");
+    state->setDialog(std::nullopt);
+
+    // Trip a is open on the trail tab (with its share page over it) and on the places tab over
+    // b's page; the compass tab shows the altitude page.
+    state->setPath(MainTab::trail, {Route::tripDetail("a"), Route::tripShare("a")});
+    state->setPath(MainTab::places, {Route::tripDetail("b"), Route::tripDetail("a")});
+    state->setPath(MainTab::home, {Route::altimeter()});
+    state->renameTrip(state->trips().first(), QStringLiteral("Col"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state->path(MainTab::trail).size(), 2);  // a rename closes nothing
+
+    state->deleteTrip(state->trips().first());
+    EXPECT_EQ(state->path(MainTab::trail).size(), 2);  // not inside the deletion itself
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state->path(MainTab::trail).isEmpty());
+    EXPECT_EQ(state->path(MainTab::places), QList<Route>{Route::tripDetail("b")});
+    EXPECT_EQ(state->path(MainTab::home), QList<Route>{Route::altimeter()});
+    EXPECT_FALSE(a->contentMap().value("exists").toBool());
+    EXPECT_TRUE(b->contentMap().value("manageable").toBool());
+}
+
+TEST(TripDetailModel, ThePreviewHasNoMenuAndItsPageStaysWhenThePreviewEnds)
+{
+    TripsFixture f;
+    auto state = f.make();
+    state->startSamplePreview();
+    const QString id = state->previewTrip()->id;
+    FieldTripDetailViewModel model;
+    model.setTripId(id);
+    model.setAppState(state.get());
+    ASSERT_TRUE(model.contentMap().value("exists").toBool());
+    EXPECT_FALSE(model.contentMap().value("manageable").toBool());
+    model.askRename();
+    model.askDelete();
+    EXPECT_FALSE(state->dialog());
+
+    // An import ends the preview: the page shows its missing state, as it always did.
+    const QList<Route> path = state->currentPath();
+    ASSERT_FALSE(path.isEmpty());
+    state->applyImport(GPXImportBundle{{walk("w")}, {}, {}});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.contentMap().value("exists").toBool());
+    EXPECT_EQ(state->currentPath(), path);
+
+    // Kept, it is a stored trip like any other.
+    state->startSamplePreview();
+    FieldTripDetailViewModel kept;
+    kept.setTripId(state->previewTrip()->id);
+    kept.setAppState(state.get());
+    state->keepPreviewTrip();
+    EXPECT_TRUE(kept.contentMap().value("manageable").toBool());
 }

@@ -1,0 +1,36 @@
+#include "screens/field/FieldTripActions.h"
+
+#include "state/AppState.h"
+#include "state/QSDialog.h"
+
+#include <algorithm>
+
+namespace {
+const QSTrip* storedTrip(const AppState& state, const QString& id)
+{
+    const QList<QSTrip>& trips = state.trips();
+    const auto it = std::find_if(trips.cbegin(), trips.cend(), [&](const QSTrip& t) { return t.id == id; });
+    return it == trips.cend() ? nullptr : &*it;
+}
+}  // namespace
+
+namespace FieldTripActions {
+
+bool canManage(const AppState& state, const QString& id)
+{
+    return storedTrip(state, id) != nullptr;
+}
+
+void askRename(AppState& state, const QString& id)
+{
+    if (const QSTrip* trip = storedTrip(state, id))
+        state.setDialog(QSDialog::renameTrip(*trip));
+}
+
+void askDelete(AppState& state, const QString& id)
+{
+    if (const QSTrip* trip = storedTrip(state, id))
+        state.setDialog(QSDialog::deleteTrip(*trip));
+}
+
+}  // namespace FieldTripActions
