@@ -66,6 +66,9 @@ std::vector<Case> cases()
          1, 1, 0, {}, true, {}, true, 0, {}},
         {"ascent counts every rise", trip({{at(0, 0, 100), at(0, 0, 110), at(0, 0, 105), at(0, 0, 120)}}),
          4, 1, 0, 25, true, {}, false, 0, {}},
+        {"rises of a metre and less count in full",
+         trip({{at(0, 0, 100), at(0, 0, 100.5), at(0, 0, 101.5), at(0, 0, 101.25), at(0, 0, 102), at(0, 0, 102.125)}}),
+         6, 1, 0, 0.5 + 1 + 0.75 + 0.125, true, {}, false, 0, {}},
         {"one point without elevation", trip({{at(0, 0, 100), at(0, 0), at(0, 0, 120)}}),
          3, 1, 0, {}, true, {}, false, 0, {}},
         {"no rise between segments", trip({{at(0, 0, 100), at(0, 0, 110)}, {at(0, 0, 200), at(0, 0, 205)}}),
@@ -179,14 +182,15 @@ QSTripStatsTally tallyPointByPoint(const QSTrip& t)
     return tally;
 }
 
-// A noisy walk: rises and falls, a missing elevation now and then, a time that steps back once.
-QSTripPoint walkPoint(int i)
+// A noisy walk: rises and falls and a time that steps back once; with `gaps`, a missing elevation
+// now and then (at least one in every 10,000 points, so the ascent is absent throughout).
+QSTripPoint walkPoint(int i, bool gaps)
 {
     char text[32];
     std::snprintf(text, sizeof text, "2026-09-05T%02d:%02d:%02dZ", 8 + i / 3600, i / 60 % 60, i % 60);
     QSTripPoint p = at(46.49 + 0.00004 * i, 9.84 + 0.00003 * std::sin(i * 0.7), 1800 + 40 * std::sin(i * 0.01) + (i % 7) * 0.3,
                        i == 1001 ? "2026-09-05T08:00:00Z" : text);
-    if (i % 997 == 5)
+    if (gaps && i % 997 == 5)
         p.ele = std::nullopt;
     return p;
 }
@@ -215,25 +219,35 @@ TEST(QSTripStatsTally, DroppingOldPointsAtTheCapFollowsTheWholeComputation)
     // A recording at its 10,000-point cap: every point appended drops the oldest. Subtracting a
     // dropped pair rounds differently from adding up the rest, so length and ascent agree within
     // 1e-9 relative between resyncs and to the bit right after one; everything else to the bit.
+    // Every point of the first walk has an elevation, so each check compares an ascent; the second
+    // walk always has a point without one, so its ascent must stay absent.
     constexpr int cap = 10000;
-    QSSegment points;
-    for (int i = 0; i < cap; ++i)
-        points.append(walkPoint(i));
-    QSTripStatsTally tally(trip({points}));
-    expectSameStats(tally.stats(), QSTripStats(trip({points})), 0);
-    ASSERT_TRUE(tally.canDropFront());
-    for (int i = cap; i < cap + 2 * QSTripStatsTally::resyncInterval + 300; ++i) {
-        points.append(walkPoint(i));
-        tally.append(points.constLast(), false);
-        const qsizetype drop = i % 500 == 0 ? 3 : 1;  // sometimes more than one at once
-        tally.dropFront(points, drop);
-        points.remove(0, drop);
-        if (i % 97 == 0 || i % QSTripStatsTally::resyncInterval == 0) {
-            SCOPED_TRACE(i);
-            expectSameStats(tally.stats(), QSTripStats(trip({points})), 1e-9);
+    for (const bool gaps : {false, true}) {
+        SCOPED_TRACE(gaps ? "walk with gaps in its elevations" : "walk with every elevation");
+        const auto check = [gaps](const QSTripStatsTally& tally, const QSSegment& points, double tol) {
+            const QSTripStats whole(trip({points}));
+            ASSERT_EQ(whole.ascent.has_value(), !gaps);
+            expectSameStats(tally.stats(), whole, tol);
+        };
+        QSSegment points;
+        for (int i = 0; i < cap; ++i)
+            points.append(walkPoint(i, gaps));
+        QSTripStatsTally tally(trip({points}));
+        check(tally, points, 0);
+        ASSERT_TRUE(tally.canDropFront());
+        for (int i = cap; i < cap + 2 * QSTripStatsTally::resyncInterval + 300; ++i) {
+            points.append(walkPoint(i, gaps));
+            tally.append(points.constLast(), false);
+            const qsizetype drop = i % 500 == 0 ? 3 : 1;  // sometimes more than one at once
+            tally.dropFront(points, drop);
+            points.remove(0, drop);
+            if (i % 97 == 0 || i % QSTripStatsTally::resyncInterval == 0) {
+                SCOPED_TRACE(i);
+                check(tally, points, 1e-9);
+            }
         }
+        check(tally, points, 1e-9);
     }
-    expectSameStats(tally.stats(), QSTripStats(trip({points})), 1e-9);
 }
 
 TEST(QSTripStatsTally, HighestAndSplitSegmentsFollowTheTrip)
