@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,6 +129,71 @@ TEST(TripListModel, AFixIntoATenThousandPointTripIsOneDataChangedAndNoReset)
         EXPECT_EQ(spy.dataChanged.first().at(0).toModelIndex().row(), 1);
         EXPECT_EQ(spy.structural(), 0);
         EXPECT_EQ(roleOf(*model, 1, "pointCount").toInt(), 10000);  // held at the cap
+    }
+}
+
+// Unnamed trips are numbered by their place in the list: a trip removed or put in front of others
+// renumbers exactly the rows behind it, told by one dataChanged of their display name (a view
+// reads a row again only when told).
+TEST(TripListModel, RowsBehindARemovalOrInsertionAreRenumberedByOneDataChanged)
+{
+    const auto unnamedTrips = [](std::initializer_list<const char*> ids) {
+        QList<QSTrip> trips;
+        for (const char* id : ids)
+            trips << tripWithPoints(id, "", 2);
+        return trips;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> change;
+        int removedRow, insertedRow;  // -1: none
+        int firstRenumbered, lastRenumbered;  // -1: no dataChanged
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"delete the second of four", [](AppState& s) { s.deleteTrip(*s.trip("t2")); }, 1, -1, 1, 2,
+         {"Trip 1", "Trip 2", "Trip 3"}},
+        {"delete the first of four", [](AppState& s) { s.deleteTrip(*s.trip("t1")); }, 0, -1, 0, 2,
+         {"Trip 1", "Trip 2", "Trip 3"}},
+        {"delete the last of four", [](AppState& s) { s.deleteTrip(*s.trip("t4")); }, 3, -1, -1, -1,
+         {"Trip 1", "Trip 2", "Trip 3"}},
+        {"one put in front", [&](AppState& s) { s.setTrips(unnamedTrips({"t0"}) + s.trips()); }, -1, 0, 1, 4,
+         {"Trip 1", "Trip 2", "Trip 3", "Trip 4", "Trip 5"}},
+        {"one appended", [&](AppState& s) { s.setTrips(s.trips() + unnamedTrips({"t5"})); }, -1, 4, -1, -1,
+         {"Trip 1", "Trip 2", "Trip 3", "Trip 4", "Trip 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StateFixture f;
+        f.document.trips = unnamedTrips({"t1", "t2", "t3", "t4"});
+        auto state = f.make();
+        TripListModel* model = state->tripList();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        ModelSpy spy(model);
+        c.change(*state);
+
+        EXPECT_EQ(spy.structural(), 1);
+        ASSERT_EQ(spy.removed.count(), c.removedRow >= 0 ? 1 : 0);
+        if (c.removedRow >= 0) {
+            EXPECT_EQ(spy.removed.first().at(1).toInt(), c.removedRow);
+            EXPECT_EQ(spy.removed.first().at(2).toInt(), c.removedRow);
+        }
+        ASSERT_EQ(spy.inserted.count(), c.insertedRow >= 0 ? 1 : 0);
+        if (c.insertedRow >= 0) {
+            EXPECT_EQ(spy.inserted.first().at(1).toInt(), c.insertedRow);
+            EXPECT_EQ(spy.inserted.first().at(2).toInt(), c.insertedRow);
+        }
+        ASSERT_EQ(spy.dataChanged.count(), c.firstRenumbered >= 0 ? 1 : 0);
+        if (c.firstRenumbered >= 0) {
+            const QList<QVariant>& changed = spy.dataChanged.first();
+            EXPECT_EQ(changed.at(0).toModelIndex().row(), c.firstRenumbered);
+            EXPECT_EQ(changed.at(1).toModelIndex().row(), c.lastRenumbered);
+            EXPECT_EQ(changed.at(2).value<QList<int>>(), QList<int>{TripListModel::DisplayNameRole});
+        }
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << roleOf(*model, row, "displayName").toString();
+        EXPECT_EQ(shown, c.shown);
     }
 }
 
