@@ -1,9 +1,12 @@
 // Behaviour of the QML components that lives in QML: line limits, widths, states, touches.
+#include "InsetProbes.h"
+#include "PixelDistance.h"
 #include "QmlWindow.h"
 #include "design/QSPalette.h"
 
 #include <QQmlProperty>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -108,6 +111,49 @@ Column {
     EXPECT_EQ(h.find("trailing")->width(), 44);
     EXPECT_LE(title->width() + 28 + 44, 160);
     expectNoWarnings();
+}
+
+// The toast bubble in every palette: its text in `paper` on an `ink` fill, 18 in from the sides
+// and 12 from top and bottom.
+TEST(QSToastView, PaperTextOnInkInsideItsPadding)
+{
+    struct Case {
+        const char* name;
+        QSPalette pal;
+    };
+    const Case cases[] = {{"light", QSPalette::light()}, {"dark", QSPalette::dark()}, {"red", QSPalette::red()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlWindow h;
+        QQuickItem* root = h.load(QStringLiteral(R"(
+Rectangle {
+    width: 240; height: 90; color: "%1"
+    QSToastView { objectName: "toast"; x: 20; y: 20; pal: QSAppearance.%2; text: "Place saved." }
+})").arg(c.pal.surface.name(), QString::fromLatin1(c.name)).toUtf8());
+        ASSERT_NE(root, nullptr);
+        h.show();
+        QQuickItem* toast = h.find("toast");
+        QQuickItem* label = findIn(toast, QStringLiteral("toast.text"), true);
+        ASSERT_NE(label, nullptr);
+        insets::expect({"toast", insets::box(toast), insets::box(label), 18, 12, 18, 12});
+
+        const QImage image = h.grab();
+        const double ratio = image.height() / double(root->height());
+        const QRectF text = insets::box(label);
+        // Text drawn, and at the glyphs' cores exactly in paper (edges blend into the ink).
+        int textPixels = 0, closest = 255;
+        for (double y = text.top(); y < text.bottom(); y += 1 / ratio)
+            for (double x = text.left(); x < text.right(); x += 1 / ratio) {
+                const int distance = channelDistance(image.pixelColor(int(x * ratio), int(y * ratio)), c.pal.paper);
+                textPixels += distance < 48;
+                closest = std::min(closest, distance);
+            }
+        EXPECT_GT(textPixels, 20) << "no text drawn in paper " << c.pal.paper.name().toStdString();
+        EXPECT_LE(closest, 4) << "no pixel of the text is paper " << c.pal.paper.name().toStdString();
+        EXPECT_LT(channelDistance(h.pixel(toast->mapToScene(QPointF(6, toast->height() / 2))), c.pal.ink), 12)
+            << "no ink behind the text";
+        expectNoWarnings();
+    }
 }
 
 TEST(QSDialogCard, WidthFollowsTheWindowUpTo440)

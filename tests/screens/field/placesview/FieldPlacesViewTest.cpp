@@ -2,10 +2,12 @@
 // rows under their identifiers with their texts, taps, the menu, the route rows, and only the rows
 // on screen built.
 #include "AppWindow.h"
+#include "InsetProbes.h"
 
 #include <QQuickItem>
 #include <QTest>
 #include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,6 +187,47 @@ TEST(PlacesView, CompassHomeTargetCardAndItsButtons)
     EXPECT_EQ(w.find("field.home.targetReadings"), nullptr);
     w.ui.click("field.home.chooseTarget");
     EXPECT_EQ(w.state().selectedTab(), MainTab::places);
+    w.ui.expectNoWarnings();
+}
+
+// The room each target card leaves around its content: the places card 16 on every edge; on the
+// compass home the readings 4 above and 14 below, and the switch button's label 12 in from its
+// leading edge.
+TEST(PlacesView, TargetCardsKeepTheirPaddings)
+{
+    StateFixture f(Env{{"QS_SAMPLE", ""}});
+    f.fixedClock = false;
+    f.document.places = {placeAt("t", "Hut", 46.52, 9.85), placeAt("a", "Alp", 46.51, 9.84)};
+    f.document.targetId = QStringLiteral("t");
+    Window w(f);
+    w.settle();
+    QQuickItem* open = w.find("field.places.openCompass");
+    ASSERT_NE(open, nullptr);
+    QQuickItem* card = insets::enclosing(open, "FieldPlacesTargetCard");
+    QQuickItem* icon = insets::itemWith(card, "name", QStringLiteral("safari"));
+    QQuickItem* tile = icon ? icon->parentItem() : nullptr;
+    EXPECT_EQ(insets::box(tile).size(), QSizeF(52, 52));
+    // The tile is the top row's tallest part and starts it; the buttons end both rows.
+    std::vector<insets::Case> cases = {
+        {"places target card", insets::box(card),
+         insets::around({tile, open, w.find("field.places.clearTarget"), w.find("field.places.targetLine")}), 16, 16, 16, 16},
+    };
+
+    w.state().setSelectedTab(MainTab::home);
+    w.settle();
+    QQuickItem* readings = w.find("field.home.targetReadings");
+    QQuickItem* switchButton = w.find("field.home.switchTarget");
+    ASSERT_TRUE(readings && switchButton);
+    QQuickItem* switchLabel = insets::itemWith(switchButton->property("contentItem").value<QQuickItem*>(), "text",
+                                               switchButton->property("text"));
+    cases.push_back({"compass target readings", insets::box(readings),
+                     insets::around({w.find("field.home.bearingCell"), w.find("field.home.distanceCell"),
+                                     w.find("field.home.elevationCell")}),
+                     0, 4, 0, 14});
+    cases.push_back({"compass switch button", insets::box(switchButton), insets::box(switchLabel), 12, insets::any, 0,
+                     insets::any});
+    for (const insets::Case& c : cases)
+        insets::expect(c);
     w.ui.expectNoWarnings();
 }
 

@@ -2,6 +2,7 @@
 // of each state, pixel probes of the latest trip card, and a tap that opens a trip; the trip row's
 // and the latest card's text layout.
 #include "AppWindow.h"
+#include "InsetProbes.h"
 #include "PixelDistance.h"
 #include "WindowProbes.h"
 
@@ -174,19 +175,6 @@ TEST(TrailView, EmptyStateUnderNoRecordOffersOnlyTheImport)
     }
 }
 
-// The first visible item under `item` (itself included) whose `property` is `value`.
-QQuickItem* withProperty(QQuickItem* item, const char* property, const QVariant& value)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->property(property) == value)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = withProperty(child, property, value))
-            return found;
-    return nullptr;
-}
-
 TEST(TrailView, ATripRowKeepsItsTextsThirtyFromTheChevron)
 {
     // 12 of spacing, the spacer's 6, 12 of spacing.
@@ -197,11 +185,57 @@ TEST(TrailView, ATripRowKeepsItsTextsThirtyFromTheChevron)
     AppWindow w(f);
     QQuickItem* row = w.find("field.trip.row.b");
     ASSERT_NE(row, nullptr);
-    QQuickItem* title = withProperty(row, "text", longName);
-    QQuickItem* chevron = withProperty(row, "name", QStringLiteral("chevron.right"));
+    QQuickItem* title = insets::itemWith(row, "text", longName);
+    QQuickItem* chevron = insets::itemWith(row, "name", QStringLiteral("chevron.right"));
     ASSERT_TRUE(title && chevron);
     EXPECT_TRUE(title->property("truncated").toBool());
     EXPECT_DOUBLE_EQ(chevron->mapToScene(QPointF()).x() - title->mapToScene(QPointF(title->width(), 0)).x(), 30);
+    w.ui.expectNoWarnings();
+}
+
+// The room the latest card and a trip row leave around their content: the card's caption and
+// title 16 in from its sides and 16 below the cover's hairline, its figures 16 further in and 16
+// above its bottom; a row's thumbnail and chevron 10 in from its sides and 7 from top and bottom.
+TEST(TrailView, TheLatestCardAndATripRowKeepTheirPaddings)
+{
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    // Elevations and times, so that the three figures differ.
+    QSTrip latestTrip = named(tripWithPoints("a", "Latest", 3), "Latest", "2026-06-30T10:00:00Z");
+    for (int i = 0; i < 3; ++i) {
+        latestTrip.segments[0][i].ele = 1800 + 10 * i;
+        latestTrip.segments[0][i].time = QStringLiteral("2026-06-30T0%1:00:00Z").arg(8 + i);
+    }
+    f.document.trips = {latestTrip, named(tripWithPoints("b", "Older", 3), "Older", "2026-06-01T10:00:00Z")};
+    AppWindow w(f);
+    QQuickItem* latest = w.find("field.trip.latest");
+    QQuickItem* row = w.find("field.trip.row.b");
+    ASSERT_TRUE(latest && row);
+    const auto text = [&](const char* property) { return insets::itemWith(latest, "text", latest->property(property)); };
+    QQuickItem* caption = text("caption");
+    QQuickItem* cover = w.find("field.trip.latest.cover");
+    // The hairline under the cover: the item that starts where the cover ends, as wide as the card.
+    QQuickItem* line = nullptr;
+    for (QQuickItem* sibling : cover ? cover->parentItem()->childItems() : QList<QQuickItem*>())
+        if (sibling != cover && sibling->isVisible() && qAbs(sibling->y() - (cover->y() + cover->height())) < 0.01)
+            line = sibling;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(cover->height(), 144);
+    QRectF belowLine = insets::box(latest);
+    belowLine.setTop(insets::box(line).bottom());
+
+    QQuickItem* thumb = insets::itemWith(row, "showsEndpoints", true);
+    const insets::Case cases[] = {
+        {"latest card: caption and title", belowLine, insets::around({caption, text("title")}), 16, 16, 16, insets::any},
+        {"latest card: figures", insets::box(latest),
+         insets::around({text("distance"), text("ascent"), text("duration"), text("distanceLabel"), text("ascentLabel"),
+                         text("durationLabel")}),
+         32, insets::any, 32, 16},
+        {"trip row", insets::box(row),
+         insets::around({thumb, insets::itemWith(row, "name", QStringLiteral("chevron.right"))}), 10, 7, 10, 7},
+    };
+    for (const insets::Case& c : cases)
+        insets::expect(c);
+    EXPECT_EQ(insets::box(thumb).size(), QSizeF(48, 48));
     w.ui.expectNoWarnings();
 }
 
@@ -221,7 +255,7 @@ TEST(TrailView, TheLatestCardsCaptionAndFigureLabelsWrap)
     ASSERT_NE(w.root(), nullptr);
     for (const char* text : {"Nov 29, 2026 · Recorded with a caption longer than the card is wide", "Distance walked today"}) {
         SCOPED_TRACE(text);
-        QQuickItem* item = withProperty(w.root(), "text", QString::fromUtf8(text));
+        QQuickItem* item = insets::itemWith(w.root(), "text", QString::fromUtf8(text));
         ASSERT_NE(item, nullptr);
         EXPECT_GE(item->property("lineCount").toInt(), 2);
         EXPECT_FALSE(item->property("truncated").toBool());
@@ -229,13 +263,16 @@ TEST(TrailView, TheLatestCardsCaptionAndFigureLabelsWrap)
     w.expectNoWarnings();
 }
 
-QList<QSTrip> dailyTrips(int n)
+/// Trips t1 .. tn, one a day from June 1, named "Walk 1" .. "Walk n" or, when `unnamed`, shown
+/// with the numbered default names.
+QList<QSTrip> dailyTrips(int n, bool unnamed = false)
 {
     QList<QSTrip> trips;
     for (int i = 1; i <= n; ++i) {
         QSTrip t = tripWithPoints("", "", 3);
         t.id = QStringLiteral("t%1").arg(i);
-        t.name = QStringLiteral("Walk %1").arg(i);
+        if (!unnamed)
+            t.name = QStringLiteral("Walk %1").arg(i);
         t.endedAt = QStringLiteral("2026-06-%1T10:00:00Z").arg(i, 2, 10, QLatin1Char('0'));
         trips << t;
     }
@@ -279,6 +316,7 @@ TEST(TrailView, EveryChangeOfTheTripsShowsCompleteAtTheNextFrame)
         std::function<void(AppState&)> change;
         QStringList older;  // the titles of the older rows, newest first
         const char* latest;
+        bool unnamed = false;  // the stored trips have no names
     };
     const Case cases[] = {
         {"import three into an empty journal", 0,
@@ -286,6 +324,8 @@ TEST(TrailView, EveryChangeOfTheTripsShowsCompleteAtTheNextFrame)
          {"Walk 2", "Walk 1"}, "Walk 3"},
         {"delete one of eight", 8, [](AppState& s) { s.deleteTrip(*s.trip("t4")); },
          {"Walk 7", "Walk 6", "Walk 5", "Walk 3", "Walk 2", "Walk 1"}, "Walk 8"},
+        {"delete one of four unnamed trips: the trips behind it are numbered anew", 4,
+         [](AppState& s) { s.deleteTrip(*s.trip("t2")); }, {"Trip 2", "Trip 1"}, "Trip 3", true},
         {"rename an older trip", 3, [](AppState& s) { s.renameTrip(*s.trip("t1"), "Ridge"); }, {"Walk 2", "Ridge"}, "Walk 3"},
         {"finish the recorded trip", 2,
          [](AppState& s) {
@@ -299,7 +339,7 @@ TEST(TrailView, EveryChangeOfTheTripsShowsCompleteAtTheNextFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StateFixture f(Env{{"QS_TAB", "trail"}});
-        f.document.trips = dailyTrips(c.storedTrips);
+        f.document.trips = dailyTrips(c.storedTrips, c.unnamed);
         AppWindow w(f);
         w.state().startLocation();
         f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));

@@ -2,6 +2,7 @@
 // and without a scroll bar, and a kind without a page warns; the settings page's rows, switch,
 // reset confirmation, links and red-theme fix through taps and keys; the static text pages'
 // sections and hairlines in both languages. No QML warning anywhere.
+#include "InsetProbes.h"
 #include "QmlWindow.h"
 #include "StateFixture.h"
 
@@ -183,6 +184,47 @@ TEST(SettingsPage, RowsWriteThePreferencesAndTheThemeRowSaysSo)
     p.w.expectNoWarnings();
 }
 
+// The room each card of the page leaves around its rows: the preference cards 16 on both sides,
+// the data card none of its own, its demo-readings row 16 on the sides and 12 above and below, its
+// reset row 16 and 10; the links card 14 on both sides.
+TEST(SettingsPage, CardsKeepTheirPaddings)
+{
+    StateFixture f;
+    Page p(f);
+    ASSERT_TRUE(p.open({Route::settings()}));
+    QQuickItem* page = p.w.find("page.settings", true);
+    ASSERT_NE(page, nullptr);
+    const auto named = [&](const char* name) { return Page::child(page, QString::fromLatin1(name)); };
+    // The title and help of a row, found by its title.
+    const auto copy = [&](K title) {
+        QQuickItem* text = insets::itemWith(page, "text", ::tr(Lang::en, title));
+        return text ? text->parentItem() : nullptr;
+    };
+    QQuickItem* sampleRow = named("field.settings.sampleData");
+    QQuickItem* resetButton = named("field.settings.reset");
+    QQuickItem* resetRow = resetButton ? resetButton->parentItem() : nullptr;
+    QQuickItem* links = insets::enclosing(named("field.settings.link.0"), "FieldCard");
+    const insets::Case cases[] = {
+        {"appearance card", insets::box(named("field.settings.appearanceCard")),
+         insets::around({named("field.settings.theme"), named("field.settings.language"), named("field.settings.north")}),
+         16, 0, 16, 0},
+        {"units card", insets::box(named("field.settings.unitsCard")),
+         insets::around({named("field.settings.units"), named("field.settings.coords"), named("field.settings.pressure")}),
+         16, 0, 16, 0},
+        {"data card", insets::box(insets::enclosing(sampleRow, "FieldCard")), insets::around({sampleRow, resetRow}), 0, 0, 0, 0},
+        {"demo readings row", insets::box(sampleRow),
+         insets::around({copy(K::fieldSampleDataTitle), named("field.settings.sampleData.switch")}), 16, 12, 16, 12},
+        {"reset row", insets::box(resetRow), insets::around({copy(K::resetPreview), resetButton}), 16, 10, 16, 10},
+        {"links card", insets::box(links),
+         insets::around({named("field.settings.link.0"), named("field.settings.link.1"), named("field.settings.link.2"),
+                         named("field.settings.link.3")}),
+         14, 0, 14, 0},
+    };
+    for (const insets::Case& c : cases)
+        insets::expect(c);
+    p.w.expectNoWarnings();
+}
+
 TEST(SettingsPage, DemoReadingsFromTheSwitchAndFromItsTitle)
 {
     StateFixture f;
@@ -234,7 +276,8 @@ TEST(SettingsPage, ResetConfirmationKeysCancelAndConfirm)
     Page p(f);
     ASSERT_TRUE(p.open({Route::help(), Route::settings()}));
     p.state().flushSaves();
-    const QByteArray before = *f.defaults().data(AppState::storeKey);
+    const std::optional<QByteArray> before = f.defaults().data(AppState::storeKey);
+    ASSERT_TRUE(before);
 
     // Escape and Alt+Left close the confirmation and keep the page.
     for (const auto modifiers : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::AltModifier}}) {
@@ -256,7 +299,7 @@ TEST(SettingsPage, ResetConfirmationKeysCancelAndConfirm)
     p.w.click("field.settings.resetConfirm.cancel");
     endTurn();
     p.state().flushSaves();
-    EXPECT_EQ(*f.defaults().data(AppState::storeKey), before);
+    EXPECT_EQ(f.defaults().data(AppState::storeKey), before);
 
     p.w.click("field.settings.reset");
     p.w.click("field.settings.resetConfirm.action");
