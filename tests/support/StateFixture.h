@@ -26,8 +26,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 using Env = QList<std::pair<QString, QString>>;
 
@@ -53,8 +55,17 @@ struct StateFixture {
         geoidPath = grid.fileName();
     }
 
-    /// Stores `document` as the saved document.
-    void storeDocument() { defaults().setData(AppState::storeKey, SkerryStore::encode(document).value()); }
+    /// Stores `document` as the saved document. A write that fails fails the test and ends it (the
+    /// exception reaches the test runner): a state made without the document would start as a first
+    /// launch, and the test would fail later for the wrong reason, or crash.
+    void storeDocument()
+    {
+        QString why;
+        if (!defaults().setData(AppState::storeKey, SkerryStore::encode(document).value(), &why)) {
+            ADD_FAILURE() << "the document was not stored: " << why.toStdString();
+            throw std::runtime_error("the test's document was not stored");
+        }
+    }
 
     /// What the state is built from; stores `document` first unless this is a first launch (or
     /// storeOnEachMake is off).
@@ -115,8 +126,17 @@ struct StateFixture {
 
     QString defaultsDir() const { return dir.path() + "/defaults"; }
     UserDefaults defaults() const { return UserDefaults(defaultsDir()); }
-    /// The document as stored now (after the state flushed its saves).
-    SkerryStore stored() const { return SkerryStore::decode(*defaults().data(AppState::storeKey)).value(); }
+    /// The document as stored now (after the state flushed its saves); an empty one, and a failed
+    /// test, when nothing is stored.
+    SkerryStore stored() const
+    {
+        const std::optional<QByteArray> bytes = defaults().data(AppState::storeKey);
+        if (!bytes) {
+            ADD_FAILURE() << "no document is stored";
+            return {};
+        }
+        return SkerryStore::decode(*bytes).value();
+    }
 
     QTemporaryDir dir;
     SwitchOverride switches;

@@ -110,7 +110,9 @@ TEST(AppState, WritesNotifyOnlyOnChangeAndDocumentFieldsAlwaysSave)
         EXPECT_EQ(state->savesSubmitted() - before, row.saves ? 1 : 0) << row.field;
     }
     state->flushSaves();
-    const auto stored = SkerryStore::decode(*f.defaults().data(AppState::storeKey));
+    const std::optional<QByteArray> bytes = f.defaults().data(AppState::storeKey);
+    ASSERT_TRUE(bytes);
+    const auto stored = SkerryStore::decode(*bytes);
     ASSERT_TRUE(stored) << stored.error().message.toStdString();
     EXPECT_TRUE(stored.value() == state->snapshot());
 }
@@ -133,9 +135,10 @@ TEST(AppState, SavesWithinOneTurnAreMergedAndTurnsStayInOrder)
     endTurn();
     EXPECT_EQ(state->savesSubmitted() - before, 3);
     state->flushSaves();
-    const QByteArray bytes = *f.defaults().data(AppState::storeKey);
-    EXPECT_EQ(bytes, SkerryStore::encode(state->snapshot()).value());
-    const auto stored = SkerryStore::decode(bytes);
+    const std::optional<QByteArray> bytes = f.defaults().data(AppState::storeKey);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, SkerryStore::encode(state->snapshot()).value());
+    const auto stored = SkerryStore::decode(*bytes);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored.value().calibration, 200.0);
     EXPECT_EQ(stored.value().places.first().name, "999");
@@ -151,7 +154,9 @@ TEST(AppState, PendingSaveIsWrittenOnFlushAndOnDestruction)
         EXPECT_TRUE(f.defaults().data(AppState::storeKey));
         state->setCalibration(1500.0);
     }  // destroyed with a save still pending
-    const auto stored = SkerryStore::decode(*f.defaults().data(AppState::storeKey));
+    const std::optional<QByteArray> bytes = f.defaults().data(AppState::storeKey);
+    ASSERT_TRUE(bytes);
+    const auto stored = SkerryStore::decode(*bytes);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored.value().calibration, 1500.0);
     auto again = f.make();
@@ -165,10 +170,11 @@ TEST(AppState, FailedEncodingLeavesTheStoredBytes)
     auto state = f.make();
     state->setCalibration(10.0);
     state->flushSaves();
-    const QByteArray good = *f.defaults().data(AppState::storeKey);
+    const std::optional<QByteArray> good = f.defaults().data(AppState::storeKey);
+    ASSERT_TRUE(good);
     state->setCalibration(std::nan(""));
     state->flushSaves();
-    EXPECT_EQ(*f.defaults().data(AppState::storeKey), good);
+    EXPECT_EQ(f.defaults().data(AppState::storeKey), good);
 }
 
 TEST(AppState, UnusableOrNewerDocumentIsKeptAsideBeforeTheFirstSave)
@@ -198,7 +204,9 @@ TEST(AppState, UnusableOrNewerDocumentIsKeptAsideBeforeTheFirstSave)
         QFile copy(f.defaultsDir() + "/" + kept.first());
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
         EXPECT_EQ(copy.readAll(), c.bytes) << c.what;
-        EXPECT_NE(*f.defaults().data(AppState::storeKey), c.bytes) << c.what;
+        const std::optional<QByteArray> saved = f.defaults().data(AppState::storeKey);
+        ASSERT_TRUE(saved) << c.what;
+        EXPECT_NE(*saved, c.bytes) << c.what;
     }
 }
 
@@ -212,7 +220,9 @@ TEST(AppState, StartUpSwitches)
         state->flushSaves();
         Fixture f({{"QS_RESET", ""}, {"QS_THEME", "dark"}, {"QS_LANG", "en"}, {"QS_TAB", "home"}});
         QDir().mkpath(f.defaultsDir());
-        f.defaults().setData(AppState::storeKey, *seed.defaults().data(AppState::storeKey));
+        const std::optional<QByteArray> seeded = seed.defaults().data(AppState::storeKey);
+        ASSERT_TRUE(seeded);
+        ASSERT_TRUE(f.defaults().setData(AppState::storeKey, *seeded));
         auto reset = f.make();
         EXPECT_TRUE(reset->hadExistingStore());
         EXPECT_TRUE(reset->places().isEmpty());
@@ -285,7 +295,7 @@ TEST(AppState, ResetRestoresDefaultsAndToastsInTheDefaultLanguage)
     EXPECT_EQ(state->selectedTab(), MainTab::trail);
     EXPECT_EQ(state->toast(), QString::fromUtf8("数据已重置。"));
     state->flushSaves();
-    EXPECT_EQ(*f.defaults().data(AppState::storeKey),
+    EXPECT_EQ(f.defaults().data(AppState::storeKey),
               QByteArray(R"({"version":3,"prefs":{"language":"zh","theme":"system","units":"metric","pressure":"hPa","coords":"DD","north":"true"},"places":[],"trips":[]})"));
 }
 

@@ -133,7 +133,9 @@ TEST(ElevationFusion, CandidateCarriesTheFixGeoidPressureAndJudgementTime)
     other->setReferenceElevation(1900);
     EXPECT_EQ(other->gpsAnchor()->pressureHPA, std::nullopt);
     other->flushSaves();
-    const auto stored = SkerryStore::decode(*UserDefaults(g.dir.path() + "/defaults").data(AppState::storeKey));
+    const std::optional<QByteArray> bytes = UserDefaults(g.dir.path() + "/defaults").data(AppState::storeKey);
+    ASSERT_TRUE(bytes);
+    const auto stored = SkerryStore::decode(*bytes);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored.value().gpsAnchor, other->gpsAnchor());
 }
