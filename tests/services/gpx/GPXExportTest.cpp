@@ -185,8 +185,10 @@ TEST(GPXExport, WritesIntoPrivateCacheFolderAndReplaces)
     ASSERT_TRUE(url);
     const QFileInfo file(url->toLocalFile());
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    // In a folder of the app's own cache, never loose in the shared temporary folder (the cache
+    // itself may lie under that folder, as it does when HOME does).
     EXPECT_TRUE(file.absoluteFilePath().startsWith(cache + "/")) << file.absoluteFilePath().toStdString();
-    EXPECT_FALSE(file.absoluteFilePath().startsWith(QDir::tempPath() + "/"));
+    EXPECT_NE(file.absoluteDir().canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
     EXPECT_EQ(file.fileName(), "skerry-same-slug.gpx");
     EXPECT_EQ(readFile(file.absoluteFilePath()), gpxDocument(first.trip, u"Same Slug")->toUtf8());
 
