@@ -6,6 +6,7 @@
 
 #include "DiagLines.h"
 #include "WriteFaults.h"
+#include "PermissionBits.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -113,20 +114,29 @@ TEST(ShareCardFile, FailuresLeaveAnEarlierFileAsItWas)
     EXPECT_TRUE(encodeShareCardPng(QImage()).isEmpty());
     EXPECT_EQ(bytesOf(path), "earlier");
 
-    // A folder that cannot take the file: a plain file in its place, and (unless this runs as a
-    // user whom permissions do not stop) a read-only folder.
+    // A folder that cannot take the file: a plain file in its place.
     const QString notAFolder = dir.path() + QStringLiteral("/plain");
     writeBytes(notAFolder, "x");
     EXPECT_FALSE(writeShareCard(smallCard(), QStringLiteral("t1"), notAFolder));
+    EXPECT_EQ(bytesOf(path), "earlier");
+}
+
+TEST(ShareCardFile, AReadOnlyFolderLeavesAnEarlierFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + u'/' + shareCardFileName(QStringLiteral("t1"));
+    writeBytes(path, "earlier");
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    const bool permissionsHold = !QFileInfo(dir.path()).isWritable();
-    if (permissionsHold) {
+    {
+        const PermissionBitsCount bits;
+        if (!bits.ok()) {
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            GTEST_SKIP() << "permission bits do not stop this process (root that cannot give up its override)";
+        }
         EXPECT_FALSE(writeShareCard(smallCard(), QStringLiteral("t1"), dir.path()));
     }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (permissionsHold) {
-        EXPECT_EQ(bytesOf(path), "earlier");
-    }
+    EXPECT_EQ(bytesOf(path), "earlier");
 }
 
 TEST(ShareActions, DialogAnswersWithOrWithoutScheme)
