@@ -14,19 +14,6 @@
 
 namespace {
 
-// The first item below `root` (itself included) whose property `name` equals `value`.
-QQuickItem* findBy(QQuickItem* root, const char* name, const QVariant& value)
-{
-    if (!root)
-        return nullptr;
-    if (root->property(name) == value)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findBy(child, name, value))
-            return found;
-    return nullptr;
-}
-
 QQuickItem* findText(QQuickItem* root, const QString& text)
 {
     if (!root)
@@ -89,7 +76,7 @@ Column {
 })");
     ASSERT_NE(root, nullptr);
     h.show();
-    QQuickItem* toastText = findBy(h.find("toast"), "maximumLineCount", 3);
+    QQuickItem* toastText = insets::itemWith(h.find("toast"), "maximumLineCount", 3);
     ASSERT_NE(toastText, nullptr);
     EXPECT_EQ(toastText->property("lineCount").toInt(), 3);
     EXPECT_TRUE(toastText->property("truncated").toBool());
