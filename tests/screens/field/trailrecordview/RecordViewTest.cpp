@@ -83,11 +83,15 @@ TEST(RecordView, RecordPauseResumeAndFinishWithALiveFix)
     EXPECT_EQ(w.find("field.trail.record"), nullptr);
     EXPECT_EQ(w.find("field.trail.pause")->property("text").toString(), "Pause recording");
     EXPECT_EQ(w.find("field.trail.pause")->property("symbol").toString(), "pause.fill");
-    // The finish button is the accent capsule.
+    // The finish button is the accent capsule, once the controls have come in (a window that
+    // draws slowly, a loaded machine under OpenGL, may show a frame of their way in first).
     QQuickItem* finish = w.find("field.trail.finish");
     ASSERT_NE(finish, nullptr);
-    EXPECT_LT(colourDistance(w.ui.pixel(finish->mapToScene(QPointF(12, finish->height() / 2))),
-                             QSPalette::light().accent), 40);
+    int distance = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        distance = colourDistance(w.ui.pixel(finish->mapToScene(QPointF(12, finish->height() / 2))), QSPalette::light().accent);
+        return distance < 40;
+    }, 2000)) << "the finish button's colour is " << distance << " from the accent";
     // Neither label is cut on a phone-wide window: each button has at least its natural width.
     const auto expectLabelsWhole = [&] {
         for (const char* id : {"field.trail.pause", "field.trail.finish"}) {
