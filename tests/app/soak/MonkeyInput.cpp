@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -218,7 +219,8 @@ MonkeyInput::Target MonkeyInput::pickTarget()
         roll -= weights[chosen++];
     const auto& [item, at] = targets[chosen];
     m_aimed.insert(describe(item));
-    return {item, at};
+    // The centre of a sliver at the window's edge rounds onto the edge's pixel row.
+    return {item, QPointF(inside(at))};
 }
 
 QString MonkeyInput::describe(QQuickItem* item) const
@@ -269,6 +271,13 @@ QString MonkeyInput::step()
     if (roll < 78)
         return wheel();
     return key();
+}
+
+void MonkeyInput::press(Qt::Key key, const QString& why)
+{
+    ++m_count;
+    m_ring.push(QStringLiteral("#%1 key %2 (%3)").arg(m_count).arg(QKeySequence(key).toString(), why));
+    QTest::keyClick(m_window, key);
 }
 
 int MonkeyInput::pauseMs()

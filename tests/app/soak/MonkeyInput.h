@@ -69,6 +69,8 @@ public:
     /// Chooses the next input from what the window shows now, writes its line to the ring, and
     /// sends it. Returns its line.
     QString step();
+    /// One key press that the test itself chose, written to the ring with the reason.
+    void press(Qt::Key key, const QString& why);
     /// A pause after an input, in ms: mostly short (inputs during animations), sometimes long.
     int pauseMs();
     int count() const { return m_count; }

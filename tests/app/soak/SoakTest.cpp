@@ -10,6 +10,7 @@
 //   FELLMARK_SOAK_SECONDS   the whole run (default 60), shared evenly by the seeds
 //   FELLMARK_SOAK_SEED      one seed instead of the fixed ones (a fresh one, or a replay)
 //   FELLMARK_SOAK_INPUTS    stop each seed after this many inputs (to replay a failure's count)
+//   FELLMARK_SOAK_TRACE     print every input as it is sent
 // Needs FELLMARK_TEST_GL and an X server (tools/soak.sh runs it so); elsewhere it skips: off
 // screen the painted items draw without the scene-graph nodes and textures it is meant to stress.
 #include "AppWindow.h"
@@ -395,6 +396,21 @@ void expectNoWarnings(const InputRing& ring)
     ASSERT_TRUE(QmlWindow::warnings().isEmpty()) << failure(ring, "a warning:\n" + QmlWindow::warnings().join('\n'));
 }
 
+/// Whether a save picker shows a folder outside `home`. The soak writes with the rights of whoever
+/// runs it, and a card saved in a folder above its home would be left there.
+bool savePickerLeft(const AppWindow& w, const QString& home)
+{
+    if (!w.find(QStringLiteral("fileNameTextField")))
+        return false;
+    for (const QObject* picker : w.ui.window()->findChildren<QObject*>(QStringLiteral("qs.filePicker")))
+        if (picker->property("opened").toBool()) {
+            const QString folder = QDir::cleanPath(picker->property("currentFolder").toUrl().toLocalFile());
+            if (folder != home && !folder.startsWith(home + "/"))
+                return true;
+        }
+    return false;
+}
+
 AppWindow* launch(std::unique_ptr<AppWindow>& window, StateFixture& f, Tally& tally)
 {
     window = std::make_unique<AppWindow>(f);
@@ -439,8 +455,19 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring)
     QElapsedTimer clock;
     clock.start();
     qint64 nextDocumentCheck = 5000;
+    const bool trace = qEnvironmentVariableIsSet("FELLMARK_SOAK_TRACE");
     while (clock.elapsed() < qint64(seconds * 1000) && (maxInputs == 0 || monkey.count() < maxInputs)) {
-        monkey.step();
+        for (int i = 0; i < 3 && savePickerLeft(*w, QDir::cleanPath(home.dir.path())); ++i) {
+            monkey.press(Qt::Key_Escape, QStringLiteral("the save picker left the soak's home"));
+            QTest::qWait(300);
+        }
+        if (savePickerLeft(*w, QDir::cleanPath(home.dir.path()))) {
+            ADD_FAILURE() << failure(ring, "the save picker left the soak's home and does not close");
+            break;
+        }
+        const QString sent = monkey.step();
+        if (trace)
+            std::printf("%s\n", qPrintable(sent));
         QTest::qWait(monkey.pauseMs());
         tally.count(*w);
         expectNoWarnings(ring);
@@ -457,6 +484,9 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring)
             const SkerryStore before = w->state().snapshot();
             ring.push(QStringLiteral("#%1 the app is closed and launched again").arg(monkey.count()));
             window.reset();
+            expectNoWarnings(ring);
+            if (testing::Test::HasFatalFailure())
+                break;
             // The world reports to the providers of the next launch, once it has made them.
             f.heading = nullptr;
             f.location = nullptr;
@@ -475,6 +505,7 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring)
     }
     if (!testing::Test::HasFatalFailure()) {
         window.reset();
+        expectNoWarnings(ring);
         expectStoredDocumentReads(f, ring, tally, "after the last close");
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
