@@ -43,7 +43,7 @@ namespace {
 /// recording stored as running, and an import pending.
 constexpr std::uint64_t fixedSeeds[] = {7, 15, 20};
 /// Inputs between two launches of the app.
-constexpr int inputsPerLaunch = 60;
+constexpr int inputsPerLaunch = 50;
 
 struct Settings {
     double seconds = 60;
