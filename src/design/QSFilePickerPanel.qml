@@ -129,6 +129,10 @@ DialogsImpl.FileDialogImpl {
         objectName: "fileDialogListView"
         clip: true
         focus: true
+        // Rows beyond the visible ones are made in the background, and a row still being made when
+        // the folder changes is cancelled by its index in the new, shorter listing: Qt Quick then
+        // warns "DelegateModel::cancel: index out range". A listing makes its visible rows only.
+        cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 

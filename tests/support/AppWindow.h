@@ -22,6 +22,12 @@ struct AppWindow {
           ui(shell->engine(), [this] { return shell->load(); })
     {
     }
+    /// The app closes while the window's warning record still listens, so that what closing it
+    /// prints stays in QmlWindow::warnings() until the next window is made.
+    ~AppWindow() { shell.reset(); }
+    AppWindow(const AppWindow&) = delete;
+    AppWindow& operator=(const AppWindow&) = delete;
+
     static std::unique_ptr<QTemporaryDir> makeRuntime()
     {
         auto dir = std::make_unique<QTemporaryDir>();

@@ -155,9 +155,12 @@ Item {
         }
 
         QSText {
+            // The column leaves it out while hidden. No height of its own: a text works out its
+            // implicit height only when first asked, and asked by its own height binding (when it
+            // shows after being made hidden) it changes under that binding: a binding loop.
+            objectName: "field.home.headingNote"
             visible: model.showsHeadingNote
             width: column.width
-            height: visible ? implicitHeight : 0
             topPadding: 8
             horizontalAlignment: Text.AlignHCenter
             text: model.headingUnavailableReal

@@ -340,6 +340,46 @@ TEST(ImportPicker, AFileOrFolderThatGoesWhileItIsOpenImportsNothing)
     w.ui.expectNoWarnings();
 }
 
+// Found by the input soak: going up out of a long folder right after a scroll made Qt Quick
+// print "DelegateModel::cancel: index out range": the list had asked for a row of the long listing
+// to be made in the background, and the listing of the folder above had already replaced it.
+TEST(ImportPicker, GoingUpOutOfALongFolderWhileItScrollsWarnsOfNothing)
+{
+    Home home;
+    QDir(home.downloads()).mkpath("Many");
+    for (int i = 0; i < 150; ++i)
+        writeFile(home.downloads() + QStringLiteral("/Many/walk-%1.gpx").arg(i, 3, 10, QLatin1Char('0')), oneTrack);
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    Window w(f);
+    w.state().requestGPXImport();
+    ASSERT_NE(w.waitForPicker(), nullptr);
+    const QUrl many = QUrl::fromLocalFile(home.downloads() + "/Many");
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("Many") != nullptr; }, 2000));
+        QTest::qWait(250);
+        w.tap(w.row("Many"));
+        w.ui.key(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("walk-000.gpx") != nullptr; }, 2000));
+        QQuickItem* list = w.ui.find(QStringLiteral("fileDialogListView"), true);
+        ASSERT_NE(list, nullptr);
+        const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        QTest::mousePress(w.ui.window(), Qt::LeftButton, {}, middle.toPoint());
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(w.ui.window(), (middle - QPointF(0, 60 * step)).toPoint(), 10);
+        QTest::mouseRelease(w.ui.window(), Qt::LeftButton, {}, (middle - QPointF(0, 360)).toPoint(), 10);
+        QTest::qWait(round * 20);
+        QQuickItem* up = nullptr;
+        for (QObject* o : w.ui.window()->findChildren<QObject*>())
+            if (o->inherits("QQuickFolderBreadcrumbBar") && qobject_cast<QQuickItem*>(o)->isVisible())
+                up = qvariant_cast<QQuickItem*>(o->property("upButton"));
+        ASSERT_NE(up, nullptr);
+        w.tap(up);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.picker()->property("currentFolder").toUrl() != many; }, 2000));
+    }
+    w.ui.expectNoWarnings();
+}
+
 namespace {
 
 struct SaveLook {

@@ -1,9 +1,12 @@
 // The compass home screen in a window: its states, identifiers and accessibility labels, the
 // dial's pixels, the rolling readout, the taps, and a screenshot of the live page with a target.
+#include "AppWindow.h"
 #include "QmlWindow.h"
 #include "StateFixture.h"
+#include "WindowProbes.h"
 #include "app/AppShell.h"
 #include "design/QSPalette.h"
+#include "model/TextTable.h"
 #include "screens/field/FieldCompassDial.h"
 #include "screens/field/FieldCompassViewModel.h"
 #include "screens/field/QSFlowRow.h"
@@ -189,6 +192,27 @@ TEST_F(CompassView, NarrowPagesWrapTheTilesAndKeepTheChevron)
     // The dial is 200 wide at the least.
     EXPECT_EQ(dialOf(narrow)->property("side").toDouble(), 200);
     narrow.expectNoWarnings();
+}
+
+// Found by the input soak: without a compass (a desktop has none) and in demo mode, the note that
+// no heading can be read is made hidden; turning demo mode off in settings and going back showed
+// it with "Binding loop detected for property \"height\"" (its height read its own implicit
+// height, which a text works out only when first asked).
+TEST(CompassViewInTheApp, TurningDemoModeOffWithoutACompassShowsTheHeadingNoteWithoutAWarning)
+{
+    StateFixture f(Env{{"QS_TAB", "home"}});
+    f.fixedClock = false;
+    f.document.prefs.showSampleData = true;
+    AppWindow w(f);
+    ASSERT_NE(w.ui.window(), nullptr);
+    EXPECT_FALSE(w.find("field.home.headingNote"));
+    ASSERT_TRUE(tap(w.ui, "field.topbar.settings"));
+    ASSERT_TRUE(tap(w.ui, "field.settings.sampleData.switch"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().isSampleMode(); }, 2000));
+    ASSERT_TRUE(tap(w.ui, "backButton"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().currentPath().isEmpty() && w.find("field.home.headingNote"); }, 2000));
+    EXPECT_EQ(w.text("field.home.headingNote"), ::tr(Lang::en, K::headingUnavailableReal));
+    w.ui.expectNoWarnings();
 }
 
 // The live page with a live heading and a target, in the real window, as the screenshot tool

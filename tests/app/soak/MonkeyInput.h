@@ -1,0 +1,108 @@
+#pragma once
+// The soak's input generator ("monkey"): from a seed, one random real input at a time to a
+// window, chosen from what the window shows at that moment. Every input goes through the window
+// as a user's would (QTest's mouse and key events, a wheel event sent to the window, an input
+// method's commit to the focused field), never by calling a control's method:
+//   - taps, right clicks and long presses at the visible centre of an item that takes presses
+//     and is topmost there (visible, enabled, inside the window), now and then at a random point;
+//   - drags from such an item or anywhere, back swipes from the left edge, wheel turns;
+//   - Tab, Shift+Tab, Space, Return, Enter, Escape, the context-menu key and the arrows;
+//   - text typed into the focused field (letters, digits, Chinese, emoji, markup, long names).
+// The same seed over the same screens gives the same inputs; timing (animations, toasts) can
+// change the screens, so a replay is exact only as far as the screens are.
+//
+// InputRing keeps the last 50 inputs as text for a failure's report, and prints them, with the
+// seed, from a crash signal handler (async-signal-safe: write(2) only, no allocation).
+// Thread rule: GUI thread, except InputRing::dump(), which any thread or signal handler may call.
+
+#include <QPoint>
+#include <QPointF>
+#include <QSet>
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <string>
+
+class QQuickItem;
+class QQuickWindow;
+
+class InputRing {
+public:
+    static constexpr int size = 50;
+
+    /// The first line of every report ("soak: seed 7 (...)"); replaces the previous one.
+    void setHeader(const QString& header);
+    /// Appends one input's line, dropping the oldest beyond `size`.
+    void push(const QString& line);
+    /// How many lines were pushed since the last clear().
+    std::uint64_t pushed() const { return m_count.load(std::memory_order_relaxed); }
+    void clear();
+    /// The header and the kept lines, oldest first, as one text (for a test's failure message).
+    std::string text() const;
+    /// The same written to `fd` with write(2) only: safe in a signal handler. `why` is a plain
+    /// C string without allocation ("crashed on signal 11").
+    void dump(int fd, const char* why) const noexcept;
+
+    /// Prints the installed ring with dump() when the process gets a fatal signal (SIGSEGV,
+    /// SIGBUS, SIGFPE, SIGILL, SIGABRT: a sanitizer's report ends in SIGABRT with
+    /// abort_on_error=1), then lets the signal take its previous course (the sanitizer's handler
+    /// or the default). Also starts a watchdog that prints the ring and aborts when no input was
+    /// sent for `stallSeconds` (a hung event loop). `ring` must outlive the process's inputs.
+    static void installCrashReport(InputRing* ring, int stallSeconds);
+
+private:
+    static constexpr int lineBytes = 240;
+    std::array<char, lineBytes> m_header{};
+    std::array<std::array<char, lineBytes>, size> m_lines{};
+    std::array<int, size> m_lengths{};
+    int m_headerLength = 0;
+    std::atomic<std::uint64_t> m_count{0};
+};
+
+class MonkeyInput {
+public:
+    MonkeyInput(QQuickWindow* window, std::uint64_t seed, InputRing& ring);
+
+    /// Chooses the next input from what the window shows now, writes its line to the ring, and
+    /// sends it. Returns its line.
+    QString step();
+    /// One key press that the test itself chose, written to the ring with the reason.
+    void press(Qt::Key key, const QString& why);
+    /// A pause after an input, in ms: mostly short (inputs during animations), sometimes long.
+    int pauseMs();
+    int count() const { return m_count; }
+
+    /// The window this monkey drives (a relaunch makes a new one).
+    void setWindow(QQuickWindow* window) { m_window = window; }
+
+private:
+    struct Target {
+        QQuickItem* item = nullptr;
+        QPointF at;
+    };
+    Target pickTarget();
+    QPointF randomPoint();
+    /// The nearest point inside the window (drags stop at its edge).
+    QPoint inside(QPointF point) const;
+    int uniform(int low, int high);  ///< inclusive
+    bool chance(double p);
+    QString describe(QQuickItem* item) const;
+    QString line(const QString& what, QPointF at, QQuickItem* item) const;
+
+    QString tap(Qt::MouseButton button);
+    QString longPress();
+    QString drag();
+    QString edgeSwipe();
+    QString wheel();
+    QString key();
+    QString type();
+
+    QQuickWindow* m_window;
+    InputRing& m_ring;
+    std::mt19937_64 m_random;
+    QSet<QString> m_aimed;  ///< the targets aimed at so far (describe())
+    int m_count = 0;
+};
