@@ -13,6 +13,7 @@
 // Targets, at the median, busy: launch, save and quit <= 10 s; a change on disk <= 1 s.
 // The medians, their spread (min-max) and the ratio busy/idle are printed after the table.
 // The app must be built beside this program.
+#include "BenchMain.h"
 #include "BigDocument.h"
 #include "../tests/support/IsolatedAppEnvironment.h"
 #include "state/AppState.h"
@@ -328,11 +329,5 @@ int main(int argc, char** argv)
                     benchmark::RegisterBenchmark("BM_LaunchSaveQuit/11MB", BM_LaunchSaveQuit, true,
                                                  "launch, save, quit (11 MB)")})
         b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    printComparison();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksThen(argc, argv, printComparison);
 }

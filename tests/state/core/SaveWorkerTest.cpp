@@ -31,18 +31,28 @@ struct HeldWorker {
 
 double elapsedMs(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
 
-TEST(SaveWorker, FlushWritesTheNewestDocumentItselfWhenTheWorkerIsHeldUp)
-{
+// A state whose worker took the first change (calibration 100) and is held before writing it.
+struct HeldState {
     StateFixture f;
     HeldWorker held;
-    AppState::Setup setup = f.setup();
-    setup.beforeSaveWrite = held.seam();
-    auto state = std::make_unique<AppState>(std::move(setup));
+    std::unique_ptr<AppState> state;
 
-    // The worker takes the first change and stops before writing it.
-    state->setCalibration(100.0);
-    endTurn();
-    ASSERT_EQ(held.entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    bool make()
+    {
+        AppState::Setup setup = f.setup();
+        setup.beforeSaveWrite = held.seam();
+        state = std::make_unique<AppState>(std::move(setup));
+        state->setCalibration(100.0);
+        endTurn();
+        return held.entered.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    }
+};
+
+TEST(SaveWorker, FlushWritesTheNewestDocumentItselfWhenTheWorkerIsHeldUp)
+{
+    HeldState h;
+    ASSERT_TRUE(h.make());
+    auto& [f, held, state] = h;
 
     // A later change, then quitting: the flush gives up on the worker after its bound.
     state->setCalibration(200.0);
@@ -69,14 +79,9 @@ TEST(SaveWorker, FlushWritesTheNewestDocumentItselfWhenTheWorkerIsHeldUp)
 
 TEST(SaveWorker, LaterChangesAfterAGivenUpFlushAreSavedByTheWorker)
 {
-    StateFixture f;
-    HeldWorker held;
-    AppState::Setup setup = f.setup();
-    setup.beforeSaveWrite = held.seam();
-    auto state = std::make_unique<AppState>(std::move(setup));
-    state->setCalibration(100.0);
-    endTurn();
-    ASSERT_EQ(held.entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    HeldState h;
+    ASSERT_TRUE(h.make());
+    auto& [f, held, state] = h;
     state->setCalibration(200.0);
     state->flushSaves();  // gives up on the worker and writes 200
     held.released.set_value();
