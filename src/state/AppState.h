@@ -513,9 +513,10 @@ public:
     /// worker within flushPatience, or else on this thread.
     void flushSaves();
     /// How long a flush waits for the save worker. A save of the large test document (11 MB)
-    /// takes the worker about 0.1 s alone, and under a second beside four busy programs on its
-    /// two cores; past this bound the worker is starved, and a user who sees a quit hang kills
-    /// the app and loses the change. Writing on the calling thread then costs one encode.
+    /// takes the worker about 0.1 s alone, and about 1 s beside four busy programs on its two
+    /// cores (bench_save_busy); past this bound the worker is starved, and a user who sees a quit
+    /// hang kills the app and loses the change. Writing on the calling thread then costs one
+    /// encode (and, while the worker still encodes, the memory of a second one).
     static constexpr std::chrono::milliseconds flushPatience{2000};
     /// Number of documents handed to the save worker so far (for tests and benchmarks).
     int savesSubmitted() const { return m_savesSubmitted; }
@@ -740,9 +741,9 @@ private:
     bool m_toldSavingImpossible = false;
     int m_savesSubmitted = 0;
     // Saves are numbered as they are handed over. The newest number handed over, and the newest
-    // written (or found unwritable), the latter changed only under the write mutex: whoever
-    // writes, the worker or a flush that stopped waiting, never writes an older document over a
-    // newer one, and never beside another write of the store.
+    // written (or found unwritable), the latter changed only under the write mutex once the write
+    // is over: whoever writes, the worker or a flush that stopped waiting, never writes an older
+    // document over a newer one, and never beside another write of the store.
     std::atomic<quint64> m_newestSave{0};
     std::atomic<quint64> m_writtenSave{0};
     std::mutex m_storeWriteMutex;

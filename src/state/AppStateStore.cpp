@@ -73,8 +73,10 @@ bool AppState::writeNumberedSave(quint64 number, const SkerryStore& store, Recor
     const std::lock_guard lock(m_storeWriteMutex);
     if (number <= m_writtenSave.load())
         return true;  // a later document is on disk already
+    const bool written = writeStoreBytes(encoded, m_defaults);
+    // Only now: a flush that finds this number done returns at once, and the bytes must be there.
     m_writtenSave.store(number);
-    return writeStoreBytes(encoded, m_defaults);
+    return written;
 }
 
 void AppState::reportSavingImpossible()

@@ -97,6 +97,19 @@ TEST(SaveWorker, LaterChangesAfterAGivenUpFlushAreSavedByTheWorker)
     EXPECT_EQ(held.calls.load(), 2);
 }
 
+TEST(SaveWorker, EveryFlushReturnsWithItsDocumentOnDisk)
+{
+    StateFixture f;
+    auto state = f.make();
+    for (int i = 1; i <= 200; ++i) {
+        state->setCalibration(double(i));
+        if (i % 2)
+            endTurn();  // the worker has it, and may be writing it when the flush comes
+        state->flushSaves();
+        ASSERT_EQ(f.stored().calibration, double(i));
+    }
+}
+
 TEST(SavePipeline, BoundedWaitTellsWhetherTheWorkerBecameIdle)
 {
     std::promise<void> release;
