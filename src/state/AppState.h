@@ -26,7 +26,8 @@
 // state made last (current()): the app makes one, tests make one per case.
 //
 // Thread rule: main thread only; the save worker sees only snapshots (and the texts it keeps of
-// them from one save to the next, which only it touches).
+// them from one save to the next, which only it touches), the save numbers (atomic) and the lock
+// that lets one thread at a time write the store.
 
 #include "model/QSPlace.h"
 #include "model/QSPreferences.h"
