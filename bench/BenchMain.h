@@ -12,3 +12,16 @@ template <typename App> int runBenchmarks(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+/// Runs the benchmarks named on the command line (in the application the caller made), then
+/// `after`: the lines a program prints after the table.
+inline int runBenchmarksThen(int argc, char** argv, void (*after)())
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    after();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,7 +5,8 @@
 // file <= 10 ms with less than 1 MiB of peak memory; confirming 10,000 waypoints <= 150 ms;
 // confirming the 683,095-point track <= 500 ms. The file is read and the records are built on a
 // pool thread: the whole import of a 500,000-point walk (pick, read, review, confirm, save) blocks
-// the main thread <= 50 ms at a time, measured by a 1 ms timer on it.
+// the main thread <= 50 ms at a time, measured by a 1 ms timer on it. Confirming a million
+// one-point tracks (66 MB) peaks at <= 10x the file (the whole process; run it alone).
 // The big files are written once into a temporary folder (the 1 GiB one is sparse).
 #include "screens/field/FieldTrailViewModel.h"
 #include "services/FakeLocationManager.h"
@@ -14,6 +15,7 @@
 #include "state/TestSwitches.h"
 
 #include "BenchMain.h"
+#include "PeakMemory.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -184,6 +187,59 @@ BENCHMARK(BM_ConfirmTenThousandWaypoints)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_ConfirmBigTrack(benchmark::State& st) { confirm(st, bigTrackFile(bigPoints)); }
 BENCHMARK(BM_ConfirmBigTrack)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// A million tracks of one point each (66 MB): the most records a file under the cap can hold.
+QString onePointTracksFile()
+{
+    return fileOnce(QStringLiteral("one-point-tracks.gpx"), [](QFile& f) {
+        f.write("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
+        QByteArray chunk;
+        for (int i = 0; i < 1'000'000; ++i) {
+            char line[100];
+            const int n = std::snprintf(line, sizeof line, "<trk><trkseg><trkpt lat=\"%.5f\" lon=\"%.5f\"/></trkseg></trk>\n",
+                                        46 + double(i % 100000) * 1e-5, 9 + double(i / 100000) * 1e-3);
+            chunk.append(line, n);
+            if (chunk.size() > (1 << 20)) {
+                f.write(chunk);
+                chunk.clear();
+            }
+        }
+        f.write(chunk);
+        f.write("</gpx>\n");
+    });
+}
+
+// The screen's whole import of the million one-point tracks (pick, review, confirm, save), with
+// the process's peak resident memory as a multiple of the file's size. Target: <= 10x. The peak
+// is the process's own: run this benchmark alone (--benchmark_filter=MillionOnePoint) for a
+// figure that no other benchmark's memory raised.
+void BM_ConfirmMillionOnePointTracks(benchmark::State& st)
+{
+    const QString path = onePointTracksFile();
+    const double fileKiB = double(QFileInfo(path).size()) / 1024;
+    const QUrl url = QUrl::fromLocalFile(path);
+    long pickedKiB = 0;
+    for (auto _ : st) {
+        auto s = std::make_unique<Screen>();
+        pick(s->model, url);
+        if (!s->model.showsImportReview()) {
+            st.SkipWithError("the file did not parse");
+            break;
+        }
+        pickedKiB = peakResidentKiB();
+        s->model.confirmImport();
+        spinUntil([&] { return !s->model.importBusy(); });
+        QCoreApplication::processEvents();
+        s->state->flushSaves();
+        if (s->state->trips().size() < 1'000'000)
+            st.SkipWithError("the import was not applied");
+        s.reset();
+    }
+    st.counters["fileMB"] = fileKiB * 1024 / 1e6;
+    st.counters["peakPerFileReviewed"] = double(pickedKiB) / fileKiB;
+    st.counters["peakPerFile"] = double(peakResidentKiB()) / fileKiB;
+}
+BENCHMARK(BM_ConfirmMillionOnePointTracks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The main thread's longest stretch without a turn of its event loop, over the whole import: a
 // timer every millisecond notes the largest gap between its ticks. The steps run from the event

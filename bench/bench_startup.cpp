@@ -10,6 +10,7 @@
 // frame's Chinese texts take before the app does anything of its own. The ratio lines come after
 // the table, from every iteration of every repetition (medians), so they are printed under
 // --benchmark_repetitions too.
+#include "BenchMain.h"
 #include "BigDocument.h"
 #include "../tests/support/IsolatedAppEnvironment.h"
 #include "model/TextTable.h"
@@ -220,11 +221,5 @@ int main(int argc, char** argv)
                        .setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value())
                    ? 0 : 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    printComparison();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksThen(argc, argv, printComparison);
 }

@@ -9,6 +9,8 @@ if ! command -v Xvfb >/dev/null; then
   echo "xvfb-test: no Xvfb here (Debian's xvfb package): the OpenGL run is skipped"
   exit 77
 fi
+# No desktop's platform theme: a native file dialog would open outside the window under test.
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME
 tmp=$(mktemp -d)
 server=
 cleanup() {

@@ -1,5 +1,6 @@
 #include "app/ContentViewModel.h"
 
+#include "model/TypedName.h"
 #include "services/Logging.h"
 #include "services/QSTripStats.h"
 #include "state/TestSwitches.h"
@@ -177,7 +178,7 @@ QVariantMap ContentViewModel::dialog() const
         d["description"] = text(K::renamePlaceDescription);
         d["fieldLabel"] = text(K::placeNameLabel);
         d["actionText"] = text(K::renameAction);
-        d["initialValue"] = current->place()->name;
+        d["initialValue"] = shownName(current->place()->name);
         break;
     case QSDialog::Kind::deletePlace:
         d["view"] = QStringLiteral("confirm");
@@ -191,7 +192,7 @@ QVariantMap ContentViewModel::dialog() const
         d["description"] = text(K::renameDescription);
         d["fieldLabel"] = text(K::tripNameLabel);
         d["actionText"] = text(K::renameAction);
-        d["initialValue"] = current->trip()->name;
+        d["initialValue"] = shownName(current->trip()->name);
         break;
     case QSDialog::Kind::deleteTrip: {
         const QSTrip& trip = *current->trip();

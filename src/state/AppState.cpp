@@ -60,6 +60,7 @@ AppState::AppState(Setup setup, QObject* parent)
 {
     m_previousCurrent = currentState();
     currentState() = this;
+    m_beforeSaveWrite = std::move(setup.beforeSaveWrite);
     // First of all connections: every later reader of a list finds its row index rebuilt.
     connect(this, &AppState::placesChanged, this, [this] { m_placeRows.built = false; });
     connect(this, &AppState::tripsChanged, this, [this] {

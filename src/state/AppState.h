@@ -10,8 +10,9 @@
 // Saving: every write of a document field, changed or not, asks for a save. Requests within one
 // event-loop turn are merged: at the end of the turn the document is snapshotted once (an O(1)
 // copy of implicitly shared lists) and handed to the save worker, which encodes it and writes it
-// atomically under "skerry.v3". flushSaves() writes whatever is pending and waits; it runs on quit
-// and should run when the app is suspended. A stored document that cannot be decoded, or that was
+// atomically under "skerry.v3". flushSaves() writes whatever is pending and waits, for a bounded
+// time: a worker still busy by then (a machine whose cores other programs keep busy) leaves the
+// newest document to be written on the calling thread. It runs on quit and on suspend. A stored document that cannot be decoded, or that was
 // written by a newer version, is kept aside byte for byte before the first save replaces it (one
 // copy per distinct content); one that cannot even be opened is moved aside. When neither works,
 // nothing is saved for the whole run, so the user's bytes are never written over; that is logged
@@ -25,7 +26,8 @@
 // state made last (current()): the app makes one, tests make one per case.
 //
 // Thread rule: main thread only; the save worker sees only snapshots (and the texts it keeps of
-// them from one save to the next, which only it touches).
+// them from one save to the next, which only it touches), the save numbers (atomic) and the lock
+// that lets one thread at a time write the store.
 
 #include "model/QSPlace.h"
 #include "model/QSPreferences.h"
@@ -60,8 +62,10 @@
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -112,6 +116,8 @@ public:
         /// The device's time zone: sun times and clock texts.
         QTimeZone timeZone = QTimeZone::systemTimeZone();
         // ---- end sensors
+        /// Tests: runs on the save worker after each document is encoded, before it is written.
+        std::function<void()> beforeSaveWrite;
     };
     static std::unique_ptr<HeadingProviding> defaultHeadingProvider();
     static std::unique_ptr<LocationProviding> defaultLocationProvider(UndulationFunction undulation);
@@ -506,8 +512,15 @@ public:
     // ---- persistence -----------------------------------------------------------------------
     /// Asks for a save of the whole document at the end of this event-loop turn.
     void persist();
-    /// Saves what is pending now and waits until every save has been written.
+    /// Saves what is pending now and waits until the newest document has been written: by the
+    /// worker within flushPatience, or else on this thread.
     void flushSaves();
+    /// How long a flush waits for the save worker. A save of the large test document (11 MB)
+    /// takes the worker about 0.1 s alone, and about 1 s beside four busy programs on its two
+    /// cores (bench_save_busy); past this bound the worker is starved, and a user who sees a quit
+    /// hang kills the app and loses the change. Writing on the calling thread then costs one
+    /// encode (and, while the worker still encodes, the memory of a second one).
+    static constexpr std::chrono::milliseconds flushPatience{2000};
     /// Number of documents handed to the save worker so far (for tests and benchmarks).
     int savesSubmitted() const { return m_savesSubmitted; }
 
@@ -611,10 +624,19 @@ private:
 
     void runStartUp(Setup& setup);
     void submitPendingSave();
+    /// Encodes and writes save number `number`, unless a later one is written already; one write
+    /// of the store at a time, whichever thread asks. False when the bytes could not be written.
+    bool writeNumberedSave(quint64 number, const SkerryStore& store, RecordJson::ChunkTextCache& cache,
+                           bool onWorker);
+    /// writeStore()'s second half: writes what the encode gave.
+    static bool writeStoreBytes(const CodecResult<QByteArray>& encoded, const UserDefaults& defaults);
     /// Tells the user, once per episode of failing saves, that changes are not being saved.
     void reportSavingImpossible();
     /// A save went through after failing ones: the next failure is a new episode.
     void reportSavingWorksAgain();
+    /// Whether the latest save was written, from whichever thread wrote it: tells the user when
+    /// that begins or ends an episode of failing saves.
+    void noteSaveOutcome(bool written);
     void clearToastIfStill(const QString& text);
 
     UserDefaults m_defaults;
@@ -726,8 +748,16 @@ private:
     bool m_canSave = true;
     bool m_toldSavingImpossible = false;
     int m_savesSubmitted = 0;
+    // Saves are numbered as they are handed over. The newest number handed over, and the newest
+    // written (or found unwritable), the latter changed only under the write mutex once the write
+    // is over: whoever writes, the worker or a flush that stopped waiting, never writes an older
+    // document over a newer one, and never beside another write of the store.
+    std::atomic<quint64> m_newestSave{0};
+    std::atomic<quint64> m_writtenSave{0};
+    std::mutex m_storeWriteMutex;
+    std::function<void()> m_beforeSaveWrite;
     // The save jobs' own, touched on the worker only. Made before the pipeline and ended after
-    // it, so it outlives every job.
+    // it, so it outlives every job (as do the members above).
     RecordJson::ChunkTextCache m_savedTexts;
     /// Whether the last save failed; set by whichever thread wrote it.
     std::atomic<bool> m_saveFailing = false;

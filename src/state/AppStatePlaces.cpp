@@ -38,7 +38,7 @@ std::optional<QSPlace> AppState::targetPlace() const
 QString AppState::placeDisplayName(const QSPlace& place) const
 {
     if (!place.name.isEmpty())
-        return place.name;
+        return shownName(place.name);
     const qsizetype index = firstEqual(m_places, m_placeRows, place);
     return ::tr(m_prefs.language, K::defaultPlaceName, u"n", QString::number(index < 0 ? 1 : index + 1));
 }

@@ -49,14 +49,33 @@ void AppState::submitPendingSave()
         return;
     m_savePending = false;
     ++m_savesSubmitted;
-    m_savePipeline->submit([this, store = snapshot(), defaults = m_defaults] {
-        const bool failing = !writeStore(store, defaults, m_savedTexts);
-        // The user hears of each episode once: its first failed save, and again after a save that
-        // went through (space came back, then ran out again).
-        if (m_saveFailing.exchange(failing) != failing)
-            QMetaObject::invokeMethod(this, failing ? &AppState::reportSavingImpossible : &AppState::reportSavingWorksAgain,
-                                      Qt::QueuedConnection);
+    const quint64 number = ++m_newestSave;
+    m_savePipeline->submit([this, number, store = snapshot()] {
+        // A later save is queued behind this one and carries the whole document: writing this
+        // one as well would only delay it.
+        if (number != m_newestSave.load())
+            return;
+        noteSaveOutcome(writeNumberedSave(number, store, m_savedTexts, true));
     });
+}
+
+bool AppState::writeNumberedSave(quint64 number, const SkerryStore& store, RecordJson::ChunkTextCache& cache,
+                                 bool onWorker)
+{
+    if (number <= m_writtenSave.load())
+        return true;  // a flush wrote it, or a later one, while this one waited its turn
+    // The encode, the long part, runs outside the lock: a flush that stopped waiting for a starved
+    // worker waits at most for the worker's write itself.
+    const auto encoded = SkerryStore::encode(store, cache);
+    if (onWorker && m_beforeSaveWrite)
+        m_beforeSaveWrite();
+    const std::lock_guard lock(m_storeWriteMutex);
+    if (number <= m_writtenSave.load())
+        return true;  // a later document is on disk already
+    const bool written = writeStoreBytes(encoded, m_defaults);
+    // Only now: a flush that finds this number done returns at once, and the bytes must be there.
+    m_writtenSave.store(number);
+    return written;
 }
 
 void AppState::reportSavingImpossible()
@@ -75,12 +94,34 @@ void AppState::reportSavingWorksAgain()
 void AppState::flushSaves()
 {
     submitPendingSave();
-    m_savePipeline->waitUntilIdle();
+    const quint64 newest = m_newestSave.load();
+    if (m_writtenSave.load() >= newest || m_savePipeline->waitUntilIdle(flushPatience))
+        return;
+    // The document has not changed since it was handed over (every change asks for a save, and
+    // the pending one was handed over above): a snapshot now is that save's document.
+    qCInfo(lcDiag, "save worker still busy after %lld ms; the document is written on this thread",
+           static_cast<long long>(flushPatience.count()));
+    RecordJson::ChunkTextCache cache;
+    noteSaveOutcome(writeNumberedSave(newest, snapshot(), cache, false));
+}
+
+void AppState::noteSaveOutcome(bool written)
+{
+    // The user hears of each episode once: its first failed save, and again after a save that
+    // went through (space came back, then ran out again). Told on the GUI thread, at once when
+    // this is it (a flush at quit has no event loop turn left).
+    if (m_saveFailing.exchange(!written) != !written)
+        QMetaObject::invokeMethod(this, written ? &AppState::reportSavingWorksAgain : &AppState::reportSavingImpossible,
+                                  Qt::AutoConnection);
 }
 
 bool AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults, RecordJson::ChunkTextCache& cache)
 {
-    const auto encoded = SkerryStore::encode(store, cache);
+    return writeStoreBytes(SkerryStore::encode(store, cache), defaults);
+}
+
+bool AppState::writeStoreBytes(const CodecResult<QByteArray>& encoded, const UserDefaults& defaults)
+{
     if (!encoded) {
         qCWarning(lcDiag, "save skipped: %s", qUtf8Printable(encoded.error().message));
         return true;  // the document's own fault, already logged; the storage is fine

@@ -52,7 +52,7 @@ std::optional<QSTrip> AppState::storedSampleTrip() const
 QString AppState::tripDisplayName(const QSTrip& trip) const
 {
     if (!trip.name.isEmpty())
-        return trip.name;
+        return shownName(trip.name);
     const qsizetype index = firstEqual(m_trips, m_tripRows, trip);
     return ::tr(m_prefs.language, K::defaultTripName, u"n", QString::number(index < 0 ? 1 : index + 1));
 }

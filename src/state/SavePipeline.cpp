@@ -5,22 +5,20 @@
 
 #ifdef __linux__
 #include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 namespace {
 // Names the calling thread and lowers its priority. On Linux the nice value is per thread
-// (setpriority on the thread id); raising it needs no privilege. A nice thread that wakes still
-// takes the core of a busy one for its turn (a long walk's save is milliseconds, a dropped frame):
-// the idle policy runs it only on a core's spare time, or at a small share where none is spare.
+// (setpriority on the thread id); raising it needs no privilege, and it cannot be undone without
+// one. Nice +10 weighs about a tenth of an ordinary thread: beside the screen's work a save waits
+// its turn, and beside other programs' busy loops it still runs. (The idle policy, which runs a
+// thread only on a core's spare time, left saves unwritten for minutes beside one busy program.)
 void becomeSaveWorker()
 {
 #ifdef __linux__
     pthread_setname_np(pthread_self(), SavePipeline::threadName);
-    const sched_param idle{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
     const pid_t thread = gettid();
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, id_t(thread));
@@ -55,6 +53,12 @@ void SavePipeline::waitUntilIdle()
 {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+bool SavePipeline::waitUntilIdle(std::chrono::milliseconds patience)
+{
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, patience, [this] { return m_jobs.empty() && !m_busy; });
 }
 
 void SavePipeline::run()

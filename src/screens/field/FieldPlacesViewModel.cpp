@@ -1,5 +1,6 @@
 #include "screens/field/FieldPlacesViewModel.h"
 
+#include "model/TypedName.h"
 #include "screens/field/FieldTrailViewModel.h"
 #include "screens/field/FieldTripActions.h"
 #include "state/AppState.h"
@@ -87,7 +88,7 @@ void FieldPlacesViewModel::askRename(const QString& placeId)
     if (!found)
         return;
     const QSPlace place = *found;
-    appState()->setSavePlaceName(place.name);
+    appState()->setSavePlaceName(shownName(place.name));
     appState()->setDialog(QSDialog::renamePlace(place));
 }
 

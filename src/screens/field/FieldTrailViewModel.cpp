@@ -79,7 +79,7 @@ void FieldTrailViewModel::refresh()
     m_hasActiveTrip = state && state->activeTrip().has_value();
     m_totals = FieldTrailSummary::totals(trips, m_cache.facts());
     m_latestFigures = m_latestRow >= 0
-                          ? FieldTripText::figures(m_cache.stats(m_latestRow), language(), units())
+                          ? FieldTripText::figures(m_cache.stats(m_latestRow, trips[m_latestRow]), language(), units())
                           : FieldTripFigures{};
     emit contentChanged();
 }

@@ -3,6 +3,7 @@
 #include "model/Formatters.h"
 #include "model/TextTable.h"
 #include "model/TripDate.h"
+#include "model/TypedName.h"
 #include "screens/field/FieldTripActions.h"
 #include "screens/field/FieldTripText.h"
 #include "services/GPXExport.h"
@@ -38,7 +39,7 @@ QString fieldTripCoverDate(const QSTrip& trip, Lang lang, const QTimeZone& zone)
 
 QString fieldTripCoverTitle(const QSTrip& trip, Lang lang)
 {
-    return trip.name.isEmpty() ? ::tr(lang, K::fieldUntitledTrip) : trip.name;
+    return trip.name.isEmpty() ? ::tr(lang, K::fieldUntitledTrip) : shownName(trip.name);
 }
 
 bool fieldTripExportAllowed(const QString& source)

@@ -108,8 +108,8 @@ TEST(SavePipeline, WorkerIsNamedAndRunsAtALowerPriority)
     }
     EXPECT_STREQ(name, "skerry.persist");
     EXPECT_EQ(workerNice, std::min(callerNice + 10, 19));
-    // Woken by a save, it never takes the core of a thread that draws.
-    EXPECT_EQ(workerPolicy, SCHED_IDLE);
+    // An ordinary thread's policy: the idle policy starves it beside any busy program.
+    EXPECT_EQ(workerPolicy, callerPolicy);
     // The caller's own priority is untouched.
     EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), callerNice);
     EXPECT_EQ(sched_getscheduler(0), callerPolicy);

@@ -4,6 +4,9 @@
 #include "AppWindow.h"
 #include "InsetProbes.h"
 
+#include "model/TypedName.h"
+#include "state/MainTab.h"
+
 #include <QQuickItem>
 #include <QTest>
 #include <algorithm>
@@ -125,6 +128,43 @@ TEST(PlacesView, EmptyPageAndRouteRows)
     w.ui.click("field.trip.row.r");
     EXPECT_EQ(w.state().path(MainTab::places), QList<Route>{Route::tripDetail("r")});
     EXPECT_TRUE(w.state().path(MainTab::trail).isEmpty());
+    w.ui.expectNoWarnings();
+}
+
+// A store edited by hand, with names of a million characters: the tabs open, and their rows and
+// cards show each name's start. (Laid out whole, such a name held the first frame for 20 s.)
+TEST(PlacesView, NamesOfAMillionCharactersShowTheirStart)
+{
+    StateFixture f(Env{{"QS_SAMPLE", ""}});
+    f.fixedClock = false;
+    const QString placeName = QStringLiteral("Gipfel ") + QString(1'000'000, u'g');
+    const QString tripName = QStringLiteral("Grat ") + QString(1'000'000, u'r');
+    f.document.places = {placeAt("t", "", 46.52, 9.85), placeAt("a", "", 46.51, 9.84)};
+    for (QSPlace& place : f.document.places)
+        place.name = placeName;
+    f.document.targetId = QStringLiteral("t");
+    QSTrip route = tripWithPoints("r", "", 3);
+    route.kind = QStringLiteral("route");
+    route.name = tripName;
+    f.document.trips = {route};
+    Window w(f);
+    w.settle();
+
+    const auto showsStartOf = [](const QString& shown, const QString& name) {
+        return !shown.isEmpty() && shown.size() <= shownNameUnits && name.startsWith(shown);
+    };
+    EXPECT_TRUE(showsStartOf(w.text("field.places.targetName"), placeName));
+    EXPECT_TRUE(showsStartOf(w.text("field.places.starter.a"), placeName));
+    ASSERT_NE(w.find("field.trip.row.r"), nullptr);
+    EXPECT_TRUE(showsStartOf(w.find("field.trip.row.r")->property("title").toString(), tripName));
+
+    w.state().setSelectedTab(MainTab::trail);
+    w.settle();
+    ASSERT_NE(w.find("field.trip.latest"), nullptr);
+    EXPECT_TRUE(showsStartOf(w.find("field.trip.latest")->property("title").toString(), tripName));
+    // What is stored stays whole.
+    EXPECT_EQ(w.state().places().first().name, placeName);
+    EXPECT_EQ(w.state().trips().first().name, tripName);
     w.ui.expectNoWarnings();
 }
 

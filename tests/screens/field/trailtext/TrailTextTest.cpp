@@ -221,22 +221,22 @@ TEST(FieldTripStatsCache, RecomputesOnlyTripsWhosePointsChangedAndKeepsFiguresPe
     EXPECT_EQ(cache.update(trips), 3);
     EXPECT_EQ(cache.update(trips), 0);
     // Two trips with the same id keep their own figures.
-    EXPECT_GT(cache.stats(1).length, 0);
-    EXPECT_EQ(cache.stats(2).length, 0);
+    EXPECT_GT(cache.stats(1, trips[1]).length, 0);
+    EXPECT_EQ(cache.stats(2, trips[2]).length, 0);
 
     // A recording drops its oldest point and appends one: same count, new figures.
     trips[0].segments[0].removeFirst();
     trips[0].segments[0].append(pt(46.003, 9.0, 1020.0));
     EXPECT_EQ(cache.update(trips), 1);
-    EXPECT_EQ(cache.stats(0).points, 3);
-    EXPECT_NEAR(*cache.stats(0).ascent, 15, 1e-9);
+    EXPECT_EQ(cache.stats(0, trips[0]).points, 3);
+    EXPECT_NEAR(*cache.stats(0, trips[0]).ascent, 15, 1e-9);
     EXPECT_EQ(cache.facts()[0].highest, 1020.0);
 
     // A trip deleted above the others: the rest move up without being computed again.
     trips.removeFirst();
     EXPECT_EQ(cache.update(trips), 0);
     EXPECT_EQ(cache.size(), 2);
-    EXPECT_EQ(cache.stats(0).segments, 2);
+    EXPECT_EQ(cache.stats(0, trips[0]).segments, 2);
     EXPECT_EQ(cache.facts()[0], FieldTripFacts::of(trips[0]));
 
     // Asked for a row before the next update, it answers for the trip it is given.
@@ -251,10 +251,51 @@ TEST(FieldTripStatsCache, RecomputesOnlyTripsWhosePointsChangedAndKeepsFiguresPe
     QList<QSTripStatsOf> known{QSTripStatsOf::of(trips[0]), QSTripStatsOf::of(trips[1])};
     known[0].stats.length = -1;  // told apart from figures computed here
     EXPECT_EQ(seeded.update(trips, known), 0);
-    EXPECT_EQ(seeded.stats(0).length, -1);
+    EXPECT_EQ(seeded.facts()[0].length, -1);
     trips[0].segments[0].append(pt(46.004, 9.0, 1000.0));
     EXPECT_EQ(seeded.update(trips, known), 1);
-    EXPECT_GT(seeded.stats(0).length, 0);
+    EXPECT_GT(seeded.facts()[0].length, 0);
+}
+
+TEST(FieldTripStatsCache, KeepsWholeFiguresOfLongTripsOnlyAndGrowsInPlace)
+{
+    QSSegment longRun;
+    for (int i = 0; i < FieldTripStatsCache::pointsWorthKeeping; ++i)
+        longRun.append(pt(46.0 + i * 1e-5, 9.0, 1000.0 + i % 7));
+    const QSSegment shortRun{pt(46.0, 9.0, 1000.0), pt(46.001, 9.0, 1010.0)};
+    QList<QSTrip> trips{trip("long", "recorded", nullptr, nullptr, QSTripStatus::finished, {longRun}),
+                        trip("short", "recorded", nullptr, nullptr, QSTripStatus::finished, {shortRun})};
+    // Figures from elsewhere, told apart from those worked out here.
+    QList<QSTripStatsOf> known{QSTripStatsOf::of(trips[0]), QSTripStatsOf::of(trips[1])};
+    known[0].stats.length = -1;
+    known[1].stats.length = -2;
+    FieldTripStatsCache cache;
+    EXPECT_EQ(cache.update(trips, known), 0);
+    // Both add up their given figures; only the long trip's are kept whole, the short one's are
+    // worked out again when asked (and come out as the trip's own).
+    EXPECT_EQ(cache.facts()[0].length, -1);
+    EXPECT_EQ(cache.facts()[1].length, -2);
+    EXPECT_EQ(cache.stats(0, trips[0]).length, -1);
+    EXPECT_EQ(cache.statsOf(0, trips[0]).length, -1);
+    EXPECT_GT(cache.stats(1, trips[1]).length, 0);
+    EXPECT_EQ(cache.statsOf(1, trips[1]).points, 2);
+
+    // An import adds rows at the end: only those are worked out; the kept ones stay.
+    for (int i = 0; i < 3; ++i)
+        trips.append(trip("added", "imported", nullptr, nullptr, QSTripStatus::finished, {shortRun}));
+    EXPECT_EQ(cache.update(trips, known), 3);
+    EXPECT_EQ(cache.size(), 5);
+    EXPECT_EQ(cache.stats(0, trips[0]).length, -1);
+    EXPECT_EQ(cache.facts()[4], FieldTripFacts::of(trips[4]));
+    // Rows that move (the long trip deleted) keep their figures, whole where they were kept.
+    trips.removeFirst();
+    EXPECT_EQ(cache.update(trips, known), 0);
+    EXPECT_EQ(cache.facts()[0].length, -2);
+    trips.move(0, 3);
+    trips.prepend(trip("long", "recorded", nullptr, nullptr, QSTripStatus::finished, {longRun}));
+    EXPECT_EQ(cache.update(trips), 1);
+    EXPECT_EQ(cache.stats(0, trips[0]).points, FieldTripStatsCache::pointsWorthKeeping);
+    EXPECT_EQ(cache.facts()[4].length, -2);
 }
 
 }  // namespace
