@@ -7,7 +7,10 @@
 //
 // Fewer than five samples are printed all the same, with "too few runs" in place of a verdict.
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,15 +35,24 @@ inline Spread spreadOf(std::vector<double> samples)
 
 inline constexpr int fewestRuns = 5;
 
+/// A figure with as many digits as tell something: 1634, 16.3, 1.63, 0.163.
+inline std::string figure(double value)
+{
+    char text[32];
+    const double magnitude = value < 0 ? -value : value;
+    std::snprintf(text, sizeof text, magnitude >= 100 ? "%.0f" : magnitude >= 10 ? "%.1f" : "%.3g", value);
+    return text;
+}
+
 /// Prints the target line; true when the median meets the bound.
 inline bool printTarget(const char* what, const std::vector<double>& samples, Bound bound, double target,
                         const char* unit)
 {
     const Spread s = spreadOf(samples);
     const bool met = bound == atMost ? s.median <= target : s.median >= target;
-    std::printf("target %s: median %.3g%s (%.3g-%.3g%s, %d runs), %s %g%s: %s\n", what, s.median, unit, s.min, s.max,
-                unit, s.runs, bound == atMost ? "at most" : "at least", target, unit,
-                s.runs < fewestRuns ? "too few runs" : met ? "met" : "missed");
+    std::printf("target %s: median %s%s (%s-%s%s, %d runs), %s %g%s: %s\n", what, figure(s.median).c_str(), unit,
+                figure(s.min).c_str(), figure(s.max).c_str(), unit, s.runs, bound == atMost ? "at most" : "at least",
+                target, unit, s.runs < fewestRuns ? "too few runs" : met ? "met" : "missed");
     std::fflush(stdout);
     return met;
 }
@@ -49,7 +61,7 @@ inline bool printTarget(const char* what, const std::vector<double>& samples, Bo
 inline bool printTargetOnce(const char* what, double value, Bound bound, double target, const char* unit)
 {
     const bool met = bound == atMost ? value <= target : value >= target;
-    std::printf("target %s: %.3g%s (one figure over all runs), %s %g%s: %s\n", what, value, unit,
+    std::printf("target %s: %s%s (one figure over all runs), %s %g%s: %s\n", what, figure(value).c_str(), unit,
                 bound == atMost ? "at most" : "at least", target, unit, met ? "met" : "missed");
     std::fflush(stdout);
     return met;
@@ -62,9 +74,6 @@ inline bool printTargetOnce(const char* what, double value, Bound bound, double 
 //
 // The target is in the case's own time unit (`unit` names it); each repetition's time is one
 // sample. runWithTargets() prints the target lines after the table.
-#include <benchmark/benchmark.h>
-#include <map>
-#include <string>
 
 struct StatedTarget {
     std::string benchmark;  ///< the case's name with its arguments ("BM_SaveCard1k", "BM_Rebuild/1000")

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -211,7 +212,7 @@ void BM_StoreEncode(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bigJson().size());
 }
-BENCHMARK(BM_StoreEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreEncode)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 // A point on the 10,000-point active trip and the oldest off, as at the point cap, then the encode
 // with the chunk texts of the encode before: only the points of chunks it has no text for are
@@ -243,7 +244,7 @@ void BM_StoreDecode(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * json.size());
 }
-BENCHMARK(BM_StoreDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreDecode)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 void BM_QJsonEncode(benchmark::State& state)
 {
@@ -254,7 +255,7 @@ void BM_QJsonEncode(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bigJson().size());
 }
-BENCHMARK(BM_QJsonEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonEncode)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 void BM_QJsonDecode(benchmark::State& state)
 {
@@ -267,7 +268,7 @@ void BM_QJsonDecode(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * json.size());
 }
-BENCHMARK(BM_QJsonDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonDecode)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 // --- First decode in a fresh process: this program started again with --fresh=<side> <folder>.
 
@@ -297,6 +298,13 @@ int freshDecode(const char* side, const QString& folder)
     return ok ? 0 : 1;
 }
 
+// Every fresh process's time, by side: each launch is a sample of the target.
+std::map<std::string, std::vector<double>>& freshMs()
+{
+    static std::map<std::string, std::vector<double>> all;
+    return all;
+}
+
 void BM_FreshProcessDecode(benchmark::State& state, const char* side)
 {
     const QString folder = storeFolder();
@@ -310,6 +318,7 @@ void BM_FreshProcessDecode(benchmark::State& state, const char* side)
         }
         const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
         state.SetIterationTime(fields.value(0).toDouble() * 1e-3);
+        freshMs()[side].push_back(fields.value(0).toDouble());
         peak = std::max(peak, fields.value(1).toDouble() / 1024.0);
     }
     state.counters["peak_MiB"] = peak;
@@ -376,7 +385,8 @@ public:
         };
         target("encode, warm", "BM_StoreEncode", 40);
         target("decode with all load checks, warm", "BM_StoreDecode", 60);
-        target("first decode, fresh process", "BM_FreshProcessDecode/ours", 120);
+        if (const auto it = freshMs().find("ours"); it != freshMs().end())
+            printTarget("first decode, fresh process", it->second, atMost, 120, " ms");
     }
 
 private:
