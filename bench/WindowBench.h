@@ -80,24 +80,33 @@ inline bool showsContent(const QImage& image, int* colours = nullptr)
 /// value after 60 s (a loaded machine takes seconds).
 inline double showAndWaitForFirstFrame(QQuickWindow* window, Clock::time_point from)
 {
-    bool swapped = false;
-    double at = -1;
-    const QMetaObject::Connection c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (!swapped && window->contentItem()->size() == window->size()) {
-            swapped = true;
-            at = msSince(from);
-        }
-    });
+    // Under the threaded render loop frameSwapped comes from the render thread and is delivered
+    // queued: a call may still be queued when this function has returned (disconnect does not
+    // drop it), so what the call writes is shared with it, not kept on this stack.
+    struct Seen {
+        bool swapped = false;
+        double at = -1;
+    };
+    const auto seen = std::make_shared<Seen>();
+    const QMetaObject::Connection c = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [seen, window, from] {
+            if (!seen->swapped && window->contentItem()->size() == window->size()) {
+                seen->swapped = true;
+                seen->at = msSince(from);
+            }
+        },
+        Qt::QueuedConnection);
     if (!window->isVisible())
         window->show();
     window->requestUpdate();
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!swapped && Clock::now() < deadline) {
+    while (!seen->swapped && Clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         window->requestUpdate();
     }
     QObject::disconnect(c);
-    return at;
+    return seen->at;
 }
 
 /// Draws one frame now (layout, delegates, sync and render, read back into an image: the

@@ -1,11 +1,14 @@
 // Geoid undulation lookups along a recorded track, ours beside GeographicLib (bilinear, whole grid
 // cached) on the same embedded file, and loading the embedded grid.
-// Targets: a lookup under 50 ns median; loading the grid under 10 ms.
+// Targets: a lookup under 50 ns median; loading the grid under 10 ms (printed after the table:
+// the median of nine repetitions with their spread, "met" or "missed").
 #include "services/GeoidGrid.h"
 
 #include <GeographicLib/Geoid.hpp>
 #include <QFile>
 #include <QTemporaryDir>
+#include "Verdict.h"
+
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -71,7 +74,8 @@ void BM_GeoidLookupAlongTrack(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GeoidLookupAlongTrack)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCH_TARGET(BM_GeoidLookupAlongTrack, "a geoid lookup", atMost, 50, "ns");
+BENCHMARK(BM_GeoidLookupAlongTrack)->Repetitions(9);
 
 void BM_GeographicLibLookupAlongTrack(benchmark::State& state)
 {
@@ -98,8 +102,9 @@ void BM_GeoidLoadEmbeddedGrid(benchmark::State& state)
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(BM_GeoidLoadEmbeddedGrid)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCH_TARGET(BM_GeoidLoadEmbeddedGrid, "loading the embedded geoid grid", atMost, 10, "ms");
+BENCHMARK(BM_GeoidLoadEmbeddedGrid)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runWithTargets(argc, argv); }

@@ -11,7 +11,12 @@
 // tracks, many waypoints): peak resident memory of a fresh process, the import's own share (peak
 // less what the process held before it), both against the file size. Target: within 10x.
 //
-// Each comparison ends with one plain line naming both sides and the ratio.
+// Each comparison ends with one plain line naming both sides and the ratio, then each target's
+// line: the median of the ratios taken run by run (the sides run in turns), its spread, and "met"
+// or "missed". At 500k points the reader is also held to at most 0.35x gpsbabel's peak memory and
+// 0.3x its time (-o gpx), where it stood before it read whole files.
+#include "Verdict.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -277,6 +282,7 @@ struct MemoryFigure {
     qint64 bytes = 0;
     double ms = 0, peakMiB = 0, importMiB = 0;
     std::string summary;
+    std::vector<double> importPerFile, peakPerFile;
 };
 std::map<int, MemoryFigure> g_memory;
 
@@ -299,7 +305,11 @@ void BM_GPXImportMemory(benchmark::State& state)
             return;
         }
         state.SetIterationTime(run.ms / 1e3);
-        figure = {file.bytes, run.ms, run.mib, (peak - before) / 1024.0, run.out.substr(0, run.out.find('\n'))};
+        auto importPerFile = std::move(figure.importPerFile), peakPerFile = std::move(figure.peakPerFile);
+        importPerFile.push_back((peak - before) * 1024.0 / double(file.bytes));
+        peakPerFile.push_back(run.mib * 1048576 / double(file.bytes));
+        figure = {file.bytes, run.ms, run.mib, (peak - before) / 1024.0, run.out.substr(0, run.out.find('\n')),
+                  std::move(importPerFile), std::move(peakPerFile)};
     }
     state.counters["file_MB"] = file.bytes / 1e6;
     state.counters["peak_MiB"] = figure.peakMiB;
@@ -308,7 +318,7 @@ void BM_GPXImportMemory(benchmark::State& state)
     if (shape.file)
         QFile::remove(file.path);
 }
-BENCHMARK(BM_GPXImportMemory)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GPXImportMemory)->DenseRange(0, 3)->Iterations(fewestRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 QString pointsLabel(int points)
 {
@@ -338,12 +348,30 @@ int main(int argc, char** argv)
         };
         line("", c.babel);  // gpsbabel -i gpx -f FILE -o gpx -F /dev/null
         line(", gpsbabel reading alone", c.babelReading);
+        const auto ratios = [](const std::vector<double>& a, const std::vector<double>& b) {
+            std::vector<double> r;
+            for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+                r.push_back(a[i] / b[i]);
+            return r;
+        };
+        const std::string at = "GPX " + pointsLabel(points).toStdString();
+        if (points >= 100'000)
+            printTarget((at + ", gpsbabel reading alone over our time").c_str(), ratios(c.babelReading.ms, c.ours.ms),
+                        atLeast, 3, "x");
+        printTarget((at + ", our peak memory over gpsbabel's").c_str(), ratios(c.ours.mib, c.babel.mib), atMost, 1, "x");
+        if (points == 500'000) {
+            printTarget((at + ", our peak memory over gpsbabel's (as before reading whole files)").c_str(),
+                        ratios(c.ours.mib, c.babel.mib), atMost, 0.35, "x");
+            printTarget((at + ", our time over gpsbabel's").c_str(), ratios(c.ours.ms, c.babel.ms), atMost, 0.3, "x");
+        }
     }
     for (const auto& [index, m] : g_memory) {
         std::printf("GPX import memory, %s, %.1f MB file (%s): peak %.1f MiB, import %.1f MiB, %.2fx the file "
                     "(whole process %.2fx), %.0f ms\n",
                     memoryShapes[index].label, m.bytes / 1e6, m.summary.c_str(), m.peakMiB, m.importMiB,
                     m.importMiB * 1048576 / double(m.bytes), m.peakMiB * 1048576 / double(m.bytes), m.ms);
+        printTarget((std::string("GPX import memory, ") + memoryShapes[index].label + ", import over the file").c_str(),
+                    m.importPerFile, atMost, 10, "x");
     }
     return 0;
 }

@@ -4,7 +4,9 @@
 // Targets: every shape read or refused in <= 2x the time of the 60 MB file of track points
 // ("vsTrackPoints"), with a peak of <= 10x the file ("peakPerFile", the whole process; beside it
 // "growthPerFile", beyond what the process held before) while reading, and while confirming (the
-// records built, applied to a state and saved) where the file holds data.
+// records built, applied to a state and saved) where the file holds data. Each figure is the
+// median of five runs, printed with its spread and "met" or "missed"; the time ratio is taken
+// run by run against the track points file read right after.
 // The files are written at run time into a temporary folder, once per run.
 #include "services/GPXImport.h"
 #include "state/AppState.h"
@@ -12,6 +14,7 @@
 
 #include "BenchMain.h"
 #include "PeakMemory.h"
+#include "Verdict.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +28,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -181,16 +186,19 @@ Measured runCase(const char* mode, const QString& path)
     return {fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(), QString::fromLatin1(fields[3])};
 }
 
-double& referenceSeconds()
-{
-    static double seconds = 0;
-    return seconds;
-}
+const Shape& referenceShape() { return shapes().front(); }
 
+// Each iteration runs the case and, for reading, the reference file right after it, each in a
+// fresh process: the time ratio is taken pair by pair, so that a drift of the machine's speed
+// falls on both; the figures are medians of the iterations, printed with their spread.
 void BM_Shape(benchmark::State& st, const Shape* shape, const char* mode)
 {
     const QString path = shape->write();
+    const bool reading = std::strcmp(mode, "read") == 0;
+    const bool isReference = shape == &referenceShape();
+    const QString reference = referenceShape().write();
     const double fileKiB = double(QFile(path).size()) / 1024;
+    std::vector<double> ratios, peaks, growths;
     Measured m;
     for (auto _ : st) {
         m = runCase(mode, path);
@@ -199,14 +207,23 @@ void BM_Shape(benchmark::State& st, const Shape* shape, const char* mode)
             return;
         }
         st.SetIterationTime(m.seconds);
+        peaks.push_back(m.peakKiB / fileKiB);
+        growths.push_back(m.growthKiB / fileKiB);
+        if (reading && !isReference) {
+            const Measured r = runCase(mode, reference);
+            if (r.seconds > 0)
+                ratios.push_back(m.seconds / r.seconds);
+        }
     }
-    if (std::strcmp(shape->name, "trackPoints") == 0 && std::strcmp(mode, "read") == 0)
-        referenceSeconds() = m.seconds;
+    const std::string name = std::string(mode) + " " + shape->name;
     st.counters["MB"] = fileKiB * 1024 / 1e6;
-    st.counters["peakPerFile"] = m.peakKiB / fileKiB;
-    st.counters["growthPerFile"] = m.growthKiB / fileKiB;
-    if (referenceSeconds() > 0 && std::strcmp(mode, "read") == 0)
-        st.counters["vsTrackPoints"] = m.seconds / referenceSeconds();
+    st.counters["peakPerFile"] = spreadOf(peaks).median;
+    st.counters["growthPerFile"] = spreadOf(growths).median;
+    printTarget((name + ", peak per file byte").c_str(), peaks, atMost, 10, "x");
+    if (!ratios.empty()) {
+        st.counters["vsTrackPoints"] = spreadOf(ratios).median;
+        printTarget((name + ", time vs the track points file").c_str(), ratios, atMost, 2, "x");
+    }
     st.SetLabel(m.outcome.toStdString());
 }
 
@@ -217,13 +234,12 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    // The reference first: the others are given as multiples of its time.
     for (const char* mode : {"read", "confirm"})
         for (const Shape& shape : shapes())
             if (std::strcmp(mode, "read") == 0 || shape.confirm)
                 benchmark::RegisterBenchmark((std::string("BM_") + mode + "/" + shape.name).c_str(), BM_Shape, &shape, mode)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond)
-                    ->Iterations(1);
+                    ->Iterations(fewestRuns);
     return runBenchmarks<QCoreApplication>(argc, argv);
 }

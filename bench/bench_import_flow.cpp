@@ -6,7 +6,8 @@
 // confirming the 683,095-point track <= 500 ms. The file is read and the records are built on a
 // pool thread: the whole import of a 500,000-point walk (pick, read, review, confirm, save) blocks
 // the main thread <= 50 ms at a time, measured by a 1 ms timer on it. Confirming a million
-// one-point tracks (66 MB) peaks at <= 10x the file (the whole process; run it alone).
+// one-point tracks (66 MB) peaks at <= 10x the file (the whole process; run it alone). After the
+// table, each target's line: the median of the runs, their spread, and "met" or "missed".
 // The big files are written once into a temporary folder (the 1 GiB one is sparse).
 #include "screens/field/FieldTrailViewModel.h"
 #include "services/FakeLocationManager.h"
@@ -16,6 +17,7 @@
 
 #include "BenchMain.h"
 #include "PeakMemory.h"
+#include "Verdict.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,7 +29,10 @@
 #include <QUrl>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -108,6 +113,14 @@ struct Screen {
 
 constexpr int bigPoints = 683'095;
 
+/// Every timed iteration's milliseconds, by target; the targets are printed from them at the end.
+std::map<std::string, std::vector<double>>& samples()
+{
+    static std::map<std::string, std::vector<double>> all;
+    return all;
+}
+double refusalPeakGrowthKiB = -1;
+
 /// Runs the event loop until `done` holds (or a minute passed).
 template <typename Done> bool spinUntil(Done done)
 {
@@ -131,8 +144,11 @@ void BM_PickedToReviewed(benchmark::State& st)
     st.counters["MiB"] = QFile(url.toLocalFile()).size() / 1048576.0;
     Screen s;
     for (auto _ : st) {
+        QElapsedTimer clock;
+        clock.start();
         pick(s.model, url);
         benchmark::DoNotOptimize(s.model.importSummaryLines());
+        samples()["picked to reviewed"].push_back(clock.nsecsElapsed() * 1e-6);
         if (!s.model.showsImportReview())
             st.SkipWithError("the file did not parse");
         st.PauseTiming();
@@ -140,7 +156,7 @@ void BM_PickedToReviewed(benchmark::State& st)
         st.ResumeTiming();
     }
 }
-BENCHMARK(BM_PickedToReviewed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PickedToReviewed)->Unit(benchmark::kMillisecond)->Iterations(fewestRuns);
 
 void BM_RefuseOneGiB(benchmark::State& st)
 {
@@ -154,17 +170,22 @@ void BM_RefuseOneGiB(benchmark::State& st)
     Screen s;
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
+    std::vector<double>& ms = samples()["refusing a 1 GiB file"];
     for (auto _ : st) {
+        QElapsedTimer clock;
+        clock.start();
         pick(s.model, url);
         benchmark::DoNotOptimize(s.model.showsImportReview());
+        ms.push_back(clock.nsecsElapsed() * 1e-6);
     }
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     st.counters["peakGrowthKiB"] = double(after.ru_maxrss - before.ru_maxrss);
+    refusalPeakGrowthKiB = std::max(refusalPeakGrowthKiB, double(after.ru_maxrss - before.ru_maxrss));
 }
 BENCHMARK(BM_RefuseOneGiB)->Unit(benchmark::kMicrosecond);
 
-void confirm(benchmark::State& st, const QString& path)
+void confirm(benchmark::State& st, const QString& path, const char* target)
 {
     const QUrl url = QUrl::fromLocalFile(path);
     for (auto _ : st) {
@@ -172,9 +193,12 @@ void confirm(benchmark::State& st, const QString& path)
         auto s = std::make_unique<Screen>();
         pick(s->model, url);
         st.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         s->model.confirmImport();
         spinUntil([&] { return !s->model.importBusy(); });
         QCoreApplication::processEvents();
+        samples()[target].push_back(clock.nsecsElapsed() * 1e-6);
         st.PauseTiming();
         s->state->flushSaves();
         s.reset();
@@ -182,11 +206,14 @@ void confirm(benchmark::State& st, const QString& path)
     }
 }
 
-void BM_ConfirmTenThousandWaypoints(benchmark::State& st) { confirm(st, waypointFile(10'000)); }
-BENCHMARK(BM_ConfirmTenThousandWaypoints)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_ConfirmTenThousandWaypoints(benchmark::State& st)
+{
+    confirm(st, waypointFile(10'000), "confirming 10,000 waypoints");
+}
+BENCHMARK(BM_ConfirmTenThousandWaypoints)->Unit(benchmark::kMillisecond)->Iterations(fewestRuns);
 
-void BM_ConfirmBigTrack(benchmark::State& st) { confirm(st, bigTrackFile(bigPoints)); }
-BENCHMARK(BM_ConfirmBigTrack)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_ConfirmBigTrack(benchmark::State& st) { confirm(st, bigTrackFile(bigPoints), "confirming the 683,095-point track"); }
+BENCHMARK(BM_ConfirmBigTrack)->Unit(benchmark::kMillisecond)->Iterations(fewestRuns);
 
 /// A million tracks of one point each (66 MB): the most records a file under the cap can hold.
 QString onePointTracksFile()
@@ -262,16 +289,22 @@ void BM_LongestBlockWhileImportingTheWalk(benchmark::State& st)
         ticks.setInterval(1);
         QObject::connect(&ticks, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
         ticks.start();
-        QTimer::singleShot(0, [&] { s->model.handleImportResult(url); });
+        // Each step is queued with the model as its context: dropped, not run on a dead screen,
+        // should the screen go first.
+        FieldTrailViewModel* model = &s->model;
+        QTimer::singleShot(0, model, [model, url] { model->handleImportResult(url); });
         spinUntil([&] { return s->model.showsImportReview(); });
-        QTimer::singleShot(0, [&] { benchmark::DoNotOptimize(s->model.importSummaryLines()); });
-        QTimer::singleShot(0, [&] { s->model.confirmImport(); });
-        spinUntil([&] { return !s->model.importBusy() && s->state->trips().size() > 0; });
+        // The starter trips are there before the confirm: done when the walk has joined them.
+        const qsizetype tripsBefore = s->state->trips().size();
+        QTimer::singleShot(0, model, [model] { benchmark::DoNotOptimize(model->importSummaryLines()); });
+        QTimer::singleShot(0, model, [model] { model->confirmImport(); });
+        spinUntil([&] { return !s->model.importBusy() && s->state->trips().size() > tripsBefore; });
         // The save is written on the save pipeline's thread: done when the file holds the walk.
         spinUntil([&] { return QFileInfo(store).size() > storedBefore + 10'000'000; });
         ticks.stop();
         longest = std::max(longest, sinceTick.elapsed());
         worst = std::max(worst, longest);
+        samples()["longest block of the main thread, importing the walk"].push_back(double(longest));
         st.counters["longestBlockMs"] = double(worst);
         st.counters["wholeImportMs"] = double(clock.elapsed());
         st.PauseTiming();
@@ -279,7 +312,7 @@ void BM_LongestBlockWhileImportingTheWalk(benchmark::State& st)
         st.ResumeTiming();
     }
 }
-BENCHMARK(BM_LongestBlockWhileImportingTheWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LongestBlockWhileImportingTheWalk)->Unit(benchmark::kMillisecond)->Iterations(fewestRuns);
 
 }  // namespace
 
@@ -287,5 +320,22 @@ int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    return runBenchmarks<QGuiApplication>(argc, argv);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const struct {
+        const char* what;
+        double ms;
+    } targets[] = {{"picked to reviewed", 2000},
+                   {"refusing a 1 GiB file", 10},
+                   {"confirming 10,000 waypoints", 150},
+                   {"confirming the 683,095-point track", 500},
+                   {"longest block of the main thread, importing the walk", 50}};
+    for (const auto& t : targets)
+        if (const auto it = samples().find(t.what); it != samples().end())
+            printTarget(t.what, it->second, atMost, t.ms, " ms");
+    if (refusalPeakGrowthKiB >= 0)
+        printTargetOnce("refusing a 1 GiB file, peak memory growth", refusalPeakGrowthKiB, atMost, 1024, " KiB");
+    return 0;
 }

@@ -8,7 +8,8 @@
 //   delegates that exist. A frame is drawn at once with grabWindow (polish, sync, render and a
 //   read-back of the 393 x 852 image), so the platform's frame timer is not in the figures; the
 //   first and last grabs must show content. In the same iteration a plain QML list of the same
-//   rows and texts (the floor) is scrolled the same way, and the ratios are printed.
+//   rows and texts (the floor) is scrolled the same way, and the ratios are printed: over all
+//   runs, and run by run (the median of five with their spread).
 //   Platform: offscreen with the software renderer; QS_BENCH_PLATFORM=xcb runs on the X display
 //   (Xvfb: xvfb-run -a) with OpenGL, as a desktop draws (Mesa's llvmpipe there).
 #include "app/AppShell.h"
@@ -231,7 +232,14 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
 {
     Scroll ours, floor, onFace;
     double delegates = 0;
+    // Run by run: this iteration's scroll of ours over the plain list's beside it.
+    std::vector<double> cpuRatios, p95Ratios;
+    const auto p95Since = [](const Scroll& s, std::size_t from) {
+        return percentile(std::vector<double>(s.frames.begin() + std::ptrdiff_t(from), s.frames.end()), 0.95);
+    };
     for (auto _ : bm) {
+        const double oursCpuBefore = ours.cpu, floorCpuBefore = floor.cpu;
+        const std::size_t oursFramesBefore = ours.frames.size(), floorFramesBefore = floor.frames.size();
         Doc doc(n);
         AppShell shell(doc.setup());
         shell.state().setSelectedTab(tab);
@@ -280,6 +288,10 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
         };
         if (!scrollFloor(false, floor, "floor") || !scrollFloor(true, onFace, "floorOnFace"))
             return;
+        if (floor.cpu > floorCpuBefore)
+            cpuRatios.push_back((ours.cpu - oursCpuBefore) / (floor.cpu - floorCpuBefore));
+        if (const double floorP95 = p95Since(floor, floorFramesBefore); floorP95 > 0)
+            p95Ratios.push_back(p95Since(ours, oursFramesBefore) / floorP95);
         window->hide();
         shell.state().flushSaves();
     }
@@ -298,6 +310,10 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
     std::fprintf(stderr, "%s %d: against the plain list on a card's face: frame p95 %.2f ms: %.2fx; CPU %.2f s: %.2fx\n",
                  listName.toUtf8().constData(), n, onFaceP95, onFaceP95 > 0 ? p95 / onFaceP95 : 0, onFace.cpu,
                  bm.counters["onFaceCpuRatio"].value);
+    const Spread cpu = spreadOf(cpuRatios), frames = spreadOf(p95Ratios);
+    std::fprintf(stderr, "%s %d, run by run against the plain list: CPU median %.2fx (%.2f-%.2fx), frame p95 median %.2fx "
+                 "(%.2f-%.2fx), %d runs\n", listName.toUtf8().constData(), n, cpu.median, cpu.min, cpu.max, frames.median,
+                 frames.min, frames.max, cpu.runs);
 }
 
 struct PlacesDocument : Document {
@@ -368,7 +384,7 @@ void BM_PlacesWindow(benchmark::State& bm)
                                      return std::pair{std::shared_ptr<QAbstractItemModel>(model, model->rows()), 64.0};
                                  });
 }
-BENCHMARK(BM_PlacesWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlacesWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(fewestRuns);
 
 void BM_TripsWindow(benchmark::State& bm)
 {
@@ -384,7 +400,7 @@ void BM_TripsWindow(benchmark::State& bm)
                                     return std::pair{std::shared_ptr<QAbstractItemModel>(both, texts.get()), 64.0};
                                 });
 }
-BENCHMARK(BM_TripsWindow)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TripsWindow)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(fewestRuns);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // page draw it: thinned to the device resolution and stroked in 16-line pieces, beside the same
 // route stroked as one unthinned path (what a plain QPainterPath stroke costs).
 // Targets: 48x48 <= 3 ms, the cover's route (301x108) <= 20 ms, 360x360 <= 80 ms, and a
-// 683,095-point imported track at the cover size <= 25 ms.
+// 683,095-point imported track at the cover size <= 25 ms; each printed after the table, the median
+// of five repetitions with their spread, "met" or "missed".
 #include "screens/field/FieldLatestTripCover.h"
 #include "screens/field/FieldRouteArt.h"
 
@@ -80,13 +81,17 @@ void BM_LatestTripCover(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_RouteArt48)->Unit(benchmark::kMillisecond);
+BENCH_TARGET(BM_RouteArt48, "route art 48x48", atMost, 3, "ms");
+BENCH_TARGET(BM_RouteArtCoverRoute, "route art, the cover's route (301x108)", atMost, 20, "ms");
+BENCH_TARGET(BM_RouteArt360, "route art 360x360", atMost, 80, "ms");
+BENCH_TARGET(BM_RouteArtImported683k, "route art, 683,095-point import at the cover size", atMost, 25, "ms");
+BENCHMARK(BM_RouteArt48)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 BENCHMARK(BM_RouteArt48OnePath)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RouteArtCoverRoute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteArtCoverRoute)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 BENCHMARK(BM_RouteArtCoverRouteOnePath)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RouteArt360)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteArt360)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 BENCHMARK(BM_RouteArt360OnePath)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RouteArtImported683k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteArtImported683k)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 BENCHMARK(BM_LatestTripCover)->Unit(benchmark::kMillisecond);
 
 }  // namespace

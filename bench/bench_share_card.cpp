@@ -3,7 +3,8 @@
 // preview repaint of the jittery walk costs at device pixel ratios 1 and 2. The PNG's size is
 // reported as a counter.
 // Targets: save <= 150 ms (1,000), <= 200 ms (10,000), <= 400 ms (100,000); preview <= 5 ms at
-// DPR 1 and <= 16 ms at DPR 2; PNG <= 512 KB.
+// DPR 1 and <= 16 ms at DPR 2 (each printed after the table: the median of five repetitions with
+// their spread, "met" or "missed"); PNG <= 512 KB (the counter; not judged here).
 #include "screens/pages/FieldShareArtwork.h"
 #include "screens/pages/ShareCardFile.h"
 #include "services/QSTripStats.h"
@@ -76,11 +77,16 @@ void BM_SaveCard100k(benchmark::State& s) { save(s, 100'000, 0.00002); }
 void BM_PreviewDpr1(benchmark::State& s) { preview(s, 1); }
 void BM_PreviewDpr2(benchmark::State& s) { preview(s, 2); }
 
-BENCHMARK(BM_SaveCard1k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveCard10kJittery)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveCard100k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewDpr1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewDpr2)->Unit(benchmark::kMillisecond);
+BENCH_TARGET(BM_SaveCard1k, "share card save, 1,000 points", atMost, 150, "ms");
+BENCH_TARGET(BM_SaveCard10kJittery, "share card save, 10,000 points", atMost, 200, "ms");
+BENCH_TARGET(BM_SaveCard100k, "share card save, 100,000 points", atMost, 400, "ms");
+BENCH_TARGET(BM_PreviewDpr1, "share card preview, DPR 1", atMost, 5, "ms");
+BENCH_TARGET(BM_PreviewDpr2, "share card preview, DPR 2", atMost, 16, "ms");
+BENCHMARK(BM_SaveCard1k)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
+BENCHMARK(BM_SaveCard10kJittery)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
+BENCHMARK(BM_SaveCard100k)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
+BENCHMARK(BM_PreviewDpr1)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
+BENCHMARK(BM_PreviewDpr2)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 }  // namespace
 

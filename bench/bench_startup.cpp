@@ -9,9 +9,11 @@
 // memory with the large document at most 55 MiB. The texts alone show how much of that a first
 // frame's Chinese texts take before the app does anything of its own. The ratio lines come after
 // the table, from every iteration of every repetition (medians), so they are printed under
-// --benchmark_repetitions too.
+// --benchmark_repetitions too; each target's line, from the launches side by side, says "met" or
+// "missed".
 #include "BenchMain.h"
 #include "BigDocument.h"
+#include "Verdict.h"
 #include "../tests/support/IsolatedAppEnvironment.h"
 #include "model/TextTable.h"
 #include "state/AppState.h"
@@ -206,6 +208,16 @@ void printComparison()
                 emptySide.median(&Launch::ms) / textsMs);
     const double mib = bigSide.median(&Launch::peakMiB);
     std::printf("peak memory 11 MB store: app %.1f MiB, floor %.1f MiB, %.2fx the floor\n", mib, floorMiB, mib / floorMiB);
+    // The targets from the launches of each iteration, the app's against the floor's launched beside it.
+    std::vector<double> bigRatio, emptyRatio, bigMiB;
+    for (std::size_t i = 0; i < floorSide.runs.size(); ++i) {
+        bigRatio.push_back(bigSide.runs[i].ms / floorSide.runs[i].ms);
+        emptyRatio.push_back(emptySide.runs[i].ms / floorSide.runs[i].ms);
+        bigMiB.push_back(bigSide.runs[i].peakMiB);
+    }
+    printTarget("start-up 11 MB store, times the floor", bigRatio, atMost, 2, "x");
+    printTarget("start-up no store, times the floor", emptyRatio, atMost, 1.5, "x");
+    printTarget("peak memory 11 MB store", bigMiB, atMost, 55, " MiB");
 }
 
 }  // namespace

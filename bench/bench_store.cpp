@@ -6,10 +6,13 @@
 // reads its store at start-up (mapped, on its own thread), QJsonDocument reading the same file.
 // Targets: encode at most 40 ms warm and at least 8x faster than QJsonDocument; decode with all
 // load checks under 60 ms warm; the first decode in a fresh process at most 120 ms; a copy costs
-// the same whatever the number of points. The ratio lines after the table are medians of every
-// run, so they are printed under --benchmark_repetitions too.
+// the same whatever the number of points (the complexity fit of BM_StoreCopy). The decode ratio
+// lines after the table are medians of every run, so they are printed under
+// --benchmark_repetitions too; the encode ratio comes from runs of its own, both sides warmed up
+// and run in turns the same number of times. Each target's line says "met" or "missed".
 #include "BigDocument.h"
 #include "PeakMemory.h"
+#include "Verdict.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,7 +212,7 @@ void BM_StoreEncode(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bigJson().size());
 }
-BENCHMARK(BM_StoreEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreEncode)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 // A point on the 10,000-point active trip and the oldest off, as at the point cap, then the encode
 // with the chunk texts of the encode before: only the points of chunks it has no text for are
@@ -240,7 +244,7 @@ void BM_StoreDecode(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * json.size());
 }
-BENCHMARK(BM_StoreDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreDecode)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 void BM_QJsonEncode(benchmark::State& state)
 {
@@ -251,7 +255,7 @@ void BM_QJsonEncode(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bigJson().size());
 }
-BENCHMARK(BM_QJsonEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonEncode)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 void BM_QJsonDecode(benchmark::State& state)
 {
@@ -264,7 +268,7 @@ void BM_QJsonDecode(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * json.size());
 }
-BENCHMARK(BM_QJsonDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonDecode)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 // --- First decode in a fresh process: this program started again with --fresh=<side> <folder>.
 
@@ -294,6 +298,13 @@ int freshDecode(const char* side, const QString& folder)
     return ok ? 0 : 1;
 }
 
+// Every fresh process's time, by side: each launch is a sample of the target.
+std::map<std::string, std::vector<double>>& freshMs()
+{
+    static std::map<std::string, std::vector<double>> all;
+    return all;
+}
+
 void BM_FreshProcessDecode(benchmark::State& state, const char* side)
 {
     const QString folder = storeFolder();
@@ -307,6 +318,7 @@ void BM_FreshProcessDecode(benchmark::State& state, const char* side)
         }
         const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
         state.SetIterationTime(fields.value(0).toDouble() * 1e-3);
+        freshMs()[side].push_back(fields.value(0).toDouble());
         peak = std::max(peak, fields.value(1).toDouble() / 1024.0);
     }
     state.counters["peak_MiB"] = peak;
@@ -358,14 +370,23 @@ public:
             const char* what;
             const char* ours;
             const char* theirs;
-        } pairs[] = {{"encode, warm", "BM_StoreEncode", "BM_QJsonEncode"},
-                     {"decode, warm", "BM_StoreDecode", "BM_QJsonDecode"},
-                     {"first decode, fresh process", "BM_FreshProcessDecode/ours", "BM_FreshProcessDecode/qjson"}};
+        } pairs[] = {{"decode, warm", "BM_StoreDecode", "BM_QJsonDecode"},
+                     {"first decode, fresh process (ours on up to 4 threads, as the app reads its store; "
+                      "QJsonDocument on 1)",
+                      "BM_FreshProcessDecode/ours", "BM_FreshProcessDecode/qjson"}};
         for (const auto& p : pairs) {
             const double a = median(p.ours), b = median(p.theirs);
             if (a > 0 && b > 0)
                 std::printf("store %s: ours %.1f ms, QJsonDocument %.1f ms, %.2fx\n", p.what, a, b, b / a);
         }
+        const auto target = [this](const char* what, const char* name, double ms) {
+            if (const auto it = m_ms.find(name); it != m_ms.end())
+                printTarget(what, it->second, atMost, ms, " ms");
+        };
+        target("encode, warm", "BM_StoreEncode", 40);
+        target("decode with all load checks, warm", "BM_StoreDecode", 60);
+        if (const auto it = freshMs().find("ours"); it != freshMs().end())
+            printTarget("first decode, fresh process", it->second, atMost, 120, " ms");
     }
 
 private:
@@ -384,6 +405,39 @@ private:
     std::map<std::string, double> m_aggregateMedian;
 };
 
+// The encode ratio from both sides run the same way: warmed up alike, then in turns (ours, theirs,
+// ours, ...) the same number of times, the ratio taken pair by pair, so that a drift of the
+// machine's speed falls on both.
+void alternatedEncodes()
+{
+    constexpr int warmUps = 2, pairs = 9;
+    const SkerryStore& store = bigStore();
+    const auto timed = [](auto&& encode) {
+        QElapsedTimer clock;
+        clock.start();
+        auto bytes = encode();
+        benchmark::DoNotOptimize(bytes);
+        return clock.nsecsElapsed() * 1e-6;
+    };
+    const auto ours = [&] { return SkerryStore::encode(store); };
+    const auto theirs = [&] { return qtEncode(store); };
+    for (int i = 0; i < warmUps; ++i) {
+        timed(ours);
+        timed(theirs);
+    }
+    std::vector<double> oursMs, theirsMs, ratios;
+    for (int i = 0; i < pairs; ++i) {
+        oursMs.push_back(timed(ours));
+        theirsMs.push_back(timed(theirs));
+        ratios.push_back(theirsMs.back() / oursMs.back());
+    }
+    const Spread a = spreadOf(oursMs), b = spreadOf(theirsMs);
+    std::printf("store encode, warm, alternated (%d warm-ups and %d runs each, one thread each): ours %.1f ms "
+                "(%.1f-%.1f), QJsonDocument %.1f ms (%.1f-%.1f)\n",
+                warmUps, pairs, a.median, a.min, a.max, b.median, b.min, b.max);
+    printTarget("encode, QJsonDocument's time over ours", ratios, atLeast, 8, "x");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -400,6 +454,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
+    alternatedEncodes();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,13 @@
 // The trail screen's derived values: the order of 1,000 trips, and what one recorded fix costs
 // when the active trip and 100 stored trips hold 10,000 points each.
 // Targets: sorting 1,000 trips <= 1 ms; the update after a fix <= 3 ms (one QSTripStats of a
-// 10,000-point trip takes most of a millisecond, so the statistics are kept per trip).
+// 10,000-point trip takes most of a millisecond, so the statistics are kept per trip). Each is
+// printed after the table: the median of five repetitions with their spread, "met" or "missed".
 #include "model/ISO8601Formatter.h"
 #include "screens/field/FieldTrailSummary.h"
 #include "screens/field/FieldTripStatsCache.h"
+
+#include "Verdict.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -41,7 +44,8 @@ void BM_SortThousandTrips(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(FieldTrailSummary::sortedOrder(trips));
 }
-BENCHMARK(BM_SortThousandTrips)->Unit(benchmark::kMicrosecond);
+BENCH_TARGET(BM_SortThousandTrips, "sorting 1,000 trips", atMost, 1000, "us");
+BENCHMARK(BM_SortThousandTrips)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 void BM_FixWithHundredStoredTrips(benchmark::State& state)
 {
@@ -62,8 +66,9 @@ void BM_FixWithHundredStoredTrips(benchmark::State& state)
         benchmark::DoNotOptimize(FieldTrailSummary::newestRow(trips));
     }
 }
-BENCHMARK(BM_FixWithHundredStoredTrips)->Unit(benchmark::kMillisecond);
+BENCH_TARGET(BM_FixWithHundredStoredTrips, "the update after a fix", atMost, 3, "ms");
+BENCHMARK(BM_FixWithHundredStoredTrips)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runWithTargets(argc, argv); }

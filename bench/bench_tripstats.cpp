@@ -1,7 +1,10 @@
 // Trip statistics of a long recorded trip, and the ISO-8601 reader and writer per call.
-// Target: QSTripStats of a 10,000-point trip under 1 ms.
+// Target: QSTripStats of a 10,000-point trip under 1 ms (printed after the table: the median of
+// five repetitions with their spread, "met" or "missed").
 #include "model/ISO8601Formatter.h"
 #include "services/QSTripStats.h"
+
+#include "Verdict.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -35,7 +38,8 @@ void BM_TripStats10000(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 10'000);
 }
-BENCHMARK(BM_TripStats10000)->Unit(benchmark::kMicrosecond);
+BENCH_TARGET(BM_TripStats10000, "QSTripStats of a 10,000-point trip", atMost, 1000, "us");
+BENCHMARK(BM_TripStats10000)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 void BM_ISO8601ReadUtf8(benchmark::State& state)
 {
@@ -84,4 +88,4 @@ BENCHMARK(BM_ISO8601WriteQString);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runWithTargets(argc, argv); }

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #include <expat.h>
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +234,45 @@ Outcome importGPXOrError(const QByteArray& data)
     return parser.finish();
 }
 
+namespace {
+
+// Feeds the parser what `read(into, most)` delivers (bytes, 0 at the end, -1 on failure) until the
+// end, in pieces of the usual size that grow while a piece brings no event (see pieceSize). False
+// when reading or parsing failed, more than the cap arrived, or `stop` was set (looked at before
+// every piece); `total` counts what arrived.
+template <typename Read>
+bool parseInPieces(Parser& parser, Read&& read, const std::atomic<bool>* stop, qint64& total)
+{
+    total = 0;
+    qint64 piece = pieceSize;
+    for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
+        char* buffer = parser.buffer(int(piece));
+        if (!buffer)
+            return false;
+        const qint64 length = read(buffer, piece);
+        if (length < 0)
+            return false;
+        // A size seen before reading is only what the source held then; count what arrives.
+        total += length;
+        if (total > gpxMaxFileSize)
+            return false;
+        const bool last = length == 0;
+        if (last && total == 0)
+            return false;
+        const quint64 eventsBefore = parser.events();
+        if (!parser.parseBuffer(int(length), last))
+            return false;
+        if (last)
+            return true;
+        // Never past one byte over the cap: what is read beyond it would be thrown away.
+        piece = parser.events() == eventsBefore ? std::min(piece * 2, largestPiece - total) : qint64(pieceSize);
+    }
+}
+
+}  // namespace
+
 Outcome importGPXOrError(QIODevice& device, const std::atomic<bool>* stop)
 {
     if (!device.isReadable())
@@ -243,34 +282,17 @@ Outcome importGPXOrError(QIODevice& device, const std::atomic<bool>* stop)
     Parser parser;
     if (!parser.isValid())
         return GPXImportError::invalid;
+    const auto read = [&device](char* into, qint64 most) {
+        for (;;) {
+            const qint64 length = device.read(into, most);
+            if (length != 0 || !device.isSequential() || !device.waitForReadyRead(readWaitMilliseconds))
+                return length;
+        }
+    };
     qint64 total = 0;
-    qint64 piece = pieceSize;
-    for (;;) {
-        if (stop && stop->load(std::memory_order_relaxed))
-            return GPXImportError::invalid;
-        char* buffer = parser.buffer(int(piece));
-        if (!buffer)
-            return GPXImportError::invalid;
-        const qint64 length = device.read(buffer, piece);
-        if (length < 0)
-            return GPXImportError::invalid;
-        // The size seen before reading is only what the file held then; count what arrives.
-        total += length;
-        if (total > gpxMaxFileSize)
-            return GPXImportError::invalid;
-        if (length == 0 && device.isSequential() && device.waitForReadyRead(readWaitMilliseconds))
-            continue;
-        const bool last = length == 0;
-        if (last && total == 0)
-            return GPXImportError::invalid;
-        const quint64 eventsBefore = parser.events();
-        if (!parser.parseBuffer(int(length), last))
-            return GPXImportError::invalid;
-        if (last)
-            return parser.finish();
-        // Never past one byte over the cap: what is read beyond it would be thrown away.
-        piece = parser.events() == eventsBefore ? std::min(piece * 2, largestPiece - total) : qint64(pieceSize);
-    }
+    if (!parseInPieces(parser, read, stop, total))
+        return GPXImportError::invalid;
+    return parser.finish();
 }
 
 namespace {
@@ -284,57 +306,6 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 }  // namespace
 
-namespace {
-
-// Room for a whole file in memory of its own, its pages made ready in one call: pages touched one
-// by one cost a fault each, slow on the devices measured, and a file's worth of them more than
-// parsing it. Given back as soon as the file is parsed.
-class FileBuffer {
-public:
-    explicit FileBuffer(qint64 size) : m_size(std::size_t(size))
-    {
-        void* p = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        m_data = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
-    }
-    ~FileBuffer()
-    {
-        if (m_data)
-            ::munmap(m_data, m_size);
-    }
-    FileBuffer(const FileBuffer&) = delete;
-    FileBuffer& operator=(const FileBuffer&) = delete;
-    char* data() const { return m_data; }
-
-private:
-    std::size_t m_size;
-    char* m_data = nullptr;
-};
-
-// Reads exactly `size` bytes and finds the end there; false when the file holds fewer or more,
-// or `stop` is set (looked at between reads).
-bool readExactly(int fd, char* into, qint64 size, const std::atomic<bool>* stop)
-{
-    constexpr qint64 step = qint64(4) << 20;
-    qint64 at = 0;
-    while (at < size) {
-        if (stop && stop->load(std::memory_order_relaxed))
-            return false;
-        const ssize_t n = ::read(fd, into + at, std::size_t(std::min(step, size - at)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-    }
-    char probe;
-    ssize_t n;
-    while ((n = ::read(fd, &probe, 1)) < 0 && errno == EINTR) {
-    }
-    return n == 0;
-}
-
-}  // namespace
-
 Outcome importGPXFile(const QString& path, const std::atomic<bool>* stop)
 {
     const QFileInfo info(path);
@@ -343,28 +314,35 @@ Outcome importGPXFile(const QString& path, const std::atomic<bool>* stop)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return GPXImportError::invalid;
+    const int fd = file.handle();
     struct stat opened {};
-    if (::fstat(file.handle(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size == 0
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size == 0
         || opened.st_size > gpxMaxFileSize)
         return GPXImportError::invalid;
-    // A file of its size in memory is parsed in one call, in place: whatever its tokens, nothing is
-    // scanned twice or copied into the parser's own buffer.
-    FileBuffer buffer(opened.st_size);
-    if (!buffer.data() || !readExactly(file.handle(), buffer.data(), opened.st_size, stop))
-        return GPXImportError::invalid;
-    // A file written, cut short, replaced or removed while it was read gave bytes that are not the
-    // file's: whatever they parse to is not imported. (The change time moves with every write.)
-    struct stat now {}, named {};
-    const QByteArray encoded = QFile::encodeName(path);
-    if (::fstat(file.handle(), &now) != 0 || !sameFile(opened, now) || ::stat(encoded.constData(), &named) != 0
-        || !sameFile(opened, named))
-        return GPXImportError::invalid;
-    file.close();
+    // The whole file is asked for at once, so that the disk reads ahead of the parser rather than
+    // one piece at a time; the pages belong to the system's cache, not to this process. Only
+    // advice: where it is not taken, the reads are merely slower.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(fd, 0, opened.st_size, POSIX_FADV_WILLNEED);
     Parser parser;
     if (!parser.isValid())
         return GPXImportError::invalid;
     parser.stopWhen(stop);
-    if (!parser.parse(buffer.data(), int(opened.st_size), true))
+    const auto read = [fd](char* into, qint64 most) -> qint64 {
+        ssize_t n;
+        while ((n = ::read(fd, into, std::size_t(most))) < 0 && errno == EINTR) {
+        }
+        return n;
+    };
+    qint64 total = 0;
+    if (!parseInPieces(parser, read, stop, total) || total != opened.st_size)
+        return GPXImportError::invalid;
+    // A file written, cut short, replaced or removed while it was read gave bytes that are not the
+    // file's: whatever they parsed to is not imported. (The change time moves with every write.)
+    struct stat now {}, named {};
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::fstat(fd, &now) != 0 || !sameFile(opened, now) || ::stat(encoded.constData(), &named) != 0
+        || !sameFile(opened, named))
         return GPXImportError::invalid;
     return parser.finish();
 }

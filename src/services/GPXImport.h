@@ -14,11 +14,10 @@
 // outside the file is ever fetched.
 // Time: linear in the size of the input whatever its tokens (one long comment, attribute list or
 // name is not scanned again for every piece).
-// Memory: a file is read whole into memory of its own (its size is known, and under the cap) and
-// parsed there in one call; bytes given in memory are parsed in place. A device is fed to the
-// parser in pieces of 64 KiB (larger while one token spans them, up to the token's length), so it
-// costs little more than the records and its longest token. A file is refused from its size before
-// reading, and a device as soon as more than the cap arrived.
+// Memory: a file or a device is fed to the parser in pieces of 64 KiB (larger while one token
+// spans them, up to the token's length), so it costs little more than the records and its longest
+// token, not the file; bytes given in memory are parsed in place. A file is refused from its size
+// before reading, and a file or device as soon as more than the cap arrived.
 //
 // Elements are matched by local name in the GPX 1.0 or 1.1 namespace, also with a prefix, or in no
 // namespace. The same URIs with "https://" (written by a few apps) count as GPX too: no other

@@ -104,6 +104,8 @@ TEST(GPXCorpus, EveryFileImportsAsTheManifestSaysOrAsTheTableExplains)
         ++files;
 
         const auto outcome = importGPXOrError(data);
+        // The file read in pieces gives what its bytes parsed in one call give.
+        EXPECT_TRUE(sameOutcome(importGPXFile(corpusPath(file)), outcome)) << "read from the file";
         std::optional<Counts> got;
         if (const auto* bundle = std::get_if<GPXImportBundle>(&outcome)) {
             const GPXImportSummary& s = bundle->summary;

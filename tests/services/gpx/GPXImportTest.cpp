@@ -17,6 +17,7 @@
 #include <string>
 
 using gpxtest::picture;
+using gpxtest::sameOutcome;
 
 namespace {
 
@@ -458,12 +459,27 @@ TEST(GPXImport, LongTokensAreReadInAFewGrowingPieces)
         {"a start tag cut short", "<wpt lat=\"1\" lon=\"2\" note=\"" + two, "invalid", 12},
         {"text", "<wpt lat=\"1\" lon=\"2\"><desc>" + two + "</desc></wpt>", "place '' | place 'After'", 34},
     };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("long.gpx");
+    const auto fromFile = [&](const QByteArray& data) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size());
+        file.close();
+        return importGPXFile(path);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray data = gpx((c.body + "<wpt lat=\"3\" lon=\"4\"><name>After</name></wpt>").constData());
-        EXPECT_EQ(picture(importGPXOrError(data)), c.expected);
+        const auto inMemory = importGPXOrError(data);
+        EXPECT_EQ(picture(inMemory), c.expected);
         CountingDevice device(data);
         EXPECT_EQ(picture(importGPXOrError(device)), c.expected);
         EXPECT_LE(device.reads(), c.reads);
+        EXPECT_TRUE(sameOutcome(fromFile(data), inMemory));
     }
+    // A token of nearly the whole cap, in a file: read in growing pieces as well, not refused.
+    const QByteArray huge = gpx(("<!--" + QByteArray(gpxMaxFileSize - 4096, 'x') + "--><wpt lat=\"3\" lon=\"4\"><name>After</name></wpt>").constData());
+    ASSERT_LE(huge.size(), gpxMaxFileSize);
+    EXPECT_EQ(picture(fromFile(huge)), "place 'After'");
 }

@@ -56,6 +56,17 @@ inline QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+/// Whether two imports gave the same: every trip, place and count, or the same failure.
+inline bool sameOutcome(const std::variant<GPXImportBundle, GPXImportError>& a,
+                        const std::variant<GPXImportBundle, GPXImportError>& b)
+{
+    const auto* x = std::get_if<GPXImportBundle>(&a);
+    const auto* y = std::get_if<GPXImportBundle>(&b);
+    if (!x || !y)
+        return !x && !y && std::get<GPXImportError>(a) == std::get<GPXImportError>(b);
+    return x->trips == y->trips && x->places == y->places && x->summary == y->summary;
+}
+
 /// "track 'A' 3+2 | route 'R' 4 | place 'W'" : kind, name and segment sizes of every trip, then the
 /// places; "invalid" or "noData" for the failures.
 inline std::string picture(const std::variant<GPXImportBundle, GPXImportError>& outcome)
