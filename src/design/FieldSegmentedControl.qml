@@ -65,6 +65,8 @@ Item {
         model: root.count
         T.AbstractButton {
             id: segment
+            Accessible.onPressAction: if (segment.enabled) segment.clicked()
+            QSFocusRing { pal: root.pal; control: segment; anchors.margins: 0; cornerRadius: 9 }
             required property int index
             readonly property var modelData: root.options[index]
             readonly property bool selected: segment.index === root.selectedIndex

@@ -1,0 +1,187 @@
+// The keyboard and the screen reader in the app's real window: Tab reaches the controls of a
+// screen in turn and each shows its ring as it takes the focus, Space then acts on it; a control
+// pressed by the screen reader's action does what a tap does.
+#include "AppWindow.h"
+
+#include "state/MainTab.h"
+#include "state/Route.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QQuickItem>
+#include <QSet>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QQuickItem* ringOf(QQuickItem* control)
+{
+    for (QQuickItem* child : control->childItems())
+        if (child->objectName() == u"qs.focusRing")
+            return child;
+    return nullptr;
+}
+
+/// Tabs round the window once (until the focus comes back to where it started, at most `limit`
+/// stops) and gives the objectName of each stop whose ring showed as it took the focus.
+QSet<QString> stopsWithRing(AppWindow& w, QSet<QString>* without, int limit = 60)
+{
+    QSet<QString> shown;
+    QQuickItem* first = nullptr;
+    for (int i = 0; i < limit; ++i) {
+        w.ui.key(Qt::Key_Tab);
+        QQuickItem* focused = w.ui.window()->activeFocusItem();
+        if (!focused)
+            continue;
+        if (focused == first)
+            break;
+        if (!first)
+            first = focused;
+        QQuickItem* ring = ringOf(focused);
+        (ring && ring->isVisible() ? shown : *without) << focused->objectName();
+    }
+    return shown;
+}
+
+void settle(AppWindow& w, const QString& name)
+{
+    ASSERT_NE(w.ui.waitFor(name, 3000), nullptr) << name.toStdString();
+    QTest::qWait(300);
+}
+
+struct Screen {
+    const char* name;
+    Env env;
+    QStringList controls;  // each must be a Tab stop that shows its ring
+};
+
+}  // namespace
+
+TEST(FocusAndActions, TabReachesEveryControlOfAScreenAndEachShowsItsRing)
+{
+    const Screen screens[] = {
+        {"places", Env{{"QS_TAB", "places"}},
+         {"field.tab.home", "field.tab.places", "field.tab.trail", "field.places.add", "field.topbar.settings",
+          "field.places.target.p1", "field.places.target.p2"}},
+        {"trail", Env{{"QS_TAB", "trail"}}, {"field.tab.trail", "field.topbar.settings", "field.trip.latest"}},
+        {"settings", Env{{"QS_TAB", "places"}, {"QS_PUSH", "settings"}}, {"backButton", "segment0", "segment1"}},
+    };
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        StateFixture f(s.env);
+        f.document.places = {placeOf("p1", "Summit"), placeOf("p2", "Col")};
+        f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
+        AppWindow w(f);
+        settle(w, s.controls.last());
+        QSet<QString> without;
+        const QSet<QString> shown = stopsWithRing(w, &without);
+        for (const QString& c : s.controls)
+            EXPECT_TRUE(shown.contains(c)) << c.toStdString() << " (stops without a ring: "
+                                           << QStringList(without.values()).join(", ").toStdString() << ")";
+        w.ui.expectNoWarnings();
+    }
+}
+
+// Tab to a tab item: its ring shows and Space switches to its tab; a tap leaves no ring, and
+// Space then does nothing.
+TEST(FocusAndActions, SpaceActsOnTheTabItemWhoseRingShowsOnly)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}});
+    AppWindow w(f);
+    settle(w, "field.tab.trail");
+    w.ui.click("field.tab.home");
+    ASSERT_EQ(w.state().selectedTab(), MainTab::home);
+    w.ui.click("field.tab.places");
+    ASSERT_EQ(w.state().selectedTab(), MainTab::places);
+    QTest::qWait(300);
+    // The tapped places item has the focus without its ring: Space leaves the tab alone.
+    w.ui.key(Qt::Key_Space);
+    QTest::qWait(50);
+    EXPECT_EQ(w.state().selectedTab(), MainTab::places);
+
+    QQuickItem* trail = w.find("field.tab.trail");
+    for (int i = 0; i < 40 && w.ui.window()->activeFocusItem() != trail; ++i)
+        w.ui.key(Qt::Key_Tab);
+    ASSERT_EQ(w.ui.window()->activeFocusItem(), trail);
+    EXPECT_TRUE(ringOf(trail)->isVisible());
+    w.ui.key(Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().selectedTab() == MainTab::trail; }, 1000));
+    w.ui.expectNoWarnings();
+}
+
+namespace {
+
+/// What a press on a control can change, as one text.
+QString outcome(AppWindow& w)
+{
+    const AppState& s = w.state();
+    QStringList path;
+    for (const Route& r : s.currentPath())
+        path << QString::number(int(r.kind)) + ":" + r.tripId;
+    return QStringLiteral("tab %1 | path %2 | target %3 | savePlace %4 | dialog %5 | toast %6")
+        .arg(MainTabs::id(s.selectedTab()), path.join(','), s.targetIdText())
+        .arg(s.showsSavePlace())
+        .arg(s.dialog() ? int(s.dialog()->kind) : -1)
+        .arg(s.toastText());
+}
+
+struct Press {
+    const char* control;
+    Env env;
+};
+
+const Press presses[] = {
+    {"field.tab.trail", Env{{"QS_TAB", "places"}}},
+    {"field.topbar.settings", Env{{"QS_TAB", "places"}}},
+    {"field.places.target.p2", Env{{"QS_TAB", "places"}}},
+    {"field.places.add", Env{{"QS_TAB", "places"}}},
+    {"field.places.clearTarget", Env{{"QS_TAB", "places"}}},
+    {"backButton", Env{{"QS_TAB", "places"}, {"QS_PUSH", "settings"}}},
+    {"field.trip.latest", Env{{"QS_TAB", "trail"}}},
+};
+
+/// The outcome of pressing `p` in a fresh window, by a tap or by the accessibility action.
+QString pressed(const Press& p, bool byAction)
+{
+    StateFixture f(p.env);
+    f.document.places = {placeOf("p1", "Summit"), placeOf("p2", "Col")};
+    f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
+    f.document.targetId = QStringLiteral("p1");
+    AppWindow w(f);
+    [&] { settle(w, p.control); }();
+    // A pushed page takes no tap while it slides in.
+    (void)QTest::qWaitFor([&] {
+        QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().selectedTab()));
+        return stack && !stack->property("busy").toBool();
+    }, 3000);
+    const QString before = outcome(w);
+    if (byAction) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w.find(p.control));
+        QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+        if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            return QStringLiteral("<no press action>");
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+        w.ui.click(p.control);
+    }
+    (void)QTest::qWaitFor([&] { return outcome(w) != before; }, 1000);
+    QTest::qWait(100);
+    w.ui.expectNoWarnings();
+    const QString after = outcome(w);
+    return after == before ? QStringLiteral("<unchanged>") : after;
+}
+
+}  // namespace
+
+// The screen reader's press, through the control's accessibility interface as it comes over
+// AT-SPI, does what a tap on the control does.
+TEST(FocusAndActions, TheScreenReadersPressDoesWhatATapDoes)
+{
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.control);
+        const std::string tapped = pressed(p, false).toStdString();
+        EXPECT_NE(tapped, "<unchanged>");
+        EXPECT_EQ(pressed(p, true).toStdString(), tapped);
+    }
+}
