@@ -23,6 +23,8 @@ Item {
     required property qsPalette pal
     property int startPage: 0
     signal finished()
+    // It covers the app: Tab stays among its own controls (KeyboardFocusGuard).
+    readonly property bool holdsFocus: true
 
     readonly property alias model: welcome
     readonly property real side: welcome.photoSide(width, height)

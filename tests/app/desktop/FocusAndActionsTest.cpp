@@ -185,3 +185,115 @@ TEST(FocusAndActions, TheScreenReadersPressDoesWhatATapDoes)
         EXPECT_EQ(pressed(p, true).toStdString(), tapped);
     }
 }
+
+namespace {
+
+bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
+{
+    for (; item; item = item->parentItem())
+        if (item == ancestor)
+            return true;
+    return false;
+}
+
+struct Overlay {
+    const char* name;
+    Env env;
+    const char* overlay;  // the overlay's item, which every Tab stop must lie in
+    const char* control;  // one control of it that Tab must reach
+};
+
+}  // namespace
+
+// With an overlay open, Tab and Backtab stop only at its own controls (the first Tab too: the
+// controls behind it were never reachable), and each stop shows its ring.
+TEST(FocusAndActions, TabStaysInsideAnOpenOverlay)
+{
+    const Overlay overlays[] = {
+        {"onboarding", Env{{"QS_TAB", "places"}, {"QS_WELCOME", ""}}, "welcome", "welcome.continue"},
+        {"rename", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "renamePlace"}}, "field.dialog.rename",
+         "field.dialog.rename.field"},
+        {"save place", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "savePlace"}}, "field.dialog.savePlace",
+         "field.savePlace.save"},
+        {"location help", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "saveNeedsFix"}}, "location.help.dialog",
+         "location.help.close"},
+        {"about", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "about"}}, "about.dialog", "about.close"},
+    };
+    for (const Overlay& o : overlays) {
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            SCOPED_TRACE(std::string(o.name) + (key == Qt::Key_Tab ? " Tab" : " Backtab"));
+            StateFixture f(o.env);
+            f.document.places = {placeOf("p1", "Summit")};
+            AppWindow w(f);
+            settle(w, o.control);
+            QQuickItem* overlay = w.find(o.overlay);
+            ASSERT_NE(overlay, nullptr);
+            bool reached = false;
+            for (int i = 0; i < 25; ++i) {
+                w.ui.key(key);
+                QQuickItem* focused = w.ui.window()->activeFocusItem();
+                ASSERT_TRUE(isInside(focused, overlay))
+                    << "stop " << i << ": " << (focused ? focused->objectName().toStdString() : "none");
+                reached = reached || focused->objectName() == o.control;
+            }
+            EXPECT_TRUE(reached);
+            w.ui.expectNoWarnings();
+        }
+    }
+}
+
+// A control that opened an overlay from the keyboard has the focus, with its ring, once it
+// closes: Space on the places tab's add button opens the location help, Escape closes it.
+TEST(FocusAndActions, TheFocusComesBackToTheOpenerWhenAnOverlayCloses)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}, {"QS_DIALOG", "renamePlace"}});
+    f.document.places = {placeOf("p1", "Summit")};
+    AppWindow w(f);
+    settle(w, "field.dialog.rename.field");
+    w.ui.key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("field.dialog.rename") == nullptr; }, 2000));
+
+    QQuickItem* add = w.find("field.places.add");
+    for (int i = 0; i < 40 && w.ui.window()->activeFocusItem() != add; ++i)
+        w.ui.key(Qt::Key_Tab);
+    ASSERT_EQ(w.ui.window()->activeFocusItem(), add);
+    w.ui.key(Qt::Key_Space);
+    // Without a fix it says how to get one.
+    ASSERT_NE(w.ui.waitFor("location.help.dialog", 2000), nullptr);
+    QTest::qWait(250);
+    EXPECT_NE(w.ui.window()->activeFocusItem(), add);
+    w.ui.key(Qt::Key_Tab);
+    EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), w.find("location.help.dialog")));
+    w.ui.key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().dialog().has_value(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.ui.window()->activeFocusItem() == add; }, 1000))
+        << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->metaObject()->className() : "none");
+    EXPECT_TRUE(ringOf(add)->isVisible());
+    w.ui.expectNoWarnings();
+}
+
+// The rename field has the focus as its dialog opens, whatever opened it: typed keys edit it.
+TEST(FocusAndActions, TheRenameFieldTakesTheKeysAsItsDialogOpens)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}});
+    f.document.places = {placeOf("p1", "Summit")};
+    AppWindow w(f);
+    settle(w, "field.places.target.p1");
+    QQuickItem* row = w.find("field.places.target.p1");
+    for (int i = 0; i < 40 && w.ui.window()->activeFocusItem() != row; ++i)
+        w.ui.key(Qt::Key_Tab);
+    ASSERT_EQ(w.ui.window()->activeFocusItem(), row);
+    w.ui.key(Qt::Key_Menu);
+    ASSERT_NE(w.ui.waitFor("field.places.rename.p1", 2000), nullptr);
+    QTest::qWait(250);
+    w.ui.click("field.places.rename.p1");
+    QQuickItem* field = w.ui.waitFor("field.dialog.rename.field", 2000);
+    ASSERT_NE(field, nullptr);
+    QTest::qWait(250);
+    QTest::keyClick(w.ui.window(), Qt::Key_End);
+    QTest::keyClick(w.ui.window(), 's');
+    EXPECT_EQ(field->property("text").toString(), "Summits");
+    w.ui.key(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().places().first().name == "Summits"; }, 1000));
+    w.ui.expectNoWarnings();
+}
