@@ -25,7 +25,7 @@ Column {
         implicitWidth: texts.implicitWidth
         implicitHeight: Math.max(44, texts.implicitHeight)
         Accessible.role: Accessible.Button
-        Accessible.name: accessibleName
+        Accessible.name: visible ? accessibleName : ""  // no changes sent while hidden
         contentItem: Item {}
         Row {
             id: texts

@@ -10,6 +10,7 @@
 #include <QAccessibleActionInterface>
 #include <QQuickItem>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -295,5 +296,31 @@ TEST(FocusAndActions, TheRenameFieldTakesTheKeysAsItsDialogOpens)
     EXPECT_EQ(field->property("text").toString(), "Summits");
     w.ui.key(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().places().first().name == "Summits"; }, 1000));
+    w.ui.expectNoWarnings();
+}
+
+// A toast is spoken once, with its text: the announcer names an alert of the window's own tree
+// (one the bridge to the desktop's screen reader can reach and name) and raises its event there.
+TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}});
+    f.document.places = {placeOf("p1", "Summit"), placeOf("p2", "Col")};
+    AppWindow w(f);
+    settle(w, "field.places.target.p2");
+    QObject* alert = w.ui.find("toast.announcement");
+    ASSERT_NE(alert, nullptr);
+    QSignalSpy spoken(alert, SIGNAL(announcementChanged()));
+    w.ui.click("field.places.target.p2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().toastText().isEmpty(); }, 1000));
+    QTest::qWait(300);
+    EXPECT_EQ(spoken.count(), 1);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(alert);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), w.state().toastText().toStdString());
+    bool inWindow = false;
+    for (QAccessibleInterface* up = iface->parent(); up && !inWindow; up = up->parent())
+        inWindow = up->role() == QAccessible::Window;
+    EXPECT_TRUE(inWindow);
     w.ui.expectNoWarnings();
 }
