@@ -42,7 +42,10 @@ void lastHolder(QQuickItem* item, QQuickItem*& found)
 KeyboardFocusGuard::KeyboardFocusGuard(QQuickWindow* window) : QObject(window), m_window(window)
 {
     window->installEventFilter(this);
-    connect(window, &QQuickWindow::activeFocusItemChanged, this, &KeyboardFocusGuard::followFocus);
+    // Queued: the focus also moves while an overlay's items are being destroyed (the onboarding
+    // as it finishes), when their properties must not be read.
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, &KeyboardFocusGuard::followFocus,
+            Qt::QueuedConnection);
 }
 
 QQuickItem* KeyboardFocusGuard::holdingOverlay() const
