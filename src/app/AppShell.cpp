@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <chrono>
@@ -65,6 +66,19 @@ AppShell::~AppShell()
         delete root;
 }
 
+namespace {
+/// The first item of that objectName in the visual tree under `item`.
+QQuickItem* itemNamed(QQuickItem* item, const QString& name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+}  // namespace
+
 QUrl AppShell::windowUrl() { return QUrl(QStringLiteral("qrc:/Fellmark/App/AppWindow.qml")); }
 
 QQuickWindow* AppShell::load()
@@ -73,7 +87,9 @@ QQuickWindow* AppShell::load()
     m_compiled.reset();
     const auto roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-    if (m_window)
+    if (m_window) {
         new KeyboardFocusGuard(m_window);
+        m_announcer->speakThrough(itemNamed(m_window->contentItem(), QStringLiteral("toast.announcement")));
+    }
     return m_window;
 }

@@ -119,6 +119,7 @@ Item {
     }
     OverlayFade {
         id: savePlaceLayer
+        readonly property bool holdsFocus: shown
         z: 4
         anchors.fill: parent
         shown: ContentModel.showsSavePlace

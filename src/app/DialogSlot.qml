@@ -11,6 +11,8 @@ OverlayFade {
     id: root
     required property qsPalette pal
     property var dialog: ({})
+    // Tab stays in the dialog while it shows (KeyboardFocusGuard).
+    readonly property bool holdsFocus: shown
 
     // ---- The dialog view -> file table ---------------------------------------------------------
     // Each view receives `pal` and `dialog` (kept bound) and emits the signals answered below.
@@ -25,10 +27,12 @@ OverlayFade {
     function present(d) {
         view.source = ""
         dialog = d
+        shown = true
+        // The keyboard focus leaves the page behind; the view may hand it on (to its field).
+        root.forceActiveFocus()
         const file = root.views[d.view]
         if (file !== undefined)
             view.setSource(file, { pal: root.pal, dialog: d })
-        shown = true
     }
 
     Loader {

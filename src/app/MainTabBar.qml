@@ -38,6 +38,8 @@ Rectangle {
             model: ContentModel.tabs
             T.AbstractButton {
                 id: item
+                Accessible.onPressAction: if (item.enabled) item.clicked()
+                QSFocusRing { pal: root.pal; control: item; anchors.margins: 3 }
                 required property int index
                 required property var modelData
                 readonly property bool selected: ContentModel.selectedTab === index

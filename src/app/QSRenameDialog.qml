@@ -12,11 +12,11 @@ QSDialogCard {
     signal commit(string text)
     signal cancel()
 
-    // Return or Enter commits, from the field or with the card focused (as it is when it opens:
-    // the key then reaches this dialog, not a control behind it).
+    // Return or Enter commits, from the field (which has the focus as the dialog opens, so that
+    // the keys typed next edit the name, however the dialog was opened) or from the card.
     Keys.onReturnPressed: root.commit(field.text)
     Keys.onEnterPressed: root.commit(field.text)
-    Component.onCompleted: forceActiveFocus()
+    Component.onCompleted: field.forceActiveFocus()
 
     QSDialogHeader {
         pal: root.pal

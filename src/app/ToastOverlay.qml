@@ -32,6 +32,15 @@ Item {
     }
     Component.onCompleted: follow()
 
+    // What a screen reader says of each toast: QtAnnouncer writes the text here and raises an
+    // alert on this item, which stays while the toasts come and go.
+    Item {
+        objectName: "toast.announcement"
+        property string announcement
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: announcement
+    }
+
     ToastLayer {
         id: first
         pal: root.pal

@@ -23,6 +23,8 @@ Item {
     required property qsPalette pal
     property int startPage: 0
     signal finished()
+    // It covers the app: Tab stays among its own controls (KeyboardFocusGuard).
+    readonly property bool holdsFocus: true
 
     readonly property alias model: welcome
     readonly property real side: welcome.photoSide(width, height)
@@ -108,6 +110,8 @@ Item {
 
                 T.AbstractButton {
                     id: backButton
+                    Accessible.onPressAction: if (backButton.enabled) backButton.clicked()
+                    QSFocusRing { pal: root.pal; control: backButton }
                     objectName: "welcome.back"
                     width: 44
                     height: 44
@@ -134,6 +138,8 @@ Item {
 
                 T.AbstractButton {
                     id: skip
+                    Accessible.onPressAction: if (skip.enabled) skip.clicked()
+                    QSFocusRing { pal: root.pal; control: skip }
                     objectName: "welcome.skip"
                     width: Math.max(54, implicitContentWidth + 16)
                     height: 44
@@ -240,6 +246,8 @@ Item {
                 model: welcome.pageCount
                 T.AbstractButton {
                     id: dot
+                    Accessible.onPressAction: if (dot.enabled) dot.clicked()
+                    QSFocusRing { pal: root.pal; control: dot }
                     required property int index
                     readonly property bool current: index === welcome.page
                     objectName: welcome.dotName(index)
@@ -272,6 +280,8 @@ Item {
 
         T.AbstractButton {
             id: continueButton
+            Accessible.onPressAction: if (continueButton.enabled) continueButton.clicked()
+            QSFocusRing { pal: root.pal; control: continueButton }
             objectName: "welcome.continue"
             width: parent.width
             height: Math.max(52, implicitContentHeight + 16)

@@ -10,6 +10,7 @@ import Fellmark.Design
 // to the button itself (a disabled look) stays the caller's.
 T.AbstractButton {
     id: root
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     required property qsPalette pal
     property bool fullWidth: false
     property var tint: undefined

@@ -14,6 +14,8 @@ Item {
     required property qsPalette pal
     property var options: []
     property var selection
+    /// What the options choose ("Color theme"): the screen reader says it with the segments.
+    property string accessibleLabel
     signal activated(var value)
 
     readonly property int count: options.length
@@ -27,6 +29,8 @@ Item {
 
     implicitWidth: 6 + count * 80 + Math.max(0, count - 1) * 2
     implicitHeight: 6 + 32
+    Accessible.role: Accessible.Grouping
+    Accessible.name: accessibleLabel
 
     QSShape {
         anchors.fill: parent
@@ -65,6 +69,8 @@ Item {
         model: root.count
         T.AbstractButton {
             id: segment
+            Accessible.onPressAction: if (segment.enabled) segment.clicked()
+            QSFocusRing { pal: root.pal; control: segment; anchors.margins: 0; cornerRadius: 9 }
             required property int index
             readonly property var modelData: root.options[index]
             readonly property bool selected: segment.index === root.selectedIndex

@@ -17,6 +17,8 @@ Item {
 
     T.AbstractButton {
         id: backButton
+        Accessible.onPressAction: if (backButton.enabled) backButton.clicked()
+        QSFocusRing { pal: root.pal; control: backButton; anchors.margins: 0; round: true }
         y: 2
         width: 44
         height: 44

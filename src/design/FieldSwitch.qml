@@ -7,6 +7,7 @@ import Fellmark.Design
 // `switched(newValue)` and the caller writes it, so `on` always shows the stored value.
 T.AbstractButton {
     id: root
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     required property qsPalette pal
     property bool on: false
     signal switched(bool on)

@@ -7,6 +7,7 @@ import Fellmark.Design
 // The capsule itself is the touch area. `symbol` optionally puts a symbol before the text.
 T.AbstractButton {
     id: root
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     required property qsPalette pal
     property int kind: QSButtonKind.Primary
     property string symbol

@@ -17,6 +17,7 @@ Item {
 
     T.AbstractButton {
         id: button
+        Accessible.onPressAction: if (button.enabled) button.clicked()
         y: root.spaceAbove
         width: root.width
         implicitWidth: implicitContentWidth

@@ -8,6 +8,7 @@ import Fellmark.Design
 // at the sides; `wide` centres the label in all the width a layout offers.
 T.AbstractButton {
     id: root
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     required property qsPalette pal
     property bool danger: false
     property bool wide: false

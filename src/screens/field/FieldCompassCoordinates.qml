@@ -46,6 +46,8 @@ Column {
         }
         T.AbstractButton {
             id: copy
+            Accessible.onPressAction: if (copy.enabled) copy.clicked()
+            QSFocusRing { pal: root.pal; control: copy }
             objectName: "field.home.copyCoordinates"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

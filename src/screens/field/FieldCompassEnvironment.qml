@@ -15,6 +15,8 @@ Column {
 
     component Tile: T.AbstractButton {
         id: tile
+        Accessible.onPressAction: if (tile.enabled) tile.clicked()
+        QSFocusRing { pal: tile.pal; control: tile }
         required property qsPalette pal
         property string eyebrow
         property string title
@@ -23,7 +25,7 @@ Column {
         implicitWidth: texts.implicitWidth
         implicitHeight: Math.max(44, texts.implicitHeight)
         Accessible.role: Accessible.Button
-        Accessible.name: accessibleName
+        Accessible.name: visible ? accessibleName : ""  // no changes sent while hidden
         contentItem: Item {}
         Row {
             id: texts

@@ -22,7 +22,7 @@ Item {
     implicitHeight: labelText.implicitHeight + 2 + valueRow.implicitHeight
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: accessibleText
+    Accessible.name: visible ? accessibleText : ""  // no changes sent while hidden
 
     QSText {
         id: labelText

@@ -14,7 +14,8 @@ Item {
     objectName: "field.dial.readout"
     implicitHeight: model.showsHeading ? lines.implicitHeight : unavailable.implicitHeight
     Accessible.role: Accessible.StaticText
-    Accessible.name: model.readoutLabel
+    // Hidden (another tab shows), it sends the screen reader no name changes with each reading.
+    Accessible.name: visible ? model.readoutLabel : ""
 
     Column {
         id: lines

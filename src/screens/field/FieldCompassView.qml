@@ -148,7 +148,7 @@ Item {
                     color: "transparent"
                     singleLine: true
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                    Accessible.name: visible ? text : ""  // no changes sent while hidden
                 }
                 // qmllint enable unqualified
             }

@@ -12,6 +12,8 @@ import Fellmark.Field
 // button named `openLabel` whose description is the title and the menu's hint.
 T.AbstractButton {
     id: root
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+    QSFocusRing { pal: root.pal; control: root }
     required property qsPalette pal
     required property string tripId
     required property string caption

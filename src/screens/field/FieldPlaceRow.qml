@@ -9,6 +9,8 @@ import Fellmark.Field
 // counts as a tap: the page's Flickable takes the press first.
 T.AbstractButton {
     id: root
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+    QSFocusRing { pal: root.pal; control: root; anchors.margins: 2 }
     required property qsPalette pal
     required property string placeId
     required property string name

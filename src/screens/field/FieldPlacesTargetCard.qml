@@ -66,6 +66,8 @@ FieldCard {
             }
             T.AbstractButton {
                 id: open
+                Accessible.onPressAction: if (open.enabled) open.clicked()
+                QSFocusRing { pal: root.pal; control: open }
                 objectName: "field.places.openCompass"
                 x: parent.width - width
                 anchors.verticalCenter: parent.verticalCenter
@@ -108,6 +110,8 @@ FieldCard {
             }
             T.AbstractButton {
                 id: clear
+                Accessible.onPressAction: if (clear.enabled) clear.clicked()
+                QSFocusRing { pal: root.pal; control: clear }
                 objectName: "field.places.clearTarget"
                 y: 10 + bottomRow.ascent - bottomRow.clearAscent
                 x: parent.width - width

@@ -42,6 +42,7 @@ Item {
     Item {
         id: review
         objectName: "field.trail.importReview"
+        readonly property bool holdsFocus: root.viewModel.showsImportReview
         property var lines: []
         parent: root.area ?? (root.Window.window ? root.Window.window.contentItem : root)
         anchors.fill: parent

@@ -111,6 +111,8 @@ PushedPageFrame {
                 }
                 T.AbstractButton {
                     id: resetButton
+                    Accessible.onPressAction: if (resetButton.enabled) resetButton.clicked()
+                    QSFocusRing { pal: page.pal; control: resetButton }
                     objectName: "field.settings.reset"
                     x: parent.width - 16 - width
                     anchors.verticalCenter: parent.verticalCenter

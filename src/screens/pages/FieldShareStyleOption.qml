@@ -6,6 +6,8 @@ import Fellmark.Design
 // outline at 32 per cent when selected, `bgSoft` with the hairline otherwise. At least 46 high.
 T.AbstractButton {
     id: option
+    Accessible.onPressAction: if (option.enabled) option.clicked()
+    QSFocusRing { pal: option.pal; control: option }
     required property qsPalette pal
     property color swatch
     property bool selected: false

@@ -283,6 +283,8 @@ PushedPageFrame {
     barTrailing: [
         T.AbstractButton {
             id: menuButton
+            Accessible.onPressAction: if (menuButton.enabled) menuButton.clicked()
+            QSFocusRing { pal: page.pal; control: menuButton }
             objectName: "field.detail.menu"
             visible: page.c.manageable
             width: 44

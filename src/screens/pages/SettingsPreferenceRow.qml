@@ -35,6 +35,7 @@ Item {
         objectName: "control"
         pal: root.pal
         options: root.options
+        accessibleLabel: root.label
         selection: root.selection
         x: root.stacked ? 0 : root.width - width
         y: root.stacked ? labelText.y + labelText.height + 10 : (root.height - height) / 2

@@ -13,13 +13,20 @@ Item {
     required property qsPalette pal
     property string path
     readonly property bool shown: path.length > 0
+    readonly property bool holdsFocus: shown
     signal closed()
 
     visible: shown
     enabled: shown
     // QS_DIALOG=savePicker: the save dialog as "Save a copy…" opens it, once the sheet is up
     // (a dialog opened while the sheet itself is being shown does not show).
-    onShownChanged: if (shown && model.opensSavePicker) openAtLaunch.start()
+    onShownChanged: {
+        if (!shown)
+            return
+        sheet.forceActiveFocus()  // away from the page behind it
+        if (model.opensSavePicker)
+            openAtLaunch.start()
+    }
     Timer {
         id: openAtLaunch
         interval: 0

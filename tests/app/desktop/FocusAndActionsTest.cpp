@@ -1,0 +1,326 @@
+// The keyboard and the screen reader in the app's real window: Tab reaches the controls of a
+// screen in turn and each shows its ring as it takes the focus, Space then acts on it; a control
+// pressed by the screen reader's action does what a tap does.
+#include "AppWindow.h"
+
+#include "state/MainTab.h"
+#include "state/Route.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QQuickItem>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QQuickItem* ringOf(QQuickItem* control)
+{
+    for (QQuickItem* child : control->childItems())
+        if (child->objectName() == u"qs.focusRing")
+            return child;
+    return nullptr;
+}
+
+/// Tabs round the window once (until the focus comes back to where it started, at most `limit`
+/// stops) and gives the objectName of each stop whose ring showed as it took the focus.
+QSet<QString> stopsWithRing(AppWindow& w, QSet<QString>* without, int limit = 60)
+{
+    QSet<QString> shown;
+    QQuickItem* first = nullptr;
+    for (int i = 0; i < limit; ++i) {
+        w.ui.key(Qt::Key_Tab);
+        QQuickItem* focused = w.ui.window()->activeFocusItem();
+        if (!focused)
+            continue;
+        if (focused == first)
+            break;
+        if (!first)
+            first = focused;
+        QQuickItem* ring = ringOf(focused);
+        (ring && ring->isVisible() ? shown : *without) << focused->objectName();
+    }
+    return shown;
+}
+
+void settle(AppWindow& w, const QString& name)
+{
+    ASSERT_NE(w.ui.waitFor(name, 3000), nullptr) << name.toStdString();
+    QTest::qWait(300);
+}
+
+struct Screen {
+    const char* name;
+    Env env;
+    QStringList controls;  // each must be a Tab stop that shows its ring
+};
+
+}  // namespace
+
+TEST(FocusAndActions, TabReachesEveryControlOfAScreenAndEachShowsItsRing)
+{
+    const Screen screens[] = {
+        {"places", Env{{"QS_TAB", "places"}},
+         {"field.tab.home", "field.tab.places", "field.tab.trail", "field.places.add", "field.topbar.settings",
+          "field.places.target.p1", "field.places.target.p2"}},
+        {"trail", Env{{"QS_TAB", "trail"}}, {"field.tab.trail", "field.topbar.settings", "field.trip.latest"}},
+        {"settings", Env{{"QS_TAB", "places"}, {"QS_PUSH", "settings"}}, {"backButton", "segment0", "segment1"}},
+    };
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        StateFixture f(s.env);
+        f.document.places = {placeOf("p1", "Summit"), placeOf("p2", "Col")};
+        f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
+        AppWindow w(f);
+        settle(w, s.controls.last());
+        QSet<QString> without;
+        const QSet<QString> shown = stopsWithRing(w, &without);
+        for (const QString& c : s.controls)
+            EXPECT_TRUE(shown.contains(c)) << c.toStdString() << " (stops without a ring: "
+                                           << QStringList(without.values()).join(", ").toStdString() << ")";
+        w.ui.expectNoWarnings();
+    }
+}
+
+// Tab to a tab item: its ring shows and Space switches to its tab; a tap leaves no ring, and
+// Space then does nothing.
+TEST(FocusAndActions, SpaceActsOnTheTabItemWhoseRingShowsOnly)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}});
+    AppWindow w(f);
+    settle(w, "field.tab.trail");
+    w.ui.click("field.tab.home");
+    ASSERT_EQ(w.state().selectedTab(), MainTab::home);
+    w.ui.click("field.tab.places");
+    ASSERT_EQ(w.state().selectedTab(), MainTab::places);
+    QTest::qWait(300);
+    // The tapped places item has the focus without its ring: Space leaves the tab alone.
+    w.ui.key(Qt::Key_Space);
+    QTest::qWait(50);
+    EXPECT_EQ(w.state().selectedTab(), MainTab::places);
+
+    QQuickItem* trail = w.find("field.tab.trail");
+    for (int i = 0; i < 40 && w.ui.window()->activeFocusItem() != trail; ++i)
+        w.ui.key(Qt::Key_Tab);
+    ASSERT_EQ(w.ui.window()->activeFocusItem(), trail);
+    EXPECT_TRUE(ringOf(trail)->isVisible());
+    w.ui.key(Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().selectedTab() == MainTab::trail; }, 1000));
+    w.ui.expectNoWarnings();
+}
+
+namespace {
+
+/// What a press on a control can change, as one text.
+QString outcome(AppWindow& w)
+{
+    const AppState& s = w.state();
+    QStringList path;
+    for (const Route& r : s.currentPath())
+        path << QString::number(int(r.kind)) + ":" + r.tripId;
+    return QStringLiteral("tab %1 | path %2 | target %3 | savePlace %4 | dialog %5 | toast %6")
+        .arg(MainTabs::id(s.selectedTab()), path.join(','), s.targetIdText())
+        .arg(s.showsSavePlace())
+        .arg(s.dialog() ? int(s.dialog()->kind) : -1)
+        .arg(s.toastText());
+}
+
+struct Press {
+    const char* control;
+    Env env;
+};
+
+const Press presses[] = {
+    {"field.tab.trail", Env{{"QS_TAB", "places"}}},
+    {"field.topbar.settings", Env{{"QS_TAB", "places"}}},
+    {"field.places.target.p2", Env{{"QS_TAB", "places"}}},
+    {"field.places.add", Env{{"QS_TAB", "places"}}},
+    {"field.places.clearTarget", Env{{"QS_TAB", "places"}}},
+    {"backButton", Env{{"QS_TAB", "places"}, {"QS_PUSH", "settings"}}},
+    {"field.trip.latest", Env{{"QS_TAB", "trail"}}},
+};
+
+/// The outcome of pressing `p` in a fresh window, by a tap or by the accessibility action.
+QString pressed(const Press& p, bool byAction)
+{
+    StateFixture f(p.env);
+    f.document.places = {placeOf("p1", "Summit"), placeOf("p2", "Col")};
+    f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
+    f.document.targetId = QStringLiteral("p1");
+    AppWindow w(f);
+    [&] { settle(w, p.control); }();
+    // A pushed page takes no tap while it slides in.
+    (void)QTest::qWaitFor([&] {
+        QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().selectedTab()));
+        return stack && !stack->property("busy").toBool();
+    }, 3000);
+    const QString before = outcome(w);
+    if (byAction) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w.find(p.control));
+        QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+        if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            return QStringLiteral("<no press action>");
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+        w.ui.click(p.control);
+    }
+    (void)QTest::qWaitFor([&] { return outcome(w) != before; }, 1000);
+    QTest::qWait(100);
+    w.ui.expectNoWarnings();
+    const QString after = outcome(w);
+    return after == before ? QStringLiteral("<unchanged>") : after;
+}
+
+}  // namespace
+
+// The screen reader's press, through the control's accessibility interface as it comes over
+// AT-SPI, does what a tap on the control does.
+TEST(FocusAndActions, TheScreenReadersPressDoesWhatATapDoes)
+{
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.control);
+        const std::string tapped = pressed(p, false).toStdString();
+        EXPECT_NE(tapped, "<unchanged>");
+        EXPECT_EQ(pressed(p, true).toStdString(), tapped);
+    }
+}
+
+namespace {
+
+bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
+{
+    for (; item; item = item->parentItem())
+        if (item == ancestor)
+            return true;
+    return false;
+}
+
+struct Overlay {
+    const char* name;
+    Env env;
+    const char* overlay;  // the overlay's item, which every Tab stop must lie in
+    const char* control;  // one control of it that Tab must reach
+};
+
+}  // namespace
+
+// With an overlay open, Tab and Backtab stop only at its own controls (the first Tab too: the
+// controls behind it were never reachable), and each stop shows its ring.
+TEST(FocusAndActions, TabStaysInsideAnOpenOverlay)
+{
+    const Overlay overlays[] = {
+        {"onboarding", Env{{"QS_TAB", "places"}, {"QS_WELCOME", ""}}, "welcome", "welcome.continue"},
+        {"rename", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "renamePlace"}}, "field.dialog.rename",
+         "field.dialog.rename.field"},
+        {"save place", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "savePlace"}}, "field.dialog.savePlace",
+         "field.savePlace.save"},
+        {"location help", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "saveNeedsFix"}}, "location.help.dialog",
+         "location.help.close"},
+        {"about", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "about"}}, "about.dialog", "about.close"},
+    };
+    for (const Overlay& o : overlays) {
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            SCOPED_TRACE(std::string(o.name) + (key == Qt::Key_Tab ? " Tab" : " Backtab"));
+            StateFixture f(o.env);
+            f.document.places = {placeOf("p1", "Summit")};
+            AppWindow w(f);
+            settle(w, o.control);
+            QQuickItem* overlay = w.find(o.overlay);
+            ASSERT_NE(overlay, nullptr);
+            bool reached = false;
+            for (int i = 0; i < 25; ++i) {
+                w.ui.key(key);
+                QQuickItem* focused = w.ui.window()->activeFocusItem();
+                ASSERT_TRUE(isInside(focused, overlay))
+                    << "stop " << i << ": " << (focused ? focused->objectName().toStdString() : "none");
+                reached = reached || focused->objectName() == o.control;
+            }
+            EXPECT_TRUE(reached);
+            w.ui.expectNoWarnings();
+        }
+    }
+}
+
+// A control that opened an overlay from the keyboard has the focus, with its ring, once it
+// closes: Space on the places tab's add button opens the location help, Escape closes it.
+TEST(FocusAndActions, TheFocusComesBackToTheOpenerWhenAnOverlayCloses)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}, {"QS_DIALOG", "renamePlace"}});
+    f.document.places = {placeOf("p1", "Summit")};
+    AppWindow w(f);
+    settle(w, "field.dialog.rename.field");
+    w.ui.key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("field.dialog.rename") == nullptr; }, 2000));
+
+    QQuickItem* add = w.find("field.places.add");
+    for (int i = 0; i < 40 && w.ui.window()->activeFocusItem() != add; ++i)
+        w.ui.key(Qt::Key_Tab);
+    ASSERT_EQ(w.ui.window()->activeFocusItem(), add);
+    w.ui.key(Qt::Key_Space);
+    // Without a fix it says how to get one.
+    ASSERT_NE(w.ui.waitFor("location.help.dialog", 2000), nullptr);
+    QTest::qWait(250);
+    EXPECT_NE(w.ui.window()->activeFocusItem(), add);
+    w.ui.key(Qt::Key_Tab);
+    EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), w.find("location.help.dialog")));
+    w.ui.key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().dialog().has_value(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.ui.window()->activeFocusItem() == add; }, 1000))
+        << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->metaObject()->className() : "none");
+    EXPECT_TRUE(ringOf(add)->isVisible());
+    w.ui.expectNoWarnings();
+}
+
+// The rename field has the focus as its dialog opens, whatever opened it: typed keys edit it.
+TEST(FocusAndActions, TheRenameFieldTakesTheKeysAsItsDialogOpens)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}});
+    f.document.places = {placeOf("p1", "Summit")};
+    AppWindow w(f);
+    settle(w, "field.places.target.p1");
+    QQuickItem* row = w.find("field.places.target.p1");
+    for (int i = 0; i < 40 && w.ui.window()->activeFocusItem() != row; ++i)
+        w.ui.key(Qt::Key_Tab);
+    ASSERT_EQ(w.ui.window()->activeFocusItem(), row);
+    w.ui.key(Qt::Key_Menu);
+    ASSERT_NE(w.ui.waitFor("field.places.rename.p1", 2000), nullptr);
+    QTest::qWait(250);
+    w.ui.click("field.places.rename.p1");
+    QQuickItem* field = w.ui.waitFor("field.dialog.rename.field", 2000);
+    ASSERT_NE(field, nullptr);
+    QTest::qWait(250);
+    QTest::keyClick(w.ui.window(), Qt::Key_End);
+    QTest::keyClick(w.ui.window(), 's');
+    EXPECT_EQ(field->property("text").toString(), "Summits");
+    w.ui.key(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().places().first().name == "Summits"; }, 1000));
+    w.ui.expectNoWarnings();
+}
+
+// A toast is spoken once, with its text: the announcer names an alert of the window's own tree
+// (one the bridge to the desktop's screen reader can reach and name) and raises its event there.
+TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}});
+    f.document.places = {placeOf("p1", "Summit"), placeOf("p2", "Col")};
+    AppWindow w(f);
+    settle(w, "field.places.target.p2");
+    QObject* alert = w.ui.find("toast.announcement");
+    ASSERT_NE(alert, nullptr);
+    QSignalSpy spoken(alert, SIGNAL(announcementChanged()));
+    w.ui.click("field.places.target.p2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().toastText().isEmpty(); }, 1000));
+    QTest::qWait(300);
+    EXPECT_EQ(spoken.count(), 1);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(alert);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), w.state().toastText().toStdString());
+    bool inWindow = false;
+    for (QAccessibleInterface* up = iface->parent(); up && !inWindow; up = up->parent())
+        inWindow = up->role() == QAccessible::Window;
+    EXPECT_TRUE(inWindow);
+    w.ui.expectNoWarnings();
+}
