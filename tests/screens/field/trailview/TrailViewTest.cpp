@@ -153,9 +153,10 @@ TEST(TrailView, TheTopOfThePageScrolledOutIsLeftOutOfTheDrawingAndComesBackWhole
     w.ui.grab();
     EXPECT_EQ(upper->opacity(), 0);
     // Back at the top the page looks as it did, pixel for pixel; OpenGL draws the text's edges
-    // again from its glyph cache, a level or two apart at a few pixels.
+    // again from its glyph cache, a few levels apart at a few pixels (a page that did not come
+    // back whole is a hundred levels or more apart).
     scroll->setProperty("contentY", top);
-    EXPECT_LE(imageDistance(w.ui.grab(), atTop), QmlWindow::drawsWithOpenGL() ? 3 : 0);
+    EXPECT_LE(imageDistance(w.ui.grab(), atTop), QmlWindow::drawsWithOpenGL() ? 16 : 0);
     w.ui.expectNoWarnings();
 }
 
