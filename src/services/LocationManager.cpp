@@ -38,7 +38,12 @@ QGeoPositionInfoSource* createSource(const PositionSourceChoice& choice)
 {
     switch (choice.kind) {
     case Kind::gpsd: return new GpsdPositionSource(choice.host, choice.port);
-    case Kind::geoclue: return QGeoPositionInfoSource::createSource(QStringLiteral("geoclue2"), nullptr);
+    case Kind::geoclue:
+        if (QGeoPositionInfoSource* source = QGeoPositionInfoSource::createSource(QStringLiteral("geoclue2"), nullptr)) {
+            source->setProperty(QtLocationManager::sendsOnlyChangesProperty, true);
+            return source;
+        }
+        return nullptr;
     case Kind::serial: return new SerialNmeaPositionSource(choice.path, choice.baud);
     case Kind::replay: return NmeaReplayLocationManager::createSource(choice.path);
     case Kind::none: return nullptr;

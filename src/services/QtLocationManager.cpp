@@ -36,12 +36,10 @@ QtLocationManager::QtLocationManager(QGeoPositionInfoSource* source, UndulationF
         reportUnavailable(QStringLiteral("No position arrived in %1 s.").arg(double(bound.count()) / 1000.0));
     });
     m_lookAgain.setSingleShot(true);
-    m_lookAgain.setInterval(lookAgainInterval);
+    m_lookAgain.setInterval(m_timing.lookAgain);
     connect(&m_lookAgain, &QTimer::timeout, this, [this] {
         lookForSource();
-        if (m_source)
-            startSource();
-        else
+        if (!m_source)
             m_lookAgain.start();
     });
     adoptSource(source);
@@ -54,7 +52,7 @@ void QtLocationManager::adoptSource(QGeoPositionInfoSource* source)
         return;
     m_source->setParent(this);
     m_sourceAvailable = true;
-    m_steadySource = m_source->sourceName() != QLatin1String("geoclue2");
+    m_steadySource = !m_source->property(sendsOnlyChangesProperty).toBool();
     connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &QtLocationManager::handlePosition);
     connect(m_source, &QGeoPositionInfoSource::errorOccurred, this, &QtLocationManager::handleSourceError);
 }
@@ -64,14 +62,18 @@ void QtLocationManager::lookForSource()
     if (m_source || !m_sourceFactory)
         return;
     adoptSource(m_sourceFactory());
-    if (m_source)
-        setDesiredAccuracy(m_desiredAccuracy);
+    if (!m_source)
+        return;
+    setDesiredAccuracy(m_desiredAccuracy);
+    m_lookAgain.stop();
+    if (m_updatingLocation)
+        startSource();
 }
 
-void QtLocationManager::setFixBounds(std::chrono::milliseconds firstFix, std::chrono::milliseconds steadyFix)
+void QtLocationManager::setTiming(Timing timing)
 {
-    m_firstFixBound = firstFix;
-    m_steadyFixBound = steadyFix;
+    m_timing = timing;
+    m_lookAgain.setInterval(m_timing.lookAgain);
 }
 
 void QtLocationManager::requestWhenInUseAuthorization()
@@ -173,16 +175,18 @@ void QtLocationManager::startUpdatingLocation()
     if (m_accessDenied || m_updatingLocation)
         return;
     m_updatingLocation = true;
-    lookForSource();
-    if (m_source)
+    if (m_source) {
         startSource();
-    else
+        return;
+    }
+    lookForSource();
+    if (!m_source)
         m_lookAgain.start();
 }
 
 void QtLocationManager::startSource()
 {
-    m_fixWatch.start(m_firstFixBound);
+    m_fixWatch.start(m_timing.firstFix);
     m_source->startUpdates();
 }
 
@@ -231,7 +235,7 @@ void QtLocationManager::handlePosition(const QGeoPositionInfo& info)
     if (m_updatingLocation && isValidPosition(location)) {
         m_sourceAvailable = true;
         if (m_steadySource)
-            m_fixWatch.start(m_steadyFixBound);
+            m_fixWatch.start(m_timing.steadyFix);
         else
             m_fixWatch.stop();
     }

@@ -17,10 +17,11 @@
 // steadyFixBound after the last position. Each of these reaches the delegate as a failure with
 // the code sourceUnavailable (once per loss). The next valid position (valid coordinate,
 // horizontal accuracy 0 or more) makes it true again. Every source is taken to send steadily (a
-// receiver's 1 Hz) except GeoClue 2 (sourceName() "geoclue2"), which sends a position only when it
-// changes and is watched only until its first one after a start.
-// While updates are wanted and there is no source, the factory is asked again every
-// lookAgainInterval (a receiver plugged in, gpsd started).
+// receiver's 1 Hz) unless it carries the property sendsOnlyChangesProperty set to true (GeoClue 2
+// does: it sends a position only when it changes); such a source is watched only until its first
+// position after a start.
+// While updates are wanted and there is no source, the factory is asked again every lookAgain
+// interval (a receiver plugged in, gpsd started).
 //
 // Heights. Qt's sources report the altitude above mean sea level (QGeoCoordinate::altitude; NMEA's
 // GGA field): the location's altitudeMSL is that value as it came. The manager adds the geoid
@@ -59,9 +60,14 @@ class QCompass;
 class QtLocationManager : public QObject, public LocationManager {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds defaultFirstFixBound{30'000};
-    static constexpr std::chrono::milliseconds defaultSteadyFixBound{10'000};
-    static constexpr std::chrono::milliseconds lookAgainInterval{10'000};
+    /// The waits described above.
+    struct Timing {
+        std::chrono::milliseconds firstFix{30'000};
+        std::chrono::milliseconds steadyFix{10'000};
+        std::chrono::milliseconds lookAgain{10'000};
+    };
+    /// A source's property (bool): it sends positions only when they change.
+    static constexpr char sendsOnlyChangesProperty[] = "fellmarkSendsOnlyChanges";
 
     /// Takes ownership of source, which may be null (no location service).
     QtLocationManager(QGeoPositionInfoSource* source, UndulationFunction undulation);
@@ -70,8 +76,8 @@ public:
     /// Where a manager without a source looks for one (none by default). The manager owns what it
     /// returns; null means there is still none.
     void setSourceFactory(std::function<QGeoPositionInfoSource*()> factory) { m_sourceFactory = std::move(factory); }
-    /// The bounds described above (tests shorten them).
-    void setFixBounds(std::chrono::milliseconds firstFix, std::chrono::milliseconds steadyFix);
+    /// Tests shorten the waits.
+    void setTiming(Timing timing);
 
     /// The mapping described above, for one position.
     static PlatformLocation toPlatformLocation(const QGeoPositionInfo& info, const UndulationFunction& undulation);
@@ -120,8 +126,7 @@ private:
     bool m_updatingLocation = false;
     bool m_sourceAvailable = true;  // with a source
     bool m_steadySource = true;
-    std::chrono::milliseconds m_firstFixBound = defaultFirstFixBound;
-    std::chrono::milliseconds m_steadyFixBound = defaultSteadyFixBound;
+    Timing m_timing;
     QTimer m_fixWatch;   // no position within the bound
     QTimer m_lookAgain;  // no source yet
     double m_desiredAccuracy = kLocationAccuracyNearestTenMeters;

@@ -2,8 +2,10 @@
 
 #include "services/Logging.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -28,123 +30,63 @@ speed_t speedFor(int baud)
     }
 }
 
+/// Takes into `to` what `from` has: finite coordinate parts, attributes, a date.
+void merge(QGeoPositionInfo& to, const QGeoPositionInfo& from)
+{
+    QGeoCoordinate c = to.coordinate();
+    const QGeoCoordinate f = from.coordinate();
+    if (std::isfinite(f.latitude()) && std::isfinite(f.longitude())) {
+        c.setLatitude(f.latitude());
+        c.setLongitude(f.longitude());
+    }
+    if (std::isfinite(f.altitude()))
+        c.setAltitude(f.altitude());
+    to.setCoordinate(c);
+    for (const auto a : {QGeoPositionInfo::Direction, QGeoPositionInfo::GroundSpeed, QGeoPositionInfo::VerticalSpeed,
+                         QGeoPositionInfo::MagneticVariation, QGeoPositionInfo::HorizontalAccuracy,
+                         QGeoPositionInfo::VerticalAccuracy})
+        if (from.hasAttribute(a))
+            to.setAttribute(a, from.attribute(a));
+    if (!to.timestamp().date().isValid() && from.timestamp().date().isValid())
+        to.setTimestamp(from.timestamp());
+}
+
+/// Whether `time` comes after `than` (by date and time where both have dates, else by time).
+bool isLater(const QDateTime& time, const QDateTime& than)
+{
+    if (!than.time().isValid())
+        return true;
+    if (time.date().isValid() && than.date().isValid())
+        return time > than;
+    return time.time() > than.time();
+}
+
 } // namespace
-
-// The device as Qt's NMEA reader sees it: an unbuffered sequential QIODevice that stays open while
-// the descriptor under it comes and goes, so that the reader (which takes its device once) reads
-// a replugged receiver on. Lines are whole in `buffer` before canReadLine() says so.
-class SerialNmeaPositionSource::Tty final : public QIODevice {
-public:
-    explicit Tty(QObject* parent) : QIODevice(parent) { QIODevice::open(ReadOnly | Unbuffered); }
-    ~Tty() override { closeDescriptor(); }
-
-    std::function<void(int error)> onLost;  // errno, or 0 for an end of file
-
-    /// 0, or the errno of the failure.
-    int openDescriptor(const QString& path, int baud)
-    {
-        closeDescriptor();
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return errno;
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
-            ::close(fd);
-            return ENOTTY;
-        }
-        termios tio {};
-        if (::tcgetattr(fd, &tio) == 0) {
-            ::cfmakeraw(&tio);
-            tio.c_cflag |= CLOCAL | CREAD;
-            ::cfsetispeed(&tio, speedFor(baud));
-            ::cfsetospeed(&tio, speedFor(baud));
-            ::tcsetattr(fd, TCSANOW, &tio);
-            ::ioctl(fd, TIOCEXCL);  // a second reader would split the sentences between the two
-        }
-        m_fd = fd;
-        m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readDescriptor(); });
-        return 0;
-    }
-
-    void closeDescriptor()
-    {
-        m_notifier.reset();
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-        m_buffer.clear();  // half a sentence of the old device must not join the next one's
-    }
-
-    bool hasDescriptor() const { return m_fd >= 0; }
-
-    bool isSequential() const override { return true; }
-    bool canReadLine() const override { return m_buffer.contains('\n'); }
-    qint64 bytesAvailable() const override { return m_buffer.size(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 n = std::min<qint64>(maxSize, m_buffer.size());
-        std::memcpy(data, m_buffer.constData(), size_t(n));
-        m_buffer.remove(0, n);
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    void readDescriptor()
-    {
-        int lost = -1;
-        bool received = false;
-        char chunk[4096];
-        for (;;) {
-            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-            if (n > 0) {
-                m_buffer.append(chunk, qsizetype(n));
-                received = true;
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
-            lost = n == 0 ? 0 : errno;  // an unplugged device reads as an end of file or EIO
-            break;
-        }
-        if (m_buffer.size() > maxLineBytes && !m_buffer.contains('\n'))
-            m_buffer.clear();
-        if (received)
-            emit readyRead();
-        if (lost >= 0 && onLost)
-            onLost(lost);
-    }
-
-    int m_fd = -1;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    QByteArray m_buffer;
-};
 
 SerialNmeaPositionSource::SerialNmeaPositionSource(QString path, int baud, QObject* parent)
     : QNmeaPositionInfoSource(QNmeaPositionInfoSource::RealTimeMode, parent)
     , m_path(std::move(path))
     , m_baud(baud)
-    , m_tty(new Tty(this))
 {
     setUserEquivalentRangeError(userEquivalentRangeErrorM);
-    setDevice(m_tty);
-    m_tty->onLost = [this](int error) { lose(error); };
     m_retry.setSingleShot(true);
     m_retry.setInterval(retryIntervalMs);
     connect(&m_retry, &QTimer::timeout, this, &SerialNmeaPositionSource::openDevice);
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(epochQuietMs);
+    connect(&m_quiet, &QTimer::timeout, this, &SerialNmeaPositionSource::sendEpoch);
 }
 
-SerialNmeaPositionSource::~SerialNmeaPositionSource()
+SerialNmeaPositionSource::~SerialNmeaPositionSource() { closeDevice(); }
+
+QGeoPositionInfo SerialNmeaPositionSource::lastKnownPosition(bool) const { return m_last; }
+
+void SerialNmeaPositionSource::requestUpdate(int)
 {
-    m_tty->onLost = nullptr;
+    // Nothing asks for a single position; a running receiver sends the next one.
+    if (!m_running)
+        setError(UpdateTimeoutError);
 }
-
-bool SerialNmeaPositionSource::isOpen() const { return m_tty->hasDescriptor(); }
 
 void SerialNmeaPositionSource::startUpdates()
 {
@@ -152,7 +94,6 @@ void SerialNmeaPositionSource::startUpdates()
         return;
     m_running = true;
     m_reportedLoss = false;
-    QNmeaPositionInfoSource::startUpdates();
     openDevice();
 }
 
@@ -162,33 +103,149 @@ void SerialNmeaPositionSource::stopUpdates()
         return;
     m_running = false;
     m_retry.stop();
-    m_tty->closeDescriptor();
-    QNmeaPositionInfoSource::stopUpdates();
+    closeDevice();
 }
 
 void SerialNmeaPositionSource::openDevice()
 {
-    if (!m_running || m_tty->hasDescriptor())
+    if (!m_running || m_fd >= 0)
         return;
-    const int error = m_tty->openDescriptor(m_path, m_baud);
-    if (error == 0) {
-        if (m_reportedLoss)
-            qCInfo(lcLocation, "serial receiver %s: open again", qUtf8Printable(m_path));
-        m_reportedLoss = false;
+    int error = 0;
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0)
+        error = errno;
+    else if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode))
+        error = ENOTTY;
+    if (error != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        if (error == EACCES || error == EPERM) {
+            qCWarning(lcLocation, "serial receiver %s: %s (is this user in the device's group, often dialout?)",
+                      qUtf8Printable(m_path), std::strerror(error));
+            setError(AccessError);
+            return;
+        }
+        lose(error);
         return;
     }
-    if (error == EACCES || error == EPERM) {
-        qCWarning(lcLocation, "serial receiver %s: %s (is this user in the device's group, often dialout?)",
-                  qUtf8Printable(m_path), std::strerror(error));
-        setError(AccessError);
+    termios tio {};
+    if (::tcgetattr(fd, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        tio.c_cflag |= CLOCAL | CREAD;
+        ::cfsetispeed(&tio, speedFor(m_baud));
+        ::cfsetospeed(&tio, speedFor(m_baud));
+        ::tcsetattr(fd, TCSANOW, &tio);
+        ::ioctl(fd, TIOCEXCL);  // a second reader would split the sentences between the two
+    }
+    m_fd = fd;
+    m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &SerialNmeaPositionSource::readDevice);
+    if (m_reportedLoss)
+        qCInfo(lcLocation, "serial receiver %s: open again", qUtf8Printable(m_path));
+    m_reportedLoss = false;
+}
+
+void SerialNmeaPositionSource::closeDevice()
+{
+    m_notifier.reset();
+    m_quiet.stop();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    // Half a sentence or an unfinished epoch of the old device must not join the next one's.
+    m_pending.clear();
+    m_epoch = QGeoPositionInfo();
+    m_epochHasFix = false;
+}
+
+void SerialNmeaPositionSource::readDevice()
+{
+    int lost = -1;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+        if (n > 0) {
+            m_pending.append(chunk, qsizetype(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        lost = n == 0 ? 0 : errno;  // an unplugged device reads as an end of file or EIO
+        break;
+    }
+    qsizetype start = 0;
+    for (qsizetype end; (end = m_pending.indexOf('\n', start)) >= 0; start = end + 1) {
+        takeLine(m_pending.mid(start, end + 1 - start));
+        if (m_fd < 0)
+            return;  // a receiver of a position stopped the updates
+    }
+    m_pending.remove(0, start);
+    if (m_pending.size() > maxLineBytes)
+        m_pending.clear();
+    if (lost >= 0)
+        lose(lost);
+    else if (m_epoch.timestamp().time().isValid())
+        m_quiet.start();
+}
+
+void SerialNmeaPositionSource::takeLine(const QByteArray& line)
+{
+    if (line.size() > 1024)  // no NMEA sentence is this long (82 characters by the standard)
+        return;
+    QGeoPositionInfo sentence;
+    bool hasFix = false;
+    if (!parsePosInfoFromNmeaData(line.constData(), int(line.size()), &sentence, &hasFix))
+        return;
+    const QDateTime time = sentence.timestamp();
+    if (time.date().isValid())
+        m_date = time.date();
+    if (!time.time().isValid()) {
+        // GSA, VTG: no time of their own; they belong to the epoch being read.
+        if (m_epoch.timestamp().time().isValid()) {
+            merge(m_epoch, sentence);
+            m_epochHasFix = m_epochHasFix || hasFix;
+        }
         return;
     }
-    lose(error);
+    const QDateTime current = m_epoch.timestamp();
+    if (current.time().isValid() && time.time() == current.time()) {
+        merge(m_epoch, sentence);
+        m_epochHasFix = m_epochHasFix || hasFix;
+        return;
+    }
+    if (current.time().isValid() && !isLater(time, current))
+        return;  // out of order: older than the epoch being read
+    sendEpoch();
+    m_epoch = sentence;
+    m_epochHasFix = hasFix;
+}
+
+void SerialNmeaPositionSource::sendEpoch()
+{
+    m_quiet.stop();
+    QGeoPositionInfo epoch = m_epoch;
+    const bool hasFix = m_epochHasFix;
+    m_epoch = QGeoPositionInfo();
+    m_epochHasFix = false;
+    QDateTime time = epoch.timestamp();
+    if (!time.time().isValid())
+        return;
+    if (!time.date().isValid() && m_date.isValid())
+        time = QDateTime(m_date, time.time(), Qt::UTC);
+    if (!hasFix || !epoch.coordinate().isValid() || !isLater(time, m_lastSent))
+        return;
+    epoch.setTimestamp(time);
+    m_lastSent = time;
+    m_last = epoch;
+    emit positionUpdated(epoch);
 }
 
 void SerialNmeaPositionSource::lose(int error)
 {
-    m_tty->closeDescriptor();
+    closeDevice();
     if (!m_running)
         return;
     m_retry.start();
