@@ -41,6 +41,41 @@ GpsdPositionSource::GpsdPositionSource(QString host, QString port, QObject* pare
     m_retry.setSingleShot(true);
     m_retry.setInterval(retryIntervalMs);
     connect(&m_retry, &QTimer::timeout, this, &GpsdPositionSource::connectToDaemon);
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(heldReportMs);
+    connect(&m_holdTimer, &QTimer::timeout, this, &GpsdPositionSource::sendHeld);
+}
+
+void GpsdPositionSource::take(const QGeoPositionInfo& info)
+{
+    // A height counts only with its accuracy (the location provider drops a height without one).
+    const bool hasHeight = info.coordinate().type() == QGeoCoordinate::Coordinate3D
+                        && info.hasAttribute(QGeoPositionInfo::VerticalAccuracy);
+    if (m_held && m_held->timestamp() != info.timestamp())
+        sendHeld();
+    m_held.reset();
+    m_holdTimer.stop();
+    if (hasHeight)
+        m_heightlessEpochs = 0;
+    if (!hasHeight && m_heightlessEpochs < heightlessEpochsToTrust) {
+        m_held = info;
+        m_holdTimer.start();
+        return;
+    }
+    m_last = info;
+    emit positionUpdated(info);
+}
+
+void GpsdPositionSource::sendHeld()
+{
+    m_holdTimer.stop();
+    if (!m_held)
+        return;
+    ++m_heightlessEpochs;  // nothing fuller came for its time
+    const QGeoPositionInfo info = *m_held;
+    m_held.reset();
+    m_last = info;
+    emit positionUpdated(info);
 }
 
 QGeoPositionInfo GpsdPositionSource::lastKnownPosition(bool) const { return m_last; }
@@ -159,7 +194,7 @@ void GpsdPositionSource::readReports()
             return;
         }
         // A TPV report sets the mode; SKY, DEVICE and the others do not.
-        if (!(data.set & MODE_SET))
+            if (!(data.set & MODE_SET))
             continue;
         const gps_fix_t& fix = data.fix;
         Report report;
@@ -176,8 +211,7 @@ void GpsdPositionSource::readReports()
         report.epv = fix.epv;
         report.magvar = fix.magnetic_var;
         if (const auto info = toPositionInfo(report)) {
-            m_last = *info;
-            emit positionUpdated(*info);
+            take(*info);
             if (!m_connection)
                 return;  // a receiver of the position stopped the updates
         }
@@ -212,6 +246,9 @@ void GpsdPositionSource::stopUpdates()
 {
     m_running = false;
     m_retry.stop();
+    m_holdTimer.stop();
+    m_held.reset();
+    m_heightlessEpochs = 0;
     m_connection.reset();
 }
 

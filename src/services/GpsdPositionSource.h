@@ -13,6 +13,12 @@
 //                       which the location provider drops
 // A report without a fix (mode 0 or 1), or without a finite coordinate, gives no position. Other
 // reports (VERSION, DEVICES, SKY, ...) are read and passed over.
+// A report without a height and its accuracy is held back up to heldReportMs: in its first cycles
+// with a receiver gpsd reports an epoch after each of its sentences (after RMC: 2D, no height yet;
+// after GGA: the height; after GSA: epv), and only the fullest report should count. A later report of the same time replaces
+// the held one; one of another time sends it first. A receiver that gave no height for
+// heightlessEpochsToTrust epochs in a row is taken to have none (a 2D receiver): its reports go
+// out at once until a height comes again.
 //
 // The connection is made by startUpdates() and closed by stopUpdates(). Refused or lost (gpsd not
 // running, stopped, restarted) -> errorOccurred(ClosedError) once, then a new attempt every
@@ -31,6 +37,8 @@ class GpsdPositionSource final : public QGeoPositionInfoSource {
     Q_OBJECT
 public:
     static constexpr int retryIntervalMs = 3000;
+    static constexpr int heldReportMs = 300;
+    static constexpr int heightlessEpochsToTrust = 3;
 
     /// One TPV report as this source reads it; NaN where the report has no value.
     struct Report {
@@ -70,11 +78,16 @@ private:
     void readReports();
     void lose();
     void fail(Error error);
+    void take(const QGeoPositionInfo& info);
+    void sendHeld();
 
     QString m_host;
     QString m_port;
     std::unique_ptr<Connection> m_connection;
     QTimer m_retry;
+    QTimer m_holdTimer;
+    std::optional<QGeoPositionInfo> m_held;
+    int m_heightlessEpochs = 0;
     QGeoPositionInfo m_last;
     Error m_error = NoError;
     bool m_running = false;
