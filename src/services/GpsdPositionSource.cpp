@@ -10,7 +10,9 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <QElapsedTimer>
 #include <gps.h>
+#include <poll.h>
 #include <pthread.h>
 #endif
 
@@ -157,6 +159,36 @@ bool GpsdPositionSource::answers(const QString& host, const QString& port)
     return true;
 }
 
+bool GpsdPositionSource::hasReceiver(const QString& host, const QString& port, int waitMs)
+{
+    Connection connection;
+    connection.opened = gps_open(host.toUtf8().constData(), port.toUtf8().constData(), &connection.data) == 0;
+    gps_data_t& data = connection.data;
+    if (!connection.opened || streamWithoutSigpipe(data, WATCH_ENABLE | WATCH_JSON) != 0
+        || ::fcntl(data.gps_fd, F_SETFL, ::fcntl(data.gps_fd, F_GETFL) | O_NONBLOCK) != 0)
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    // gpsd answers the WATCH with its device list at once; the wait is for a gpsd that is busy.
+    while (waited.elapsed() < waitMs) {
+        pollfd ready {data.gps_fd, POLLIN, 0};
+        if (::poll(&ready, 1, int(waitMs - waited.elapsed())) <= 0)
+            return false;
+        for (;;) {
+            data.set = 0;
+            errno = 0;
+            const int read = gps_read(&data, nullptr, 0);
+            if (read == 0 || (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+                break;
+            if (read < 0)
+                return false;
+            if (data.set & DEVICELIST_SET)
+                return data.devices.ndevices > 0;
+        }
+    }
+    return false;
+}
+
 bool GpsdPositionSource::isConnected() const { return m_connection != nullptr; }
 
 void GpsdPositionSource::connectToDaemon()
@@ -227,6 +259,8 @@ GpsdPositionSource::~GpsdPositionSource() = default;
 bool GpsdPositionSource::isBuiltIn() { return false; }
 
 bool GpsdPositionSource::answers(const QString&, const QString&) { return false; }
+
+bool GpsdPositionSource::hasReceiver(const QString&, const QString&, int) { return false; }
 
 bool GpsdPositionSource::isConnected() const { return false; }
 

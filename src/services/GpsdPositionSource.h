@@ -59,6 +59,10 @@ public:
     static bool isBuiltIn();
     /// Whether a gpsd answers at host:port now (it connects and closes at once).
     static bool answers(const QString& host, const QString& port);
+    /// Whether a gpsd at host:port knows a receiver: it asks for gpsd's device list and waits
+    /// for it up to `waitMs`. (A gpsd started by its socket with no receiver answers, but gives
+    /// no fix.)
+    static bool hasReceiver(const QString& host, const QString& port, int waitMs = 500);
     /// The mapping described above.
     static std::optional<QGeoPositionInfo> toPositionInfo(const Report& report);
 

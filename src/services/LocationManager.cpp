@@ -133,13 +133,13 @@ PositionSourceChoice PositionSourceChoice::choose(const Probes& probes, Location
         return choice;
     }
 
-    if (probes.gpsdAnswers && probes.gpsdAnswers(gpsdDefaultHost, gpsdDefaultPort)) {
-        PositionSourceChoice choice = made(Kind::gpsd, why + QStringLiteral("gpsd answered"));
+    if (probes.gpsdHasReceiver && probes.gpsdHasReceiver(gpsdDefaultHost, gpsdDefaultPort)) {
+        PositionSourceChoice choice = made(Kind::gpsd, why + QStringLiteral("gpsd answered with a receiver"));
         choice.host = QString::fromLatin1(gpsdDefaultHost);
         choice.port = QString::fromLatin1(gpsdDefaultPort);
         return choice;
     }
-    why += QStringLiteral("no gpsd answered");
+    why += QStringLiteral("no gpsd with a receiver answered");
     if (probes.geoclueInstalled && probes.geoclueInstalled())
         return made(Kind::geoclue, why + QStringLiteral("; GeoClue 2 is installed"));
     why += QStringLiteral(", GeoClue 2 is not installed");
@@ -172,7 +172,9 @@ PositionSourceChoice::Probes PositionSourceChoice::systemProbes()
 {
     Probes probes;
     probes.env = [](const char* name) { return qEnvironmentVariable(name); };
-    probes.gpsdAnswers = &GpsdPositionSource::answers;
+    probes.gpsdHasReceiver = [](const QString& host, const QString& port) {
+        return GpsdPositionSource::hasReceiver(host, port);
+    };
     probes.geoclueInstalled = [] {
         return QFileInfo::exists(QStringLiteral("/usr/share/dbus-1/system-services/org.freedesktop.GeoClue2.service"));
     };

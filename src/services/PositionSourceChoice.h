@@ -9,7 +9,7 @@
 //   none                    no position source
 // FELLMARK_NMEA_LOG=FILE is replay:FILE (FELLMARK_POSITION wins when both are set). Unnamed, or
 // named in a form not listed (which the reason says), the first of:
-//   1. gpsd, when one answers on localhost:2947;
+//   1. gpsd, when one answers on localhost:2947 and knows a receiver;
 //   2. GeoClue 2, when its D-Bus service is installed;
 //   3. a serial receiver: the first /dev/serial/by-id link whose name says GPS, GNSS, u-blox or
 //      NMEA, else the first /dev/ttyACM*, else the first /dev/ttyUSB*;
@@ -49,7 +49,7 @@ struct PositionSourceChoice {
     /// What the choice looks at; systemProbes() gives this system's.
     struct Probes {
         std::function<QString(const char* name)> env;
-        std::function<bool(const QString& host, const QString& port)> gpsdAnswers;
+        std::function<bool(const QString& host, const QString& port)> gpsdHasReceiver;
         std::function<bool()> geoclueInstalled;
         /// Serial devices in the order of step 3.
         std::function<QStringList()> serialDevices;

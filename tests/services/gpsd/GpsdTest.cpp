@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -69,6 +70,12 @@ TEST(GpsdReport, ATpvWithAFixBecomesAPositionWithItsSeaLevelHeightAndAccuracies)
     }
 }
 
+QString gpsdProgram()
+{
+    const QString onPath = QStandardPaths::findExecutable("gpsd");
+    return onPath.isEmpty() ? QStandardPaths::findExecutable("gpsd", {"/usr/sbin", "/usr/local/sbin"}) : onPath;
+}
+
 /// Why the real-daemon tests cannot run here, or nothing.
 std::optional<QString> missingTool()
 {
@@ -76,8 +83,7 @@ std::optional<QString> missingTool()
         return QStringLiteral("this build has no gpsd support (libgps-dev was missing)");
     if (QStandardPaths::findExecutable("gpsfake").isEmpty())
         return QStringLiteral("gpsfake is missing (Debian: gpsd-clients)");
-    if (QStandardPaths::findExecutable("gpsd", {"/usr/sbin", "/usr/local/sbin"}).isEmpty()
-        && QStandardPaths::findExecutable("gpsd").isEmpty())
+    if (gpsdProgram().isEmpty())
         return QStringLiteral("gpsd is missing (Debian: gpsd)");
     return std::nullopt;
 }
@@ -195,6 +201,8 @@ TEST(GpsdWalk, ARecordingKeepsTheWalksPointsAndHeightsUnderASecondBehindTheFeed)
     clock.start();
     Gpsfake gpsfake(clock, freePort());
     ASSERT_TRUE(gpsfake.start(kRidge, 0.015)) << "gpsd did not answer";
+    // The receiver gpsfake plays is one gpsd knows: such a gpsd is the first choice of the app.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GpsdPositionSource::hasReceiver("localhost", gpsfake.port); }, 5000));
 
     StateFixture f;
     f.clock = start.time;
@@ -278,6 +286,24 @@ TEST(GpsdWalk, ARecordingKeepsTheWalksPointsAndHeightsUnderASecondBehindTheFeed)
     // The log ends and gpsd with it: unavailable, not a fix that stays current for ever.
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->locationAvailability() == LocationAvailability::unavailable; }, 15'000));
     EXPECT_FALSE(state->hasLiveLocation());
+}
+
+TEST(GpsdWalk, AGpsdWithoutAReceiverAnswersButOffersNone)
+{
+    if (const auto missing = missingTool())
+        GTEST_SKIP() << qPrintable(*missing);
+    // gpsd as its socket starts it on a machine with no receiver plugged in.
+    QTemporaryDir dir;
+    const QString port = freePort();
+    QProcess gpsd;
+    gpsd.start(gpsdProgram(), {"-N", "-S", port, "-F", dir.filePath("control")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GpsdPositionSource::answers("localhost", port); }, 10'000));
+    QElapsedTimer asked;
+    asked.start();
+    EXPECT_FALSE(GpsdPositionSource::hasReceiver("localhost", port));
+    EXPECT_LT(asked.elapsed(), 600);  // its answer comes at once; the wait is bounded
+    gpsd.terminate();
+    gpsd.waitForFinished(5000);
 }
 
 TEST(GpsdWalk, GpsdGoneIsUnavailableWithoutABusyLoopAndItsFixesAreReadAgainWhenItIsBack)

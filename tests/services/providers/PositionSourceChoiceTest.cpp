@@ -71,7 +71,7 @@ struct System {
     {
         PositionSourceChoice::Probes p;
         p.env = [this](const char* name) { return env.value(QString::fromLatin1(name)); };
-        p.gpsdAnswers = [this](const QString& host, const QString& port) {
+        p.gpsdHasReceiver = [this](const QString& host, const QString& port) {
             asked << "gpsd " + host + ":" + port;
             return gpsd;
         };
@@ -100,13 +100,13 @@ TEST(PositionSourceChoice, ChoosesTheNamedSourceElseGpsdThenGeoClueThenASerialRe
         QString reason;
         bool fixed;
     } cases[] = {
-        {"gpsd runs", {{}, true, true, acm}, Use::positions, "gpsd localhost:2947", "gpsd answered", false},
+        {"gpsd runs", {{}, true, true, acm}, Use::positions, "gpsd localhost:2947", "gpsd answered with a receiver", false},
         {"GeoClue without gpsd", {{}, false, true, acm}, Use::positions, "GeoClue 2",
-         "no gpsd answered; GeoClue 2 is installed", false},
+         "no gpsd with a receiver answered; GeoClue 2 is installed", false},
         {"a receiver alone", {{}, false, false, acm}, Use::positions, "serial /dev/ttyACM0 at 9600 baud",
-         "no gpsd answered, GeoClue 2 is not installed; the first serial device found", false},
+         "no gpsd with a receiver answered, GeoClue 2 is not installed; the first serial device found", false},
         {"nothing", {}, Use::positions, "none",
-         "no gpsd answered, GeoClue 2 is not installed; no serial device found", false},
+         "no gpsd with a receiver answered, GeoClue 2 is not installed; no serial device found", false},
         {"named", {{{pos, "serial:/dev/ttyUSB1@4800"}}, true, true, acm}, Use::positions,
          "serial /dev/ttyUSB1 at 4800 baud", "named by FELLMARK_POSITION", true},
         {"named none", {{{pos, "none"}}, true, true, acm}, Use::positions, "none", "named by FELLMARK_POSITION", true},
@@ -119,14 +119,14 @@ TEST(PositionSourceChoice, ChoosesTheNamedSourceElseGpsdThenGeoClueThenASerialRe
         {"a wrong name: the usual order, and the reason says so", {{{pos, "gsdp"}}, false, true, acm}, Use::positions,
          "GeoClue 2",
          "FELLMARK_POSITION=gsdp is not gpsd[:HOST[:PORT]], geoclue, serial[:DEVICE[@BAUD]], replay:FILE or none; "
-         "no gpsd answered; GeoClue 2 is installed",
+         "no gpsd with a receiver answered; GeoClue 2 is installed",
          false},
         // The heading manager never takes a receiver: the location provider's manager reads it.
         {"headings: no receiver", {{}, false, false, acm}, Use::headingsOnly, "none",
-         "no gpsd answered, GeoClue 2 is not installed", false},
+         "no gpsd with a receiver answered, GeoClue 2 is not installed", false},
         {"headings: a named receiver", {{{pos, "serial:/dev/ttyACM0"}}}, Use::headingsOnly, "none",
          "the serial receiver that FELLMARK_POSITION names is read for positions", true},
-        {"headings: gpsd is shared", {{}, true}, Use::headingsOnly, "gpsd localhost:2947", "gpsd answered", false},
+        {"headings: gpsd is shared", {{}, true}, Use::headingsOnly, "gpsd localhost:2947", "gpsd answered with a receiver", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
