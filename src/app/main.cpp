@@ -37,7 +37,7 @@ void printHelp()
         "\n"
         "  -h, --help        print this help and exit\n"
         "  -v, --version     print the version and exit\n"
-        "  NAME=value        a switch below as an argument (the environment wins)\n"
+        "  NAME=value        one of the QS_ switches below as an argument (the environment wins)\n"
         "  -platform NAME    Qt's platform plugin (xcb, wayland, offscreen)\n"
         "\n"
         "Position source (without one, places read \"Location unavailable\"):\n"

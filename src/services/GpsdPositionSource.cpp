@@ -3,6 +3,7 @@
 #include "services/Logging.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 
 #if FELLMARK_HAVE_LIBGPS
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
-#include <QElapsedTimer>
 #include <gps.h>
 #include <poll.h>
 #include <pthread.h>
@@ -38,11 +38,11 @@ std::optional<QGeoPositionInfo> GpsdPositionSource::toPositionInfo(const Report&
 }
 
 GpsdPositionSource::GpsdPositionSource(QString host, QString port, QObject* parent)
-    : QGeoPositionInfoSource(parent), m_host(std::move(host)), m_port(std::move(port))
+    : QGeoPositionInfoSource(parent)
+    , m_host(std::move(host))
+    , m_port(std::move(port))
+    , m_retry(retryIntervalMs, [this] { connectToDaemon(); })
 {
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(retryIntervalMs);
-    connect(&m_retry, &QTimer::timeout, this, &GpsdPositionSource::connectToDaemon);
     m_holdTimer.setSingleShot(true);
     m_holdTimer.setInterval(heldReportMs);
     connect(&m_holdTimer, &QTimer::timeout, this, &GpsdPositionSource::sendHeld);
@@ -94,7 +94,7 @@ void GpsdPositionSource::startUpdates()
     if (m_running)
         return;
     m_running = true;
-    m_reportedLoss = false;
+    m_retry.begin();
     connectToDaemon();
 }
 
@@ -207,9 +207,8 @@ void GpsdPositionSource::connectToDaemon()
     connection->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(connection->notifier.get(), &QSocketNotifier::activated, this, &GpsdPositionSource::readReports);
     m_connection = std::move(connection);
-    if (m_reportedLoss)
+    if (m_retry.recover())
         qCInfo(lcLocation, "gpsd %s:%s: connected again", qUtf8Printable(m_host), qUtf8Printable(m_port));
-    m_reportedLoss = false;
 }
 
 void GpsdPositionSource::readReports()
@@ -279,7 +278,7 @@ void GpsdPositionSource::readReports() {}
 void GpsdPositionSource::stopUpdates()
 {
     m_running = false;
-    m_retry.stop();
+    m_retry.end();
     m_holdTimer.stop();
     m_held.reset();
     m_heightlessEpochs = 0;
@@ -289,12 +288,8 @@ void GpsdPositionSource::stopUpdates()
 void GpsdPositionSource::lose()
 {
     m_connection.reset();
-    if (!m_running)
+    if (!m_running || !m_retry.lose())
         return;
-    m_retry.start();
-    if (m_reportedLoss)
-        return;
-    m_reportedLoss = true;
     qCInfo(lcLocation, "gpsd %s:%s: no connection; trying again every %d s", qUtf8Printable(m_host),
            qUtf8Printable(m_port), retryIntervalMs / 1000);
     fail(ClosedError);

@@ -27,6 +27,8 @@
 // that this build has no gpsd support and reports UnknownSourceError; answers() is false.
 // Thread rule: the thread that made it, with its event loop.
 
+#include "services/RetryAfterLoss.h"
+
 #include <QGeoPositionInfoSource>
 #include <QTimer>
 #include <cmath>
@@ -88,12 +90,11 @@ private:
     QString m_host;
     QString m_port;
     std::unique_ptr<Connection> m_connection;
-    QTimer m_retry;
+    RetryAfterLoss m_retry;
     QTimer m_holdTimer;
     std::optional<QGeoPositionInfo> m_held;
     int m_heightlessEpochs = 0;
     QGeoPositionInfo m_last;
     Error m_error = NoError;
     bool m_running = false;
-    bool m_reportedLoss = false;
 };

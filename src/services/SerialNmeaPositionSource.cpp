@@ -67,11 +67,9 @@ SerialNmeaPositionSource::SerialNmeaPositionSource(QString path, int baud, QObje
     : QNmeaPositionInfoSource(QNmeaPositionInfoSource::RealTimeMode, parent)
     , m_path(std::move(path))
     , m_baud(baud)
+    , m_retry(retryIntervalMs, [this] { openDevice(); })
 {
     setUserEquivalentRangeError(userEquivalentRangeErrorM);
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(retryIntervalMs);
-    connect(&m_retry, &QTimer::timeout, this, &SerialNmeaPositionSource::openDevice);
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(epochQuietMs);
     connect(&m_quiet, &QTimer::timeout, this, &SerialNmeaPositionSource::sendEpoch);
@@ -93,7 +91,7 @@ void SerialNmeaPositionSource::startUpdates()
     if (m_running)
         return;
     m_running = true;
-    m_reportedLoss = false;
+    m_retry.begin();
     openDevice();
 }
 
@@ -102,7 +100,7 @@ void SerialNmeaPositionSource::stopUpdates()
     if (!m_running)
         return;
     m_running = false;
-    m_retry.stop();
+    m_retry.end();
     closeDevice();
 }
 
@@ -141,9 +139,8 @@ void SerialNmeaPositionSource::openDevice()
     m_fd = fd;
     m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &SerialNmeaPositionSource::readDevice);
-    if (m_reportedLoss)
+    if (m_retry.recover())
         qCInfo(lcLocation, "serial receiver %s: open again", qUtf8Printable(m_path));
-    m_reportedLoss = false;
 }
 
 void SerialNmeaPositionSource::closeDevice()
@@ -246,12 +243,8 @@ void SerialNmeaPositionSource::sendEpoch()
 void SerialNmeaPositionSource::lose(int error)
 {
     closeDevice();
-    if (!m_running)
+    if (!m_running || !m_retry.lose())
         return;
-    m_retry.start();
-    if (m_reportedLoss)
-        return;
-    m_reportedLoss = true;
     qCInfo(lcLocation, "serial receiver %s: %s; trying again every %d s", qUtf8Printable(m_path),
            error == 0 ? "the device closed" : std::strerror(error), retryIntervalMs / 1000);
     setError(ClosedError);

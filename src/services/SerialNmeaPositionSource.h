@@ -24,6 +24,8 @@
 // dropped once they pass maxLineBytes, so a device that is no GPS costs no memory.
 // Thread rule: the thread that made it, with its event loop.
 
+#include "services/RetryAfterLoss.h"
+
 #include <QDateTime>
 #include <QNmeaPositionInfoSource>
 #include <QTimer>
@@ -69,7 +71,6 @@ private:
     QDate m_date;                // of the last RMC
     QGeoPositionInfo m_last;
     QTimer m_quiet;
-    QTimer m_retry;
+    RetryAfterLoss m_retry;
     bool m_running = false;
-    bool m_reportedLoss = false;
 };

@@ -1,6 +1,8 @@
 // The program as a user meets it outside its window: --help and --version answer without a
 // display, the first window fits the screen, and `cmake --install` gives a desktop app (the
 // program, a valid desktop entry, the brand mark as its icon) that starts from where it went.
+#include "IsolatedAppEnvironment.h"
+
 #include "app/FirstWindowSize.h"
 #include "design/QSCompassBrandMark.h"
 #include "design/QSPalette.h"
@@ -195,7 +197,11 @@ TEST(Program, InstallGivesADesktopAppThatStartsFromItsPrefix)
 
     const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
     if (validate.isEmpty()) {
-        std::printf("desktop-file-validate is missing (Debian: desktop-file-utils): the entry is not validated\n");
+        // CI installs it (tools/debian-packages.txt); elsewhere the entry goes unvalidated.
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            ADD_FAILURE() << "desktop-file-validate is missing (Debian: desktop-file-utils; required under CI)";
+        else
+            std::printf("desktop-file-validate is missing (Debian: desktop-file-utils): the entry is not validated\n");
     } else {
         const Outcome valid = run(validate, {entry}, QProcessEnvironment::systemEnvironment());
         EXPECT_EQ(valid.exitCode, 0) << qPrintable(valid.out + valid.err);
@@ -205,11 +211,7 @@ TEST(Program, InstallGivesADesktopAppThatStartsFromItsPrefix)
     // The installed program carries all it needs: it draws its first frame with no build tree
     // beside it, storing nothing under the user's real folders.
     QTemporaryDir home;
-    QProcessEnvironment env = withoutDisplay();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    QProcessEnvironment env = isolatedAppEnvironment(home.path());
     env.insert("FELLMARK_FIRST_FRAME", "1");
     env.insert("FELLMARK_POSITION", "none");
     const Outcome started = run(program, {}, env);

@@ -1,6 +1,7 @@
 // gpsd as the app reads it: TPV reports mapped to positions, and a real gpsd fed by gpsfake from
 // logs of ours (ridge.nmea: a 10-minute walk, made by make_ridge_nmea.py) into the application
 // state while a walk is recorded; then gpsd going away and coming back.
+#include "ProcessCpuTime.h"
 #include "StateFixture.h"
 
 #include "model/ISO8601Formatter.h"
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -88,6 +88,16 @@ std::optional<QString> missingTool()
     return std::nullopt;
 }
 
+// CI installs the tools (tools/debian-packages.txt): there a missing one fails the test.
+#define SKIP_WITHOUT_GPSD()                                                                    \
+    do {                                                                                       \
+        if (const auto missing = missingTool()) {                                              \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                           \
+                FAIL() << qPrintable(*missing) << " (required under CI)";                      \
+            GTEST_SKIP() << qPrintable(*missing);                                              \
+        }                                                                                      \
+    } while (false)
+
 /// A TCP port nobody listens on now (never gpsd's own 2947, which a real gpsd may hold).
 QString freePort()
 {
@@ -100,13 +110,6 @@ QString freePort()
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);
     return QString::number(ntohs(address.sin_port));
-}
-
-double cpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 /// gpsfake playing one log once into a gpsd of its own on `port`, `cycle` seconds a sentence.
@@ -191,8 +194,7 @@ std::vector<LoggedFix> loggedFixes(const QString& path)
 
 TEST(GpsdWalk, ARecordingKeepsTheWalksPointsAndHeightsUnderASecondBehindTheFeed)
 {
-    if (const auto missing = missingTool())
-        GTEST_SKIP() << qPrintable(*missing);
+    SKIP_WITHOUT_GPSD();
     const std::vector<LoggedFix> logged = loggedFixes(kRidge);
     ASSERT_EQ(logged.size(), 360u);  // 60 standing, then the walk's 300
     const LoggedFix& start = logged.front();
@@ -290,8 +292,7 @@ TEST(GpsdWalk, ARecordingKeepsTheWalksPointsAndHeightsUnderASecondBehindTheFeed)
 
 TEST(GpsdWalk, AGpsdWithoutAReceiverAnswersButOffersNone)
 {
-    if (const auto missing = missingTool())
-        GTEST_SKIP() << qPrintable(*missing);
+    SKIP_WITHOUT_GPSD();
     // gpsd as its socket starts it on a machine with no receiver plugged in.
     QTemporaryDir dir;
     const QString port = freePort();
@@ -308,8 +309,7 @@ TEST(GpsdWalk, AGpsdWithoutAReceiverAnswersButOffersNone)
 
 TEST(GpsdWalk, GpsdGoneIsUnavailableWithoutABusyLoopAndItsFixesAreReadAgainWhenItIsBack)
 {
-    if (const auto missing = missingTool())
-        GTEST_SKIP() << qPrintable(*missing);
+    SKIP_WITHOUT_GPSD();
     QElapsedTimer clock;
     clock.start();
     const QString port = freePort();
@@ -327,9 +327,9 @@ TEST(GpsdWalk, GpsdGoneIsUnavailableWithoutABusyLoopAndItsFixesAreReadAgainWhenI
     const LocationFix kept = *provider.fix();
 
     // Meanwhile it tries again on a timer: a few milliseconds of processor time, not a loop.
-    const double cpu = cpuSeconds();
+    const double cpu = processCpuSeconds();
     QTest::qWait(GpsdPositionSource::retryIntervalMs + 1000);
-    EXPECT_LT(cpuSeconds() - cpu, 0.2);
+    EXPECT_LT(processCpuSeconds() - cpu, 0.2);
     EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
 
     // gpsd back on the same port: the source connects again by itself and the fixes come.

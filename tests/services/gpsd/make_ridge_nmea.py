@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "providers"))
-from make_walk_nmea import VDOP, RECEIVER_GEOID, VARIATION_E, ddmm, sentence  # noqa: E402
+from make_walk_nmea import epoch, write_lines  # noqa: E402
 
 START = (46.5010, 9.8470)
 START_MSL = 1655.0
@@ -49,15 +49,8 @@ def main():
     for i, (lat, lon, height, knots, heading) in enumerate(fixes()):
         seconds = i * INTERVAL_S
         time = "09%02d%02d.00" % (seconds // 60, seconds % 60)
-        lat_s, lon_s = ddmm(lat, 2), ddmm(lon, 3)
-        lines.append(sentence("GPRMC,%s,A,%s,N,%s,E,%.2f,%.1f,150624,%.1f,E,A"
-                              % (time, lat_s, lon_s, knots, heading, VARIATION_E)))
-        lines.append(sentence("GPGGA,%s,%s,N,%s,E,1,09,%.1f,%.2f,M,%.1f,M,,"
-                              % (time, lat_s, lon_s, HDOP, height, RECEIVER_GEOID)))
-        pdop = math.ceil(math.hypot(HDOP, VDOP) * 10) / 10
-        lines.append(sentence("GPGSA,A,3,02,05,07,09,13,15,18,21,30,,,,%.1f,%.1f,%.1f" % (pdop, HDOP, VDOP)))
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "ridge.nmea"), "w", newline="") as out:
-        out.write("\r\n".join(lines) + "\r\n")
+        lines += epoch(time, lat, lon, "%.2f" % knots, heading, HDOP, height)
+    write_lines(os.path.join(os.path.dirname(os.path.abspath(__file__)), "ridge.nmea"), lines)
 
 
 if __name__ == "__main__":

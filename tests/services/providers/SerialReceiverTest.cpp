@@ -1,6 +1,7 @@
 // A serial NMEA receiver as the app reads it, fed through a pseudo-terminal: live at 1 Hz, then
 // the ways a device misbehaves (garbage, a sentence cut off, unplugged, not a terminal at all).
 #include "LogCapture.h"
+#include "ProcessCpuTime.h"
 
 #include "services/CLLocationProvider.h"
 #include "services/QtLocationManager.h"
@@ -17,7 +18,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -53,14 +53,6 @@ QByteArray fixSentences(const QDateTime& time, double lat, double lon, double ms
          + sentence("GPGSA,A,3,02,05,07,09,13,15,18,21,30,,,,1.7,0.9,1.4");
 }
 
-/// The CPU time this process has used, seconds.
-double cpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 /// A pseudo-terminal, reached by the reader through a link in a folder of the test's own (as a
 /// receiver is reached through /dev/serial/by-id), so that "plugging it in again" is a new
 /// terminal behind the same name.
@@ -85,11 +77,14 @@ struct FakeReceiver {
         QFile::remove(link);
         EXPECT_TRUE(QFile::link(QString::fromLocal8Bit(name), link));
     }
+    /// The terminal goes, and its link with it (as udev removes a /dev/serial/by-id link): the
+    /// link must not point at a terminal number that another program gets next.
     void unplug()
     {
         if (master >= 0)
             ::close(master);
         master = -1;
+        QFile::remove(link);
     }
     /// Writes all of `bytes`, letting the reader (on this thread) take them when the terminal's
     /// buffer is full.
@@ -212,7 +207,7 @@ TEST(SerialReceiver, GarbageACutSentenceAndSilenceMakeItUnavailableWithoutABusyL
         noise.append(char((k * 7919) % 251));
     gps.send(noise);
     gps.send("hello\r\n$GPGGA,garbage*00\r\n$GPRMC,,,,\r\n" + QByteArray(20'000, 'x'));
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = processCpuSeconds();
     ASSERT_TRUE(reader.waitFor(LocationAvailability::unavailable));
     EXPECT_FALSE(reader.provider.fix());
 
@@ -227,11 +222,11 @@ TEST(SerialReceiver, GarbageACutSentenceAndSilenceMakeItUnavailableWithoutABusyL
     gps.send(fixSentences(t0.addSecs(1), 46.4971, 9.841, 1842.5).left(40));
     QElapsedTimer wall;
     wall.start();
-    const double cpuSilent = cpuSeconds();
+    const double cpuSilent = processCpuSeconds();
     ASSERT_TRUE(reader.waitFor(LocationAvailability::unavailable));
     QTest::qWait(600);
-    EXPECT_LT(cpuSeconds() - cpuSilent, 0.1 * double(wall.elapsed()) / 1000.0);
-    EXPECT_LT(cpuSeconds() - cpuBefore, 2.0);
+    EXPECT_LT(processCpuSeconds() - cpuSilent, 0.1 * double(wall.elapsed()) / 1000.0);
+    EXPECT_LT(processCpuSeconds() - cpuBefore, 2.0);
 
     // The rest of the cut sentence never joins the next one: the next whole fix is taken as sent.
     gps.send("\r\n" + fixSentences(t0.addSecs(2), 46.4972, 9.841, 1843.0));
@@ -257,9 +252,9 @@ TEST(SerialReceiver, UnpluggedItIsUnavailableAtOnceAndReadOnWhenPluggedInAgain)
     EXPECT_TRUE(log.lines().contains("didFailWithError: The position source was closed."));
 
     // Gone: retried on a timer, not in a loop.
-    const double cpu = cpuSeconds();
+    const double cpu = processCpuSeconds();
     QTest::qWait(SerialNmeaPositionSource::retryIntervalMs + 500);
-    EXPECT_LT(cpuSeconds() - cpu, 0.2);
+    EXPECT_LT(processCpuSeconds() - cpu, 0.2);
 
     gps.plugIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader.source->isOpen(); }, 2 * SerialNmeaPositionSource::retryIntervalMs + 500));
