@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -119,6 +121,29 @@ TEST(FirstWindowSize, FitsTheAvailableAreaInThePhonesShape)
     // The shape is kept wherever the window is 320 wide or more.
     const QSize laptop = firstWindowSize({1366, 740});
     EXPECT_NEAR(double(laptop.width()) / laptop.height(), 393.0 / 852.0, 0.002);
+}
+
+TEST(Program, TheWindowOpensFittingALaptopScreen)
+{
+    // The real program on an X server of a 1366 x 768 laptop (no panels there): its window is the
+    // phone's shape, as high as the screen less the title bar's allowance.
+    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "xvfb-run is missing (Debian: xvfb)";
+    QTemporaryDir home;
+    QProcessEnvironment env = isolatedAppEnvironment(home.path());
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+    env.insert("FELLMARK_POSITION", "none");
+    env.insert("FELLMARK_SCREENSHOT", home.filePath("window.png"));
+    env.insert("FELLMARK_SCREENSHOT_ITEMS", home.filePath("window.json"));
+    const Outcome shown = run(xvfb, {"-a", "-s", "-screen 0 1366x768x24 -nolisten tcp", kProgram}, env);
+    ASSERT_EQ(shown.exitCode, 0) << qPrintable(shown.err);
+    QFile items(home.filePath("window.json"));
+    ASSERT_TRUE(items.open(QIODevice::ReadOnly));
+    const QJsonObject window = QJsonDocument::fromJson(items.readAll()).object();
+    EXPECT_EQ(QSize(window["width"].toInt(), window["height"].toInt()), firstWindowSize({1366, 768}));
+    EXPECT_EQ(firstWindowSize({1366, 768}), QSize(336, 728));
 }
 
 TEST(Program, HelpAndVersionAnswerWithoutADisplay)
