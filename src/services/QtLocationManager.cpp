@@ -80,6 +80,12 @@ void QtLocationManager::requestWhenInUseAuthorization()
 {
     lookForSource();
     m_accessDenied = false;
+    // Asked again while the source is gone or silent: it is tried afresh now (gpsd reconnected, the
+    // device reopened, the bound started again) rather than at its next retry.
+    if (m_source && !m_sourceAvailable && m_updatingLocation) {
+        m_source->stopUpdates();
+        startSource();
+    }
 }
 
 QtLocationManager::~QtLocationManager()

@@ -8,8 +8,9 @@
 //                                                             (code 1)
 //   otherwise (also without a source)                         authorizedWhenInUse
 // Asking for permission again (requestWhenInUseAuthorization) is the desktop's re-check: the
-// denial is forgotten, and a manager without a source asks its source factory once more. The
-// answer comes when updates start: a source that still refuses reports AccessError again.
+// denial is forgotten, a manager without a source asks its source factory once more, and a source
+// that is unavailable (below) is started afresh. The answer comes when updates start: a source
+// that still refuses reports AccessError again.
 //
 // The source's availability (isSourceAvailable). It is false without a source, after the source
 // reported ClosedError, UnknownSourceError or UpdateTimeoutError, and when no position came within

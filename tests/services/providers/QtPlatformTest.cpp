@@ -279,6 +279,10 @@ TEST(QtLocationManager, SourceErrorsMakeItUnavailableUntilTheNextPositionAnAcces
         provider.refreshAuthorization();  // back in the foreground: still unavailable, fix kept
         EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
         EXPECT_EQ(provider.fix(), expected);
+        source->journal->clear();
+        provider.requestAuthorization();  // asked again: the source is tried afresh at once
+        EXPECT_EQ(*source->journal, (QStringList{"stop", "start"}));
+        EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
         source->push(info(QGeoCoordinate(46.498, 9.841, 1843.0), 9.0, 14.0));
         EXPECT_EQ(provider.availability(), LocationAvailability::active);
     }
