@@ -186,7 +186,7 @@ void QtLocationManager::startUpdatingLocation()
         return;
     }
     lookForSource();
-    if (!m_source)
+    if (!m_source && m_sourceFactory)
         m_lookAgain.start();
 }
 
