@@ -14,15 +14,15 @@
 //
 // The source's availability (isSourceAvailable). It is false without a source, after the source
 // reported ClosedError, UnknownSourceError or UpdateTimeoutError, and when no position came within
-// the bound: firstFixBound after updates start, and, for a source that sends steadily,
-// steadyFixBound after the last position. Each of these reaches the delegate as a failure with
+// the bound: Timing::firstFix (30 s) after updates start, and, for a source that sends steadily,
+// Timing::steadyFix (10 s) after the last position. Each of these reaches the delegate as a failure with
 // the code sourceUnavailable (once per loss). The next valid position (valid coordinate,
 // horizontal accuracy 0 or more) makes it true again. Every source is taken to send steadily (a
 // receiver's 1 Hz) unless it carries the property sendsOnlyChangesProperty set to true (GeoClue 2
 // does: it sends a position only when it changes); such a source is watched only until its first
 // position after a start.
-// While updates are wanted and there is no source, the factory is asked again every lookAgain
-// interval (a receiver plugged in, gpsd started).
+// While updates are wanted and there is no source, the factory (if any) is asked again every
+// Timing::lookAgain (10 s: a receiver plugged in, gpsd started).
 //
 // Heights. Qt's sources report the altitude above mean sea level (QGeoCoordinate::altitude; NMEA's
 // GGA field): the location's altitudeMSL is that value as it came. The manager adds the geoid
