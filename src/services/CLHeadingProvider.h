@@ -33,7 +33,7 @@ public:
     static constexpr double calibrationThresholdDegrees = 15.0;
 
     /// The manager is owned; the clock gives "now" for the location age.
-    explicit CLHeadingProvider(std::unique_ptr<LocationManager> manager = LocationManager::createDefault(),
+    explicit CLHeadingProvider(std::unique_ptr<LocationManager> manager = LocationManager::createDefault({}, LocationManager::Use::headingsOnly),
                                ProviderClock clock = systemClockNow);
     ~CLHeadingProvider() override;
 

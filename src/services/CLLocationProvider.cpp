@@ -33,6 +33,13 @@ void CLLocationProvider::notify() const
     m_onUpdate(availability, fix);
 }
 
+LocationAvailability CLLocationProvider::mappedAvailability(AuthorizationStatus status) const
+{
+    const LocationAvailability mapped = locationAvailability(status);
+    return mapped == LocationAvailability::active && !m_manager->isSourceAvailable() ? LocationAvailability::unavailable
+                                                                                      : mapped;
+}
+
 void CLLocationProvider::start()
 {
     if (m_availability != LocationAvailability::inactive)
@@ -42,7 +49,7 @@ void CLLocationProvider::start()
 
     const AuthorizationStatus status = m_manager->authorizationStatus();
     qCInfo(lcLocation, "start: authStatus=%d", rawValue(status));
-    m_availability = locationAvailability(status);
+    m_availability = mappedAvailability(status);
     notify();
 
     if (isAuthorized(status))
@@ -54,7 +61,7 @@ void CLLocationProvider::start()
 void CLLocationProvider::refreshAuthorization()
 {
     const AuthorizationStatus status = m_manager->authorizationStatus();
-    const LocationAvailability mapped = locationAvailability(status);
+    const LocationAvailability mapped = mappedAvailability(status);
     if (mapped != m_availability)
         m_fix.reset();
     if (isRefused(status)) {
@@ -91,9 +98,9 @@ void CLLocationProvider::locationManagerDidChangeAuthorization(LocationManager& 
 {
     const AuthorizationStatus status = manager.authorizationStatus();
     qCInfo(lcLocation, "didChangeAuthorization: status=%d", rawValue(status));
-    m_availability = locationAvailability(status);
+    m_availability = mappedAvailability(status);
     notify();
-    if (m_availability == LocationAvailability::active)
+    if (isAuthorized(status))
         manager.startUpdatingLocation();
 }
 
@@ -139,8 +146,12 @@ void CLLocationProvider::locationManagerDidUpdateLocations(LocationManager&,
 void CLLocationProvider::locationManagerDidFailWithError(LocationManager&, const LocationError& error)
 {
     qCInfo(lcLocation, "didFailWithError: %s", qUtf8Printable(error.localizedDescription));
-    if (!error.isDenial())
-        return;
-    m_availability = LocationAvailability::denied;
-    notify();
+    if (error.isDenial()) {
+        m_availability = LocationAvailability::denied;
+        notify();
+    } else if (error.isSourceUnavailable() && m_availability != LocationAvailability::inactive
+               && m_availability != LocationAvailability::denied && m_availability != LocationAvailability::unavailable) {
+        m_availability = LocationAvailability::unavailable;
+        notify();
+    }
 }

@@ -15,6 +15,12 @@
 // No smoothing, accuracy threshold, age limit or deduplication: the consumers apply their own.
 // A denial error makes the provider denied but keeps the fix. Destroying the provider stops the
 // manager's updates.
+// Unavailable: with permission granted, the state is unavailable while the manager's source is
+// (LocationManager::isSourceAvailable: none found, gone, or silent past its bound), at start(),
+// on refreshAuthorization() and on a permission change; a failure with the code
+// sourceUnavailable turns an active or waiting provider unavailable (the fix stays), and the next
+// accepted location makes it active again. Updates keep running meanwhile, so the source can
+// come back.
 // Thread rule: main thread only (the manager's thread).
 
 #include "services/CallbackSlot.h"
@@ -53,6 +59,7 @@ public:
 
 private:
     void notify() const;
+    LocationAvailability mappedAvailability(AuthorizationStatus status) const;
 
     std::unique_ptr<LocationManager> m_manager;
     LocationAvailability m_availability = LocationAvailability::inactive;

@@ -30,6 +30,8 @@ public:
     // Script
     void setStatus(AuthorizationStatus status) { m_status = status; }  ///< silently, as a settings change seen later
     void setHasCompass(bool on) { m_hasCompass = on; }
+    /// What isSourceAvailable() answers (true unless set; not journaled).
+    void setSourceAvailable(bool on) { m_sourceAvailable = on; }
     void play(const Step& step);
     void play(std::initializer_list<Step> steps);
     void changeAuthorization(AuthorizationStatus status) { play(AuthorizationChange{status}); }
@@ -49,6 +51,7 @@ public:
     void setDelegate(LocationManagerDelegate* delegate) override;
     LocationManagerDelegate* delegate() const override { return m_delegate; }
     AuthorizationStatus authorizationStatus() const override;
+    bool isSourceAvailable() const override { return m_sourceAvailable; }
     void requestWhenInUseAuthorization() override;
     bool headingAvailable() const override { return m_hasCompass; }
     void setDesiredAccuracy(double metres) override;
@@ -68,6 +71,7 @@ public:
 private:
     AuthorizationStatus m_status;
     bool m_hasCompass;
+    bool m_sourceAvailable = true;
     LocationManagerDelegate* m_delegate = nullptr;
     double m_desiredAccuracy = 0;
     double m_headingFilter = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // The location provider's state; the same cases, order and meanings as HeadingAvailability. The
-// location provider itself never enters `unavailable`: the case exists so that both sources share one
-// vocabulary. rawText(LocationAvailability::denied) gives "denied".
+// location provider is `unavailable` while its position source cannot deliver (none found, gone,
+// or no position within its bound); rawText(LocationAvailability::denied) gives "denied".
 // Thread rule: a plain value.
 
 #include "services/HeadingAvailability.h"

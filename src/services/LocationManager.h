@@ -4,10 +4,16 @@
 // location and heading updates, a delegate that receives the samples, and the background flags.
 //
 // Implementations:
-//   QtLocationManager          Qt Positioning (default source) and Qt Sensors' QCompass
-//   NmeaReplayLocationManager  an NMEA log replayed at its recorded pace (FELLMARK_NMEA_LOG)
+//   QtLocationManager          positions from a QGeoPositionInfoSource (gpsd, GeoClue 2, a serial
+//                              NMEA receiver), headings from Qt Sensors' QCompass
+//   NmeaReplayLocationManager  an NMEA log replayed at its recorded pace
 //   FakeLocationManager        scripted, for tests
-// LocationManager::createDefault() picks the replay when FELLMARK_NMEA_LOG names a file, else Qt.
+// LocationManager::createDefault() picks the position source (PositionSourceChoice.h).
+//
+// Permission and the source. authorizationStatus() is the permission; isSourceAvailable() says
+// whether the source can deliver positions now (false: none was found, the device or daemon went
+// away, or no position came within the bound). A manager that finds its source gone reports a
+// failure with the code sourceUnavailable; the next position it delivers means it is back.
 //
 // Conventions of the samples (as the providers expect them):
 //   - an accuracy below zero means "not known / not valid" (the value beside it is then unusable);
@@ -53,13 +59,16 @@ struct PlatformHeading {
 /// A failure reported by a manager. isLocationError marks our own location codes below; other
 /// failures carry a description only.
 struct LocationError {
-    enum Code : int { locationUnknown = 0, denied = 1, network = 2, headingFailure = 3 };
+    /// sourceUnavailable: the position source cannot deliver now (missing, gone, or silent past
+    /// the bound); its next position ends that.
+    enum Code : int { locationUnknown = 0, denied = 1, network = 2, headingFailure = 3, sourceUnavailable = 4 };
 
     bool isLocationError = true;
     int code = locationUnknown;
     QString localizedDescription;
 
     bool isDenial() const { return isLocationError && code == denied; }
+    bool isSourceUnavailable() const { return isLocationError && code == sourceUnavailable; }
 };
 
 class LocationManager;
@@ -98,6 +107,8 @@ public:
     virtual LocationManagerDelegate* delegate() const = 0;
 
     virtual AuthorizationStatus authorizationStatus() const = 0;
+    /// Whether the position source can deliver positions now (see above). Permission aside.
+    virtual bool isSourceAvailable() const { return true; }
     virtual void requestWhenInUseAuthorization() = 0;
     /// Whether the device has a compass.
     virtual bool headingAvailable() const = 0;
@@ -120,11 +131,15 @@ public:
     virtual void setShowsBackgroundLocationIndicator(bool on) = 0;
     virtual bool showsBackgroundLocationIndicator() const = 0;
 
-    /// The manager for this system: an NMEA replay when the environment variable FELLMARK_NMEA_LOG
-    /// names a file, otherwise Qt's default position source with the compass. The undulation turns
-    /// the sources' heights above mean sea level into ellipsoidal heights; without it (or where it
-    /// gives NaN) fixes carry their height above sea level only. It is called on the main thread for
-    /// every position, so it may reach data loaded after the manager was made (for instance the
-    /// app's geoid grid).
-    static std::unique_ptr<LocationManager> createDefault(UndulationFunction undulation = {});
+    /// What a manager's positions are for. The heading provider's manager needs positions only for
+    /// the magnetic variation: it leaves out a serial receiver, which one reader must own.
+    enum class Use { positions, headingsOnly };
+
+    /// The manager for this system, with the position source that PositionSourceChoice picks from
+    /// the environment (FELLMARK_POSITION, FELLMARK_NMEA_LOG) and what runs here; the choice and
+    /// its reason go to the log. The undulation turns the sources' heights above mean sea level
+    /// into ellipsoidal heights; without it (or where it gives NaN) fixes carry their height above
+    /// sea level only. It is called on the main thread for every position, so it may reach data
+    /// loaded after the manager was made (for instance the app's geoid grid).
+    static std::unique_ptr<LocationManager> createDefault(UndulationFunction undulation = {}, Use use = Use::positions);
 };

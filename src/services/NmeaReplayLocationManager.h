@@ -14,9 +14,9 @@
 // (without one, fixes carry the sea-level height alone). The app passes a function that reads its
 // geoid grid:
 //   LocationManager::createDefault([grid](double lat, double lon) { return grid->undulation(lat, lon); })
-// (createDefault picks this class when FELLMARK_NMEA_LOG names a file.)
+// (createDefault picks this class for FELLMARK_POSITION=replay:FILE or FELLMARK_NMEA_LOG=FILE.)
 //
-// A log that cannot be opened is treated as a system without a location service (denied).
+// A log that cannot be opened is treated as a system without a position source (unavailable).
 // Compass headings, where the device has a compass, still come from QCompass.
 // Thread rule: as QtLocationManager.
 
@@ -26,8 +26,6 @@ class NmeaReplayLocationManager final : public QtLocationManager {
     Q_OBJECT
 public:
     static constexpr double userEquivalentRangeErrorM = 5.0;
-    /// The environment variable that names the log to replay.
-    static constexpr char environmentVariable[] = "FELLMARK_NMEA_LOG";
 
     NmeaReplayLocationManager(const QString& logPath, UndulationFunction undulation);
 

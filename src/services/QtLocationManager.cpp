@@ -9,18 +9,20 @@
 
 namespace {
 
-LocationError sourceError(QGeoPositionInfoSource::Error error)
+QString sourceErrorText(QGeoPositionInfoSource::Error error)
 {
     switch (error) {
-    case QGeoPositionInfoSource::AccessError:
-        return {true, LocationError::denied, QStringLiteral("Access to the position source was denied.")};
-    case QGeoPositionInfoSource::ClosedError:
-        return {true, LocationError::locationUnknown, QStringLiteral("The position source was closed.")};
-    case QGeoPositionInfoSource::UpdateTimeoutError:
-        return {true, LocationError::locationUnknown, QStringLiteral("No position arrived in time.")};
-    default:
-        return {true, LocationError::locationUnknown, QStringLiteral("The position source failed.")};
+    case QGeoPositionInfoSource::AccessError: return QStringLiteral("Access to the position source was denied.");
+    case QGeoPositionInfoSource::ClosedError: return QStringLiteral("The position source was closed.");
+    case QGeoPositionInfoSource::UpdateTimeoutError: return QStringLiteral("The position source stopped sending positions.");
+    default: return QStringLiteral("The position source failed.");
     }
+}
+
+bool isValidPosition(const PlatformLocation& location)
+{
+    return location.latitude >= -90 && location.latitude <= 90 && location.longitude >= -180
+        && location.longitude <= 180 && location.horizontalAccuracy >= 0;
 }
 
 } // namespace
@@ -28,6 +30,18 @@ LocationError sourceError(QGeoPositionInfoSource::Error error)
 QtLocationManager::QtLocationManager(QGeoPositionInfoSource* source, UndulationFunction undulation)
     : m_undulation(std::move(undulation))
 {
+    m_fixWatch.setSingleShot(true);
+    connect(&m_fixWatch, &QTimer::timeout, this, [this] {
+        const auto bound = m_fixWatch.intervalAsDuration();
+        reportUnavailable(QStringLiteral("No position arrived in %1 s.").arg(double(bound.count()) / 1000.0));
+    });
+    m_lookAgain.setSingleShot(true);
+    m_lookAgain.setInterval(m_timing.lookAgain);
+    connect(&m_lookAgain, &QTimer::timeout, this, [this] {
+        lookForSource();
+        if (!m_source)
+            m_lookAgain.start();
+    });
     adoptSource(source);
 }
 
@@ -37,17 +51,41 @@ void QtLocationManager::adoptSource(QGeoPositionInfoSource* source)
     if (!m_source)
         return;
     m_source->setParent(this);
+    m_sourceAvailable = true;
+    m_steadySource = !m_source->property(sendsOnlyChangesProperty).toBool();
     connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &QtLocationManager::handlePosition);
     connect(m_source, &QGeoPositionInfoSource::errorOccurred, this, &QtLocationManager::handleSourceError);
 }
 
+void QtLocationManager::lookForSource()
+{
+    if (m_source || !m_sourceFactory)
+        return;
+    adoptSource(m_sourceFactory());
+    if (!m_source)
+        return;
+    setDesiredAccuracy(m_desiredAccuracy);
+    m_lookAgain.stop();
+    if (m_updatingLocation)
+        startSource();
+}
+
+void QtLocationManager::setTiming(Timing timing)
+{
+    m_timing = timing;
+    m_lookAgain.setInterval(m_timing.lookAgain);
+}
+
 void QtLocationManager::requestWhenInUseAuthorization()
 {
-    if (!m_source && m_sourceFactory) {
-        adoptSource(m_sourceFactory());
-        setDesiredAccuracy(m_desiredAccuracy);
-    }
+    lookForSource();
     m_accessDenied = false;
+    // Asked again while the source is gone or silent: it is tried afresh now (gpsd reconnected, the
+    // device reopened, the bound started again) rather than at its next retry.
+    if (m_source && !m_sourceAvailable && m_updatingLocation) {
+        m_source->stopUpdates();
+        startSource();
+    }
 }
 
 QtLocationManager::~QtLocationManager()
@@ -55,14 +93,6 @@ QtLocationManager::~QtLocationManager()
     m_delegate = nullptr;
     stopUpdatingHeading();
     stopUpdatingLocation();
-}
-
-std::unique_ptr<QtLocationManager> QtLocationManager::createDefault(UndulationFunction undulation)
-{
-    auto manager = std::make_unique<QtLocationManager>(QGeoPositionInfoSource::createDefaultSource(nullptr),
-                                                       std::move(undulation));
-    manager->setSourceFactory([] { return QGeoPositionInfoSource::createDefaultSource(nullptr); });
-    return manager;
 }
 
 PlatformLocation QtLocationManager::toPlatformLocation(const QGeoPositionInfo& info,
@@ -106,9 +136,7 @@ double QtLocationManager::accuracyForCalibrationLevel(double level)
 
 AuthorizationStatus QtLocationManager::authorizationStatus() const
 {
-    if (!m_source || m_accessDenied)
-        return AuthorizationStatus::denied;
-    return AuthorizationStatus::authorizedWhenInUse;
+    return m_accessDenied ? AuthorizationStatus::denied : AuthorizationStatus::authorizedWhenInUse;
 }
 
 QCompass* QtLocationManager::compass() const
@@ -150,9 +178,21 @@ void QtLocationManager::setHeadingFilter(double degrees)
 
 void QtLocationManager::startUpdatingLocation()
 {
-    if (!m_source || m_accessDenied || m_updatingLocation)
+    if (m_accessDenied || m_updatingLocation)
         return;
     m_updatingLocation = true;
+    if (m_source) {
+        startSource();
+        return;
+    }
+    lookForSource();
+    if (!m_source && m_sourceFactory)
+        m_lookAgain.start();
+}
+
+void QtLocationManager::startSource()
+{
+    m_fixWatch.start(m_timing.firstFix);
     m_source->startUpdates();
 }
 
@@ -161,8 +201,20 @@ void QtLocationManager::stopUpdatingLocation()
     if (!m_updatingLocation)
         return;
     m_updatingLocation = false;
+    m_fixWatch.stop();
+    m_lookAgain.stop();
     if (m_source)
         m_source->stopUpdates();
+}
+
+void QtLocationManager::reportUnavailable(const QString& description)
+{
+    m_fixWatch.stop();
+    if (!m_sourceAvailable)
+        return;
+    m_sourceAvailable = false;
+    if (m_delegate)
+        m_delegate->locationManagerDidFailWithError(*this, {true, LocationError::sourceUnavailable, description});
 }
 
 void QtLocationManager::startUpdatingHeading()
@@ -185,22 +237,30 @@ void QtLocationManager::handlePosition(const QGeoPositionInfo& info)
         if (std::isfinite(variation))
             m_magneticVariation = variation;
     }
-    if (!m_delegate)
-        return;
     const PlatformLocation location = toPlatformLocation(info, m_undulation);
-    m_delegate->locationManagerDidUpdateLocations(*this, std::span(&location, 1));
+    if (m_updatingLocation && isValidPosition(location)) {
+        m_sourceAvailable = true;
+        if (m_steadySource)
+            m_fixWatch.start(m_timing.steadyFix);
+        else
+            m_fixWatch.stop();
+    }
+    if (m_delegate)
+        m_delegate->locationManagerDidUpdateLocations(*this, std::span(&location, 1));
 }
 
 void QtLocationManager::handleSourceError(QGeoPositionInfoSource::Error error)
 {
     if (error == QGeoPositionInfoSource::NoError)
         return;
-    if (error == QGeoPositionInfoSource::AccessError) {
-        m_accessDenied = true;
-        stopUpdatingLocation();
+    if (error != QGeoPositionInfoSource::AccessError) {
+        reportUnavailable(sourceErrorText(error));
+        return;
     }
+    m_accessDenied = true;
+    stopUpdatingLocation();
     if (m_delegate)
-        m_delegate->locationManagerDidFailWithError(*this, sourceError(error));
+        m_delegate->locationManagerDidFailWithError(*this, {true, LocationError::denied, sourceErrorText(error)});
 }
 
 void QtLocationManager::handleCompassReading()

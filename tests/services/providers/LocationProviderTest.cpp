@@ -241,6 +241,43 @@ TEST(LocationProvider, FailuresAreLoggedAndOnlyADenialChangesTheState)
     }
 }
 
+TEST(LocationProvider, AnUnavailableSourceIsUnavailableWithPermissionAndBackWithTheNextFix)
+{
+    const LocationError lost{true, LocationError::sourceUnavailable, "The position source was closed."};
+    // Without a source at start: unavailable, and updates are asked for all the same.
+    LocationHarness h{S::authorizedWhenInUse};
+    h.manager->setSourceAvailable(false);
+    h.provider->start();
+    EXPECT_EQ(h.takeCalls(), (std::vector<LocationHarness::Call>{{A::unavailable, std::nullopt}}));
+    EXPECT_TRUE(h.manager->isUpdatingLocation());
+
+    // A fix: active, two calls; the source's loss: unavailable with the fix kept, one call, and
+    // the same loss again changes nothing.
+    h.manager->setSourceAvailable(true);
+    h.manager->deliver({location(46.5, 9.8)});
+    const std::optional<LocationFix> fix = h.provider->fix();
+    EXPECT_EQ(h.takeCalls(), (std::vector<LocationHarness::Call>{{A::active, fix}, {A::active, fix}}));
+    h.manager->setSourceAvailable(false);
+    h.manager->fail(lost);
+    h.manager->fail(lost);
+    EXPECT_EQ(h.takeCalls(), (std::vector<LocationHarness::Call>{{A::unavailable, fix}}));
+
+    // Refreshing keeps it unavailable and the fix, and keeps updates running; a refusal wins.
+    h.takeManagerCalls();
+    h.provider->refreshAuthorization();
+    EXPECT_EQ(h.takeCalls(), (std::vector<LocationHarness::Call>{{A::unavailable, fix}}));
+    EXPECT_EQ(h.takeManagerCalls(), (QStringList{"authorizationStatus", "setDelegate", "startUpdatingLocation"}));
+    h.manager->changeAuthorization(S::denied);
+    EXPECT_EQ(h.takeCalls(), (std::vector<LocationHarness::Call>{{A::denied, fix}}));
+    h.manager->fail(lost);  // a denied provider stays denied
+    EXPECT_TRUE(h.takeCalls().empty());
+
+    // Not yet started: a loss is no news.
+    LocationHarness idle{S::authorizedWhenInUse};
+    idle.manager->fail(lost);
+    EXPECT_EQ(idle.provider->availability(), A::inactive);
+}
+
 TEST(LocationProvider, BackgroundUpdatesSetBothFlagsWithoutNotifying)
 {
     LocationHarness h{S::authorizedWhenInUse};

@@ -4,6 +4,7 @@
 
 #include "services/CLLocationProvider.h"
 #include "services/NmeaReplayLocationManager.h"
+#include "services/PositionSourceChoice.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -62,18 +63,18 @@ TEST(NmeaReplay, TheRecordedWalkIsPublishedFixByFix)
     EXPECT_EQ(provider.fix(), calls.back().second);
 }
 
-TEST(NmeaReplay, TheEnvironmentVariableChoosesTheReplayAndAnUnreadableLogMeansDenied)
+TEST(NmeaReplay, TheEnvironmentVariableChoosesTheReplayAndAnUnreadableLogIsUnavailable)
 {
-    qputenv(NmeaReplayLocationManager::environmentVariable, kWalk.toUtf8());
+    qputenv(PositionSourceChoice::replayVariable, kWalk.toUtf8());
     const std::unique_ptr<LocationManager> replay = LocationManager::createDefault();
     EXPECT_NE(dynamic_cast<NmeaReplayLocationManager*>(replay.get()), nullptr);
     EXPECT_EQ(replay->authorizationStatus(), AuthorizationStatus::authorizedWhenInUse);
 
-    qputenv(NmeaReplayLocationManager::environmentVariable, "/nonexistent/walk.nmea");
+    qputenv(PositionSourceChoice::replayVariable, "/nonexistent/walk.nmea");
     CLLocationProvider provider;  // the default manager
     provider.start();
-    EXPECT_EQ(provider.availability(), LocationAvailability::denied);
-    qunsetenv(NmeaReplayLocationManager::environmentVariable);
+    EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
+    qunsetenv(PositionSourceChoice::replayVariable);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QPressureSensor>
 #include <QSensorBackend>
 #include <QSensorManager>
+#include <QElapsedTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -174,37 +176,127 @@ TEST(QtLocationManager, CalibrationLevelMapsToAccuracyDegrees)
         EXPECT_DOUBLE_EQ(QtLocationManager::accuracyForCalibrationLevel(level), degrees) << level;
 }
 
-TEST(QtLocationManager, NoPositionSourceMeansDenied)
+/// Short waits, so that the bounds pass within a test.
+constexpr QtLocationManager::Timing kQuick{std::chrono::milliseconds(60), std::chrono::milliseconds(90),
+                                           std::chrono::milliseconds(40)};
+
+std::unique_ptr<QtLocationManager> quickManager(QGeoPositionInfoSource* source)
 {
-    CLLocationProvider provider(std::make_unique<QtLocationManager>(nullptr, constantGeoid));
-    LogCapture log("org.fellmark.app.location");
-    provider.start();
-    EXPECT_EQ(provider.availability(), LocationAvailability::denied);
-    EXPECT_EQ(log.lines(), QStringList{"start: authStatus=2"});
+    auto manager = std::make_unique<QtLocationManager>(source, constantGeoid);
+    manager->setTiming(kQuick);
+    return manager;
 }
 
-TEST(QtLocationManager, AccessErrorDeniesForGoodOtherErrorsAreOnlyLogged)
+TEST(QtLocationManager, WithoutASourceItIsUnavailableAndLooksAgainWhileWanted)
 {
-    auto* source = new ScriptedSource;
-    CLLocationProvider provider(std::make_unique<QtLocationManager>(source, constantGeoid));
-    provider.start();
-    ASSERT_EQ(provider.availability(), LocationAvailability::active);
-    ASSERT_TRUE(source->updating);
-
-    source->push(info(QGeoCoordinate(46.497, 9.841, 1842.0), 9.0, 14.0));
-    const LocationFix expected{46.497, 9.841, 1889.5, 9.0, 14.0, Instant::fromDateTime(kTime), 1842.0};
-    EXPECT_EQ(provider.fix(), expected);
-
+    int looked = 0;
+    ScriptedSource* later = nullptr;
+    auto manager = quickManager(nullptr);
+    manager->setTiming({kQuick.firstFix, std::chrono::seconds(10), kQuick.lookAgain});  // no gap here
+    manager->setSourceFactory([&]() -> QGeoPositionInfoSource* {
+        ++looked;
+        return looked < 3 ? nullptr : (later = new ScriptedSource);
+    });
+    CLLocationProvider provider(std::move(manager));
+    std::vector<LocationAvailability> seen;
+    provider.setOnUpdate([&](LocationAvailability a, const std::optional<LocationFix>&) { seen.push_back(a); });
     LogCapture log("org.fellmark.app.location");
-    source->fail(QGeoPositionInfoSource::UpdateTimeoutError);
+    provider.start();
+    EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);  // at once, not after a wait
+    EXPECT_EQ(log.lines(), QStringList{"start: authStatus=4"});
+    EXPECT_EQ(looked, 1);
+
+    // Looked for again on a timer (no busy loop), until one is there; then it is started.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later != nullptr; }, 2000));
+    EXPECT_EQ(looked, 3);
+    EXPECT_TRUE(later->updating);
+    EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);  // until a position comes
+    later->push(info(QGeoCoordinate(46.497, 9.841, 1842.0), 9.0, 14.0));
     EXPECT_EQ(provider.availability(), LocationAvailability::active);
+    QTest::qWait(3 * kQuick.lookAgain.count());
+    EXPECT_EQ(looked, 3);  // found: no more looking
+    EXPECT_EQ(seen, (std::vector{LocationAvailability::unavailable, LocationAvailability::active,
+                                 LocationAvailability::active}));
+}
+
+TEST(QtLocationManager, NoPositionWithinTheBoundMakesItUnavailableUntilOneComes)
+{
+    for (const bool sendsOnlyChanges : {false, true}) {
+        SCOPED_TRACE(sendsOnlyChanges ? "a source that sends changes only" : "a steady source");
+        auto* source = new ScriptedSource;
+        source->setProperty(QtLocationManager::sendsOnlyChangesProperty, sendsOnlyChanges);
+        CLLocationProvider provider(quickManager(source));
+        LogCapture log("org.fellmark.app.location");
+        QElapsedTimer clock;
+        clock.start();
+        provider.start();
+        ASSERT_EQ(provider.availability(), LocationAvailability::active);  // waiting for its first fix
+
+        // Silent after its start: unavailable once the first bound has passed, not before.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return provider.availability() == LocationAvailability::unavailable; }, 2000));
+        EXPECT_GE(clock.elapsed(), kQuick.firstFix.count() - 5);
+        EXPECT_EQ(log.lines().last(), "didFailWithError: No position arrived in 0.06 s.");
+        EXPECT_TRUE(source->updating);  // still listening
+
+        source->push(info(QGeoCoordinate(46.497, 9.841, 1842.0), 9.0, 14.0));
+        EXPECT_EQ(provider.availability(), LocationAvailability::active);
+        const std::optional<LocationFix> fix = provider.fix();
+        // Silent again: a steady source is unavailable after the steady bound; one that sends
+        // only changes stays active (standing still is no failure).
+        QTest::qWait(int(kQuick.steadyFix.count()) * 3);
+        EXPECT_EQ(provider.availability(),
+                  sendsOnlyChanges ? LocationAvailability::active : LocationAvailability::unavailable);
+        EXPECT_EQ(provider.fix(), fix);  // kept, as on a failure
+    }
+}
+
+TEST(QtLocationManager, SourceErrorsMakeItUnavailableUntilTheNextPositionAnAccessErrorDenies)
+{
+    const struct {
+        QGeoPositionInfoSource::Error error;
+        const char* line;
+    } cases[] = {
+        {QGeoPositionInfoSource::ClosedError, "didFailWithError: The position source was closed."},
+        {QGeoPositionInfoSource::UnknownSourceError, "didFailWithError: The position source failed."},
+        {QGeoPositionInfoSource::UpdateTimeoutError, "didFailWithError: The position source stopped sending positions."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto* source = new ScriptedSource;
+        CLLocationProvider provider(quickManager(source));
+        provider.start();
+        source->push(info(QGeoCoordinate(46.497, 9.841, 1842.0), 9.0, 14.0));
+        const LocationFix expected{46.497, 9.841, 1889.5, 9.0, 14.0, Instant::fromDateTime(kTime), 1842.0};
+        ASSERT_EQ(provider.fix(), expected);
+
+        LogCapture log("org.fellmark.app.location");
+        source->fail(c.error);
+        source->fail(c.error);  // reported once per loss
+        EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
+        EXPECT_EQ(provider.fix(), expected);
+        EXPECT_TRUE(source->updating);
+        EXPECT_EQ(log.lines(), QStringList{c.line});
+        provider.refreshAuthorization();  // back in the foreground: still unavailable, fix kept
+        EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
+        EXPECT_EQ(provider.fix(), expected);
+        source->journal->clear();
+        provider.requestAuthorization();  // asked again: the source is tried afresh at once
+        EXPECT_EQ(*source->journal, (QStringList{"stop", "start"}));
+        EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
+        source->push(info(QGeoCoordinate(46.498, 9.841, 1843.0), 9.0, 14.0));
+        EXPECT_EQ(provider.availability(), LocationAvailability::active);
+    }
+
+    auto* source = new ScriptedSource;
+    CLLocationProvider provider(quickManager(source));
+    provider.start();
+    LogCapture log("org.fellmark.app.location");
     source->fail(QGeoPositionInfoSource::AccessError);
     EXPECT_EQ(provider.availability(), LocationAvailability::denied);
-    EXPECT_EQ(provider.fix(), expected);
     EXPECT_FALSE(source->updating);
-    EXPECT_EQ(log.lines(), (QStringList{"didFailWithError: No position arrived in time.",
-                                        "didFailWithError: Access to the position source was denied."}));
-
+    EXPECT_EQ(log.lines(), QStringList{"didFailWithError: Access to the position source was denied."});
+    QTest::qWait(int(kQuick.firstFix.count()) * 2);  // the bound stopped with the updates
+    EXPECT_EQ(provider.availability(), LocationAvailability::denied);
     provider.refreshAuthorization();  // the denial sticks: nothing restarts
     EXPECT_EQ(provider.availability(), LocationAvailability::denied);
     EXPECT_FALSE(source->updating);
@@ -230,7 +322,7 @@ TEST(QtLocationManager, AskingAgainRetriesTheSourceAndTakesItsNewAnswer)
     EXPECT_EQ(provider.availability(), LocationAvailability::denied);
     EXPECT_EQ(seen.back(), LocationAvailability::denied);
 
-    // No source at all: asking again looks for one, and uses it once there is one.
+    // No source at all: asking again looks for one at once, and uses it once there is one.
     auto* manager = new QtLocationManager(nullptr, constantGeoid);
     ScriptedSource* later = nullptr;
     int looked = 0;
@@ -241,10 +333,8 @@ TEST(QtLocationManager, AskingAgainRetriesTheSourceAndTakesItsNewAnswer)
     CLLocationProvider second{std::unique_ptr<QtLocationManager>(manager)};
     second.setOnUpdate([](LocationAvailability, const std::optional<LocationFix>&) {});
     second.start();
-    EXPECT_EQ(looked, 0);
-    second.requestAuthorization();
     EXPECT_EQ(looked, 1);
-    EXPECT_EQ(second.availability(), LocationAvailability::denied);
+    EXPECT_EQ(second.availability(), LocationAvailability::unavailable);
     second.requestAuthorization();
     EXPECT_EQ(looked, 2);
     ASSERT_NE(later, nullptr);

@@ -53,22 +53,30 @@ def position(start, course, metres):
     return lat, lon
 
 
+def epoch(time, lat, lon, knots_text, course, hdop, msl):
+    """The RMC, GGA and GSA of one fix at `time` (hhmmss.ss); knots_text is the speed as written."""
+    lat_s, lon_s = ddmm(lat, 2), ddmm(lon, 3)
+    pdop = math.ceil(math.hypot(hdop, VDOP) * 10) / 10
+    return [sentence("GPRMC,%s,A,%s,N,%s,E,%s,%.1f,150624,%.1f,E,A"
+                     % (time, lat_s, lon_s, knots_text, course, VARIATION_E)),
+            sentence("GPGGA,%s,%s,N,%s,E,1,09,%.1f,%.2f,M,%.1f,M,,"
+                     % (time, lat_s, lon_s, hdop, msl, RECEIVER_GEOID)),
+            sentence("GPGSA,A,3,02,05,07,09,13,15,18,21,30,,,,%.1f,%.1f,%.1f" % (pdop, hdop, VDOP))]
+
+
+def write_lines(path, lines):
+    with open(path, "w", newline="") as out:
+        out.write("\r\n".join(lines) + "\r\n")
+
+
 def write_log(path, hour_minute, knots, course, fixes):
     """fixes: (lat, lon, hdop, msl) at 5 Hz from hh:mm:00.00."""
     lines = []
     for i, (lat, lon, hdop, msl) in enumerate(fixes):
         centis = i * 20
         time = "%s%02d.%02d" % (hour_minute, centis // 100, centis % 100)
-        lat_s, lon_s = ddmm(lat, 2), ddmm(lon, 3)
-        lines.append(sentence("GPRMC,%s,A,%s,N,%s,E,%.1f,%.1f,150624,%.1f,E,A"
-                              % (time, lat_s, lon_s, knots, course, VARIATION_E)))
-        lines.append(sentence("GPGGA,%s,%s,N,%s,E,1,09,%.1f,%.2f,M,%.1f,M,,"
-                              % (time, lat_s, lon_s, hdop, msl, RECEIVER_GEOID)))
-        pdop = math.ceil(math.hypot(hdop, VDOP) * 10) / 10
-        lines.append(sentence("GPGSA,A,3,02,05,07,09,13,15,18,21,30,,,,%.1f,%.1f,%.1f"
-                              % (pdop, hdop, VDOP)))
-    with open(path, "w", newline="") as out:
-        out.write("\r\n".join(lines) + "\r\n")
+        lines += epoch(time, lat, lon, "%.1f" % knots, course, hdop, msl)
+    write_lines(path, lines)
 
 
 def walk_fixes():

@@ -1,0 +1,296 @@
+#include "services/GpsdPositionSource.h"
+
+#include "services/Logging.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+
+#if FELLMARK_HAVE_LIBGPS
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <gps.h>
+#include <poll.h>
+#include <pthread.h>
+#endif
+
+std::optional<QGeoPositionInfo> GpsdPositionSource::toPositionInfo(const Report& r)
+{
+    if (r.mode < 2 || !std::isfinite(r.latitude) || !std::isfinite(r.longitude))
+        return std::nullopt;
+    QGeoCoordinate coordinate(r.latitude, r.longitude);
+    const bool hasHeight = r.mode >= 3 && std::isfinite(r.altMSL);
+    if (hasHeight)
+        coordinate.setAltitude(r.altMSL);
+    const QDateTime time = std::isfinite(r.time)
+        ? QDateTime::fromMSecsSinceEpoch(qint64(std::llround(r.time * 1000.0)), Qt::UTC)
+        : QDateTime();
+    QGeoPositionInfo info(coordinate, time);
+    if (std::isfinite(r.eph))
+        info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, r.eph);
+    if (hasHeight && std::isfinite(r.epv))
+        info.setAttribute(QGeoPositionInfo::VerticalAccuracy, r.epv);
+    if (std::isfinite(r.magvar))
+        info.setAttribute(QGeoPositionInfo::MagneticVariation, r.magvar);
+    return info;
+}
+
+GpsdPositionSource::GpsdPositionSource(QString host, QString port, QObject* parent)
+    : QGeoPositionInfoSource(parent)
+    , m_host(std::move(host))
+    , m_port(std::move(port))
+    , m_retry(retryIntervalMs, [this] { connectToDaemon(); })
+{
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(heldReportMs);
+    connect(&m_holdTimer, &QTimer::timeout, this, &GpsdPositionSource::sendHeld);
+}
+
+void GpsdPositionSource::take(const QGeoPositionInfo& info)
+{
+    // A height counts only with its accuracy (the location provider drops a height without one).
+    const bool hasHeight = info.coordinate().type() == QGeoCoordinate::Coordinate3D
+                        && info.hasAttribute(QGeoPositionInfo::VerticalAccuracy);
+    if (m_held && m_held->timestamp() != info.timestamp())
+        sendHeld();
+    m_held.reset();
+    m_holdTimer.stop();
+    if (hasHeight)
+        m_heightlessEpochs = 0;
+    if (!hasHeight && m_heightlessEpochs < heightlessEpochsToTrust) {
+        m_held = info;
+        m_holdTimer.start();
+        return;
+    }
+    m_last = info;
+    emit positionUpdated(info);
+}
+
+void GpsdPositionSource::sendHeld()
+{
+    m_holdTimer.stop();
+    if (!m_held)
+        return;
+    ++m_heightlessEpochs;  // nothing fuller came for its time
+    const QGeoPositionInfo info = *m_held;
+    m_held.reset();
+    m_last = info;
+    emit positionUpdated(info);
+}
+
+QGeoPositionInfo GpsdPositionSource::lastKnownPosition(bool) const { return m_last; }
+
+void GpsdPositionSource::requestUpdate(int)
+{
+    // Nothing asks for a single position; a running stream delivers the next one.
+    if (!m_running)
+        fail(UpdateTimeoutError);
+}
+
+void GpsdPositionSource::startUpdates()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    m_retry.begin();
+    connectToDaemon();
+}
+
+void GpsdPositionSource::fail(Error error)
+{
+    m_error = error;
+    emit errorOccurred(error);
+}
+
+#if FELLMARK_HAVE_LIBGPS
+
+namespace {
+
+// gpsd may close its end at any moment, and a write to a closed socket raises SIGPIPE, which ends
+// the program by default. The signal is held back for the one write we make (the WATCH command)
+// and taken away if it came.
+int streamWithoutSigpipe(gps_data_t& data, unsigned flags)
+{
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    const bool alreadyPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE);
+    sigset_t old;
+    pthread_sigmask(SIG_BLOCK, &pipe, &old);
+    const int result = gps_stream(&data, flags, nullptr);
+    if (!alreadyPending && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+        const timespec now {};
+        sigtimedwait(&pipe, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return result;
+}
+
+} // namespace
+
+// Closing the socket is all gpsd needs to forget a client; nothing is written on the way out.
+struct GpsdPositionSource::Connection {
+    gps_data_t data {};
+    bool opened = false;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    ~Connection()
+    {
+        notifier.reset();
+        if (opened)
+            gps_close(&data);
+    }
+};
+
+GpsdPositionSource::~GpsdPositionSource() = default;
+
+bool GpsdPositionSource::isBuiltIn() { return true; }
+
+bool GpsdPositionSource::answers(const QString& host, const QString& port)
+{
+    gps_data_t data {};
+    if (gps_open(host.toUtf8().constData(), port.toUtf8().constData(), &data) != 0)
+        return false;
+    gps_close(&data);
+    return true;
+}
+
+bool GpsdPositionSource::hasReceiver(const QString& host, const QString& port, int waitMs)
+{
+    Connection connection;
+    connection.opened = gps_open(host.toUtf8().constData(), port.toUtf8().constData(), &connection.data) == 0;
+    gps_data_t& data = connection.data;
+    if (!connection.opened || streamWithoutSigpipe(data, WATCH_ENABLE | WATCH_JSON) != 0
+        || ::fcntl(data.gps_fd, F_SETFL, ::fcntl(data.gps_fd, F_GETFL) | O_NONBLOCK) != 0)
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    // gpsd answers the WATCH with its device list at once; the wait is for a gpsd that is busy.
+    while (waited.elapsed() < waitMs) {
+        pollfd ready {data.gps_fd, POLLIN, 0};
+        if (::poll(&ready, 1, int(waitMs - waited.elapsed())) <= 0)
+            return false;
+        for (;;) {
+            data.set = 0;
+            errno = 0;
+            const int read = gps_read(&data, nullptr, 0);
+            if (read == 0 || (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+                break;
+            if (read < 0)
+                return false;
+            if (data.set & DEVICELIST_SET)
+                return data.devices.ndevices > 0;
+        }
+    }
+    return false;
+}
+
+bool GpsdPositionSource::isConnected() const { return m_connection != nullptr; }
+
+void GpsdPositionSource::connectToDaemon()
+{
+    if (!m_running || m_connection)
+        return;
+    auto connection = std::make_unique<Connection>();
+    connection->opened = gps_open(m_host.toUtf8().constData(), m_port.toUtf8().constData(), &connection->data) == 0;
+    const int fd = connection->data.gps_fd;
+    if (!connection->opened || streamWithoutSigpipe(connection->data, WATCH_ENABLE | WATCH_JSON) != 0
+        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+        connection.reset();
+        lose();
+        return;
+    }
+    connection->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(connection->notifier.get(), &QSocketNotifier::activated, this, &GpsdPositionSource::readReports);
+    m_connection = std::move(connection);
+    if (m_retry.recover())
+        qCInfo(lcLocation, "gpsd %s:%s: connected again", qUtf8Printable(m_host), qUtf8Printable(m_port));
+}
+
+void GpsdPositionSource::readReports()
+{
+    gps_data_t& data = m_connection->data;
+    for (;;) {
+        data.set = 0;
+        errno = 0;
+        const int read = gps_read(&data, nullptr, 0);
+        if (read == 0 || (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+            return;  // no whole report left: the notifier says when more comes
+        if (read < 0) {
+            lose();
+            return;
+        }
+        // A TPV report sets the mode; SKY, DEVICE and the others do not.
+            if (!(data.set & MODE_SET))
+            continue;
+        const gps_fix_t& fix = data.fix;
+        Report report;
+        report.mode = fix.mode;
+        if ((data.set & TIME_SET) && (fix.time.tv_sec != 0 || fix.time.tv_nsec != 0))
+            report.time = double(fix.time.tv_sec) + double(fix.time.tv_nsec) * 1e-9;
+        if (data.set & LATLON_SET) {
+            report.latitude = fix.latitude;
+            report.longitude = fix.longitude;
+        }
+        if (data.set & ALTITUDE_SET)
+            report.altMSL = fix.altMSL;
+        report.eph = fix.eph;
+        report.epv = fix.epv;
+        report.magvar = fix.magnetic_var;
+        if (const auto info = toPositionInfo(report)) {
+            take(*info);
+            if (!m_connection)
+                return;  // a receiver of the position stopped the updates
+        }
+    }
+}
+
+#else  // built without libgps
+
+struct GpsdPositionSource::Connection {};
+
+GpsdPositionSource::~GpsdPositionSource() = default;
+
+bool GpsdPositionSource::isBuiltIn() { return false; }
+
+bool GpsdPositionSource::answers(const QString&, const QString&) { return false; }
+
+bool GpsdPositionSource::hasReceiver(const QString&, const QString&, int) { return false; }
+
+bool GpsdPositionSource::isConnected() const { return false; }
+
+void GpsdPositionSource::connectToDaemon()
+{
+    if (!m_running)
+        return;
+    qCWarning(lcLocation, "gpsd: this build has no gpsd support (libgps-dev was missing when it was built)");
+    fail(UnknownSourceError);
+}
+
+void GpsdPositionSource::readReports() {}
+
+#endif
+
+void GpsdPositionSource::stopUpdates()
+{
+    m_running = false;
+    m_retry.end();
+    m_holdTimer.stop();
+    m_held.reset();
+    m_heightlessEpochs = 0;
+    m_connection.reset();
+}
+
+void GpsdPositionSource::lose()
+{
+    m_connection.reset();
+    if (!m_running || !m_retry.lose())
+        return;
+    qCInfo(lcLocation, "gpsd %s:%s: no connection; trying again every %d s", qUtf8Printable(m_host),
+           qUtf8Printable(m_port), retryIntervalMs / 1000);
+    fail(ClosedError);
+}

@@ -1,0 +1,344 @@
+// gpsd as the app reads it: TPV reports mapped to positions, and a real gpsd fed by gpsfake from
+// logs of ours (ridge.nmea: a 10-minute walk, made by make_ridge_nmea.py) into the application
+// state while a walk is recorded; then gpsd going away and coming back.
+#include "ProcessCpuTime.h"
+#include "StateFixture.h"
+
+#include "model/ISO8601Formatter.h"
+#include "services/CLLocationProvider.h"
+#include "services/GpsdPositionSource.h"
+#include "services/QtLocationManager.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kRidge = QStringLiteral(FELLMARK_SOURCE_DIR "/tests/services/gpsd/ridge.nmea");
+const QString kShortWalk = QStringLiteral(FELLMARK_SOURCE_DIR "/tests/services/providers/walk.nmea");
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(GpsdReport, ATpvWithAFixBecomesAPositionWithItsSeaLevelHeightAndAccuracies)
+{
+    using R = GpsdPositionSource::Report;
+    const double t = 1718442000.0;  // 2024-06-15T09:00:00Z
+    const R full{3, t + 0.25, 46.501, 9.847, 1655.2, 17.1, 32.2, 2.9};
+    const auto info = GpsdPositionSource::toPositionInfo(full);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->coordinate(), QGeoCoordinate(46.501, 9.847, 1655.2));
+    EXPECT_EQ(info->timestamp(), QDateTime::fromString("2024-06-15T09:00:00.250Z", Qt::ISODateWithMs));
+    EXPECT_EQ(info->attribute(QGeoPositionInfo::HorizontalAccuracy), 17.1);
+    EXPECT_EQ(info->attribute(QGeoPositionInfo::VerticalAccuracy), 32.2);
+    EXPECT_EQ(info->attribute(QGeoPositionInfo::MagneticVariation), 2.9);
+
+    // What a report lacks, the position lacks: never a height or an accuracy made up.
+    const struct {
+        const char* name;
+        R report;
+        bool position, height, vertical, horizontal, time;
+    } cases[] = {
+        {"2D fix: no height", {2, t, 46.5, 9.8, 1655.2, 17.1, 32.2, nan}, true, false, false, true, true},
+        {"3D without altMSL", {3, t, 46.5, 9.8, nan, 17.1, 32.2, nan}, true, false, false, true, true},
+        {"height without epv", {3, t, 46.5, 9.8, 1655.2, 17.1, nan, nan}, true, true, false, true, true},
+        {"no eph", {3, t, 46.5, 9.8, 1655.2, nan, 32.2, nan}, true, true, true, false, true},
+        {"no time", {3, nan, 46.5, 9.8, 1655.2, 17.1, 32.2, nan}, true, true, true, true, false},
+        {"no fix", {1, t, 46.5, 9.8, 1655.2, 17.1, 32.2, nan}, false, false, false, false, false},
+        {"mode not seen", {0, t, 46.5, 9.8, 1655.2, 17.1, 32.2, nan}, false, false, false, false, false},
+        {"no coordinate", {3, t, nan, 9.8, 1655.2, 17.1, 32.2, nan}, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto i = GpsdPositionSource::toPositionInfo(c.report);
+        ASSERT_EQ(i.has_value(), c.position);
+        if (!i)
+            continue;
+        EXPECT_EQ(i->coordinate().type() == QGeoCoordinate::Coordinate3D, c.height);
+        EXPECT_EQ(i->hasAttribute(QGeoPositionInfo::VerticalAccuracy), c.vertical);
+        EXPECT_EQ(i->hasAttribute(QGeoPositionInfo::HorizontalAccuracy), c.horizontal);
+        EXPECT_EQ(i->timestamp().isValid(), c.time);
+    }
+}
+
+QString gpsdProgram()
+{
+    const QString onPath = QStandardPaths::findExecutable("gpsd");
+    return onPath.isEmpty() ? QStandardPaths::findExecutable("gpsd", {"/usr/sbin", "/usr/local/sbin"}) : onPath;
+}
+
+/// Why the real-daemon tests cannot run here, or nothing.
+std::optional<QString> missingTool()
+{
+    if (!GpsdPositionSource::isBuiltIn())
+        return QStringLiteral("this build has no gpsd support (libgps-dev was missing)");
+    if (QStandardPaths::findExecutable("gpsfake").isEmpty())
+        return QStringLiteral("gpsfake is missing (Debian: gpsd-clients)");
+    if (gpsdProgram().isEmpty())
+        return QStringLiteral("gpsd is missing (Debian: gpsd)");
+    return std::nullopt;
+}
+
+// CI installs the tools (tools/debian-packages.txt): there a missing one fails the test.
+#define SKIP_WITHOUT_GPSD()                                                                    \
+    do {                                                                                       \
+        if (const auto missing = missingTool()) {                                              \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                           \
+                FAIL() << qPrintable(*missing) << " (required under CI)";                      \
+            GTEST_SKIP() << qPrintable(*missing);                                              \
+        }                                                                                      \
+    } while (false)
+
+/// A TCP port nobody listens on now (never gpsd's own 2947, which a real gpsd may hold).
+QString freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return QString::number(ntohs(address.sin_port));
+}
+
+/// gpsfake playing one log once into a gpsd of its own on `port`, `cycle` seconds a sentence.
+/// It announces each sentence just before writing it (-l); the time the test reads an RMC's
+/// announcement is kept by its time of day ("090200"), on `clock`.
+struct Gpsfake {
+    QProcess process;
+    QString port;
+    const QElapsedTimer& clock;
+    QHash<QByteArray, qint64> rmcFed;
+    QByteArray partial;
+
+    Gpsfake(const QElapsedTimer& c, QString p) : port(std::move(p)), clock(c) {}
+    ~Gpsfake()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+
+    /// Starts it and waits until its gpsd answers.
+    bool start(const QString& log, double cycle)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PYTHONUNBUFFERED", "1");  // each announcement as it is made
+        process.setProcessEnvironment(env);
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
+            const qint64 now = clock.elapsed();
+            partial += process.readAllStandardOutput();
+            qsizetype end;
+            while ((end = partial.indexOf('\n')) >= 0) {
+                const QByteArray line = partial.left(end);
+                partial.remove(0, end + 1);
+                const qsizetype rmc = line.indexOf("$GPRMC,");
+                if (rmc >= 0)
+                    rmcFed.insert(line.mid(rmc + 7, 6), now);
+            }
+        });
+        // -W 1: end a second after the log does (gpsfake would wait a minute for gpsd to let go).
+        process.start("gpsfake", {"-1", "-q", "-l", "-W", "1", "-c", QString::number(cycle), "-P", port, log});
+        if (!process.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor([&] { return GpsdPositionSource::answers("localhost", port); }, 15'000);
+    }
+};
+
+std::unique_ptr<LocationProviding> gpsdProvider(const QString& port, UndulationFunction undulation)
+{
+    return std::make_unique<CLLocationProvider>(
+        std::make_unique<QtLocationManager>(new GpsdPositionSource("localhost", port), std::move(undulation)));
+}
+
+struct LoggedFix {
+    double lat, lon, msl;
+    QByteArray hhmmss;
+    Instant time;
+};
+
+/// The log's fixes from its GGA sentences (with RMC's date, 2024-06-15).
+std::vector<LoggedFix> loggedFixes(const QString& path)
+{
+    QFile log(path);
+    EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+    std::vector<LoggedFix> out;
+    const auto degrees = [](const QByteArray& ddmm, int width) {
+        return ddmm.left(width).toDouble() + ddmm.mid(width).toDouble() / 60.0;
+    };
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split(',');
+        if (!line.startsWith("$GPGGA") || f.size() < 10)
+            continue;
+        const QByteArray hhmmss = f[1].left(6);
+        const Instant time = *ISO8601Formatter::read(
+            ("2024-06-15T" + hhmmss.left(2) + ":" + hhmmss.mid(2, 2) + ":" + hhmmss.mid(4, 2) + "Z").toStdString());
+        out.push_back({degrees(f[2], 2), degrees(f[4], 3), f[9].toDouble(), hhmmss, time});
+    }
+    return out;
+}
+
+TEST(GpsdWalk, ARecordingKeepsTheWalksPointsAndHeightsUnderASecondBehindTheFeed)
+{
+    SKIP_WITHOUT_GPSD();
+    const std::vector<LoggedFix> logged = loggedFixes(kRidge);
+    ASSERT_EQ(logged.size(), 360u);  // 60 standing, then the walk's 300
+    const LoggedFix& start = logged.front();
+
+    QElapsedTimer clock;
+    clock.start();
+    Gpsfake gpsfake(clock, freePort());
+    ASSERT_TRUE(gpsfake.start(kRidge, 0.015)) << "gpsd did not answer";
+    // The receiver gpsfake plays is one gpsd knows: such a gpsd is the first choice of the app.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GpsdPositionSource::hasReceiver("localhost", gpsfake.port); }, 5000));
+
+    StateFixture f;
+    f.clock = start.time;
+    f.useFlatGeoid();
+    f.locationFactory = [port = gpsfake.port](UndulationFunction undulation) { return gpsdProvider(port, std::move(undulation)); };
+    auto state = f.make();
+
+    std::vector<std::pair<LocationFix, qint64>> received;  // each new fix with the time it came
+    int compassMismatches = 0;
+    QObject::connect(state.get(), &AppState::locationFixChanged, state.get(), [&] {
+        const LocationFix fix = *state->locationFix();
+        if (!received.empty() && received.back().first == fix)
+            return;
+        received.emplace_back(fix, clock.elapsed());
+        // What the compass shows: the live fix, the one just received.
+        if (!state->hasLiveLocation() || state->liveLocationFix() != fix)
+            ++compassMismatches;
+        if (!state->isRecording() && !state->activeTrip())
+            state->startRecording();
+    });
+    state->startLocation();
+    const Instant last = logged.back().time;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->locationFix() && state->locationFix()->timestamp - last >= 0; }, 60'000))
+        << "fixes received: " << received.size();
+    endTurn();
+    EXPECT_EQ(compassMismatches, 0);
+
+    // Every fix of the walk came, in the order of its times, each under a second after gpsfake
+    // announced the epoch's first sentence (RMC) to gpsd.
+    std::vector<qint64> lags;
+    std::size_t next = 60;
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        const LocationFix& fix = received[i].first;
+        if (i > 0) {
+            EXPECT_GE(fix.timestamp - received[i - 1].first.timestamp, 0) << i;
+        }
+        if (next < logged.size() && std::abs(fix.timestamp - logged[next].time) < 1e-3) {
+            const auto fed = gpsfake.rmcFed.find(logged[next].hhmmss);
+            ASSERT_NE(fed, gpsfake.rmcFed.end()) << logged[next].hhmmss.constData();
+            lags.push_back(received[i].second - *fed);
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, logged.size()) << "walk fixes received: " << next - 60;
+    ASSERT_FALSE(lags.empty());
+    std::sort(lags.begin(), lags.end());
+    std::printf("gpsd: %zu fixes before the walk, %zu walk fixes, behind the feed by %lld ms (median) and %lld ms (most)\n",
+                received.size() - lags.size(), lags.size(),
+                static_cast<long long>(lags[lags.size() / 2]), static_cast<long long>(lags.back()));
+    EXPECT_GE(lags.front(), 0);
+    EXPECT_LT(lags.back(), 1000);
+
+    // The recording: the start point (from the first fix, while standing; with its height,
+    // although gpsd's first report of an epoch has none yet), then every fix of the walk (3.2 m
+    // apart, over the 3 m step) with its time and its height above sea level.
+    ASSERT_TRUE(state->activeTripId());
+    const QString id = *state->activeTripId();
+    state->finishTrip();
+    const std::optional<QSTrip> trip = state->trip(id);
+    ASSERT_TRUE(trip);
+    ASSERT_EQ(trip->segments.size(), 1);
+    const QSSegment& points = trip->segments.first();
+    ASSERT_EQ(points.size(), 301);
+    EXPECT_NEAR(points.first().lat, start.lat, 1e-7);
+    EXPECT_NEAR(points.first().lon, start.lon, 1e-7);
+    ASSERT_TRUE(points.first().ele);
+    EXPECT_NEAR(*points.first().ele, start.msl, 0.006);
+    for (int k = 1; k <= 300; ++k) {
+        SCOPED_TRACE(k);
+        const QSTripPoint& p = points.at(k);
+        const LoggedFix& expected = logged[std::size_t(59 + k)];
+        EXPECT_NEAR(p.lat, expected.lat, 1e-7);
+        EXPECT_NEAR(p.lon, expected.lon, 1e-7);
+        ASSERT_TRUE(p.ele);
+        EXPECT_NEAR(*p.ele, expected.msl, 0.006);
+        EXPECT_EQ(p.time, sharedISO8601Formatter().write(expected.time));
+    }
+    // The fusion still gets ellipsoidal heights: sea level plus the state's geoid (48 m here).
+    EXPECT_NEAR(*state->locationFix()->altitudeEllipsoid, *state->locationFix()->altitudeMSL + 48, 1e-9);
+
+    // The log ends and gpsd with it: unavailable, not a fix that stays current for ever.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->locationAvailability() == LocationAvailability::unavailable; }, 15'000));
+    EXPECT_FALSE(state->hasLiveLocation());
+}
+
+TEST(GpsdWalk, AGpsdWithoutAReceiverAnswersButOffersNone)
+{
+    SKIP_WITHOUT_GPSD();
+    // gpsd as its socket starts it on a machine with no receiver plugged in.
+    QTemporaryDir dir;
+    const QString port = freePort();
+    QProcess gpsd;
+    gpsd.start(gpsdProgram(), {"-N", "-S", port, "-F", dir.filePath("control")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GpsdPositionSource::answers("localhost", port); }, 10'000));
+    QElapsedTimer asked;
+    asked.start();
+    EXPECT_FALSE(GpsdPositionSource::hasReceiver("localhost", port));
+    EXPECT_LT(asked.elapsed(), 600);  // its answer comes at once; the wait is bounded
+    gpsd.terminate();
+    gpsd.waitForFinished(5000);
+}
+
+TEST(GpsdWalk, GpsdGoneIsUnavailableWithoutABusyLoopAndItsFixesAreReadAgainWhenItIsBack)
+{
+    SKIP_WITHOUT_GPSD();
+    QElapsedTimer clock;
+    clock.start();
+    const QString port = freePort();
+    auto first = std::make_unique<Gpsfake>(clock, port);
+    ASSERT_TRUE(first->start(kShortWalk, 0.02));
+    CLLocationProvider provider(std::make_unique<QtLocationManager>(new GpsdPositionSource("localhost", port),
+                                                                    [](double, double) { return 47.6; }));
+    provider.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.fix().has_value(); }, 15'000));
+
+    // The log ends, gpsd stops: unavailable as soon as the connection drops.
+    first->process.waitForFinished(30'000);
+    first.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.availability() == LocationAvailability::unavailable; }, 5000));
+    const LocationFix kept = *provider.fix();
+
+    // Meanwhile it tries again on a timer: a few milliseconds of processor time, not a loop.
+    const double cpu = processCpuSeconds();
+    QTest::qWait(GpsdPositionSource::retryIntervalMs + 1000);
+    EXPECT_LT(processCpuSeconds() - cpu, 0.2);
+    EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
+
+    // gpsd back on the same port: the source connects again by itself and the fixes come.
+    Gpsfake second(clock, port);
+    ASSERT_TRUE(second.start(kShortWalk, 0.02));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.availability() == LocationAvailability::active; },
+                                2 * GpsdPositionSource::retryIntervalMs + 10'000));
+    ASSERT_TRUE(provider.fix());
+    EXPECT_NE(*provider.fix(), kept);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// Which position source is read: the names a user may give, the order without one, and what the
+// log says about the choice.
+#include "LogCapture.h"
+
+#include "services/CLLocationProvider.h"
+#include "services/PositionSourceChoice.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = PositionSourceChoice::Kind;
+using Use = LocationManager::Use;
+
+PositionSourceChoice named(Kind kind, QString host = {}, QString port = {}, QString path = {}, int baud = 0)
+{
+    PositionSourceChoice c;
+    c.kind = kind;
+    c.host = std::move(host);
+    c.port = std::move(port);
+    c.path = std::move(path);
+    c.baud = baud;
+    return c;
+}
+
+TEST(PositionSourceChoice, ParsesTheNamedForms)
+{
+    const struct {
+        const char* value;
+        std::optional<PositionSourceChoice> expected;
+    } cases[] = {
+        {"gpsd", named(Kind::gpsd, "localhost", "2947")},
+        {"gpsd:pi.local", named(Kind::gpsd, "pi.local", "2947")},
+        {"gpsd:pi.local:3000", named(Kind::gpsd, "pi.local", "3000")},
+        {"gpsd::3000", named(Kind::gpsd, "localhost", "3000")},
+        {"geoclue", named(Kind::geoclue)},
+        {"serial:/dev/ttyACM0", named(Kind::serial, {}, {}, "/dev/ttyACM0", 9600)},
+        {"serial:/dev/ttyUSB0@4800", named(Kind::serial, {}, {}, "/dev/ttyUSB0", 4800)},
+        {"serial", named(Kind::serial, {}, {}, {}, 9600)},  // the first device found
+        {"replay:/tmp/walk.nmea", named(Kind::replay, {}, {}, "/tmp/walk.nmea")},
+        {"none", named(Kind::none)},
+        // Not one of the forms.
+        {"gpsd:", std::nullopt},
+        {"gpsd:host:port", std::nullopt},
+        {"gpsd:host:0", std::nullopt},
+        {"serial:", std::nullopt},
+        {"serial:/dev/ttyUSB0@fast", std::nullopt},
+        {"serial:@4800", std::nullopt},
+        {"replay:", std::nullopt},
+        {"geoclue:2", std::nullopt},
+        {"gps", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PositionSourceChoice::parse(QString::fromUtf8(c.value)), c.expected) << c.value;
+}
+
+struct System {
+    System(QMap<QString, QString> e = {}, bool d = false, bool g = false, QStringList s = {})
+        : env(std::move(e)), gpsd(d), geoclue(g), serial(std::move(s))
+    {
+    }
+    QMap<QString, QString> env;
+    bool gpsd;
+    bool geoclue;
+    QStringList serial;
+    mutable QStringList asked;  // which probes ran
+
+    PositionSourceChoice::Probes probes() const
+    {
+        PositionSourceChoice::Probes p;
+        p.env = [this](const char* name) { return env.value(QString::fromLatin1(name)); };
+        p.gpsdHasReceiver = [this](const QString& host, const QString& port) {
+            asked << "gpsd " + host + ":" + port;
+            return gpsd;
+        };
+        p.geoclueInstalled = [this] {
+            asked << "geoclue";
+            return geoclue;
+        };
+        p.serialDevices = [this] {
+            asked << "serial";
+            return serial;
+        };
+        return p;
+    }
+};
+
+TEST(PositionSourceChoice, ChoosesTheNamedSourceElseGpsdThenGeoClueThenASerialReceiver)
+{
+    const QString pos = PositionSourceChoice::environmentVariable;
+    const QString log = PositionSourceChoice::replayVariable;
+    const QStringList acm{"/dev/ttyACM0"};
+    const struct {
+        const char* name;
+        System system;
+        Use use;
+        QString expected;  // description
+        QString reason;
+        bool fixed;
+    } cases[] = {
+        {"gpsd runs", {{}, true, true, acm}, Use::positions, "gpsd localhost:2947", "gpsd answered with a receiver", false},
+        {"GeoClue without gpsd", {{}, false, true, acm}, Use::positions, "GeoClue 2",
+         "no gpsd with a receiver answered; GeoClue 2 is installed", false},
+        {"a receiver alone", {{}, false, false, acm}, Use::positions, "serial /dev/ttyACM0 at 9600 baud",
+         "no gpsd with a receiver answered, GeoClue 2 is not installed; the first serial device found", false},
+        {"nothing", {}, Use::positions, "none",
+         "no gpsd with a receiver answered, GeoClue 2 is not installed; no serial device found", false},
+        {"named", {{{pos, "serial:/dev/ttyUSB1@4800"}}, true, true, acm}, Use::positions,
+         "serial /dev/ttyUSB1 at 4800 baud", "named by FELLMARK_POSITION", true},
+        {"named none", {{{pos, "none"}}, true, true, acm}, Use::positions, "none", "named by FELLMARK_POSITION", true},
+        {"serial named without a device", {{{pos, "serial"}}, true, true, acm}, Use::positions,
+         "serial /dev/ttyACM0 at 9600 baud", "serial named by FELLMARK_POSITION; the first serial device found", false},
+        {"the replay", {{{log, "/tmp/walk.nmea"}}, true, true, acm}, Use::positions, "replay of /tmp/walk.nmea",
+         "named by FELLMARK_NMEA_LOG", true},
+        {"the position switch wins over the replay", {{{pos, "gpsd"}, {log, "/tmp/walk.nmea"}}}, Use::positions,
+         "gpsd localhost:2947", "named by FELLMARK_POSITION", true},
+        {"a wrong name: the usual order, and the reason says so", {{{pos, "gsdp"}}, false, true, acm}, Use::positions,
+         "GeoClue 2",
+         "FELLMARK_POSITION=gsdp is not gpsd[:HOST[:PORT]], geoclue, serial[:DEVICE[@BAUD]], replay:FILE or none; "
+         "no gpsd with a receiver answered; GeoClue 2 is installed",
+         false},
+        // The heading manager never takes a receiver: the location provider's manager reads it.
+        {"headings: no receiver", {{}, false, false, acm}, Use::headingsOnly, "none",
+         "no gpsd with a receiver answered, GeoClue 2 is not installed", false},
+        {"headings: a named receiver", {{{pos, "serial:/dev/ttyACM0"}}}, Use::headingsOnly, "none",
+         "the serial receiver that FELLMARK_POSITION names is read for positions", true},
+        {"headings: gpsd is shared", {{}, true}, Use::headingsOnly, "gpsd localhost:2947", "gpsd answered with a receiver", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PositionSourceChoice choice = PositionSourceChoice::choose(c.system.probes(), c.use);
+        EXPECT_EQ(choice.description(), c.expected);
+        EXPECT_EQ(choice.reason, c.reason);
+        EXPECT_EQ(choice.fixed, c.fixed);
+    }
+
+    // A named source is taken without looking at the system.
+    System named{{{pos, "gpsd:pi.local"}}, true, true, acm};
+    PositionSourceChoice::choose(named.probes(), Use::positions);
+    EXPECT_TRUE(named.asked.isEmpty());
+}
+
+TEST(PositionSourceChoice, SerialDevicesGpsNamedLinksFirstThenAcmThenUsbInNumberOrder)
+{
+    const QStringList byId{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART-if00-port0",
+                           "/dev/serial/by-id/usb-u-blox_AG_-_www.u-blox.com_u-blox_7_-_GPS_GNSS_Receiver-if00",
+                           "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0-GPS"};
+    const QStringList tty{"/dev/ttyUSB0", "/dev/ttyACM10", "/dev/ttyACM2", "/dev/ttyUSB1"};
+    EXPECT_EQ(PositionSourceChoice::orderSerialDevices(byId, tty),
+              (QStringList{byId[2], byId[1], "/dev/ttyACM2", "/dev/ttyACM10", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
+    EXPECT_TRUE(PositionSourceChoice::orderSerialDevices({}, {}).isEmpty());
+}
+
+TEST(PositionSourceChoice, TheDefaultManagerLogsItsChoiceAndWithoutOneIsUnavailable)
+{
+    qputenv(PositionSourceChoice::environmentVariable, "none");
+    LogCapture log("org.fellmark.app.location");
+    CLLocationProvider provider;  // the default manager
+    provider.start();
+    EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
+    EXPECT_EQ(log.lines().first(), "position source: none (named by FELLMARK_POSITION)");
+
+    // For headings the same switch, said so.
+    log.clear();
+    qputenv(PositionSourceChoice::environmentVariable, "gpsd:localhost:1");
+    const auto manager = LocationManager::createDefault({}, Use::headingsOnly);
+    EXPECT_EQ(log.lines(), QStringList{"position source for headings: gpsd localhost:1 (named by FELLMARK_POSITION)"});
+    qunsetenv(PositionSourceChoice::environmentVariable);
+}
+
+} // namespace
