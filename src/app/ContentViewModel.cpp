@@ -305,6 +305,10 @@ void ContentViewModel::commitRename(const QString& text)
 void ContentViewModel::performLocationHelpAction()
 {
     m_state.setDialog(std::nullopt);
+    if (m_state.locationAvailability() == LocationAvailability::unavailable) {
+        m_state.recheckLocation();  // a source that gave up is asked again
+        return;
+    }
     if (m_state.locationAvailability() != LocationAvailability::denied) {
         m_state.startLocation();
         return;

@@ -105,9 +105,12 @@ void AppState::recheckLocation()
 {
     qCInfo(lcDiag, "recheckLocation: provider=%s avail=%s", yesNo(m_locationProvider != nullptr).constData(),
            qUtf8Printable(rawValue(m_locationAvailability)));
-    // A provider never started (location denied by QS_LOCATION) has no callback to answer with.
-    if (m_locationProvider && m_locationAvailability == LocationAvailability::denied
-        && m_locationProvider->availability() != LocationAvailability::inactive)
+    // Asked again: a source that was refused, and one that gave up (no fix within its bound, a
+    // receiver gone), which the request restarts. A provider never started (location denied by
+    // QS_LOCATION) has no callback to answer with.
+    const bool again = m_locationAvailability == LocationAvailability::denied
+                       || m_locationAvailability == LocationAvailability::unavailable;
+    if (m_locationProvider && again && m_locationProvider->availability() != LocationAvailability::inactive)
         m_locationProvider->requestAuthorization();
 }
 

@@ -202,6 +202,11 @@ void FieldCompassViewModel::allowLocation()
     AppState* state = appState();
     if (!state)
         return;
+    // A source that gave up is asked again: "Allow location" is never a dead button.
+    if (state->locationAvailability() == LocationAvailability::unavailable) {
+        state->recheckLocation();
+        return;
+    }
     if (state->locationAvailability() != LocationAvailability::denied) {
         state->startLocation();
         return;

@@ -235,26 +235,28 @@ TEST(ContentViewModelDialogs, LocationHelpActionClearsThenRetriesOpensSettingsOr
     struct Case {
         const char* name;
         Env env;
-        bool refusedByProvider;  // started, then refused by the position source
+        std::optional<LocationAvailability> said;  // started, then this from the position source
         bool settingsPage;
         int settingsOpened;
         int starts;
         int requests;  // permission asked again
     } cases[] = {
-        {"not denied: retry", {}, false, true, 0, 1, 0},
-        {"refused, a settings page: open it", {}, true, true, 1, 1, 0},
-        {"refused, no settings page: ask the source again", {}, true, false, 1, 1, 1},
+        {"not denied: retry", {}, {}, true, 0, 1, 0},
+        {"refused, a settings page: open it", {}, LocationAvailability::denied, true, 1, 1, 0},
+        {"refused, no settings page: ask the source again", {}, LocationAvailability::denied, false, 1, 1, 1},
+        // No fix within the source's bound, or its receiver gone: no permission to open a page for.
+        {"gave up: ask the source again", {}, LocationAvailability::unavailable, true, 0, 1, 1},
         // Denied by the switch: the provider was never started, so there is nothing to ask.
-        {"denied by QS_LOCATION, no settings page", {{"QS_LOCATION", "denied"}}, false, false, 1, 0, 0},
+        {"denied by QS_LOCATION, no settings page", {{"QS_LOCATION", "denied"}}, {}, false, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShellFixture f(c.env);
         int opened = 0;
         f.makeModel([&] { ++opened; return c.settingsPage; });
-        if (c.refusedByProvider) {
+        if (c.said) {
             f.state->startLocation();
-            f.location->send(LocationAvailability::denied);
+            f.location->send(*c.said);
         }
         f.state->setDialog(QSDialog::recordingNeedsFix());
         LogCapture log("org.fellmark.app.diag");
@@ -265,7 +267,7 @@ TEST(ContentViewModelDialogs, LocationHelpActionClearsThenRetriesOpensSettingsOr
         EXPECT_EQ(f.location->starts, c.starts);
         EXPECT_EQ(f.location->requests, c.requests);
         if (c.requests) {
-            EXPECT_EQ(log.lines(), QStringList{"recheckLocation: provider=true avail=denied"});
+            EXPECT_EQ(log.lines(), QStringList{"recheckLocation: provider=true avail=" + rawValue(*c.said)});
         }
     }
 }

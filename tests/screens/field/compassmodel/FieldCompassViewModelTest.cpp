@@ -170,6 +170,13 @@ TEST_F(CompassModel, AllowLocationStartsOrAsksAgain)
     model.allowLocation();
     EXPECT_EQ(fixture.journal->calls, QStringList{"location.requestAuthorization"});
 
+    // Unavailable (a source that gave no fix within its bound, a receiver gone): asked again.
+    fixture.location->send(LocationAvailability::unavailable);
+    fixture.journal->calls.clear();
+    model.allowLocation();
+    EXPECT_EQ(fixture.journal->calls, QStringList{"location.requestAuthorization"});
+    fixture.location->send(LocationAvailability::denied);
+
     // Denied, with a settings page that opened: nothing else.
     int opened = 0;
     FieldCompassViewModel::setSystemSettingsOpener([&] { return ++opened > 0; });
