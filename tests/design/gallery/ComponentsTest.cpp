@@ -339,8 +339,7 @@ Item {
     EXPECT_TRUE(h.find("alert")->isVisible());
     // Hidden, it takes no touches.
     h.find("alert")->setProperty("shown", false);
-    QTest::qWait(300);
-    EXPECT_FALSE(h.find("alert")->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !h.find("alert")->isVisible(); }, 2000));
     expectNoWarnings();
 }
 
