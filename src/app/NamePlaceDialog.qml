@@ -42,7 +42,7 @@ Item {
             }
             QSText {
                 width: parent.width
-                topPadding: 2
+                spaceAbove: 2
                 text: root.texts.fieldLabel
                 font: QSType.captionSemibold12Alias2
                 color: root.pal.muted

@@ -21,7 +21,7 @@ Column {
     QSText {
         id: descriptionText
         width: root.width
-        topPadding: 12
+        spaceAbove: 12
         font: QSType.subheadlineRegular14
         color: root.pal.muted
         lineSpacing: 3

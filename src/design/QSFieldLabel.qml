@@ -5,7 +5,7 @@ import Fellmark.Design
 QSText {
     required property qsPalette pal
     width: parent ? parent.width : implicitWidth
-    topPadding: 18
+    spaceAbove: 18
     font: QSType.bodyRegular17
     color: pal.ink
 }

@@ -39,7 +39,7 @@ Column {
     QSText {
         visible: root.subtitle !== ""
         width: root.width
-        topPadding: 9
+        spaceAbove: 9
         text: root.subtitle
         font: QSType.subheadlineRegular14
         color: root.pal.muted
@@ -47,7 +47,7 @@ Column {
     QSText {
         visible: root.position !== ""
         width: root.width
-        topPadding: 8
+        spaceAbove: 8
         text: root.position
         font: QSType.subheadlineRegular14
         color: root.pal.muted

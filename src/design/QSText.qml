@@ -1,26 +1,80 @@
 import QtQuick
+import Fellmark.Design
 
 // The project's text. Plain text by default, so names and file contents never render markup.
-// One line with `singleLine`; with `shrinkTo` below 1 the text first shrinks to that fraction of
-// its size and only then truncates at the tail. Font sizes are whole pixels: the smallest is the
-// first whole size at or above the fraction, so the text never shrinks past it. `lineSpacing` adds pixels between lines.
+// One line with `singleLine`; `lineSpacing` adds pixels between lines; `spaceAbove` and
+// `spaceBelow` are room above the first line and below the last (the paddings are this item's own).
+//
+// Every line is as high as a line of the font itself, whatever script it holds: a fallback font
+// (Chinese, emoji) would otherwise make its lines taller and their baselines lower, so that "4 分"
+// would sit below "109 m" beside it. The text is drawn raised by what the fallback adds above
+// the font's ascent, so the baseline stays the font's own.
+//
+// With `shrinkTo` below 1 a single line that does not fit first shrinks, by any fraction down to
+// `shrinkTo` (0.8 of 14 px is 11.2 px), and is cut at the tail only when even that is too wide.
+// The line is laid out at the font's size and scaled, since a font takes whole pixel sizes only;
+// the item keeps its size and the line shrinks about its alignment edge and vertical middle.
 Text {
     id: root
     property bool singleLine: false
     property real shrinkTo: 1
     property real lineSpacing: 0
+    property real spaceAbove: 0
+    property real spaceBelow: 0
+
+    // How far a fallback font reaches above the font's ascent in this text.
+    readonly property real rise: QSType.lineRise(font, text)
+
+    // The width of the whole text on one line at the font's size.
+    readonly property bool fits: !(shrinkTo < 1 && singleLine) || width <= 0
+                                 || fullLine.advanceWidth <= width + 0.5
+    readonly property real fit: fits ? 1
+                                     : Math.max(shrinkTo, width / (fullLine.advanceWidth + 0.5))
+    readonly property bool cut: !fits && fullLine.advanceWidth * shrinkTo > width + 0.5
+    // Laid out wider by what the scale takes back, so a cut line is cut at the shrunk width.
+    readonly property real extraWidth: cut ? width / fit - width : 0
+    readonly property int alignEdge: effectiveHorizontalAlignment === Text.AlignRight ? Item.Right
+                                   : effectiveHorizontalAlignment === Text.AlignHCenter ? Item.Center
+                                   : Item.Left
 
     textFormat: Text.PlainText
     wrapMode: singleLine ? Text.NoWrap : Text.Wrap
     maximumLineCount: singleLine ? 1 : 2147483647
-    elide: singleLine ? Text.ElideRight : Text.ElideNone
-    fontSizeMode: shrinkTo < 1 ? Text.HorizontalFit : Text.FixedSize
-    minimumPixelSize: Math.max(1, Math.ceil(font.pixelSize * shrinkTo - 1e-9))
-    lineHeightMode: lineSpacing > 0 ? Text.FixedHeight : Text.ProportionalHeight
-    lineHeight: lineSpacing > 0 ? metrics.height + lineSpacing : 1
+    elide: singleLine && (fits || cut) ? Text.ElideRight : Text.ElideNone
+    lineHeightMode: Text.FixedHeight
+    // A line of the font alone is its ascent and descent rounded up to a whole pixel.
+    lineHeight: lineSpacing > 0 ? metrics.height + lineSpacing : Math.ceil(metrics.height - 1e-6)
+    topPadding: spaceAbove - rise
+    bottomPadding: spaceBelow + rise
+    scale: fit
+    transformOrigin: alignEdge
+
+    // The widening changes the implicit width, which callers may bind this item's width to (at
+    // most its natural width): set after the change of width has settled, not within it.
+    Binding {
+        target: root
+        property: "leftPadding"
+        value: root.alignEdge === Item.Right ? -root.extraWidth
+             : root.alignEdge === Item.Center ? -root.extraWidth / 2 : 0
+        delayed: true
+        when: root.singleLine && root.shrinkTo < 1
+    }
+    Binding {
+        target: root
+        property: "rightPadding"
+        value: root.alignEdge === Item.Left ? -root.extraWidth
+             : root.alignEdge === Item.Center ? -root.extraWidth / 2 : 0
+        delayed: true
+        when: root.singleLine && root.shrinkTo < 1
+    }
 
     FontMetrics {
         id: metrics
         font: root.font
+    }
+    TextMetrics {
+        id: fullLine
+        font: root.font
+        text: root.shrinkTo < 1 && root.singleLine ? root.text : ""
     }
 }

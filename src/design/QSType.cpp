@@ -4,9 +4,13 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QTextLayout>
+#include <QFontMetricsF>
+#include <algorithm>
 
 QStringList QSType::systemFamilies()
 {
+    // The colour emoji font comes before the Chinese one: that font draws some emoji too (⚽, 〽,
+    // the squared letters) in outline, and a character goes to the first family that has it.
     // Without an explicit Chinese family the font matcher may settle on the Japanese or Korean
     // cut of the CJK fonts, whose glyph shapes differ from the simplified Chinese ones.
     // The platform may name its font generically ("Sans Serif"); in a list of families only
@@ -15,7 +19,7 @@ QStringList QSType::systemFamilies()
         QString sans = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
         if (sans.isEmpty())
             sans = QStringLiteral("Sans Serif");
-        return QStringList{sans, QStringLiteral("Noto Sans CJK SC")};
+        return QStringList{sans, emojiFamily, QStringLiteral("Noto Sans CJK SC")};
     }();
     return families;
 }
@@ -33,7 +37,7 @@ QFont QSType::fixedSystemFont(double pixelSize, QFont::Weight weight)
 QFont QSType::fixedMonospacedFont(double pixelSize, QFont::Weight weight)
 {
     QFont font;
-    font.setFamilies({monospacedFamily, QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies({monospacedFamily, emojiFamily, QStringLiteral("Noto Sans CJK SC")});
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     font.setPixelSize(qMax(1, qRound(pixelSize)));
@@ -49,6 +53,25 @@ QFont QSType::scaledSystemFont(QSTextStyle style, double size, QFont::Weight wei
 QFont QSType::scaledSystemFont(QSTextStyle style, double size, QFont::Weight weight)
 {
     return scaledSystemFont(style, size, weight, textScaleFactor());
+}
+
+double QSType::lineRise(const QFont& font, const QString& text)
+{
+    // The UI fonts cover ASCII: nothing there comes from a fallback.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(),
+                                   [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return 0;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return 0;
+    return std::max(0.0, line.ascent() - QFontMetricsF(font).ascent());
 }
 
 QFont QSType::captionFont(bool emphasized)

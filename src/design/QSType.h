@@ -1,9 +1,9 @@
 #pragma once
 // The typography tokens: every text of the app is set in one of these fonts.
 //
-// A token is the system sans (with Noto Sans CJK SC as the fallback for Chinese) at a weight and a
-// pixel size: the base size scaled once along its text style's curve by the text-size factor
-// (QSTextStyle.h). Each token is built on its first read and kept for the life of the process; an
+// A token is the system sans (with Noto Color Emoji and then Noto Sans CJK SC as fallbacks) at a
+// weight and a pixel size: the base size scaled once along its text style's curve by the text-size
+// factor (QSTextStyle.h). Each token is built on its first read and kept for the life of the process; an
 // alias is a token of its own whose font is its base's, so both always agree whatever is read
 // first. Views name a token and never build fonts from sizes themselves.
 //
@@ -110,7 +110,11 @@ public:
         return fixedMonospacedFont(pixelSize, QFont::Weight(weight));
     }
     static inline const QString monospacedFamily = QStringLiteral("DejaVu Sans Mono");
-    /// The families every font lists: the system sans, then the Chinese fallback.
+    /// The colour emoji font (fonts-noto-color-emoji).
+    static inline const QString emojiFamily = QStringLiteral("Noto Color Emoji");
+    /// The families every font lists: the system sans, the colour emoji font, then the Chinese
+    /// fallback. Emoji the system sans draws itself stay its own: fonts are tried in this order
+    /// character by character, and Qt 6.4 has no emoji-first rule.
     static QStringList systemFamilies();
 
     /// Reads the system's list of fonts and resolves systemFamilies(), so that the first text laid
@@ -121,6 +125,12 @@ public:
     /// are kept per thread, so this readies the calling thread's: the GUI thread can load the
     /// fonts of its first frame while it would otherwise wait.
     static int loadTokenFonts(const std::function<bool()>& keepGoing);
+
+    /// How far the first line of `text` set in `font` reaches above the font's own ascent: a
+    /// fallback font (the Chinese one, an emoji font) brings its taller ascent into every line it
+    /// has a glyph in, which would push that line's baseline down. 0 when no glyph comes from a
+    /// taller font. The text is measured as one line.
+    Q_INVOKABLE static double lineRise(const QFont& font, const QString& text);
 
     /// The caption font of the segmented control: semibold when emphasized, medium otherwise.
     /// Not cached: it follows the text-size factor at every call.

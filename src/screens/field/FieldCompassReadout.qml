@@ -69,7 +69,7 @@ Item {
 
         QSText {
             width: parent.width
-            topPadding: 4
+            spaceAbove: 4
             horizontalAlignment: Text.AlignHCenter
             text: root.model.headingName
             font: QSType.styled(QSType.fixedFont(11, Font.Medium), 1.4)

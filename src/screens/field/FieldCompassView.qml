@@ -161,7 +161,7 @@ Item {
             objectName: "field.home.headingNote"
             visible: model.showsHeadingNote
             width: column.width
-            topPadding: 8
+            spaceAbove: 8
             horizontalAlignment: Text.AlignHCenter
             text: model.headingUnavailableReal
             font: QSType.captionRegular12

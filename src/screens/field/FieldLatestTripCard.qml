@@ -107,6 +107,8 @@ T.AbstractButton {
                         Column {
                             id: stat
                             required property var modelData
+                            // The figures' row centres its columns vertically.
+                            y: (parent.height - height) / 2
                             width: parent.width / 3
                             leftPadding: 16
                             rightPadding: 16

@@ -53,7 +53,7 @@ PushedPageFrame {
         objectName: "altitude.caption"
         visible: pageModel.caption !== ""
         width: parent.width
-        topPadding: 8
+        spaceAbove: 8
         text: pageModel.caption
         font: QSType.subheadlineRegular14
         color: root.pal.muted

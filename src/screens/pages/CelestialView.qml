@@ -56,7 +56,7 @@ PushedPageFrame {
     QSText {
         objectName: "sun.note"
         width: parent.width
-        topPadding: 8
+        spaceAbove: 8
         text: pageModel.note
         font: QSType.subheadlineRegular14
         color: root.pal.muted
@@ -177,7 +177,7 @@ PushedPageFrame {
                     QSText {
                         objectName: "sun.dialog.body"
                         width: parent.width
-                        topPadding: 12
+                        spaceAbove: 12
                         text: pageModel.detailsBody
                         font: QSType.subheadlineRegular14
                         color: root.pal.muted

@@ -23,7 +23,7 @@ PushedPageFrame {
     QSText {
         objectName: "legal.subtitle"
         width: parent.width
-        bottomPadding: 18
+        spaceBelow: 18
         text: legal.subtitle
         font: QSType.subheadlineRegular14
         color: page.pal.muted

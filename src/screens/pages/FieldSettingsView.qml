@@ -170,7 +170,7 @@ PushedPageFrame {
     QSText {
         x: 2
         width: parent.width - 4
-        topPadding: 16
+        spaceAbove: 16
         text: settings.texts.note
         font: QSType.subheadlineRegular14
         color: page.pal.muted

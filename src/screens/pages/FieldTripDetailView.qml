@@ -151,7 +151,7 @@ PushedPageFrame {
                 QSText {
                     x: 16
                     width: parent.width - 32
-                    bottomPadding: 14
+                    spaceBelow: 14
                     text: detail.texts.routeNote
                     font: QSType.subheadlineRegular14
                     color: page.pal.muted

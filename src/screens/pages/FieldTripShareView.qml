@@ -44,8 +44,8 @@ PushedPageFrame {
         QSText {
             objectName: "field.share.subtitle"
             width: parent.width
-            topPadding: 8
-            bottomPadding: 16
+            spaceAbove: 8
+            spaceBelow: 16
             text: share.subtitle
             font: QSType.subheadlineRegular14
             color: page.pal.muted
@@ -72,7 +72,7 @@ PushedPageFrame {
         QSText {
             objectName: "field.share.summary"
             width: parent.width
-            topPadding: 12
+            spaceAbove: 12
             text: share.summary
             font: QSType.captionSemibold12
             color: page.pal.muted

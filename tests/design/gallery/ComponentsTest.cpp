@@ -84,19 +84,138 @@ Column {
     QQuickItem* oneLine = h.find<QQuickItem>("oneLine")->property("contentItem").value<QQuickItem*>();
     EXPECT_EQ(oneLine->property("lineCount").toInt(), 1);
     EXPECT_TRUE(oneLine->property("truncated").toBool());
-    EXPECT_EQ(oneLine->property("minimumPixelSize").toInt(), 12);  // 80 per cent of 14 is 11.2
-    EXPECT_NE(oneLine->property("fontSizeMode").toInt(), 0);
+    EXPECT_DOUBLE_EQ(oneLine->scale(), 0.8);
 
     QQuickItem* wrapping = h.find<QQuickItem>("wrapping")->property("contentItem").value<QQuickItem*>();
     EXPECT_GT(wrapping->property("lineCount").toInt(), 1);
     EXPECT_FALSE(wrapping->property("truncated").toBool());
+    EXPECT_DOUBLE_EQ(wrapping->scale(), 1);
 
     // The page head's title shrinks and truncates; the trailing item keeps its natural width.
     QQuickItem* title = findText(h.find("head"), "A title much wider than its row");
     EXPECT_TRUE(title->property("truncated").toBool());
-    EXPECT_EQ(title->property("minimumPixelSize").toInt(), 20);  // 80 per cent of 24 is 19.2
+    EXPECT_DOUBLE_EQ(title->scale(), 0.8);
     EXPECT_EQ(h.find("trailing")->width(), 44);
     EXPECT_LE(title->width() + 28 + 44, 160);
+    expectNoWarnings();
+}
+
+// A line that shrinks takes any fraction down to its limit (not whole pixel sizes), is cut only
+// when even the limit is too wide, and stays inside its width at its alignment edge.
+TEST(QSText, ShrinksByAnyFractionToItsLimitAndCutsOnlyBelowIt)
+{
+    QmlWindow h;
+    QQuickItem* root = h.load(R"(
+Item {
+    width: 300; height: 40
+    QSText { objectName: "natural"; text: "Distance & elevation"; font: QSType.subheadlineSemibold14 }
+    QSText { objectName: "fitted"; text: "Distance & elevation"; font: QSType.subheadlineSemibold14
+        singleLine: true; shrinkTo: 0.8; color: "black" }
+})", {}, {300, 40});
+    ASSERT_NE(root, nullptr);
+    h.show();
+    const double natural = h.find("natural")->implicitWidth();
+    ASSERT_GT(natural, 100);
+    h.find("natural")->setVisible(false);
+    QQuickItem* fitted = h.find("fitted");
+    const struct {
+        const char* name;
+        double width;
+        double scale;  // 0: between the limit and 1
+        bool cut;
+    } cases[] = {
+        {"wide enough", natural + 20, 1, false},
+        {"a tenth too narrow", natural * 0.9, 0, false},
+        {"just fits at the limit", natural * 0.8 + 1, 0, false},
+        {"too narrow at the limit", natural * 0.7, 0.8, true},
+    };
+    for (const auto& c : cases) {
+        for (const int align : {1 /* AlignLeft */, 2 /* AlignRight */, 4 /* AlignHCenter */}) {
+            SCOPED_TRACE(std::string(c.name) + ", alignment " + std::to_string(align));
+            fitted->setProperty("horizontalAlignment", align);
+            fitted->setWidth(c.width);
+            QTest::qWait(20);
+            EXPECT_EQ(fitted->property("truncated").toBool(), c.cut);
+            if (c.scale > 0) {
+                EXPECT_DOUBLE_EQ(fitted->scale(), c.scale);
+            } else {
+                EXPECT_GT(fitted->scale(), 0.8);
+                EXPECT_LT(fitted->scale(), 1);
+            }
+            // The line as drawn: within the item's width, and unless cut, as wide as the text
+            // at the shrunk size.
+            const QImage shot = h.grab();
+            int inkLeft = shot.width(), inkRight = -1;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 128) {
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+            EXPECT_GE(inkLeft, 0);
+            EXPECT_LT(inkRight, std::ceil(c.width) + 1);
+            if (!c.cut)
+                EXPECT_GT(inkRight - inkLeft + 1, natural * fitted->scale() - 4);
+        }
+    }
+    expectNoWarnings();
+}
+
+// A line of one style is as high as a Latin line whatever it holds, with its baseline where a
+// Latin line has it: figures in Chinese beside figures in English stand on one baseline.
+TEST(QSText, LinesOfOneStyleAreOneHighWithOneBaselineWhateverTheirScript)
+{
+    QmlWindow h;
+    QQuickItem* root = h.load(R"(
+Rectangle {
+    width: 420; height: 80
+    color: "white"
+    Row {
+        spacing: 12
+        QSText { objectName: "latin"; text: "41 m"; font: QSType.headlineBold17; color: "black" }
+        QSText { objectName: "chinese"; text: "41 分"; font: QSType.headlineBold17; color: "black" }
+        QSText { objectName: "emoji"; text: "41 ⚽"; font: QSType.headlineBold17; color: "black" }
+        QSText { objectName: "spaced"; text: "41 分"; font: QSType.headlineBold17; color: "black"
+            lineSpacing: 4; spaceAbove: 3 }
+        QSText { objectName: "twoLines"; width: 50; text: "41 分 41 分"; font: QSType.headlineBold17; color: "black" }
+    }
+})");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    QQuickItem* latin = h.find("latin");
+    const double lineHeight = latin->implicitHeight();
+    const double baseline = latin->baselineOffset();
+    for (const char* name : {"chinese", "emoji"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(h.find(name)->implicitHeight(), lineHeight);
+        EXPECT_NEAR(h.find(name)->baselineOffset(), baseline, 0.01);
+    }
+    EXPECT_NEAR(h.find("spaced")->baselineOffset(), baseline + 3, 0.01);
+    QQuickItem* twoLines = h.find("twoLines");
+    EXPECT_EQ(twoLines->property("lineCount").toInt(), 2);
+    EXPECT_EQ(twoLines->implicitHeight(), 2 * lineHeight);
+
+    // The figures "41" as drawn: the same rows of ink in each.
+    const QImage shot = h.grab();
+    const auto inkRows = [&](QQuickItem* item) {
+        const QRectF r = item->mapRectToScene(QRectF(0, -8, 14, item->height() + 16));
+        int top = -1, bottom = -1;
+        for (int y = std::max(0, int(r.top())); y < std::min(shot.height(), int(r.bottom())); ++y)
+            for (int x = int(r.left()); x < int(r.right()); ++x)
+                if (qGray(shot.pixel(x, y)) < 100) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    break;
+                }
+        return std::pair{top, bottom};
+    };
+    const auto latinInk = inkRows(latin);
+    ASSERT_GE(latinInk.first, 0);
+    for (const char* name : {"chinese", "emoji", "twoLines"})
+        EXPECT_EQ(inkRows(h.find(name)).first, latinInk.first) << name;
+    EXPECT_EQ(inkRows(h.find("chinese")).second, latinInk.second);
+    EXPECT_EQ(inkRows(h.find("spaced")).first, latinInk.first + 3);
     expectNoWarnings();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QProcess>
 #include <QRawFont>
@@ -127,6 +128,38 @@ TEST(QSType, ChineseTextIsSetInTheSimplifiedChineseFont)
         }
     }
     EXPECT_TRUE(sawChinese);
+}
+
+// A character goes to the first family that has it: the colour emoji font is asked before the
+// Chinese one, which draws some emoji (a football, the squared letters) in outline.
+TEST(QSType, EmojiTheSystemSansLacksComeFromTheColourFont)
+{
+    for (const QString text : {QString::fromUtf8("\u26BD"), QString::fromUtf8("\U0001F17F"),
+                               QString::fromUtf8("\U0001F97E")}) {
+        QTextLayout layout(text, QSType::bodyRegular17());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_EQ(runs.size(), 1);
+        EXPECT_EQ(runs.first().rawFont().familyName(), QSType::emojiFamily) << text.toStdString();
+    }
+}
+
+// How far a fallback's ascent reaches above the token's own: nothing for Latin text, the Chinese
+// font's extra for a line that holds Chinese, whatever else the line holds.
+TEST(QSType, LineRiseIsWhatAFallbackAddsAboveTheAscent)
+{
+    const QFont& font = QSType::subheadlineSemibold14();
+    EXPECT_EQ(QSType::lineRise(font, "109 m"), 0);
+    EXPECT_EQ(QSType::lineRise(font, QString::fromUtf8("109 m \u00B7 \u00E9")), 0);
+    const double chinese = QSType::lineRise(font, QString::fromUtf8("4 \u5206"));
+    QFont cjk = font;
+    cjk.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+    EXPECT_NEAR(chinese, QFontMetricsF(cjk).ascent() - QFontMetricsF(font).ascent(), 0.02);
+    EXPECT_GT(chinese, 2);
+    EXPECT_EQ(QSType::lineRise(font, QString::fromUtf8("109 m 4 \u5206")), chinese);
+    EXPECT_EQ(QSType::lineRise(font, ""), 0);
 }
 
 TEST(QSType, FontsReadyOnOtherThreadsAndTokenByTokenWhileAsked)

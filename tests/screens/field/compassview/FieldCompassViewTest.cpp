@@ -215,6 +215,27 @@ TEST(CompassViewInTheApp, TurningDemoModeOffWithoutACompassShowsTheHeadingNoteWi
     w.ui.expectNoWarnings();
 }
 
+// Launched without a compass and with demo readings off, the note shows from the first frame and
+// the page lays out around it without a binding loop, in both languages.
+TEST(CompassViewInTheApp, WithoutACompassAndDemoReadingsTheHeadingNoteShowsWithoutAWarning)
+{
+    for (const Lang language : {Lang::en, Lang::zh}) {
+        SCOPED_TRACE(language == Lang::en ? "English" : "Chinese");
+        StateFixture f(Env{{"QS_TAB", "home"}});
+        f.document.prefs.language = language;
+        f.document.prefs.showSampleData = false;
+        AppWindow w(f);
+        ASSERT_NE(w.ui.window(), nullptr);
+        EXPECT_FALSE(w.state().isSampleMode());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.home.headingNote"); }, 2000));
+        QQuickItem* note = w.find("field.home.headingNote");
+        ASSERT_TRUE(note);
+        EXPECT_GT(note->height(), 8);
+        QTest::qWait(100);
+        w.ui.expectNoWarnings();
+    }
+}
+
 // The live page with a live heading and a target, in the real window, as the screenshot tool
 // writes it (build/screenshots).
 TEST_F(CompassView, ScreenshotOfTheLivePageWithATarget)

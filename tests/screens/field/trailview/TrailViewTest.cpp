@@ -240,6 +240,39 @@ TEST(TrailView, TheLatestCardAndATripRowKeepTheirPaddings)
     w.ui.expectNoWarnings();
 }
 
+// The latest card's figures in both languages: the three values on one baseline, the three labels
+// on another, though a duration in Chinese ("4 分") is set partly in the Chinese font.
+TEST(TrailView, TheLatestCardsFiguresAndLabelsStandOnOneBaselineInBothLanguages)
+{
+    for (const Lang language : {Lang::en, Lang::zh}) {
+        SCOPED_TRACE(language == Lang::en ? "English" : "Chinese");
+        StateFixture f(Env{{"QS_TAB", "trail"}});
+        f.document.prefs.language = language;
+        QSTrip trip = named(tripWithPoints("a", "Latest", 3), "Latest", "2026-06-30T10:00:00Z");
+        for (int i = 0; i < 3; ++i) {
+            trip.segments[0][i].ele = 1800 + 50 * i;
+            trip.segments[0][i].time = QStringLiteral("2026-06-30T08:0%1:00Z").arg(2 * i);
+        }
+        f.document.trips = {trip};
+        AppWindow w(f);
+        QQuickItem* latest = w.find("field.trip.latest");
+        ASSERT_TRUE(latest);
+        const auto baseline = [&](const char* property) {
+            QQuickItem* text = insets::itemWith(latest, "text", latest->property(property));
+            EXPECT_TRUE(text) << property;
+            return text ? text->mapToScene(QPointF(0, text->baselineOffset())).y() : 0.0;
+        };
+        if (language == Lang::zh)
+            EXPECT_TRUE(latest->property("duration").toString().contains(QString::fromUtf8("分")))
+                << latest->property("duration").toString().toStdString();
+        EXPECT_DOUBLE_EQ(baseline("distance"), baseline("duration"));
+        EXPECT_DOUBLE_EQ(baseline("ascent"), baseline("duration"));
+        EXPECT_DOUBLE_EQ(baseline("distanceLabel"), baseline("durationLabel"));
+        EXPECT_DOUBLE_EQ(baseline("ascentLabel"), baseline("durationLabel"));
+        w.ui.expectNoWarnings();
+    }
+}
+
 TEST(TrailView, TheLatestCardsCaptionAndFigureLabelsWrap)
 {
     // At the largest text sizes a caption or a label outgrows its line; it takes another.

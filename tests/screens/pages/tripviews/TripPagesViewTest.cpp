@@ -159,6 +159,43 @@ TEST(TripDetailPage, RouteCardTilesAndRunningButtonsAsLaidOut)
     p.w.expectNoWarnings();
 }
 
+// The tiles of one row are equally high and their values on one baseline in both languages,
+// though a duration in Chinese is set partly in the Chinese font.
+TEST(TripDetailPage, TilesOfOneRowAreEquallyHighInBothLanguages)
+{
+    for (const Lang language : {Lang::en, Lang::zh}) {
+        SCOPED_TRACE(language == Lang::en ? "English" : "Chinese");
+        StateFixture f;
+        f.document.prefs.language = language;
+        QSTrip trip = tripWithPoints("t1", "Ridge walk", 3);
+        for (int i = 0; i < 3; ++i) {
+            trip.segments[0][i].ele = 1800 + 50 * i;
+            trip.segments[0][i].time = QStringLiteral("2026-06-30T08:0%1:00Z").arg(2 * i);
+        }
+        f.document.trips = {trip};
+        TripPage p(f);
+        ASSERT_TRUE(p.open(Route::tripDetail("t1"), "field.detail.route"));
+        for (const auto& [left, right] : {std::pair{"field.detail.distance", "field.detail.ascent"},
+                                          std::pair{"field.detail.duration", "field.detail.points"}}) {
+            SCOPED_TRACE(left);
+            QQuickItem* a = p.w.find(left, true);
+            QQuickItem* b = p.w.find(right, true);
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(a->height(), b->height());
+            QQuickItem* va = findIn(a, "value", true);
+            QQuickItem* vb = findIn(b, "value", true);
+            ASSERT_TRUE(va && vb);
+            EXPECT_DOUBLE_EQ(va->mapToScene(QPointF(0, va->baselineOffset())).y(),
+                             vb->mapToScene(QPointF(0, vb->baselineOffset())).y());
+        }
+        QQuickItem* duration = findIn(p.w.find("field.detail.duration", true), "value", true);
+        if (language == Lang::zh)
+            EXPECT_TRUE(duration->property("text").toString().contains(QString::fromUtf8("分")))
+                << duration->property("text").toString().toStdString();
+        p.w.expectNoWarnings();
+    }
+}
+
 TEST(TripDetailPage, AStatTilesLabelWrapsItsValueStaysOnOneLine)
 {
     QmlWindow w;

@@ -154,12 +154,13 @@ TEST(SettingsPage, RowsWriteThePreferencesAndTheThemeRowSaysSo)
         EXPECT_EQ(control->width(), 184) << row;
         QQuickItem* label = Page::child(item, "label");
         EXPECT_EQ(label->property("maximumLineCount").toInt(), 1);
-        // Shrinks to 0.8 of its size and never past it.
-        const int smallest = label->property("minimumPixelSize").toInt();
-        const double limit = label->property("font").value<QFont>().pixelSize() * 0.8;
-        EXPECT_GE(smallest, limit);
-        EXPECT_LT(smallest - 1, limit);
+        // Shrinks to 0.8 of its size and never past it; every English label fits at that
+        // ("Interface language", "Distance & elevation" are the longest) and none is cut.
+        EXPECT_GE(label->scale(), 0.8) << row;
+        EXPECT_LE(label->scale(), 1) << row;
+        EXPECT_FALSE(label->property("truncated").toBool()) << row;
     }
+    EXPECT_LT(Page::child(p.w.find("field.settings.language", true), "label")->scale(), 1);
     // Night, twice: each tap writes and shows the toast.
     for (int i = 0; i < 2; ++i) {
         const int saves = p.state().savesSubmitted();
