@@ -219,6 +219,30 @@ Rectangle {
     expectNoWarnings();
 }
 
+// An emoji the system sans has no glyph for is drawn by the colour emoji font, not in outline by
+// the Chinese font that also has it: the squared P is a blue tile (an outline is grey).
+TEST(QSText, EmojiComeInColour)
+{
+    QmlWindow h;
+    QQuickItem* root = h.load(R"(
+Rectangle {
+    width: 80; height: 40
+    color: "white"
+    QSText { objectName: "emoji"; text: "\u{1F17F}"; font: QSType.title2Bold24; color: "black" }
+})");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    const QImage shot = h.grab();
+    int blue = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            blue += c.blue() > c.red() + 40 && c.blue() > c.green() + 10;
+        }
+    EXPECT_GT(blue, 100);
+    expectNoWarnings();
+}
+
 // The toast bubble in every palette: its text in `paper` on an `ink` fill, 18 in from the sides
 // and 12 from top and bottom.
 TEST(QSToastView, PaperTextOnInkInsideItsPadding)
@@ -386,7 +410,7 @@ FieldSegmentedControl {
     EXPECT_FALSE(h.find("segment0")->property("selected").toBool());
     QQuickItem* label = third->property("contentItem").value<QQuickItem*>();
     EXPECT_EQ(label->property("font").value<QFont>().weight(), QFont::DemiBold);
-    EXPECT_EQ(label->property("minimumPixelSize").toInt(), 9);  // 72 per cent of 12 is 8.64
+    EXPECT_DOUBLE_EQ(label->property("shrinkTo").toDouble(), 0.72);
     // Tapping the chosen segment writes the same value again.
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, third->mapToScene(QPointF(10, 10)).toPoint());
     EXPECT_EQ(root->property("written").toStringList(), (QStringList{"c", "c"}));

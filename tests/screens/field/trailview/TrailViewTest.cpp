@@ -190,7 +190,9 @@ TEST(TrailView, ATripRowKeepsItsTextsThirtyFromTheChevron)
     QQuickItem* chevron = insets::itemWith(row, "name", QStringLiteral("chevron.right"));
     ASSERT_TRUE(title && chevron);
     EXPECT_TRUE(title->property("truncated").toBool());
-    EXPECT_DOUBLE_EQ(chevron->mapToScene(QPointF()).x() - title->mapToScene(QPointF(title->width(), 0)).x(), 30);
+    // The title's box as its row lays it out (a cut title is drawn shrunk within it).
+    const double titleEnd = title->parentItem()->mapToScene(QPointF(title->x() + title->width(), 0)).x();
+    EXPECT_DOUBLE_EQ(chevron->mapToScene(QPointF()).x() - titleEnd, 30);
     w.ui.expectNoWarnings();
 }
 

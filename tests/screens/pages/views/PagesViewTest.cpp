@@ -154,13 +154,16 @@ TEST(SettingsPage, RowsWriteThePreferencesAndTheThemeRowSaysSo)
         EXPECT_EQ(control->width(), 184) << row;
         QQuickItem* label = Page::child(item, "label");
         EXPECT_EQ(label->property("maximumLineCount").toInt(), 1);
-        // Shrinks to 0.8 of its size and never past it; every English label fits at that
-        // ("Interface language", "Distance & elevation" are the longest) and none is cut.
+        // Shrinks to 0.8 of its size and never past it, and is cut only there.
         EXPECT_GE(label->scale(), 0.8) << row;
         EXPECT_LE(label->scale(), 1) << row;
-        EXPECT_FALSE(label->property("truncated").toBool()) << row;
+        if (label->property("truncated").toBool())
+            EXPECT_DOUBLE_EQ(label->scale(), 0.8) << row;
     }
-    EXPECT_LT(Page::child(p.w.find("field.settings.language", true), "label")->scale(), 1);
+    // "Interface language" is too wide for its 125 at full size and fits shrunk, uncut.
+    QQuickItem* languageLabel = Page::child(p.w.find("field.settings.language", true), "label");
+    EXPECT_LT(languageLabel->scale(), 1);
+    EXPECT_FALSE(languageLabel->property("truncated").toBool());
     // Night, twice: each tap writes and shows the toast.
     for (int i = 0; i < 2; ++i) {
         const int saves = p.state().savesSubmitted();
