@@ -28,8 +28,9 @@ TEST(InstrumentPieces, ReadoutIsOneLineOfFixedBoldThatShrinksToHalf)
     EXPECT_NEAR(font.letterSpacing(), -1.4, 1.0 / 64);  // QFont keeps 1/64 px
     EXPECT_EQ(shortOne->width(), 200);
     EXPECT_EQ(prop(longOne, "lineCount").toInt(), 1);
-    EXPECT_EQ(prop(longOne, "minimumPixelSize").toInt(), 27);
-    EXPECT_EQ(prop(longOne, "fontSizeMode").toInt(), 1);  // Text.HorizontalFit
+    EXPECT_DOUBLE_EQ(longOne->scale(), 0.5);
+    EXPECT_TRUE(prop(longOne, "truncated").toBool());
+    EXPECT_DOUBLE_EQ(shortOne->scale(), 1);
     EXPECT_LT(prop(longOne, "contentHeight").toDouble(), prop(shortOne, "contentHeight").toDouble() + 1);
     w.expectNoWarnings();
 }
