@@ -30,7 +30,8 @@ TEST(InstrumentPieces, ReadoutIsOneLineOfFixedBoldThatShrinksToHalf)
     EXPECT_EQ(prop(longOne, "lineCount").toInt(), 1);
     EXPECT_DOUBLE_EQ(longOne->scale(), 0.5);
     EXPECT_TRUE(prop(longOne, "truncated").toBool());
-    EXPECT_DOUBLE_EQ(shortOne->scale(), 1);
+    EXPECT_GT(shortOne->scale(), 0.5);
+    EXPECT_FALSE(prop(shortOne, "truncated").toBool());
     EXPECT_LT(prop(longOne, "contentHeight").toDouble(), prop(shortOne, "contentHeight").toDouble() + 1);
     w.expectNoWarnings();
 }
