@@ -83,12 +83,9 @@ void BM_FixRowChange(benchmark::State& bench, bool withModel, bool withReader)
     bench.counters["dataChanged"] = benchmark::Counter(changes, benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(read);
 }
-BENCHMARK_CAPTURE(BM_FixRowChange, without_model, false, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_FixRowChange, with_model, true, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_FixRowChange, with_model_and_reader, true, true)->Unit(benchmark::kMicrosecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_FixRowChange, without_model, false, false)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
+BENCHMARK_CAPTURE(BM_FixRowChange, with_model, true, false)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
+BENCHMARK_CAPTURE(BM_FixRowChange, with_model_and_reader, true, true)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 QList<QSPlace> unnamedPlaces(int n)
 {
@@ -112,8 +109,7 @@ void BM_DisplayNamesOfUnnamedPlaces(benchmark::State& bench)
     }
     benchmark::DoNotOptimize(total);
 }
-BENCHMARK(BM_DisplayNamesOfUnnamedPlaces)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DisplayNamesOfUnnamedPlaces)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 /// The numbering as it was: a search of the list for every name.
 void BM_DisplayNamesBySearchPerRow(benchmark::State& bench)
@@ -127,8 +123,7 @@ void BM_DisplayNamesBySearchPerRow(benchmark::State& bench)
         }
     benchmark::DoNotOptimize(total);
 }
-BENCHMARK(BM_DisplayNamesBySearchPerRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DisplayNamesBySearchPerRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 }  // namespace
 

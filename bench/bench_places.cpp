@@ -105,7 +105,8 @@ void BM_PlacesRebuild(benchmark::State& bm)
     }
     bm.SetComplexityN(bm.range(0));
 }
-BENCHMARK(BM_PlacesRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_PlacesRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns)
+    ->Complexity(benchmark::oN);
 
 /// The texts of the first 20 rows, as a screenful of delegates reads them.
 void BM_PlacesScreenfulOfTexts(benchmark::State& bm)
@@ -122,7 +123,7 @@ void BM_PlacesScreenfulOfTexts(benchmark::State& bm)
                              FieldPlacesRowModel::AccessibleNameRole})
                 benchmark::DoNotOptimize(rows.data(rows.index(row), role));
 }
-BENCHMARK(BM_PlacesScreenfulOfTexts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlacesScreenfulOfTexts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 void BM_PlacesFixUpdate(benchmark::State& bm)
 {
@@ -141,7 +142,7 @@ void BM_PlacesFixUpdate(benchmark::State& bm)
     }
     bm.counters["dataChangedPerFix"] = double(changes) / double(bm.iterations());
 }
-BENCHMARK(BM_PlacesFixUpdate)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlacesFixUpdate)->Arg(1000)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 /// An import that replaces the list `bursts` times within one turn, ending at 10,000 places.
 void BM_PlacesImportBurst(benchmark::State& bm)
@@ -167,7 +168,7 @@ void BM_PlacesImportBurst(benchmark::State& bm)
     }
     bm.counters["rebuildsPerBurst"] = double(rebuilds) / double(bm.iterations());
 }
-BENCHMARK(BM_PlacesImportBurst)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlacesImportBurst)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(fewestRuns);
 
 /// The floor: a plain QML list of the same rows and texts (two lines each, as tall as ours), in a
 /// window of the app's size on the same platform and renderer. With `face`, the same list over one
