@@ -22,6 +22,7 @@ inline int runBenchmarksThen(int argc, char** argv, void (*after)())
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSpreads();
     reporter.printTargets();
+    printAfterTargets();
     after();
     benchmark::Shutdown();
     return 0;

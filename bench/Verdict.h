@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -186,6 +187,34 @@ private:
     }
 };
 
+/// Lines a program prints after the targets of its cases (the targets of its counters, say):
+/// registered before the run, printed by runWithTargets() and runBenchmarksThen().
+inline std::vector<std::function<void()>>& afterTargets()
+{
+    static std::vector<std::function<void()>> all;
+    return all;
+}
+
+inline void printAfterTargets()
+{
+    for (const auto& print : afterTargets())
+        print();
+    std::fflush(stdout);
+}
+
+/// The samples of a target that cases gather themselves (a count, a file's size), by `what`: its
+/// line is printed after the targets of the cases' times.
+inline std::vector<double>& gatheredTarget(const std::string& what, Bound bound, double target, const char* unit)
+{
+    static std::map<std::string, std::vector<double>> all;
+    const auto [it, added] = all.try_emplace(what);
+    if (added)
+        afterTargets().push_back([what, bound, target, unit, &samples = it->second] {
+            printTarget(what.c_str(), samples, bound, target, unit);
+        });
+    return it->second;
+}
+
 /// Runs the cases named on the command line and prints the targets of those that ran.
 inline int runWithTargets(int argc, char** argv)
 {
@@ -194,6 +223,7 @@ inline int runWithTargets(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSpreads();
     reporter.printTargets();
+    printAfterTargets();
     benchmark::Shutdown();
     return 0;
 }

@@ -141,6 +141,7 @@ void BM_PlacesFixUpdate(benchmark::State& bm)
         QCoreApplication::processEvents();
     }
     bm.counters["dataChangedPerFix"] = double(changes) / double(bm.iterations());
+    gatheredTarget("list changes after a fix", atMost, 1, "").push_back(double(changes) / double(bm.iterations()));
 }
 BENCHMARK(BM_PlacesFixUpdate)->Arg(1000)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
@@ -167,6 +168,8 @@ void BM_PlacesImportBurst(benchmark::State& bm)
         bm.ResumeTiming();
     }
     bm.counters["rebuildsPerBurst"] = double(rebuilds) / double(bm.iterations());
+    gatheredTarget("rebuilds after an import's burst of 100 list changes", atMost, 1, "")
+        .push_back(double(rebuilds) / double(bm.iterations()));
 }
 BENCHMARK(BM_PlacesImportBurst)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(fewestRuns);
 

@@ -5,7 +5,7 @@
 // Targets: save <= 150 ms (1,000), <= 200 ms (10,000), <= 400 ms (100,000); preview <= 5 ms at
 // DPR 1 and <= 16 ms at DPR 2 (each printed after the table: the median of five repetitions with
 // their spread, "met" or "missed"); each saved PNG <= 512 KB (1 KB = 1,024 bytes; the png_KB
-// counter, and a target line of the file's size in every repetition).
+// counter, and a target line of the file's size in every run of the case).
 #include "screens/pages/FieldShareArtwork.h"
 #include "screens/pages/ShareCardFile.h"
 #include "services/QSTripStats.h"
@@ -20,18 +20,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace {
-
-/// The size of the saved file in each repetition, by case.
-std::map<std::string, std::vector<double>>& pngKB()
-{
-    static std::map<std::string, std::vector<double>> all;
-    return all;
-}
 
 // A loop of `count` points; `jitter` degrees of noise on each (2e-5 is about 2 m).
 QSTrip walk(int count, double jitter)
@@ -66,7 +57,7 @@ void save(benchmark::State& state, int count, double jitter, const char* what)
         bytes = QFileInfo(*path).size();
     }
     state.counters["png_KB"] = double(bytes) / 1024;
-    pngKB()[what].push_back(double(bytes) / 1024);
+    gatheredTarget(std::string("share card PNG size, ") + what, atMost, 512, " KB").push_back(double(bytes) / 1024);
 }
 
 void preview(benchmark::State& state, double dpr)
@@ -105,9 +96,5 @@ BENCHMARK(BM_PreviewDpr2)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const int code = runWithTargets(argc, argv);
-    for (const auto& [what, sizes] : pngKB())
-        printTarget(("share card PNG size, " + what).c_str(), sizes, atMost, 512, " KB");
-    return code;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // What a save costs the main thread with the large document loaded: the snapshot and the hand-over
 // to the save worker, whatever the document's size; a burst of writes in one event-loop turn,
-// which must give one save; and the worker's encode and write of a save while recording.
+// which must give one save (its target line, after the table, says "met" or "missed"); and the
+// worker's encode and write of a save while recording.
 #include "BigDocument.h"
 
 #include "services/CLHeadingProvider.h"
@@ -77,6 +78,7 @@ void BM_BurstOfThousandWritesIsOneSave(benchmark::State& bench)
         bench.ResumeTiming();
     }
     bench.counters["savesPerBurst"] = saves;
+    gatheredTarget("saves from a burst of 1,000 writes in one turn", atMost, 1, "").push_back(saves);
 }
 BENCHMARK(BM_BurstOfThousandWritesIsOneSave)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(fewestRuns);
 
