@@ -64,13 +64,15 @@ struct Bench {
 
 void BM_FixRowChange(benchmark::State& bench, bool withModel, bool withReader)
 {
+    // Before the state: the connection lives as long as the model, so what it counts must too.
+    int changes = 0;
+    qsizetype read = 0;
     Bench b;
     b.addTrips(10000);
     TripListModel* model = withModel ? b.state->tripList() : nullptr;
-    int changes = 0;
-    qsizetype read = 0;
     if (model)
-        QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& first) {
+        QObject::connect(model, &QAbstractItemModel::dataChanged,
+                         [&changes, &read, model, withReader](const QModelIndex& first) {
             ++changes;
             if (withReader) {
                 read += model->data(first, TripListModel::DisplayNameRole).toString().size();

@@ -127,12 +127,12 @@ BENCHMARK(BM_PlacesScreenfulOfTexts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMi
 
 void BM_PlacesFixUpdate(benchmark::State& bm)
 {
+    int changes = 0;  // outlives the model and its connection
     Document doc(int(bm.range(0)), QStringLiteral("p5"));
     AppState state(doc.setup());
     state.handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
     FieldPlacesViewModel model;
     model.setAppState(&state);
-    int changes = 0;
     QObject::connect(model.rows(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
     double lat = 46.5;
     for (auto _ : bm) {
