@@ -18,7 +18,11 @@ inline int runBenchmarksThen(int argc, char** argv, void (*after)())
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSpreads();
+    reporter.printTargets();
+    printAfterTargets();
     after();
     benchmark::Shutdown();
     return 0;

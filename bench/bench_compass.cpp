@@ -2,7 +2,7 @@
 // layer alone, as the item does; the whole dial beside it for comparison), the page model's
 // update for one heading sample, and laying out the three environment tiles. Each dial repaint
 // is one repetition of one iteration, so the median and the 95th percentile are over single
-// repaints.
+// repaints; both paints are repeated as often.
 #include "screens/field/FieldCompassDial.h"
 #include "screens/field/FieldCompassViewModel.h"
 #include "screens/field/QSFlowRow.h"
@@ -56,7 +56,7 @@ void BM_DialFaceRepaint3x(benchmark::State& state)
     });
 }
 BENCHMARK(BM_DialFaceRepaint3x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("p95", percentile95);
+    ->ReportAggregatesOnly(true)->ComputeStatistics("p95", percentile95)->Apply(withSpread);
 
 void BM_DialWholePaint3x(benchmark::State& state)
 {
@@ -64,8 +64,8 @@ void BM_DialWholePaint3x(benchmark::State& state)
         paintCompassDial(p, canvas, in, QSPalette::dark());
     });
 }
-BENCHMARK(BM_DialWholePaint3x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(60)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("p95", percentile95);
+BENCHMARK(BM_DialWholePaint3x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("p95", percentile95)->Apply(withSpread);
 
 // One compass sample from the platform through the heading provider and AppState into the model,
 // and the model's readings that QML re-reads for it (a live fix and a target, so the relative
@@ -118,7 +118,7 @@ void BM_PageModelHeadingSample(benchmark::State& state)
     }
     benchmark::DoNotOptimize(sink);
 }
-BENCHMARK(BM_PageModelHeadingSample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageModelHeadingSample)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 void BM_FlowLayoutThreeTiles(benchmark::State& state)
 {
@@ -131,7 +131,7 @@ void BM_FlowLayoutThreeTiles(benchmark::State& state)
         benchmark::DoNotOptimize(places.constData());
     }
 }
-BENCHMARK(BM_FlowLayoutThreeTiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlowLayoutThreeTiles)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include "model/Formatters.h"
 #include "model/TextTable.h"
 
+#include "Verdict.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -31,7 +33,7 @@ void BM_formatDistance(benchmark::State& state)
             benchmark::DoNotOptimize(formatDistance(units, m));
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_formatDistance)->Arg(int(QSUnits::metric))->Arg(int(QSUnits::imperial))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_formatDistance)->Arg(int(QSUnits::metric))->Arg(int(QSUnits::imperial))->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 void BM_formatElevation(benchmark::State& state)
 {
@@ -42,7 +44,7 @@ void BM_formatElevation(benchmark::State& state)
             benchmark::DoNotOptimize(formatElevation(units, m));
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_formatElevation)->Arg(int(QSUnits::metric))->Arg(int(QSUnits::imperial))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_formatElevation)->Arg(int(QSUnits::metric))->Arg(int(QSUnits::imperial))->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 void BM_formatCoordinatePair(benchmark::State& state)
 {
@@ -55,7 +57,7 @@ void BM_formatCoordinatePair(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * batch);
 }
 BENCHMARK(BM_formatCoordinatePair)
-    ->Arg(int(QSCoords::DD))->Arg(int(QSCoords::DDM))->Arg(int(QSCoords::DMS))->Unit(benchmark::kMillisecond);
+    ->Arg(int(QSCoords::DD))->Arg(int(QSCoords::DDM))->Arg(int(QSCoords::DMS))->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 // A screen's text lookups: without arguments (shared text) and with one placeholder.
 void BM_trLookup(benchmark::State& state)
@@ -67,8 +69,8 @@ void BM_trLookup(benchmark::State& state)
             benchmark::DoNotOptimize(withArgument ? tr(Lang::en, K::savedPlace, args) : tr(Lang::zh, K::savedPlace));
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_trLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_trLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runWithTargets(argc, argv); }

@@ -89,7 +89,7 @@ void BM_GeographicLibLookupAlongTrack(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GeographicLibLookupAlongTrack)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GeographicLibLookupAlongTrack)->Repetitions(9)->ReportAggregatesOnly(true)->Apply(withSpread);
 
 void BM_GeoidLoadEmbeddedGrid(benchmark::State& state)
 {

@@ -4,7 +4,10 @@
 //   gpsbabel:           gpsbabel -i gpx -f FILE -o gpx -F /dev/null
 //   gpsbabel, reading:  gpsbabel -i gpx -f FILE
 // on recorded-walk-like tracks of 10,000, 100,000 and 500,000 points. Peak memory of each process
-// comes from getrusage of the finished child. Targets: ours at least 3x faster than gpsbabel
+// is what GNU time (/usr/bin/time) reports of it: not this program's wait4(), because a child's
+// maximum starts from the resident size of the process it was started from, so every child of
+// this program would weigh at least what this program holds (about 12 MiB, more than our import
+// of 10,000 points). Targets: ours at least 3x faster than gpsbabel
 // reading the same file at 100k and 500k points, and our peak memory at most gpsbabel's.
 //
 // Then the import's memory on the shapes that cost the most per byte (nesting, many one-point
@@ -33,7 +36,6 @@
 #include <map>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -165,11 +167,13 @@ struct Run {
     std::string out;
 };
 
-// Starts the program fresh, waits for it, and reports its wall time and peak memory; stdout goes
-// to a file when `captured`, else to /dev/null.
+// Starts the program fresh under GNU time, waits for it, and reports its wall time and peak
+// memory; stdout goes to a file when `captured`, else to /dev/null.
 Run runProcess(std::vector<std::string> args, bool captured = false)
 {
     const std::string outPath = (g_dir->filePath("stdout.txt")).toStdString();
+    const std::string peakPath = (g_dir->filePath("peak.txt")).toStdString();
+    args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakPath});
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, captured ? outPath.c_str() : "/dev/null",
@@ -187,12 +191,15 @@ Run runProcess(std::vector<std::string> args, bool captured = false)
     if (spawned != 0)
         return run;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    if (waitpid(pid, &status, 0) != pid)
         return run;
     run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.mib = usage.ru_maxrss / 1024.0;
-    run.ok = WIFEXITED(status);
+    // The last line is the figure ("Command exited with non-zero status N" may come before it).
+    QFile peak(QString::fromStdString(peakPath));
+    const QList<QByteArray> lines = peak.open(QIODevice::ReadOnly) ? peak.readAll().trimmed().split('\n') : QList<QByteArray>();
+    bool numeric = false;
+    run.mib = lines.isEmpty() ? 0 : lines.constLast().trimmed().toDouble(&numeric) / 1024.0;
+    run.ok = WIFEXITED(status) && numeric;
     if (captured) {
         QFile out(QString::fromStdString(outPath));
         if (out.open(QIODevice::ReadOnly))

@@ -4,6 +4,8 @@
 #include "services/CLHeadingProvider.h"
 #include "services/FakeLocationManager.h"
 
+#include "Verdict.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -31,8 +33,8 @@ void BM_HeadingSample(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_HeadingSample);
+BENCHMARK(BM_HeadingSample)->Repetitions(fewestRuns);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runWithTargets(argc, argv); }

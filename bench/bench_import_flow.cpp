@@ -6,7 +6,7 @@
 // confirming the 683,095-point track <= 500 ms. The file is read and the records are built on a
 // pool thread: the whole import of a 500,000-point walk (pick, read, review, confirm, save) blocks
 // the main thread <= 50 ms at a time, measured by a 1 ms timer on it. Confirming a million
-// one-point tracks (66 MB) peaks at <= 10x the file (the whole process; run it alone). After the
+// one-point tracks (66 MB) peaks at <= 10x the file (the whole process). After the
 // table, each target's line: the median of the runs, their spread, and "met" or "missed".
 // The big files are written once into a temporary folder (the 1 GiB one is sparse).
 #include "screens/field/FieldTrailViewModel.h"
@@ -31,7 +31,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -120,6 +119,7 @@ std::map<std::string, std::vector<double>>& samples()
     return all;
 }
 double refusalPeakGrowthKiB = -1;
+std::vector<double> onePointTracksPeakPerFile;
 
 /// Runs the event loop until `done` holds (or a minute passed).
 template <typename Done> bool spinUntil(Done done)
@@ -168,8 +168,13 @@ void BM_RefuseOneGiB(benchmark::State& st)
     }
     const QUrl url = QUrl::fromLocalFile(path);
     Screen s;
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
+    // The high-water mark from here on: the cases before this one peaked far higher, so the
+    // process's peak alone would never grow and the target would hold whatever the refusal cost.
+    if (!resetPeakResident()) {
+        st.SkipWithError("the peak resident memory cannot be reset here");
+        return;
+    }
+    const long before = residentKiB();
     std::vector<double>& ms = samples()["refusing a 1 GiB file"];
     for (auto _ : st) {
         QElapsedTimer clock;
@@ -178,10 +183,9 @@ void BM_RefuseOneGiB(benchmark::State& st)
         benchmark::DoNotOptimize(s.model.showsImportReview());
         ms.push_back(clock.nsecsElapsed() * 1e-6);
     }
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    st.counters["peakGrowthKiB"] = double(after.ru_maxrss - before.ru_maxrss);
-    refusalPeakGrowthKiB = std::max(refusalPeakGrowthKiB, double(after.ru_maxrss - before.ru_maxrss));
+    const double growth = double(peakResidentKiB() - before);
+    st.counters["peakGrowthKiB"] = growth;
+    refusalPeakGrowthKiB = std::max(refusalPeakGrowthKiB, growth);
 }
 BENCHMARK(BM_RefuseOneGiB)->Unit(benchmark::kMicrosecond);
 
@@ -238,35 +242,41 @@ QString onePointTracksFile()
 
 // The screen's whole import of the million one-point tracks (pick, review, confirm, save), with
 // the process's peak resident memory as a multiple of the file's size. Target: <= 10x. The peak
-// is the process's own: run this benchmark alone (--benchmark_filter=MillionOnePoint) for a
-// figure that no other benchmark's memory raised.
+// is taken from a high-water mark lowered to what the process holds when each run starts, so an
+// earlier case's peak is not in it (what earlier cases left allocated is).
 void BM_ConfirmMillionOnePointTracks(benchmark::State& st)
 {
     const QString path = onePointTracksFile();
     const double fileKiB = double(QFileInfo(path).size()) / 1024;
     const QUrl url = QUrl::fromLocalFile(path);
-    long pickedKiB = 0;
+    std::vector<double> reviewed, whole;
     for (auto _ : st) {
+        if (!resetPeakResident()) {
+            st.SkipWithError("the peak resident memory cannot be reset here");
+            break;
+        }
         auto s = std::make_unique<Screen>();
         pick(s->model, url);
         if (!s->model.showsImportReview()) {
             st.SkipWithError("the file did not parse");
             break;
         }
-        pickedKiB = peakResidentKiB();
+        reviewed.push_back(double(peakResidentKiB()) / fileKiB);
         s->model.confirmImport();
         spinUntil([&] { return !s->model.importBusy(); });
         QCoreApplication::processEvents();
         s->state->flushSaves();
         if (s->state->trips().size() < 1'000'000)
             st.SkipWithError("the import was not applied");
+        whole.push_back(double(peakResidentKiB()) / fileKiB);
         s.reset();
     }
     st.counters["fileMB"] = fileKiB * 1024 / 1e6;
-    st.counters["peakPerFileReviewed"] = double(pickedKiB) / fileKiB;
-    st.counters["peakPerFile"] = double(peakResidentKiB()) / fileKiB;
+    st.counters["peakPerFileReviewed"] = spreadOf(reviewed).median;
+    st.counters["peakPerFile"] = spreadOf(whole).median;
+    onePointTracksPeakPerFile = whole;
 }
-BENCHMARK(BM_ConfirmMillionOnePointTracks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConfirmMillionOnePointTracks)->Unit(benchmark::kMillisecond)->Iterations(fewestRuns);
 
 // The main thread's longest stretch without a turn of its event loop, over the whole import: a
 // timer every millisecond notes the largest gap between its ticks. The steps run from the event
@@ -337,5 +347,8 @@ int main(int argc, char** argv)
             printTarget(t.what, it->second, atMost, t.ms, " ms");
     if (refusalPeakGrowthKiB >= 0)
         printTargetOnce("refusing a 1 GiB file, peak memory growth", refusalPeakGrowthKiB, atMost, 1024, " KiB");
+    if (!onePointTracksPeakPerFile.empty())
+        printTarget("confirming a million one-point tracks, peak memory over the file", onePointTracksPeakPerFile,
+                    atMost, 10, "x");
     return 0;
 }

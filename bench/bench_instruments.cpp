@@ -52,7 +52,7 @@ void BM_elevationChartPaint(benchmark::State& state)
         paintElevationChart(painter, size, points, QSPalette::light());
     }
 }
-BENCHMARK(BM_elevationChartPaint)->ArgsProduct({{1, 3}, {11, 24}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_elevationChartPaint)->ArgsProduct({{1, 3}, {11, 24}})->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 void BM_sunChartPaint(benchmark::State& state)
 {
@@ -65,7 +65,7 @@ void BM_sunChartPaint(benchmark::State& state)
         paintSunChart(painter, size, QSPalette::light(), true, texts);
     }
 }
-BENCHMARK(BM_sunChartPaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sunChartPaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 struct PageState {
     QTemporaryDir dir;
@@ -103,7 +103,7 @@ void BM_altitudePageTextsPerReading(benchmark::State& state)
         benchmark::DoNotOptimize(AltimeterReadings::of(*page.state));
     }
 }
-BENCHMARK(BM_altitudePageTextsPerReading)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_altitudePageTextsPerReading)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 void BM_sunPageReadingsPerFix(benchmark::State& state)
 {
@@ -117,7 +117,7 @@ void BM_sunPageReadingsPerFix(benchmark::State& state)
         benchmark::DoNotOptimize(CelestialReadings::of(*page.state));
     }
 }
-BENCHMARK(BM_sunPageReadingsPerFix)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_sunPageReadingsPerFix)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 }  // namespace
 

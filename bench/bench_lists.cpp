@@ -64,13 +64,15 @@ struct Bench {
 
 void BM_FixRowChange(benchmark::State& bench, bool withModel, bool withReader)
 {
+    // Before the state: the connection lives as long as the model, so what it counts must too.
+    int changes = 0;
+    qsizetype read = 0;
     Bench b;
     b.addTrips(10000);
     TripListModel* model = withModel ? b.state->tripList() : nullptr;
-    int changes = 0;
-    qsizetype read = 0;
     if (model)
-        QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& first) {
+        QObject::connect(model, &QAbstractItemModel::dataChanged,
+                         [&changes, &read, model, withReader](const QModelIndex& first) {
             ++changes;
             if (withReader) {
                 read += model->data(first, TripListModel::DisplayNameRole).toString().size();
@@ -83,12 +85,9 @@ void BM_FixRowChange(benchmark::State& bench, bool withModel, bool withReader)
     bench.counters["dataChanged"] = benchmark::Counter(changes, benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(read);
 }
-BENCHMARK_CAPTURE(BM_FixRowChange, without_model, false, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_FixRowChange, with_model, true, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_FixRowChange, with_model_and_reader, true, true)->Unit(benchmark::kMicrosecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_FixRowChange, without_model, false, false)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
+BENCHMARK_CAPTURE(BM_FixRowChange, with_model, true, false)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
+BENCHMARK_CAPTURE(BM_FixRowChange, with_model_and_reader, true, true)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 QList<QSPlace> unnamedPlaces(int n)
 {
@@ -112,8 +111,7 @@ void BM_DisplayNamesOfUnnamedPlaces(benchmark::State& bench)
     }
     benchmark::DoNotOptimize(total);
 }
-BENCHMARK(BM_DisplayNamesOfUnnamedPlaces)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DisplayNamesOfUnnamedPlaces)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 /// The numbering as it was: a search of the list for every name.
 void BM_DisplayNamesBySearchPerRow(benchmark::State& bench)
@@ -127,8 +125,7 @@ void BM_DisplayNamesBySearchPerRow(benchmark::State& bench)
         }
     benchmark::DoNotOptimize(total);
 }
-BENCHMARK(BM_DisplayNamesBySearchPerRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DisplayNamesBySearchPerRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 }  // namespace
 

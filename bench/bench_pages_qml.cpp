@@ -17,6 +17,7 @@
 // (Xvfb: xvfb-run -a) with OpenGL, as a desktop draws.
 #include "app/AppShell.h"
 
+#include "Verdict.h"
 #include "WindowBench.h"
 
 #include <QGuiApplication>
@@ -157,6 +158,7 @@ void runPage(benchmark::State& state, const QByteArray& type)
     const std::string name = type.toStdString();
     Runs ours, floor;
     QStringList texts;
+    std::vector<double> ratios;  // run by run: ours over the floor's run beside it
     for (auto _ : state) {
         if (!ours.run(h, component, {}, state, name, texts.isEmpty() ? &texts : nullptr))
             return;
@@ -166,6 +168,7 @@ void runPage(benchmark::State& state, const QByteArray& type)
         state.ResumeTiming();
         if (!floorShown)
             return;
+        ratios.push_back((ours.created.back() + ours.drawn.back()) / (floor.created.back() + floor.drawn.back()));
     }
     state.counters["creation_ms"] = ours.median(ours.created);
     state.counters["first_frame_ms"] = ours.median(ours.drawn);
@@ -174,6 +177,9 @@ void runPage(benchmark::State& state, const QByteArray& type)
     state.counters["floor_first_frame_ms"] = floor.median(floor.drawn);
     state.counters["texts"] = double(texts.size());
     state.counters["ratio"] = printRatio(name, "creation and first frame", ours.total(), floor.total(), "ms");
+    const Spread r = spreadOf(ratios);
+    std::fprintf(stderr, "%s: run by run against the floor: median %.2fx (%.2f-%.2fx, %d runs)\n", name.c_str(),
+                 r.median, r.min, r.max, r.runs);
 }
 
 void BM_SettingsPage(benchmark::State& state) { runPage(state, "FieldSettingsView"); }

@@ -105,7 +105,8 @@ void BM_PlacesRebuild(benchmark::State& bm)
     }
     bm.SetComplexityN(bm.range(0));
 }
-BENCHMARK(BM_PlacesRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_PlacesRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns)
+    ->Complexity(benchmark::oN);
 
 /// The texts of the first 20 rows, as a screenful of delegates reads them.
 void BM_PlacesScreenfulOfTexts(benchmark::State& bm)
@@ -122,16 +123,16 @@ void BM_PlacesScreenfulOfTexts(benchmark::State& bm)
                              FieldPlacesRowModel::AccessibleNameRole})
                 benchmark::DoNotOptimize(rows.data(rows.index(row), role));
 }
-BENCHMARK(BM_PlacesScreenfulOfTexts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlacesScreenfulOfTexts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 void BM_PlacesFixUpdate(benchmark::State& bm)
 {
+    int changes = 0;  // outlives the model and its connection
     Document doc(int(bm.range(0)), QStringLiteral("p5"));
     AppState state(doc.setup());
     state.handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
     FieldPlacesViewModel model;
     model.setAppState(&state);
-    int changes = 0;
     QObject::connect(model.rows(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
     double lat = 46.5;
     for (auto _ : bm) {
@@ -140,8 +141,9 @@ void BM_PlacesFixUpdate(benchmark::State& bm)
         QCoreApplication::processEvents();
     }
     bm.counters["dataChangedPerFix"] = double(changes) / double(bm.iterations());
+    gatheredTarget("list changes after a fix", atMost, 1, "").push_back(double(changes) / double(bm.iterations()));
 }
-BENCHMARK(BM_PlacesFixUpdate)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlacesFixUpdate)->Arg(1000)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 /// An import that replaces the list `bursts` times within one turn, ending at 10,000 places.
 void BM_PlacesImportBurst(benchmark::State& bm)
@@ -166,8 +168,10 @@ void BM_PlacesImportBurst(benchmark::State& bm)
         bm.ResumeTiming();
     }
     bm.counters["rebuildsPerBurst"] = double(rebuilds) / double(bm.iterations());
+    gatheredTarget("rebuilds after an import's burst of 100 list changes", atMost, 1, "")
+        .push_back(double(rebuilds) / double(bm.iterations()));
 }
-BENCHMARK(BM_PlacesImportBurst)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlacesImportBurst)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(fewestRuns);
 
 /// The floor: a plain QML list of the same rows and texts (two lines each, as tall as ours), in a
 /// window of the app's size on the same platform and renderer. With `face`, the same list over one

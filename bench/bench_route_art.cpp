@@ -1,6 +1,7 @@
 // The route drawing of a long walk at 3x, as the trip row, the latest trip card cover and the trip
 // page draw it: thinned to the device resolution and stroked in 16-line pieces, beside the same
 // route stroked as one unthinned path (what a plain QPainterPath stroke costs).
+// Both ways are timed alike: as many iterations as the library finds for each, five repetitions.
 // Targets: 48x48 <= 3 ms, the cover's route (301x108) <= 20 ms, 360x360 <= 80 ms, and a
 // 683,095-point imported track at the cover size <= 25 ms; each printed after the table, the median
 // of five repetitions with their spread, "met" or "missed".
@@ -86,13 +87,13 @@ BENCH_TARGET(BM_RouteArtCoverRoute, "route art, the cover's route (301x108)", at
 BENCH_TARGET(BM_RouteArt360, "route art 360x360", atMost, 80, "ms");
 BENCH_TARGET(BM_RouteArtImported683k, "route art, 683,095-point import at the cover size", atMost, 25, "ms");
 BENCHMARK(BM_RouteArt48)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
-BENCHMARK(BM_RouteArt48OnePath)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RouteArt48OnePath)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 BENCHMARK(BM_RouteArtCoverRoute)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
-BENCHMARK(BM_RouteArtCoverRouteOnePath)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RouteArtCoverRouteOnePath)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 BENCHMARK(BM_RouteArt360)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
-BENCHMARK(BM_RouteArt360OnePath)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RouteArt360OnePath)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 BENCHMARK(BM_RouteArtImported683k)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
-BENCHMARK(BM_LatestTripCover)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LatestTripCover)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 // The medians, their spread (min-max) and the ratio busy/idle are printed after the table.
 // The app must be built beside this program.
 #include "BenchMain.h"
+#include "Verdict.h"
 #include "BigDocument.h"
 #include "../tests/support/IsolatedAppEnvironment.h"
 #include "state/AppState.h"
@@ -298,9 +299,7 @@ void printComparison()
         const auto found = samples().find(name);
         if (found == samples().end() || found->second.busy.empty())
             return;
-        const double m = median(found->second.busy);
-        std::printf("target %s, busy: %.3f s at the median, limit %.0f s: %s\n", what, m, limit,
-                    m <= limit ? "met" : "missed");
+        printTarget((std::string(what) + ", busy").c_str(), found->second.busy, atMost, limit, " s");
     };
     target("launch, save, quit (starter)", "launch, save and quit (starter content)", 10);
     target("launch, save, quit (11 MB)", "launch, save and quit (11 MB document)", 10);

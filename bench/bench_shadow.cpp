@@ -66,12 +66,12 @@ void BM_WelcomeShadowPaintCached(benchmark::State& s) { paint(s, kWelcomePhoto, 
 void BM_WelcomeShadowPaintCachedDpr2(benchmark::State& s) { paint(s, kWelcomePhoto, welcomeStyle(), 2); }
 void BM_CardShadowPaintCached(benchmark::State& s) { paint(s, kCard, cardStyle(), 1); }
 
-BENCHMARK(BM_WelcomeShadowDpr1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WelcomeShadowDpr3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CardShadowDpr1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WelcomeShadowPaintCached)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WelcomeShadowPaintCachedDpr2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CardShadowPaintCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WelcomeShadowDpr1)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
+BENCHMARK(BM_WelcomeShadowDpr3)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
+BENCHMARK(BM_CardShadowDpr1)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
+BENCHMARK(BM_WelcomeShadowPaintCached)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
+BENCHMARK(BM_WelcomeShadowPaintCachedDpr2)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
+BENCHMARK(BM_CardShadowPaintCached)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 }  // namespace
 

@@ -4,7 +4,8 @@
 // reported as a counter.
 // Targets: save <= 150 ms (1,000), <= 200 ms (10,000), <= 400 ms (100,000); preview <= 5 ms at
 // DPR 1 and <= 16 ms at DPR 2 (each printed after the table: the median of five repetitions with
-// their spread, "met" or "missed"); PNG <= 512 KB (the counter; not judged here).
+// their spread, "met" or "missed"); each saved PNG <= 512 KB (1 KB = 1,024 bytes; the png_KB
+// counter, and a target line of the file's size in every run of the case).
 #include "screens/pages/FieldShareArtwork.h"
 #include "screens/pages/ShareCardFile.h"
 #include "services/QSTripStats.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -42,7 +44,7 @@ FieldShareArtwork card(int count, double jitter)
     return c;
 }
 
-void save(benchmark::State& state, int count, double jitter)
+void save(benchmark::State& state, int count, double jitter, const char* what)
 {
     const FieldShareArtwork c = card(count, jitter);
     QTemporaryDir dir;
@@ -55,6 +57,7 @@ void save(benchmark::State& state, int count, double jitter)
         bytes = QFileInfo(*path).size();
     }
     state.counters["png_KB"] = double(bytes) / 1024;
+    gatheredTarget(std::string("share card PNG size, ") + what, atMost, 512, " KB").push_back(double(bytes) / 1024);
 }
 
 void preview(benchmark::State& state, double dpr)
@@ -71,9 +74,9 @@ void preview(benchmark::State& state, double dpr)
     }
 }
 
-void BM_SaveCard1k(benchmark::State& s) { save(s, 1'000, 0); }
-void BM_SaveCard10kJittery(benchmark::State& s) { save(s, 10'000, 0.00002); }
-void BM_SaveCard100k(benchmark::State& s) { save(s, 100'000, 0.00002); }
+void BM_SaveCard1k(benchmark::State& s) { save(s, 1'000, 0, "1,000 points"); }
+void BM_SaveCard10kJittery(benchmark::State& s) { save(s, 10'000, 0.00002, "10,000 points"); }
+void BM_SaveCard100k(benchmark::State& s) { save(s, 100'000, 0.00002, "100,000 points"); }
 void BM_PreviewDpr1(benchmark::State& s) { preview(s, 1); }
 void BM_PreviewDpr2(benchmark::State& s) { preview(s, 2); }
 

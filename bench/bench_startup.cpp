@@ -4,7 +4,9 @@
 // launch's first frame and nothing else, the app with the large document stored (about 11 MB,
 // BigDocument.h), and the app with nothing stored (a first launch). Each is timed as a whole
 // process, from starting it to its "first-frame" line; each reports its own peak resident memory
-// in that line. The app and the floor must be built beside this program.
+// in that line. Each runs with the threads it makes (the app decodes its store on up to four, as
+// it always does; the floor has Qt's own), on the cores this program may use. The app and the
+// floor must be built beside this program.
 // Targets: the app with the large document at most 2x the floor, with none at most 1.5x; its peak
 // memory with the large document at most 55 MiB. The texts alone show how much of that a first
 // frame's Chinese texts take before the app does anything of its own. The ratio lines come after

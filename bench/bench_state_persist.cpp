@@ -1,6 +1,7 @@
 // What a save costs the main thread with the large document loaded: the snapshot and the hand-over
 // to the save worker, whatever the document's size; a burst of writes in one event-loop turn,
-// which must give one save; and the worker's encode and write of a save while recording.
+// which must give one save (its target line, after the table, says "met" or "missed"); and the
+// worker's encode and write of a save while recording.
 #include "BigDocument.h"
 
 #include "services/CLHeadingProvider.h"
@@ -46,8 +47,8 @@ void BM_PersistOnMainThread(benchmark::State& bench)
     }
     bench.counters["trips"] = double(state->trips().size());
 }
-BENCHMARK(BM_PersistOnMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PersistOnMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50)
+    ->Repetitions(fewestRuns)->ReportAggregatesOnly(true)->Apply(withSpread);
 
 void BM_SnapshotOfTheDocument(benchmark::State& bench)
 {
@@ -57,7 +58,7 @@ void BM_SnapshotOfTheDocument(benchmark::State& bench)
     for (auto _ : bench)
         benchmark::DoNotOptimize(state->snapshot());
 }
-BENCHMARK(BM_SnapshotOfTheDocument)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotOfTheDocument)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
 void BM_BurstOfThousandWritesIsOneSave(benchmark::State& bench)
 {
@@ -77,8 +78,9 @@ void BM_BurstOfThousandWritesIsOneSave(benchmark::State& bench)
         bench.ResumeTiming();
     }
     bench.counters["savesPerBurst"] = saves;
+    gatheredTarget("saves from a burst of 1,000 writes in one turn", atMost, 1, "").push_back(saves);
 }
-BENCHMARK(BM_BurstOfThousandWritesIsOneSave)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_BurstOfThousandWritesIsOneSave)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(fewestRuns);
 
 // The worker's part of a save while recording with the large document loaded: a point on the
 // active trip, the oldest one off (as at the point cap), then the encode and the write. Warm: with
@@ -108,7 +110,7 @@ void BM_SaveAfterOnePointAppended(benchmark::State& bench)
     bench.counters["cachedChunks"] = double(cache->size());
 }
 BENCHMARK(BM_SaveAfterOnePointAppended)->ArgName("warm")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
-    ->Iterations(100)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->Iterations(100)->Repetitions(fewestRuns)->ReportAggregatesOnly(true)->Apply(withSpread);
 
 }  // namespace
 

@@ -6,10 +6,11 @@
 // reads its store at start-up (mapped, on its own thread), QJsonDocument reading the same file.
 // Targets: encode at most 40 ms warm and at least 8x faster than QJsonDocument; decode with all
 // load checks under 60 ms warm; the first decode in a fresh process at most 120 ms; a copy costs
-// the same whatever the number of points (the complexity fit of BM_StoreCopy). The decode ratio
-// lines after the table are medians of every run, so they are printed under
-// --benchmark_repetitions too; the encode ratio comes from runs of its own, both sides warmed up
-// and run in turns the same number of times. Each target's line says "met" or "missed".
+// the same whatever the number of points (the complexity fit of BM_StoreCopy). The decode lines
+// after the table are the medians of every run with their spread; the fresh processes of the two
+// sides are launched in turns and their ratio taken launch by launch; the encode ratio comes from
+// runs of its own, both sides warmed up and run in turns the same number of times. Each target's
+// line says "met" or "missed".
 #include "BigDocument.h"
 #include "PeakMemory.h"
 #include "Verdict.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -231,7 +233,7 @@ void BM_StoreEncodeAfterOnePoint(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_StoreEncodeAfterOnePoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreEncodeAfterOnePoint)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
 
 void BM_StoreDecode(benchmark::State& state)
 {
@@ -298,33 +300,45 @@ int freshDecode(const char* side, const QString& folder)
     return ok ? 0 : 1;
 }
 
-// Every fresh process's time, by side: each launch is a sample of the target.
+// Every fresh process's time, by side, in launch order: each launch is a sample of the target,
+// and the two sides' launches of one iteration are a pair.
 std::map<std::string, std::vector<double>>& freshMs()
 {
     static std::map<std::string, std::vector<double>> all;
     return all;
 }
 
-void BM_FreshProcessDecode(benchmark::State& state, const char* side)
+// Each iteration starts both sides once, the first of them taking turns, so that a drift of the
+// machine's speed falls on both; the table's time is ours.
+void BM_FreshProcessDecode(benchmark::State& state)
 {
     const QString folder = storeFolder();
-    double peak = 0;
+    double peak[2] = {};
+    const char* const sides[2] = {"ours", "qjson"};
+    int turn = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fresh=") + side, folder});
-        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-            state.SkipWithError("the fresh decode failed");
-            break;
+        double ms[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const int side = (turn + k) % 2;
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fresh=") + sides[side], folder});
+            if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+                state.SkipWithError("the fresh decode failed");
+                return;
+            }
+            const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+            ms[side] = fields.value(0).toDouble();
+            peak[side] = std::max(peak[side], fields.value(1).toDouble() / 1024.0);
         }
-        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-        state.SetIterationTime(fields.value(0).toDouble() * 1e-3);
-        freshMs()[side].push_back(fields.value(0).toDouble());
-        peak = std::max(peak, fields.value(1).toDouble() / 1024.0);
+        ++turn;
+        state.SetIterationTime(ms[0] * 1e-3);
+        for (int side = 0; side < 2; ++side)
+            freshMs()[sides[side]].push_back(ms[side]);
     }
-    state.counters["peak_MiB"] = peak;
+    state.counters["peak_MiB"] = peak[0];
+    state.counters["qjson_peak_MiB"] = peak[1];
 }
-BENCHMARK_CAPTURE(BM_FreshProcessDecode, ours, "ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_FreshProcessDecode, qjson, "qjson")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FreshProcessDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // A snapshot copy of documents from 1 trip of 1,000 points to 64 trips of 64,000: the time must
 // not grow with the points (the complexity fit should come out as O(1)).
@@ -344,40 +358,59 @@ void BM_StoreCopy(benchmark::State& state)
 }
 BENCHMARK(BM_StoreCopy)->RangeMultiplier(4)->Range(1, 64)->Complexity(benchmark::oAuto);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+/// The name of a fitted complexity, as the library prints it.
+const char* bigOName(benchmark::BigO o)
+{
+    switch (o) {
+    case benchmark::o1: return "O(1)";
+    case benchmark::oN: return "O(N)";
+    case benchmark::oNSquared: return "O(N^2)";
+    case benchmark::oNCubed: return "O(N^3)";
+    case benchmark::oLogN: return "O(lgN)";
+    case benchmark::oNLogN: return "O(NlgN)";
+    default: return "f(N)";
+    }
+}
+
+class RatioReporter : public TargetReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // Every repetition is a run of its own. Under --benchmark_report_aggregates_only only the
-        // aggregates arrive: then their median stands for the runs.
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
             const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             if (run.run_type == Run::RT_Iteration)
                 m_ms[name].push_back(run.GetAdjustedRealTime());
-            else if (run.aggregate_name == "median")
-                m_aggregateMedian[name] = run.GetAdjustedRealTime();
+            else if (run.report_big_o && run.run_name.function_name == "BM_StoreCopy")
+                m_copyFit = run.complexity;
         }
-        ConsoleReporter::ReportRuns(runs);
+        TargetReporter::ReportRuns(runs);
     }
 
     void printRatios() const
     {
         std::printf("\nDocument: %.1f MB of JSON, %d trips, %d places\n", bigJson().size() / 1e6,
                     int(bigStore().trips.size()), int(bigStore().places.size()));
-        const struct {
-            const char* what;
-            const char* ours;
-            const char* theirs;
-        } pairs[] = {{"decode, warm", "BM_StoreDecode", "BM_QJsonDecode"},
-                     {"first decode, fresh process (ours on up to 4 threads, as the app reads its store; "
-                      "QJsonDocument on 1)",
-                      "BM_FreshProcessDecode/ours", "BM_FreshProcessDecode/qjson"}};
-        for (const auto& p : pairs) {
-            const double a = median(p.ours), b = median(p.theirs);
-            if (a > 0 && b > 0)
-                std::printf("store %s: ours %.1f ms, QJsonDocument %.1f ms, %.2fx\n", p.what, a, b, b / a);
+        const auto side = [](const std::vector<double>& ms) {
+            const Spread s = spreadOf(ms);
+            return figure(s.median) + " ms (" + figure(s.min) + "-" + figure(s.max) + ", " + std::to_string(s.runs)
+                + " runs)";
+        };
+        if (const auto a = m_ms.find("BM_StoreDecode"), b = m_ms.find("BM_QJsonDecode"); a != m_ms.end() && b != m_ms.end())
+            std::printf("store decode, warm, one thread each: ours %s, QJsonDocument %s, %.2fx at the medians\n",
+                        side(a->second).c_str(), side(b->second).c_str(),
+                        spreadOf(b->second).median / spreadOf(a->second).median);
+        const auto ours = freshMs().find("ours"), theirs = freshMs().find("qjson");
+        if (ours != freshMs().end() && theirs != freshMs().end()) {
+            std::vector<double> ratios;
+            for (std::size_t i = 0; i < std::min(ours->second.size(), theirs->second.size()); ++i)
+                ratios.push_back(theirs->second[i] / ours->second[i]);
+            const Spread r = spreadOf(ratios);
+            std::printf("store first decode, fresh process, launched in turns (ours on up to 4 threads, as the app reads "
+                        "its store; QJsonDocument on 1): ours %s, QJsonDocument %s, QJsonDocument's time over ours "
+                        "median %.2fx (%.2f-%.2fx)\n",
+                        side(ours->second).c_str(), side(theirs->second).c_str(), r.median, r.min, r.max);
         }
         const auto target = [this](const char* what, const char* name, double ms) {
             if (const auto it = m_ms.find(name); it != m_ms.end())
@@ -385,24 +418,16 @@ public:
         };
         target("encode, warm", "BM_StoreEncode", 40);
         target("decode with all load checks, warm", "BM_StoreDecode", 60);
-        if (const auto it = freshMs().find("ours"); it != freshMs().end())
-            printTarget("first decode, fresh process", it->second, atMost, 120, " ms");
+        if (ours != freshMs().end())
+            printTarget("first decode, fresh process", ours->second, atMost, 120, " ms");
+        if (m_copyFit)
+            std::printf("target a snapshot copy's time whatever the number of points: fitted %s, O(1) wanted: %s\n",
+                        bigOName(*m_copyFit), *m_copyFit == benchmark::o1 ? "met" : "missed");
     }
 
 private:
-    double median(const std::string& name) const
-    {
-        const auto it = m_ms.find(name);
-        if (it == m_ms.end() || it->second.empty()) {
-            const auto aggregate = m_aggregateMedian.find(name);
-            return aggregate == m_aggregateMedian.end() ? 0 : aggregate->second;
-        }
-        std::vector<double> v = it->second;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    }
     std::map<std::string, std::vector<double>> m_ms;
-    std::map<std::string, double> m_aggregateMedian;
+    std::optional<benchmark::BigO> m_copyFit;
 };
 
 // The encode ratio from both sides run the same way: warmed up alike, then in turns (ours, theirs,
@@ -453,6 +478,7 @@ int main(int argc, char** argv)
         return std::fprintf(stderr, "the big document does not read back\n"), 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSpreads();
     reporter.printRatios();
     alternatedEncodes();
     benchmark::Shutdown();

@@ -47,7 +47,7 @@ void BM_ISO8601ReadUtf8(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ISO8601Formatter::read(text));
 }
-BENCHMARK(BM_ISO8601ReadUtf8);
+BENCHMARK(BM_ISO8601ReadUtf8)->Repetitions(fewestRuns);
 
 void BM_ISO8601ReadUtf16(benchmark::State& state)
 {
@@ -55,7 +55,7 @@ void BM_ISO8601ReadUtf16(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ISO8601Formatter::read(QStringView(text)));
 }
-BENCHMARK(BM_ISO8601ReadUtf16);
+BENCHMARK(BM_ISO8601ReadUtf16)->Repetitions(fewestRuns);
 
 void BM_ISO8601ReadFractionOffset(benchmark::State& state)
 {
@@ -63,7 +63,7 @@ void BM_ISO8601ReadFractionOffset(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ISO8601Formatter::read(QStringView(text)));
 }
-BENCHMARK(BM_ISO8601ReadFractionOffset);
+BENCHMARK(BM_ISO8601ReadFractionOffset)->Repetitions(fewestRuns);
 
 void BM_ISO8601WriteBuffer(benchmark::State& state)
 {
@@ -74,7 +74,7 @@ void BM_ISO8601WriteBuffer(benchmark::State& state)
         seconds += 1;
     }
 }
-BENCHMARK(BM_ISO8601WriteBuffer);
+BENCHMARK(BM_ISO8601WriteBuffer)->Repetitions(fewestRuns);
 
 void BM_ISO8601WriteQString(benchmark::State& state)
 {
@@ -84,7 +84,7 @@ void BM_ISO8601WriteQString(benchmark::State& state)
         seconds += 1;
     }
 }
-BENCHMARK(BM_ISO8601WriteQString);
+BENCHMARK(BM_ISO8601WriteQString)->Repetitions(fewestRuns);
 
 }  // namespace
 
