@@ -124,7 +124,6 @@ Item {
                     width: parent.width
                     spacing: 10
                     FieldCompactButtonStyle {
-                        objectName: "field.trail.importReview.cancel"
                         fullWidth: true
                         Layout.preferredWidth: 1
                         Layout.topMargin: 6
@@ -133,7 +132,6 @@ Item {
                         onClicked: root.viewModel.cancelImport()
                     }
                     FieldPrimaryButtonStyle {
-                        objectName: "field.trail.importReview.import"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.topMargin: 6

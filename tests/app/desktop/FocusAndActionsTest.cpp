@@ -218,7 +218,8 @@ struct Overlay {
     const char* name;
     Env env;
     const char* overlay;  // the overlay's item, which every Tab stop must lie in
-    const char* control;  // one control of it (or an item holding it) that Tab must reach
+    const char* control;  // one control of it that Tab must reach: its objectName (or an item's
+                          // holding it), or its text where it carries no identifier
     void (*open)(AppWindow&, StateFixture&) = nullptr;  // what opens it, when no switch does
 };
 
@@ -244,8 +245,7 @@ TEST(FocusAndActions, TabStaysInsideAnOpenOverlay)
          "field.share.sheet.close"},
         {"reset alert", Env{{"QS_PUSH", "settings"}, {"QS_DIALOG", "resetAlert"}}, "field.settings.resetConfirm",
          "field.settings.resetConfirm.cancel"},
-        {"import review", Env{{"QS_TAB", "trail"}}, "field.trail.importReview", "field.trail.importReview.import",
-         openImportReview},
+        {"import review", Env{{"QS_TAB", "trail"}}, "field.trail.importReview", "Import", openImportReview},
     };
     for (const Overlay& o : overlays) {
         for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
@@ -257,7 +257,7 @@ TEST(FocusAndActions, TabStaysInsideAnOpenOverlay)
             AppWindow w(f);
             if (o.open)
                 o.open(w, f);
-            settle(w, o.control);
+            settle(w, o.overlay);
             QQuickItem* overlay = w.find(o.overlay);
             ASSERT_NE(overlay, nullptr);
             bool reached = false;
@@ -266,7 +266,7 @@ TEST(FocusAndActions, TabStaysInsideAnOpenOverlay)
                 QQuickItem* focused = w.ui.window()->activeFocusItem();
                 ASSERT_TRUE(isInside(focused, overlay))
                     << "stop " << i << ": " << (focused ? focused->objectName().toStdString() : "none");
-                reached = reached || isInside(focused, w.find(o.control));
+                reached = reached || isInside(focused, w.find(o.control)) || focused->property("text") == o.control;
             }
             EXPECT_TRUE(reached);
             w.ui.expectNoWarnings();
