@@ -408,5 +408,18 @@ TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
     for (QAccessibleInterface* up = iface->parent(); up && !inWindow; up = up->parent())
         inWindow = up->role() == QAccessible::Window;
     EXPECT_TRUE(inWindow);
+
+    // The next toast says the same: the alert's name changes again (the desktop's bridge carries
+    // the change, not the alert event), so that it is heard too.
+    const QString first = w.state().toastText();
+    spoken.clear();
+    ASSERT_NE(w.ui.waitFor("field.places.target.p1", 2000), nullptr);
+    QTest::qWait(300);
+    w.ui.click("field.places.target.p1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().targetIdText() == "p1"; }, 1000));
+    QTest::qWait(300);
+    EXPECT_EQ(w.state().toastText(), first);
+    EXPECT_GE(spoken.count(), 1);
+    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), first.toStdString());
     w.ui.expectNoWarnings();
 }
