@@ -10,17 +10,20 @@ FieldDialogCard {
     required property var dialog
     signal action()
     signal close()
+    Accessible.role: Accessible.Dialog
+    Accessible.name: root.dialog.title
+    Accessible.description: root.dialog.description
 
     Column {
         width: parent.width
         spacing: 12
-        QSText {
+        QSStaticText {
             width: parent.width
             text: root.dialog.title
             font: QSType.bodyBold20
             color: root.pal.ink
         }
-        QSText {
+        QSStaticText {
             width: parent.width
             text: root.dialog.description
             font: QSType.subheadlineRegular14

@@ -84,14 +84,19 @@ void KeyboardFocusGuard::followFocus()
             m_returnShows = behind == m_lastFocus ? m_lastShowed : showsFocus(behind);
         }
         m_overlay = overlay;
-    } else if (!overlay && m_overlay) {
+        m_holding = true;
+    } else if (!overlay && m_holding) {
         // Closed: the focus goes back unless the user already put it somewhere.
         QQuickItem* closed = m_overlay;
         m_overlay = nullptr;
+        m_holding = false;
         QQuickItem* back = m_returnTo;
         m_returnTo = nullptr;
-        // Lost: it fell back to a scope around the overlay, or stays in the closed overlay.
-        const bool lost = !focused || isInside(closed, focused) || isInside(focused, closed);
+        // Lost: it fell back to a scope around the overlay, stays in the closed overlay, or went
+        // wherever Qt put it when the overlay left the window (a page's dialog that its loader
+        // took out, to be destroyed).
+        const bool lost = !focused || !closed || !closed->window() || isInside(closed, focused)
+            || isInside(focused, closed);
         if (lost && back && back->isVisible() && back->isEnabled()) {
             back->forceActiveFocus(m_returnShows ? Qt::TabFocusReason : Qt::OtherFocusReason);
             return;  // the change this makes comes back here

@@ -37,6 +37,7 @@ private:
 
     QQuickWindow* m_window;
     QPointer<QQuickItem> m_overlay;    // the overlay that held the focus last
+    bool m_holding = false;            // whether one holds it (m_overlay is null once it was destroyed)
     QPointer<QQuickItem> m_lastFocus;  // the focus before the latest change
     bool m_lastShowed = false;         // whether m_lastFocus showed its focus
     QPointer<QQuickItem> m_returnTo;   // where the focus goes back to when m_overlay closes

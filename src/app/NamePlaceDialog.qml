@@ -5,18 +5,21 @@ import Fellmark.Design
 import Fellmark.App
 
 // The save-place card: where the position comes from, the name (edited in the state itself, so
-// it survives a redraw), Cancel and Save. The field is not focused when the card opens.
+// it survives a redraw), Cancel and Save. The field has the focus as the card opens, however it
+// was opened, so that the keys typed next edit the name.
 Item {
     id: root
     required property qsPalette pal
     objectName: "field.dialog.savePlace"
     readonly property var texts: ContentModel.savePlaceTexts
+    Accessible.role: Accessible.Dialog
+    Accessible.name: texts.title
+    Accessible.description: texts.source
 
-    // Return or Enter saves, from the field or with the card focused (as it is when it opens,
-    // the field itself unfocused).
+    // Return or Enter saves, from the field or with the card focused.
     Keys.onReturnPressed: ContentModel.savePlace()
     Keys.onEnterPressed: ContentModel.savePlace()
-    Component.onCompleted: forceActiveFocus()
+    Component.onCompleted: nameField.forceActiveFocus()
 
     FieldDialogCard {
         width: parent.width
@@ -26,13 +29,13 @@ Item {
         Column {
             width: parent.width
             spacing: 12
-            QSText {
+            QSStaticText {
                 width: parent.width
                 text: root.texts.title
                 font: QSType.bodyBold20
                 color: root.pal.ink
             }
-            QSText {
+            QSStaticText {
                 objectName: "field.savePlace.source"
                 width: parent.width
                 text: root.texts.source

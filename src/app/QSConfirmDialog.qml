@@ -9,6 +9,9 @@ QSDialogCard {
     required property var dialog
     signal confirm()
     signal cancel()
+    Accessible.role: Accessible.Dialog
+    Accessible.name: root.dialog.title
+    Accessible.description: root.dialog.description
 
     QSDialogHeader {
         pal: root.pal

@@ -11,6 +11,9 @@ QSDialogCard {
     readonly property alias text: field.text
     signal commit(string text)
     signal cancel()
+    Accessible.role: Accessible.Dialog
+    Accessible.name: root.dialog.title
+    Accessible.description: root.dialog.description
 
     // Return or Enter commits, from the field (which has the focus as the dialog opens, so that
     // the keys typed next edit the name, however the dialog was opened) or from the card.

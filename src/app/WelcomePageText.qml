@@ -13,22 +13,23 @@ Column {
 
     topPadding: 20
     spacing: 8
-    Accessible.ignored: !current
 
-    QSText {
+    QSStaticText {
         objectName: root.current ? "welcome.title" : "welcome.title.leaving"
         width: parent.width
         text: root.title
         font: QSType.styled(QSType.titleBold27, -0.4)
         lineSpacing: 2
         color: root.pal.ink
+        Accessible.ignored: !root.current
     }
-    QSText {
+    QSStaticText {
         objectName: root.current ? "welcome.copy" : "welcome.copy.leaving"
         width: parent.width
         text: root.copy
         font: QSType.subheadlineRegular14
         lineSpacing: 3
         color: root.pal.muted
+        Accessible.ignored: !root.current
     }
 }

@@ -5,17 +5,24 @@ import Fellmark.Design
 // hairlines, the destructive action (in `signal`) first, then cancel. The page decides when it
 // shows (`shown`) and what the buttons do; only they close it, the scrim takes taps and does
 // nothing with them. It fades in and out over 0.16 s and takes touches only while shown.
-// Identifiers: "<objectName>.action" and ".cancel".
+// Identifiers: "<objectName>.action" and ".cancel". While it shows it holds the keyboard focus
+// (KeyboardFocusGuard), which it takes as it opens.
 Item {
     id: root
     required property qsPalette pal
     property bool shown: false
+    readonly property bool holdsFocus: shown
     property string title
     property string message
     property string actionText
     property string cancelText
     signal action()
     signal cancel()
+
+    Accessible.role: Accessible.Dialog
+    Accessible.name: title
+    Accessible.description: message
+    onShownChanged: if (shown) forceActiveFocus()
 
     opacity: shown ? 1 : 0
     visible: opacity > 0

@@ -7,6 +7,8 @@ import Fellmark.Design
 T.AbstractButton {
     id: root
     Accessible.onPressAction: if (root.enabled) root.clicked()
+    // The screen reader names the button by its label.
+    Accessible.name: text
     required property qsPalette pal
     property string symbol
 

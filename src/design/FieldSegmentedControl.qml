@@ -14,7 +14,8 @@ Item {
     required property qsPalette pal
     property var options: []
     property var selection
-    /// What the options choose ("Color theme"): the screen reader says it with the segments.
+    /// What the options choose ("Color theme"): the screen reader says it, with the chosen
+    /// option's label as the group's description, before the segments.
     property string accessibleLabel
     signal activated(var value)
 
@@ -31,6 +32,7 @@ Item {
     implicitHeight: 6 + 32
     Accessible.role: Accessible.Grouping
     Accessible.name: accessibleLabel
+    Accessible.description: selectedIndex >= 0 ? options[selectedIndex].label : ""
 
     QSShape {
         anchors.fill: parent

@@ -18,6 +18,7 @@ Item {
     T.AbstractButton {
         id: button
         Accessible.onPressAction: if (button.enabled) button.clicked()
+        Accessible.name: text
         y: root.spaceAbove
         width: root.width
         implicitWidth: implicitContentWidth

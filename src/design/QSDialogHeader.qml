@@ -1,7 +1,8 @@
 import QtQuick
 import Fellmark.Design
 
-// The title and description of a QS dialog; both wrap, the description 12 below the title.
+// The title and description of a QS dialog; both wrap, the description 12 below the title. A
+// screen reader reads both (the dialog itself is named by them too).
 // Give it the card's width.
 Column {
     id: root
@@ -12,13 +13,13 @@ Column {
     readonly property real naturalWidth: Math.max(titleText.implicitWidth, descriptionText.implicitWidth)
     width: parent ? parent.width : naturalWidth
 
-    QSText {
+    QSStaticText {
         id: titleText
         width: root.width
         font: QSType.title2Semibold24Alias1
         color: root.pal.ink
     }
-    QSText {
+    QSStaticText {
         id: descriptionText
         width: root.width
         spaceAbove: 12

@@ -12,7 +12,7 @@ Item {
     implicitWidth: note.implicitWidth
     implicitHeight: note.implicitHeight
 
-    QSText {
+    QSStaticText {
         id: note
         width: Math.min(implicitWidth, root.width)
         x: root.alignment === Text.AlignHCenter ? (root.width - width) / 2 : 0

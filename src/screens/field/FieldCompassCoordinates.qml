@@ -23,7 +23,7 @@ Column {
         width: root.width
         height: Math.max(44, caption.implicitHeight, value.implicitHeight)
 
-        QSText {
+        QSStaticText {
             id: caption
             anchors.verticalCenter: parent.verticalCenter
             text: root.model.coordinates
@@ -31,7 +31,7 @@ Column {
             color: root.pal.muted
             singleLine: true
         }
-        QSText {
+        QSStaticText {
             id: value
             objectName: "field.home.coordinates"
             x: caption.width + 6

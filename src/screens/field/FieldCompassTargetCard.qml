@@ -31,14 +31,14 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, parent.width - switchButton.width - 8)
             spacing: 6
-            QSText {
+            QSStaticText {
                 id: targetLabel
                 text: root.card.targetLabel
                 singleLine: true
                 font: QSType.captionRegular12
                 color: root.pal.muted
             }
-            QSText {
+            QSStaticText {
                 objectName: "field.home.targetName"
                 width: Math.max(0, Math.min(implicitWidth, targetRow.width - targetLabel.width - 6))
                 text: root.card.targetName
@@ -119,7 +119,7 @@ Column {
         visible: root.card.hasTarget && root.card.statusText !== ""
         width: root.width
         height: visible ? status.implicitHeight + 12 : 0
-        QSText {
+        QSStaticText {
             id: status
             objectName: "field.home.targetStatus"
             width: parent.width
@@ -134,7 +134,7 @@ Column {
         visible: !root.card.hasTarget
         width: root.width
         height: visible ? Math.max(44, noTarget.implicitHeight) : 0
-        QSText {
+        QSStaticText {
             id: noTarget
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, parent.width - chooseButton.width - 8)

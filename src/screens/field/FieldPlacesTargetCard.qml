@@ -47,14 +47,14 @@ FieldCard {
                 width: Math.max(0, open.x - 4 - x)
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                QSText {
+                QSStaticText {
                     width: parent.width
                     text: root.label
                     singleLine: true
                     font: QSType.styled(QSType.captionSemibold12, 0.8)
                     color: root.pal.muted
                 }
-                QSText {
+                QSStaticText {
                     objectName: "field.places.targetName"
                     width: parent.width
                     text: root.name
@@ -97,7 +97,7 @@ FieldCard {
             width: parent.width
             height: 10 + Math.max(ascent - lineAscent + line.implicitHeight, ascent - clearAscent + clear.height)
 
-            QSText {
+            QSStaticText {
                 id: line
                 objectName: "field.places.targetLine"
                 y: 10 + bottomRow.ascent - bottomRow.lineAscent

@@ -9,7 +9,8 @@ import Fellmark.Field
 // The trail screen's import layer: the file picker, opened once per import request, and the
 // review of a parsed file over a scrim, laid over `area` (the whole trail screen, not the tab
 // bar; the window when none is given) while the model holds a pending file. A scrim tap cancels like the cancel button; nothing is stored until Import.
-// While it fades out the review keeps the lines it showed.
+// While it fades out the review keeps the lines it showed. The review takes the keyboard focus as
+// it opens and holds it (KeyboardFocusGuard); Escape cancels it as a scrim tap does.
 Item {
     id: root
     required property qsPalette pal
@@ -43,6 +44,12 @@ Item {
         id: review
         objectName: "field.trail.importReview"
         readonly property bool holdsFocus: root.viewModel.showsImportReview
+        onHoldsFocusChanged: if (holdsFocus) forceActiveFocus()
+        Keys.onShortcutOverride: (event) => { event.accepted = holdsFocus && event.key === Qt.Key_Escape }
+        Keys.onEscapePressed: root.viewModel.cancelImport()
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.viewModel.importTitle
+        Accessible.description: root.viewModel.importDescription
         property var lines: []
         parent: root.area ?? (root.Window.window ? root.Window.window.contentItem : root)
         anchors.fill: parent
@@ -71,13 +78,13 @@ Item {
             Column {
                 width: parent.width
                 spacing: 12
-                QSText {
+                QSStaticText {
                     width: parent.width
                     text: root.viewModel.importTitle
                     font: QSType.title3Semibold20
                     color: root.pal.ink
                 }
-                QSText {
+                QSStaticText {
                     width: parent.width
                     text: root.viewModel.importDescription
                     font: QSType.subheadlineRegular14
@@ -103,7 +110,7 @@ Item {
                                 weight: Font.Bold
                                 color: root.pal.accent
                             }
-                            QSText {
+                            QSStaticText {
                                 id: line
                                 width: parent.width - 18
                                 text: reviewLine.modelData

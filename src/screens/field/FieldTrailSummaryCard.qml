@@ -3,8 +3,8 @@ import Fellmark.Design
 import Fellmark.Field
 
 // The four totals of the trail screen over the user's own trips: distance and trip count, a
-// hairline, ascent and highest point. The trip-count cell is one accessibility element
-// ("field.trail.tripcount") whose value is the count.
+// hairline, ascent and highest point. Each cell is one accessibility element (the trip count's is
+// "field.trail.tripcount") whose description is its value.
 FieldCard {
     id: root
     required property FieldTrailViewModel viewModel
@@ -30,9 +30,6 @@ FieldCard {
                 pal: root.pal
                 value: root.viewModel.tripCountText
                 label: root.viewModel.tripCountLabel
-                Accessible.role: Accessible.StaticText
-                Accessible.name: root.viewModel.tripCountLabel
-                Accessible.description: root.viewModel.tripCountText
             }
         }
         QSLine {

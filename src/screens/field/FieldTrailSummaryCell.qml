@@ -2,13 +2,17 @@ import QtQuick
 import Fellmark.Design
 
 // One total of the trail screen's summary: the value over its label, from the leading edge,
-// 16 in from each side.
+// 16 in from each side. A screen reader reads it as one static text, named by its label with the
+// value as its description; hidden, it has no name.
 Item {
     id: root
     required property qsPalette pal
     property string value
     property string label
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: visible ? label : ""
+    Accessible.description: visible ? value : ""
     implicitHeight: column.implicitHeight
 
     Column {

@@ -157,6 +157,11 @@ PushedPageFrame {
             sourceComponent: FocusScope {
                 id: details
                 objectName: "sun.dialog"
+                // Tab stays in it, and the focus goes back to its opener (KeyboardFocusGuard).
+                readonly property bool holdsFocus: true
+                Accessible.role: Accessible.Dialog
+                Accessible.name: pageModel.detailsTitle
+                Accessible.description: pageModel.detailsBody
                 Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Escape }
                 Keys.onEscapePressed: pageModel.showsDialog = false
                 DialogFocus { scope: details }
@@ -167,14 +172,14 @@ PushedPageFrame {
                     anchors.verticalCenter: parent.verticalCenter
                     pal: root.pal
 
-                    QSText {
+                    QSStaticText {
                         objectName: "sun.dialog.title"
                         width: parent.width
                         text: pageModel.detailsTitle
                         font: QSType.title2Semibold24
                         color: root.pal.ink
                     }
-                    QSText {
+                    QSStaticText {
                         objectName: "sun.dialog.body"
                         width: parent.width
                         spaceAbove: 12

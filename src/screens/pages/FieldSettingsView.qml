@@ -67,6 +67,7 @@ PushedPageFrame {
                 height: Math.max(sampleCopy.implicitHeight, sampleSwitch.implicitHeight) + 24
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: settings.texts.sampleDataTitle
+                Accessible.description: settings.texts.sampleDataHelp
                 Accessible.checked: settings.sampleDataOn
                 SettingsCopy {
                     id: sampleCopy
@@ -167,7 +168,7 @@ PushedPageFrame {
             }
         }
     }
-    QSText {
+    QSStaticText {
         x: 2
         width: parent.width - 4
         spaceAbove: 16

@@ -13,6 +13,11 @@ FocusScope {
 
     z: 5
     objectName: "reference.dialog"
+    // Tab stays in it, and the focus goes back to the button that opened it (KeyboardFocusGuard).
+    readonly property bool holdsFocus: true
+    Accessible.role: Accessible.Dialog
+    Accessible.name: model.texts.referenceElevation
+    Accessible.description: model.texts.referenceCopy
     Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Escape }
     Keys.onEscapePressed: root.close()
     Keys.onReturnPressed: root.model.applyReference(field.text)

@@ -2,7 +2,7 @@ import QtQuick
 import Fellmark.Design
 
 // The title and help text of a settings row, 4 apart: the title semibold in `ink`, the help in
-// `muted`, wrapping onto as many lines as it needs.
+// `muted`, wrapping onto as many lines as it needs. A screen reader reads both.
 Column {
     id: root
     required property qsPalette pal
@@ -11,13 +11,13 @@ Column {
 
     spacing: 4
 
-    QSText {
+    QSStaticText {
         id: titleText
         width: root.width
         font: QSType.subheadlineSemibold14
         color: root.pal.ink
     }
-    QSText {
+    QSStaticText {
         id: helpText
         width: root.width
         font: QSType.subheadlineRegular14

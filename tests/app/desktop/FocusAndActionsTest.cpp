@@ -7,6 +7,7 @@
 #include "state/Route.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QAccessibleActionInterface>
 #include <QQuickItem>
 #include <QSet>
@@ -197,11 +198,29 @@ bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
     return false;
 }
 
+/// Opens the import review over the trail screen, as a picked file does.
+void openImportReview(AppWindow& w, StateFixture& f)
+{
+    const QString path = f.dir.path() + "/walk.gpx";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><trk><name>Lake loop</name><trkseg>)"
+               R"(<trkpt lat="46.5" lon="9.8"/><trkpt lat="46.51" lon="9.8"/></trkseg></trk></gpx>)");
+    file.close();
+    QQuickItem* slot = w.ui.waitFor("field.trail.importSlot", 3000);
+    ASSERT_NE(slot, nullptr);
+    auto* model = slot->parentItem()->property("viewModel").value<QObject*>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(model, "handleImportResult", Q_ARG(QUrl, QUrl::fromLocalFile(path))));
+}
+
 struct Overlay {
     const char* name;
     Env env;
     const char* overlay;  // the overlay's item, which every Tab stop must lie in
-    const char* control;  // one control of it that Tab must reach
+    const char* control;  // one control of it that Tab must reach: its objectName (or an item's
+                          // holding it), or its text where it carries no identifier
+    void (*open)(AppWindow&, StateFixture&) = nullptr;  // what opens it, when no switch does
 };
 
 }  // namespace
@@ -219,14 +238,26 @@ TEST(FocusAndActions, TabStaysInsideAnOpenOverlay)
         {"location help", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "saveNeedsFix"}}, "location.help.dialog",
          "location.help.close"},
         {"about", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "about"}}, "about.dialog", "about.close"},
+        {"confirm", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "deleteTrip"}}, "field.dialog.confirm", "cancel"},
+        {"reference", Env{{"QS_PUSH", "altimeter"}, {"QS_DIALOG", "reference"}}, "reference.dialog", "reference.apply"},
+        {"sun details", Env{{"QS_PUSH", "celestial"}, {"QS_DIALOG", "sunDetails"}}, "sun.dialog", "sun.dialog.close"},
+        {"share sheet", Env{{"QS_PUSH", "tripShare"}, {"QS_DIALOG", "shareSheet"}}, "field.share.sheet",
+         "field.share.sheet.close"},
+        {"reset alert", Env{{"QS_PUSH", "settings"}, {"QS_DIALOG", "resetAlert"}}, "field.settings.resetConfirm",
+         "field.settings.resetConfirm.cancel"},
+        {"import review", Env{{"QS_TAB", "trail"}}, "field.trail.importReview", "Import", openImportReview},
     };
     for (const Overlay& o : overlays) {
         for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
             SCOPED_TRACE(std::string(o.name) + (key == Qt::Key_Tab ? " Tab" : " Backtab"));
             StateFixture f(o.env);
+            f.withBarometer = true;
             f.document.places = {placeOf("p1", "Summit")};
+            f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
             AppWindow w(f);
-            settle(w, o.control);
+            if (o.open)
+                o.open(w, f);
+            settle(w, o.overlay);
             QQuickItem* overlay = w.find(o.overlay);
             ASSERT_NE(overlay, nullptr);
             bool reached = false;
@@ -235,7 +266,7 @@ TEST(FocusAndActions, TabStaysInsideAnOpenOverlay)
                 QQuickItem* focused = w.ui.window()->activeFocusItem();
                 ASSERT_TRUE(isInside(focused, overlay))
                     << "stop " << i << ": " << (focused ? focused->objectName().toStdString() : "none");
-                reached = reached || focused->objectName() == o.control;
+                reached = reached || isInside(focused, w.find(o.control)) || focused->property("text") == o.control;
             }
             EXPECT_TRUE(reached);
             w.ui.expectNoWarnings();
@@ -270,6 +301,61 @@ TEST(FocusAndActions, TheFocusComesBackToTheOpenerWhenAnOverlayCloses)
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.ui.window()->activeFocusItem() == add; }, 1000))
         << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->metaObject()->className() : "none");
     EXPECT_TRUE(ringOf(add)->isVisible());
+    w.ui.expectNoWarnings();
+}
+
+// The page dialogs opened from the keyboard give the focus back to their button as Escape closes
+// them, with its ring.
+TEST(FocusAndActions, APageDialogGivesTheFocusBackToItsButton)
+{
+    struct Case {
+        const char* page;
+        const char* opener;
+        const char* dialog;
+    };
+    for (const Case& c : {Case{"altimeter", "altitude.setReference", "reference.dialog"},
+                          Case{"celestial", "sun.details", "sun.dialog"}}) {
+        SCOPED_TRACE(c.page);
+        StateFixture f(Env{{"QS_PUSH", c.page}});
+        f.withBarometer = true;
+        AppWindow w(f);
+        settle(w, c.opener);
+        QQuickItem* opener = w.find(c.opener);
+        for (int i = 0; i < 40 && w.ui.window()->activeFocusItem() != opener; ++i)
+            w.ui.key(Qt::Key_Tab);
+        ASSERT_EQ(w.ui.window()->activeFocusItem(), opener);
+        w.ui.key(Qt::Key_Space);
+        QQuickItem* dialog = w.ui.waitFor(c.dialog, 2000);
+        ASSERT_NE(dialog, nullptr);
+        QTest::qWait(250);
+        EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), dialog));
+        w.ui.key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.find(c.dialog) == nullptr; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.ui.window()->activeFocusItem() == opener; }, 1000))
+            << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->metaObject()->className() : "none");
+        EXPECT_TRUE(ringOf(opener)->isVisible());
+        w.ui.expectNoWarnings();
+    }
+}
+
+// The import review takes the focus as it opens, so that Tab starts among its buttons and Return
+// acts there; Escape cancels it as a tap on its scrim does, and nothing is imported.
+TEST(FocusAndActions, TheImportReviewTakesTheFocusAndEscapeCancelsIt)
+{
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    AppWindow w(f);
+    settle(w, "field.tab.trail");
+    openImportReview(w, f);
+    QQuickItem* review = w.ui.waitFor("field.trail.importReview", 3000);
+    ASSERT_NE(review, nullptr);
+    QTest::qWait(300);
+    EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), review))
+        << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->objectName().toStdString() : "none");
+    w.ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.trail.importReview") == nullptr; }, 2000));
+    QTest::qWait(100);
+    EXPECT_TRUE(w.state().trips().isEmpty());
+    EXPECT_TRUE(w.state().currentPath().isEmpty()) << "Escape went on to the page behind";
     w.ui.expectNoWarnings();
 }
 
@@ -322,5 +408,18 @@ TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
     for (QAccessibleInterface* up = iface->parent(); up && !inWindow; up = up->parent())
         inWindow = up->role() == QAccessible::Window;
     EXPECT_TRUE(inWindow);
+
+    // The next toast says the same: the alert's name changes again (the desktop's bridge carries
+    // the change, not the alert event), so that it is heard too.
+    const QString first = w.state().toastText();
+    spoken.clear();
+    ASSERT_NE(w.ui.waitFor("field.places.target.p1", 2000), nullptr);
+    QTest::qWait(300);
+    w.ui.click("field.places.target.p1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().targetIdText() == "p1"; }, 1000));
+    QTest::qWait(300);
+    EXPECT_EQ(w.state().toastText(), first);
+    EXPECT_GE(spoken.count(), 1);
+    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), first.toStdString());
     w.ui.expectNoWarnings();
 }

@@ -71,17 +71,34 @@ TEST(Keyboard, ReturnAndEnterConfirmTheRenameDialog)
     }
 }
 
-TEST(Keyboard, ReturnSavesThePlaceWithItsFieldUnfocused)
+// The name field has the focus as the save-place card opens, however it opened (at launch, or by
+// a tap on the add button with a fix): the keys typed next edit the name, and Return saves it.
+TEST(Keyboard, TheSavePlaceNameTakesTheKeysAsItsCardOpensAndReturnSaves)
 {
-    StateFixture f(Env{{"QS_TAB", "places"}, {"QS_DIALOG", "savePlace"}});
-    AppWindow w(f);
-    ASSERT_NE(w.ui.waitFor("field.savePlace.save", 2000), nullptr);
-    QTest::qWait(250);
-    EXPECT_FALSE(w.ui.find("field.savePlace.name", true)->hasActiveFocus());
-    ASSERT_TRUE(w.state().showsSavePlace());
-    w.ui.key(Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().showsSavePlace(); }, 1000));
-    w.ui.expectNoWarnings();
+    for (const bool tapped : {false, true}) {
+        SCOPED_TRACE(tapped ? "tapped" : "at launch");
+        StateFixture f(tapped ? Env{{"QS_TAB", "places"}} : Env{{"QS_TAB", "places"}, {"QS_DIALOG", "savePlace"}});
+        AppWindow w(f);
+        if (tapped) {
+            ASSERT_NE(w.ui.waitFor("field.places.add", 2000), nullptr);
+            f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
+            QTest::qWait(300);
+            w.ui.click("field.places.add");
+        }
+        QQuickItem* name = w.ui.waitFor("field.savePlace.name", 2000);
+        ASSERT_NE(name, nullptr);
+        QTest::qWait(250);
+        EXPECT_TRUE(name->hasActiveFocus());
+        const QString before = name->property("text").toString();
+        w.ui.key(Qt::Key_End);
+        typeText(w, QStringLiteral(" hut"));
+        EXPECT_EQ(name->property("text").toString(), before + " hut");
+        w.ui.key(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().showsSavePlace(); }, 1000));
+        ASSERT_FALSE(w.state().places().isEmpty());
+        EXPECT_EQ(w.state().places().last().name, before + " hut");
+        w.ui.expectNoWarnings();
+    }
 }
 
 TEST(Keyboard, EnterAppliesTheReferenceElevationTypedAsTheDialogOpens)
