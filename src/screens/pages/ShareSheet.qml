@@ -24,13 +24,13 @@ Item {
         if (!shown)
             return
         sheet.forceActiveFocus()  // away from the page behind it
-        if (model.opensSavePicker)
-            openAtLaunch.start()
+        openAtLaunch.start()
     }
+    // Asked once the sheet is made: as it is being made its model may not have its state yet.
     Timer {
         id: openAtLaunch
         interval: 0
-        onTriggered: sheet.openSaveDialog()
+        onTriggered: if (model.opensSavePicker) sheet.openSaveDialog()
     }
 
     function openSaveDialog() {
@@ -52,7 +52,15 @@ Item {
         anchors.fill: parent
         onDismiss: sheet.closed()
     }
+    // Its buttons stand at the window's bottom: toasts ("Copied") go above them.
+    Binding {
+        target: QSToastRoom
+        property: "bottomReserve"
+        value: card.height + card.anchors.bottomMargin
+        when: sheet.shown
+    }
     FieldCard {
+        id: card
         objectName: "field.share.sheet"
         pal: sheet.pal
         anchors.left: parent.left
