@@ -2,7 +2,7 @@
 // in place of Qt's own, laid out for a wide window): the window less a margin, the title and the
 // folder path, one file a row (its name, then its size and date on a line of their own, so the
 // two never meet), the file name and the filter each under its label, and the buttons side by side:
-// the app's compact buttons, the main one tinted with the accent. The controls are the app's, in
+// the design system's dialog buttons, the main one filled with the accent. The controls are the app's, in
 // the theme's palette (QSFilePicker.pal) and type; the file type's list opens above its box,
 // inside the panel. As it opens the panel takes the keyboard focus (Tab stays inside it, Escape
 // closes it) and once it closes the focus goes back to the control that opened it. Qt's
@@ -432,12 +432,13 @@ DialogsImpl.FileDialogImpl {
                 padding: 0
                 Layout.fillWidth: true
                 background: null
-                // The main action (Open, Save) tinted with the accent, Cancel plain.
-                delegate: FieldCompactButtonStyle {
+                // The design system's dialog buttons: the main action (Open, Save) filled with
+                // the accent, Cancel of glass.
+                delegate: QSButtonStyle {
                     id: action
                     pal: panel.pal
-                    implicitHeight: 44
-                    tint: action.DialogButtonBox.buttonRole === DialogButtonBox.AcceptRole ? panel.pal.accent : undefined
+                    kind: action.DialogButtonBox.buttonRole === DialogButtonBox.AcceptRole ? QSButtonKind.Primary
+                                                                                           : QSButtonKind.Secondary
                 }
             }
         }
