@@ -6,10 +6,10 @@
 // (a bare X server, the offscreen platform) Qt Quick draws its built-in dialog, laid out for a
 // wide window. Its implementation is replaced here by QSFilePickerPanel.qml, laid out for a
 // phone-sized window: the whole window less a margin, one file a row with its size and date on a
-// line of their own, the controls in the palette of the window, the labels in the interface
-// language (Qt's own translations, loaded by the app). The panel's own controls (buttons, fields)
-// are the app's, in the palette of the theme, which the window gives here (`pal`). The replacement is installed on an engine
-// the first time that engine's QML reads the singleton, which the pickers do before they open.
+// line of their own, the labels in the interface language (Qt's own translations, loaded by the
+// app), the controls the app's own in the palette of the theme, which the window gives here
+// (`pal`). The replacement is installed on an engine the first time that engine's QML reads the
+// singleton, which the pickers do before they open.
 //
 // Import starts in the user's downloads folder and save in the pictures folder (either one, when
 // it does not exist, the home folder); the folder the user last chose to import from is kept for

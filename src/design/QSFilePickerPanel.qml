@@ -1,10 +1,10 @@
 // The file picker Qt Quick draws where the desktop offers no native one (QSFilePicker installs it
 // in place of Qt's own, laid out for a wide window): the window less a margin, the title and the
 // folder path, one file a row (its name, then its size and date on a line of their own, so the
-// two never meet), the file name and the filter each under its label, and the buttons side by side:
-// the design system's dialog buttons, the main one filled with the accent. The controls are the app's, in
-// the theme's palette (QSFilePicker.pal) and type; the file type's list opens above its box,
-// inside the panel. As it opens the panel takes the keyboard focus (Tab stays inside it, Escape
+// two never meet), the file name and the filter each under its label, and the buttons side by
+// side: the design system's dialog buttons, the main one filled with the accent. The controls are
+// the app's, in the theme's palette (QSFilePicker.pal) and type; the file types' list opens above
+// its box, inside the panel. As it opens the panel takes the keyboard focus (Tab stays inside it, Escape
 // closes it) and once it closes the focus goes back to the control that opened it. Qt's
 // implementation finds the parts through the attached FileDialogImpl properties.
 //
@@ -110,6 +110,7 @@ DialogsImpl.FileDialogImpl {
                         if (item && item.x - originX >= overflow)
                             start = item.x - originX
                     }
+                    // (A crumb wider than half the bar is cut rather than leave the bar half empty.)
                     contentX = originX + Math.min(start, overflow + 0.5 * width)
                 }
                 onContentWidthChanged: Qt.callLater(showEnd)
@@ -121,6 +122,7 @@ DialogsImpl.FileDialogImpl {
                 required property string folderName
                 readonly property bool last: index === breadcrumbBar.contentItem.count - 1
                 text: folderName
+                Accessible.onPressAction: clicked()
                 height: breadcrumbBar.availableHeight
                 leftPadding: 8
                 rightPadding: 8
@@ -158,6 +160,7 @@ DialogsImpl.FileDialogImpl {
                 width: height
                 height: breadcrumbBar.availableHeight
                 focusPolicy: Qt.TabFocus
+                Accessible.onPressAction: if (enabled) clicked()
                 contentItem: Item {
                     QSIcon {
                         anchors.centerIn: parent

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -610,6 +611,44 @@ TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
     EXPECT_TRUE(QmlWindow::warnings().first().startsWith("copy not saved: could not open the folder"));
     EXPECT_TRUE(QmlWindow::warnings().first().contains(std::strerror(ENOENT))) << QmlWindow::warnings().first().toStdString();
     QmlWindow::warnings().clear();
+}
+
+// Opened from the keyboard, the picker takes the focus, keeps Tab and Backtab among its own
+// controls, closes on Escape without saving, and the focus is back on "Save a copy…", showing.
+TEST(SavePicker, TheKeyboardStaysInsideAndEscapeGivesTheFocusBack)
+{
+    OpenSheet sheet;
+    Window& w = sheet.w;
+    QQuickItem* saveCopy = w.ui.find("field.share.sheet.saveCopy", true);
+    ASSERT_NE(saveCopy, nullptr);
+    saveCopy->forceActiveFocus(Qt::TabFocusReason);
+    w.ui.key(Qt::Key_Space);
+    ASSERT_NE(w.waitForPicker(), nullptr);
+    QTest::qWait(300);
+    QQuickItem* panel = w.pickerItem();
+    const auto focusInside = [&] {
+        for (QQuickItem* item = w.ui.window()->activeFocusItem(); item; item = item->parentItem())
+            if (item == panel)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(focusInside());
+    QSet<QQuickItem*> stops;
+    for (int i = 0; i < 12; ++i) {
+        const bool back = i >= 8;
+        w.ui.key(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(focusInside()) << "after key " << i;
+        stops << w.ui.window()->activeFocusItem();
+    }
+    EXPECT_GE(stops.size(), 4);  // the path, the list, the name, the file types, the buttons
+    w.ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.picker() == nullptr; }, 2000));
+    QTest::qWait(100);
+    EXPECT_EQ(w.ui.window()->activeFocusItem(), saveCopy);
+    EXPECT_TRUE(saveCopy->property("visualFocus").toBool());
+    EXPECT_FALSE(QFile::exists(sheet.home.pictures() + "/" + cardPath()));
+    EXPECT_NE(w.ui.find("field.share.sheet", true), nullptr);  // Escape closed the picker only
+    w.ui.expectNoWarnings();
 }
 
 // A toast while the share sheet is open stands above its buttons ("Copied" used to cover them),
