@@ -52,13 +52,16 @@ Item {
         anchors.fill: parent
         onDismiss: sheet.closed()
     }
-    // Its buttons stand at the window's bottom: toasts ("Copied") go above them.
+    // Its buttons stand at the window's bottom: toasts ("Copied") go above them. A Binding that
+    // goes with its page leaves its value behind: the page can close with the sheet up (its trip
+    // deleted), and the room is given back then.
     Binding {
         target: QSToastRoom
         property: "bottomReserve"
         value: card.height + card.anchors.bottomMargin
         when: sheet.shown
     }
+    Component.onDestruction: if (shown) QSToastRoom.bottomReserve = 0
     FieldCard {
         id: card
         objectName: "field.share.sheet"

@@ -461,9 +461,12 @@ struct SaveLook {
 class SavePickerLook : public ::testing::TestWithParam<SaveLook> {};
 
 /// The trip's share page with its sheet open over the card it wrote.
-void openShareSheet(Window& w, const QString& tripId = QStringLiteral("t1"))
+void openShareSheet(Window& w, const QString& tripId = QStringLiteral("t1"), bool overDetail = false)
 {
-    w.state().setCurrentPath({Route::tripShare(tripId)});
+    if (overDetail)
+        w.state().setCurrentPath({Route::tripDetail(tripId), Route::tripShare(tripId)});
+    else
+        w.state().setCurrentPath({Route::tripShare(tripId)});
     ASSERT_NE(w.ui.waitFor("field.share.save", 3000), nullptr);
     // The push's transition ends before anything is tapped.
     const QString stack = "stack." + MainTabs::id(w.state().selectedTab());
@@ -680,6 +683,24 @@ TEST(ShareSheet, ItsToastsStandAboveItsButtons)
     QQuickItem* later = toastShowing(QStringLiteral("Later"));
     ASSERT_NE(later, nullptr);
     EXPECT_NEAR(sceneRect(later).bottom(), w.ui.window()->height() - 110, 0.5);
+    w.ui.expectNoWarnings();
+}
+
+// The page closes with its sheet still up (its trip deleted meanwhile, which closes the trip's
+// pages): the toasts go back down.
+TEST(ShareSheet, ThePageClosingWithTheSheetUpGivesTheToastsTheirPlaceBack)
+{
+    OneTrip trip;
+    Window w(trip.f);
+    openShareSheet(w, QStringLiteral("t1"), true);
+    w.state().deleteTrip(w.state().trips().first());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.find("page.tripShare", true) == nullptr; }, 3000));
+    QTest::qWait(300);
+    w.state().showToast(QStringLiteral("Later"));
+    QQuickItem* label = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (label = w.withText(QStringLiteral("Later"), "QQuickText")) != nullptr; }, 2000));
+    QTest::qWait(250);
+    EXPECT_NEAR(sceneRect(label->parentItem()).bottom(), w.ui.window()->height() - 110, 0.5);
     w.ui.expectNoWarnings();
 }
 
