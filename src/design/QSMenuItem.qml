@@ -14,17 +14,25 @@ MenuItem {
     leftPadding: 18
     rightPadding: 18
     font: QSType.bodyRegular17
-    contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
-        QSSymbolLabel {
-            id: label
-            width: Math.min(implicitWidth, parent.width)
+    // From the start of the row (a symbol label centres itself in its width).
+    contentItem: Row {
+        spacing: entry.symbol !== "" ? 7 : 0
+        QSIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: entry.symbol !== ""
+            width: Math.round(entry.font.pixelSize * 1.05)
+            height: width
+            size: width
+            name: entry.symbol
+            color: entry.tint
+            weight: entry.font.weight
+        }
+        QSText {
             anchors.verticalCenter: parent.verticalCenter
             text: entry.text
-            symbol: entry.symbol
             font: entry.font
             color: entry.tint
+            singleLine: true
         }
     }
     background: QSShape {
