@@ -63,7 +63,7 @@ states=(
 # The toasts, by text key, over the compass: short and long ones, outcomes and errors of each area.
 for key in targetSet placeSaved coordinatesCopied recordingStarted recordingNeedsFix tripDeleted \
            referenceUpdated referenceRangeError resetDone saveUnavailable invalidGpx noSupportedData \
-           gpxExportError shareSaveCopyError; do
+           gpxExportError shareSaveCopyError shareSaved; do
   states+=("toast-$key|QS_TAB=home QS_SEED=mixed QS_TOAST=$key")
 done
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Fellmark.Design
 
 // The one window: phone-sized, resizable, its root the root view. Qt Quick Controls draw their
 // own popups, menus and dialogs from the window's palette, so it is derived from the theme's
@@ -32,6 +33,13 @@ Window {
     palette.toolTipText: content.pal.paper
     palette.link: content.pal.accent
     palette.linkVisited: content.pal.accent
+
+    // The built-in file picker draws its buttons and fields as the app's own, in this palette.
+    Binding {
+        target: QSFilePicker
+        property: "pal"
+        value: content.pal
+    }
 
     ContentView {
         id: content

@@ -1,26 +1,23 @@
 import QtQuick
-import QtQuick.Controls
 import Fellmark.Design
 import Fellmark.App
 
-// The trail tab's import menu, under its top-bar button: one entry, which asks for the file
-// picker. The bar makes it when it first opens.
-Menu {
+// The trail tab's import menu, under its top-bar button and ending where the button ends: one
+// entry, which asks for the file picker. The bar makes it when it first opens.
+QSMenu {
     id: menu
     required property TopBarButton button
 
+    pal: button.pal
     parent: button
-    y: button.height
+    x: button.width - width
+    y: button.height + 6
 
-    MenuItem {
+    QSMenuItem {
         objectName: "field.trail.import.menu"
         text: ContentModel.texts.importGpx
-        contentItem: QSSymbolLabel {
-            text: ContentModel.texts.importGpx
-            symbol: "square.and.arrow.down"
-            font: QSType.bodyRegular17
-            color: menu.button.pal.ink
-        }
+        pal: menu.pal
+        symbol: "square.and.arrow.down"
         onTriggered: ContentModel.requestGPXImport()
     }
 }

@@ -90,6 +90,14 @@ QString QSFilePicker::folderOrHome(int location)
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
+void QSFilePicker::setPal(const QSPalette& pal)
+{
+    if (pal == m_pal)
+        return;
+    m_pal = pal;
+    emit palChanged();
+}
+
 QUrl QSFilePicker::importFolder() const
 {
     return m_importFolder.isEmpty() ? QUrl::fromLocalFile(folderOrHome(QStandardPaths::DownloadLocation))

@@ -6,14 +6,17 @@
 // (a bare X server, the offscreen platform) Qt Quick draws its built-in dialog, laid out for a
 // wide window. Its implementation is replaced here by QSFilePickerPanel.qml, laid out for a
 // phone-sized window: the whole window less a margin, one file a row with its size and date on a
-// line of their own, the controls in the palette of the window, the labels in the interface
-// language (Qt's own translations, loaded by the app). The replacement is installed on an engine
-// the first time that engine's QML reads the singleton, which the pickers do before they open.
+// line of their own, the labels in the interface language (Qt's own translations, loaded by the
+// app), the controls the app's own in the palette of the theme, which the window gives here
+// (`pal`). The replacement is installed on an engine the first time that engine's QML reads the
+// singleton, which the pickers do before they open.
 //
 // Import starts in the user's downloads folder and save in the pictures folder (either one, when
 // it does not exist, the home folder); the folder the user last chose to import from is kept for
 // as long as the engine lives.
 // Thread rule: GUI thread.
+
+#include "design/QSPalette.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +35,8 @@ class QSFilePicker : public QObject {
     Q_PROPERTY(QString fileNameLabel READ fileNameLabel NOTIFY textsChanged)
     Q_PROPERTY(QString filterLabel READ filterLabel NOTIFY textsChanged)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY textsChanged)
+    /// The palette of the window's theme, for the panel's own controls.
+    Q_PROPERTY(QSPalette pal READ pal WRITE setPal NOTIFY palChanged)
     /// Where the import picker opens.
     Q_PROPERTY(QUrl importFolder READ importFolder WRITE setImportFolder NOTIFY importFolderChanged)
 
@@ -45,6 +50,9 @@ public:
     QString fileNameLabel() const;
     QString filterLabel() const;
     QString saveLabel() const;
+
+    QSPalette pal() const { return m_pal; }
+    void setPal(const QSPalette& pal);
 
     QUrl importFolder() const;
     void setImportFolder(const QUrl& folder);
@@ -62,10 +70,12 @@ public:
 signals:
     void textsChanged();
     void importFolderChanged();
+    void palChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QUrl m_importFolder;
+    QSPalette m_pal = QSPalette::light();
 };

@@ -1,12 +1,15 @@
 // The file picker Qt Quick draws where the desktop offers no native one (QSFilePicker installs it
 // in place of Qt's own, laid out for a wide window): the window less a margin, the title and the
 // folder path, one file a row (its name, then its size and date on a line of their own, so the
-// two never meet), the file name, the filter and the buttons in rows of their own. Colours come
-// from the palette of the window, which the app derives from its theme. Qt's implementation
-// finds the parts through the attached FileDialogImpl properties.
+// two never meet), the file name and the filter each under its label, and the buttons side by
+// side: the design system's dialog buttons, the main one filled with the accent. The controls are
+// the app's, in the theme's palette (QSFilePicker.pal) and type; the file types' list opens above
+// its box, inside the panel. As it opens the panel takes the keyboard focus (Tab stays inside it, Escape
+// closes it) and once it closes the focus goes back to the control that opened it. Qt's
+// implementation finds the parts through the attached FileDialogImpl properties.
 //
 // Not linted: it is written against Qt's internal dialog types, whose type information in Qt 6.4
-// declares each of them twice, and it reaches the dialog (`control`) the way Qt's own file does.
+// declares each of them twice, and it reaches the dialog (`panel`) the way Qt's own file does.
 // The window tests load it under every theme and language and fail on any QML warning.
 // qmllint disable
 import Qt.labs.folderlistmodel
@@ -19,8 +22,9 @@ import QtQuick.Templates as T
 import Fellmark.Design
 
 DialogsImpl.FileDialogImpl {
-    id: control
+    id: panel
     objectName: "qs.filePicker"
+    readonly property qsPalette pal: QSFilePicker.pal
 
     // Return or Enter in the name field confirms the dialog as its main button does (a file row
     // answers them itself: a folder opens, a file is chosen).
@@ -47,79 +51,139 @@ DialogsImpl.FileDialogImpl {
     DialogsImpl.FileDialogImpl.fileNameLabel: fileNameLabel
     DialogsImpl.FileDialogImpl.fileNameTextField: fileNameTextField
 
+    font: QSType.subheadlineRegular14
+
+    readonly property QSPopupFocusReturn focusReturn: QSPopupFocusReturn {
+        popup: panel
+    }
+
     background: Rectangle {
-        color: control.palette.window
-        border.color: control.palette.dark
+        color: panel.palette.window
+        border.color: panel.palette.dark
         radius: 14
     }
 
     header: Column {
         padding: 14
         spacing: 10
-        Label {
+        QSText {
             width: parent.width - 28
-            text: control.title
+            text: panel.title
             visible: text.length > 0
-            horizontalAlignment: Label.AlignHCenter
-            elide: Label.ElideRight
-            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            singleLine: true
+            font: QSType.headlineSemibold17
+            color: panel.pal.ink
         }
         DialogsImpl.FolderBreadcrumbBar {
             id: breadcrumbBar
             width: parent.width - 28
-            dialog: control
-            implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
-            upButtonSpacing: 12
-            padding: 1
+            dialog: panel
+            implicitHeight: 40
+            upButtonSpacing: 6
+            padding: 2
             KeyNavigation.tab: fileDialogListView
 
-            background: Rectangle {
-                implicitHeight: 36
-                color: control.palette.base
-                border.color: control.palette.dark
-                radius: 6
+            background: QSShape {
+                radius: 12
+                fill: panel.pal.surface2
+                stroke: panel.pal.line
+                strokeWidth: 0.75
             }
+            // The path ends at the folder shown. When it does not fit, it starts at the first
+            // crumb that fits whole: never a crumb cut at the bar's start.
             contentItem: ListView {
-                currentIndex: breadcrumbBar.currentIndex
+                id: crumbs
                 model: breadcrumbBar.contentModel
                 orientation: ListView.Horizontal
-                snapMode: ListView.SnapToItem
-                highlightMoveDuration: 0
                 interactive: false
                 clip: true
+                function showEnd() {
+                    const overflow = contentWidth - width
+                    if (overflow <= 0) {
+                        contentX = originX
+                        return
+                    }
+                    let start = contentWidth
+                    for (let i = count - 1; i >= 0; --i) {
+                        const item = model.get(i)
+                        if (item && item.x - originX >= overflow)
+                            start = item.x - originX
+                    }
+                    // (A crumb wider than half the bar is cut rather than leave the bar half empty.)
+                    contentX = originX + Math.min(start, overflow + 0.5 * width)
+                }
+                onContentWidthChanged: Qt.callLater(showEnd)
+                onWidthChanged: Qt.callLater(showEnd)
             }
-            buttonDelegate: Button {
+            buttonDelegate: T.AbstractButton {
                 id: crumb
                 required property int index
                 required property string folderName
+                readonly property bool last: index === breadcrumbBar.contentItem.count - 1
                 text: folderName
-                flat: true
-                Binding {
-                    target: crumb.background
-                    property: "implicitWidth"
-                    value: 32
+                Accessible.onPressAction: clicked()
+                height: breadcrumbBar.availableHeight
+                leftPadding: 8
+                rightPadding: 8
+                implicitWidth: Math.max(28, implicitContentWidth + leftPadding + rightPadding)
+                implicitHeight: 36
+                contentItem: QSText {
+                    text: crumb.text
+                    singleLine: true
+                    font: crumb.last ? QSType.subheadlineSemibold14 : QSType.subheadlineRegular14
+                    color: crumb.last ? panel.pal.ink : panel.pal.muted
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: QSShape {
+                    radius: 9
+                    fill: crumb.down ? panel.pal.tint : "transparent"
+                }
+                QSFocusRing {
+                    pal: panel.pal
+                    control: crumb
+                    cornerRadius: 9
                 }
             }
-            separatorDelegate: IconImage {
-                source: "qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/images/crumb-separator-icon-round.png"
-                sourceSize: Qt.size(8, 8)
+            separatorDelegate: QSIcon {
                 width: 8
-                height: breadcrumbBar.contentItem.height
-                color: control.palette.mid
-                y: (breadcrumbBar.height - height) / 2
+                height: breadcrumbBar.availableHeight
+                size: 8
+                name: "chevron.right"
+                color: panel.pal.muted
             }
-            upButton: ToolButton {
+            upButton: T.AbstractButton {
+                id: up
                 x: breadcrumbBar.leftPadding
                 y: breadcrumbBar.topPadding
-                icon.source: "qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/images/up-icon-round.png"
-                icon.width: 16
-                icon.height: 16
-                icon.color: control.palette.text
                 width: height
+                height: breadcrumbBar.availableHeight
                 focusPolicy: Qt.TabFocus
+                Accessible.onPressAction: if (enabled) clicked()
+                contentItem: Item {
+                    QSIcon {
+                        anchors.centerIn: parent
+                        width: 16
+                        height: 16
+                        size: 16
+                        name: "arrow.up"
+                        weight: Font.DemiBold
+                        color: up.enabled ? panel.pal.ink : panel.pal.muted
+                    }
+                }
+                background: QSShape {
+                    radius: 9
+                    fill: up.down ? panel.pal.tint : "transparent"
+                }
+                QSFocusRing {
+                    pal: panel.pal
+                    control: up
+                    cornerRadius: 9
+                }
             }
             textField: TextField {
-                text: control.selectedFile
+                text: panel.selectedFile
             }
         }
     }
@@ -137,8 +201,8 @@ DialogsImpl.FileDialogImpl {
         ScrollBar.vertical: ScrollBar {}
 
         model: FolderListModel {
-            folder: control.currentFolder
-            nameFilters: control.selectedNameFilter.globs
+            folder: panel.currentFolder
+            nameFilters: panel.selectedNameFilter.globs
             showDirsFirst: true
             sortCaseSensitive: false
         }
@@ -156,7 +220,7 @@ DialogsImpl.FileDialogImpl {
             implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
             width: ListView.view.width
             highlighted: ListView.isCurrentItem
-            dialog: control
+            dialog: panel
             file: fileUrl
             leftPadding: 14
             rightPadding: 14
@@ -165,7 +229,7 @@ DialogsImpl.FileDialogImpl {
             spacing: 10
             icon.width: 16
             icon.height: 16
-            icon.color: highlighted ? control.palette.highlightedText : control.palette.text
+            icon.color: highlighted ? panel.palette.highlightedText : panel.palette.text
             icon.source: "qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/images/"
                 + (fileIsDir ? "folder" : "file") + "-icon-round.png"
 
@@ -187,6 +251,7 @@ DialogsImpl.FileDialogImpl {
                         text: row.fileName
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
+                        font: QSType.subheadlineMedium14
                         color: row.icon.color
                     }
                     Label {
@@ -194,76 +259,198 @@ DialogsImpl.FileDialogImpl {
                         text: (row.fileIsDir ? "" : Qt.locale().formattedDataSize(row.fileSize) + "  ·  ")
                             + Qt.formatDateTime(row.fileModified, "yyyy-MM-dd hh:mm")
                         elide: Text.ElideRight
-                        font.pixelSize: 12
-                        color: row.highlighted ? control.palette.highlightedText : control.palette.mid
+                        font: QSType.captionRegular12
+                        color: row.highlighted ? panel.palette.highlightedText : panel.palette.mid
                     }
                 }
             }
             background: Rectangle {
                 visible: row.down || row.highlighted || row.visualFocus
-                color: row.highlighted ? control.palette.highlight : control.palette.midlight
+                color: row.highlighted ? panel.palette.highlight : panel.palette.midlight
             }
         }
     }
 
     footer: Rectangle {
-        color: control.palette.window
+        color: panel.palette.window
         radius: 14
-        implicitWidth: footerGrid.implicitWidth + 28
-        implicitHeight: footerGrid.implicitHeight + 24
-        GridLayout {
-            id: footerGrid
+        implicitWidth: footerColumn.implicitWidth + 28
+        implicitHeight: footerColumn.implicitHeight + 26
+        ColumnLayout {
+            id: footerColumn
             anchors.fill: parent
-            anchors.margins: 12
+            anchors.topMargin: 10
+            anchors.bottomMargin: 16
             anchors.leftMargin: 14
             anchors.rightMargin: 14
-            columns: 2
-            columnSpacing: 10
-            rowSpacing: 8
+            spacing: 6
 
             Label {
                 id: fileNameLabel
                 text: QSFilePicker.fileNameLabel
                 visible: false
+                font: QSType.captionMedium12
+                color: panel.pal.muted
+                Layout.fillWidth: true
             }
             TextField {
                 id: fileNameTextField
                 objectName: "fileNameTextField"
-                text: control.fileName
+                text: panel.fileName
                 visible: false
                 Layout.fillWidth: true
-                onAccepted: control.confirm()
+                Layout.bottomMargin: 6
+                implicitHeight: 44
+                leftPadding: 12
+                rightPadding: 12
+                font: QSType.bodyRegular17
+                color: panel.pal.ink
+                selectionColor: Color.transparent(panel.pal.accent, 0.3)
+                selectedTextColor: panel.pal.ink
+                // A name set for the user is shown from its start (where it differs from the
+                // others); typing moves along with the cursor as usual.
+                onTextChanged: if (!activeFocus) cursorPosition = 0
+                onAccepted: panel.confirm()
+                background: QSShape {
+                    radius: 12
+                    fill: panel.pal.surface2
+                    stroke: fileNameTextField.activeFocus ? panel.pal.accent : panel.pal.line
+                    strokeWidth: fileNameTextField.activeFocus ? 1.5 : 0.75
+                }
             }
             Label {
                 text: QSFilePicker.filterLabel
-                Layout.row: 1
-                Layout.column: 0
+                font: QSType.captionMedium12
+                color: panel.pal.muted
+                Layout.fillWidth: true
             }
             ComboBox {
                 id: nameFiltersComboBox
-                model: control.nameFilters
-                Layout.row: 1
-                Layout.column: 1
+                model: panel.nameFilters
                 Layout.fillWidth: true
+                Layout.bottomMargin: 10
+                implicitHeight: 44
+                leftPadding: 12
+                rightPadding: 36
+                font: QSType.bodyRegular17
+                contentItem: T.TextField {
+                    text: nameFiltersComboBox.displayText
+                    enabled: false
+                    font: nameFiltersComboBox.font
+                    color: panel.pal.ink
+                    verticalAlignment: TextInput.AlignVCenter
+                }
+                indicator: QSIcon {
+                    x: nameFiltersComboBox.width - width - 14
+                    y: (nameFiltersComboBox.height - height) / 2
+                    width: 12
+                    height: 12
+                    size: 12
+                    name: "chevron.right"
+                    rotation: nameFiltersComboBox.popup.visible ? -90 : 90
+                    weight: Font.DemiBold
+                    color: panel.pal.muted
+                }
+                background: QSShape {
+                    radius: 12
+                    fill: nameFiltersComboBox.down ? panel.pal.tint : panel.pal.surface2
+                    stroke: panel.pal.line
+                    strokeWidth: 0.75
+                    QSFocusRing {
+                        pal: panel.pal
+                        control: nameFiltersComboBox
+                        cornerRadius: 12
+                    }
+                }
+                // The list opens above the box, inside the panel.
+                popup: T.Popup {
+                    y: -height - 6
+                    width: nameFiltersComboBox.width
+                    height: Math.min(implicitHeight, 264)
+                    implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+                    padding: 6
+                    contentItem: ListView {
+                        clip: true
+                        implicitHeight: contentHeight
+                        model: nameFiltersComboBox.delegateModel
+                        currentIndex: nameFiltersComboBox.highlightedIndex
+                        highlightMoveDuration: 0
+                        boundsBehavior: Flickable.StopAtBounds
+                    }
+                    background: QSCardChrome {
+                        pal: panel.pal
+                        fill: panel.pal.raised
+                        cornerRadius: 14
+                        liftColor: Qt.rgba(0, 0, 0, 0.18)
+                        liftBlur: 18
+                        liftOffsetY: 6
+                    }
+                }
+                delegate: ItemDelegate {
+                    id: filterRow
+                    required property int index
+                    required property string modelData
+                    readonly property bool current: nameFiltersComboBox.currentIndex === index
+                    width: ListView.view.width
+                    implicitHeight: 44
+                    leftPadding: 12
+                    rightPadding: 12
+                    text: modelData
+                    highlighted: nameFiltersComboBox.highlightedIndex === index
+                    hoverEnabled: nameFiltersComboBox.hoverEnabled
+                    contentItem: Item {
+                        QSText {
+                            anchors.left: parent.left
+                            anchors.right: check.left
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: filterRow.text
+                            singleLine: true
+                            font: filterRow.current ? QSType.headlineSemibold17 : QSType.bodyRegular17
+                            color: panel.pal.ink
+                        }
+                        QSIcon {
+                            id: check
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 14
+                            height: 14
+                            size: 14
+                            name: "checkmark"
+                            weight: Font.DemiBold
+                            visible: filterRow.current
+                            color: panel.pal.accent
+                        }
+                    }
+                    background: QSShape {
+                        radius: 9
+                        fill: filterRow.down ? panel.pal.bgSoft : filterRow.highlighted ? panel.pal.tint : "transparent"
+                    }
+                }
             }
             DialogButtonBox {
                 id: buttonBox
-                standardButtons: control.standardButtons
+                standardButtons: panel.standardButtons
                 spacing: 10
                 padding: 0
-                alignment: Qt.AlignRight
-                Layout.row: 2
-                Layout.column: 0
-                Layout.columnSpan: 2
                 Layout.fillWidth: true
+                background: null
+                // The design system's dialog buttons: the main action (Open, Save) filled with
+                // the accent, Cancel of glass.
+                delegate: QSButtonStyle {
+                    id: action
+                    pal: panel.pal
+                    kind: action.DialogButtonBox.buttonRole === DialogButtonBox.AcceptRole ? QSButtonKind.Primary
+                                                                                           : QSButtonKind.Secondary
+                }
             }
         }
     }
 
     Overlay.modal: Rectangle {
-        color: Color.transparent(control.palette.shadow, 0.5)
+        color: Color.transparent(panel.palette.shadow, 0.5)
     }
     Overlay.modeless: Rectangle {
-        color: Color.transparent(control.palette.shadow, 0.12)
+        color: Color.transparent(panel.palette.shadow, 0.12)
     }
 }

@@ -164,12 +164,12 @@ enum class K : std::uint16_t {
     // Share sheet and GPX export
     shareSaveCopy, shareOpen, shareReplaceTitle, shareReplaceBody,
     shareReplace, shareSaveCopyError, shareOpenError, shareCopied,
-    shareCopyError, gpxExportError,
+    shareCopyError, shareSaved, gpxExportError,
     // Stored data
     saveUnavailable,
 };
 
-inline constexpr std::size_t keyCount = 476;
+inline constexpr std::size_t keyCount = 477;
 
 /// The raw value of every key, indexed by the key's position in the declaration.
 inline constexpr std::array<std::string_view, keyCount> keyNames{
@@ -299,7 +299,7 @@ inline constexpr std::array<std::string_view, keyCount> keyNames{
     "fieldShareHideBrandHint", "fieldShareHideStatsHint",
     "shareSaveCopy", "shareOpen", "shareReplaceTitle", "shareReplaceBody",
     "shareReplace", "shareSaveCopyError", "shareOpenError", "shareCopied",
-    "shareCopyError", "gpxExportError",
+    "shareCopyError", "shareSaved", "gpxExportError",
     "saveUnavailable",
 };
 

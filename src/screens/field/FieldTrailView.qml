@@ -214,14 +214,30 @@ Item {
     }
 
     // While a picked file is read or a confirmed import is built; the screen goes on working. It
-    // is this screen's: over another tab or a page the work goes on unseen.
-    BusyIndicator {
+    // is this screen's: over another tab or a page the work goes on unseen. The spinner turns in
+    // the accent on a raised plate of its own, so it reads the same over any part of the screen.
+    QSCardChrome {
         objectName: "field.trail.importBusy"
         parent: root.Window.window ? root.Window.window.contentItem : root
         anchors.centerIn: parent
         z: 999
-        running: trail.importBusy && root.visible
-        visible: running
+        width: 84
+        height: 84
+        pal: root.pal
+        fill: root.pal.raised
+        cornerRadius: 20
+        liftColor: Qt.rgba(0, 0, 0, 0.18)
+        liftBlur: 18
+        liftOffsetY: 6
+        visible: trail.importBusy && root.visible
+        BusyIndicator {
+            objectName: "field.trail.importBusy.spinner"
+            anchors.centerIn: parent
+            width: 52
+            height: 52
+            running: parent.visible
+            palette.dark: root.pal.accent
+        }
     }
 
     Loader {

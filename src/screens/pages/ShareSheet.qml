@@ -24,13 +24,13 @@ Item {
         if (!shown)
             return
         sheet.forceActiveFocus()  // away from the page behind it
-        if (model.opensSavePicker)
-            openAtLaunch.start()
+        openAtLaunch.start()
     }
+    // Asked once the sheet is made: as it is being made its model may not have its state yet.
     Timer {
         id: openAtLaunch
         interval: 0
-        onTriggered: sheet.openSaveDialog()
+        onTriggered: if (model.opensSavePicker) sheet.openSaveDialog()
     }
 
     function openSaveDialog() {
@@ -52,7 +52,18 @@ Item {
         anchors.fill: parent
         onDismiss: sheet.closed()
     }
+    // Its buttons stand at the window's bottom: toasts ("Copied") go above them. A Binding that
+    // goes with its page leaves its value behind: the page can close with the sheet up (its trip
+    // deleted), and the room is given back then.
+    Binding {
+        target: QSToastRoom
+        property: "bottomReserve"
+        value: card.height + card.anchors.bottomMargin
+        when: sheet.shown
+    }
+    Component.onDestruction: if (shown) QSToastRoom.bottomReserve = 0
     FieldCard {
+        id: card
         objectName: "field.share.sheet"
         pal: sheet.pal
         anchors.left: parent.left

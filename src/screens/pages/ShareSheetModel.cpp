@@ -60,6 +60,7 @@ void ShareSheetModel::write(const QString& destination, bool replace)
     switch (ShareActions::saveCopy(m_path, destination, replace)) {
     case ShareActions::SaveOutcome::saved:
         setPendingReplace({});
+        toast(K::shareSaved);
         break;
     case ShareActions::SaveOutcome::needsReplaceConfirmation:
         setPendingReplace(destination);

@@ -1,6 +1,7 @@
 #pragma once
 // The share sheet (ShareSheet.qml) over one file: its button texts and the three actions, each of
-// which tells the user its outcome in a toast when it fails (and "Copied" when a copy worked).
+// which tells the user its outcome in a toast when it fails (and "Copied" or "Copy saved" when a copy
+// or a saved copy worked).
 // Saving a copy goes in two steps when the chosen file exists: saveCopy answers that it needs a
 // confirmation, the sheet asks, and confirmReplace writes.
 // Thread rule: main thread, like AppState.

@@ -4,6 +4,7 @@
 // and remembers the folder, save suggests the share file's name in the pictures folder and says
 // when it could not write; Return confirms. Writes a screenshot of each picker.
 #include "AppWindow.h"
+#include "PixelDistance.h"
 
 #include "design/QSFilePicker.h"
 #include "design/QSPalette.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -171,6 +173,17 @@ QList<QRectF> textRects(QQuickItem* item)
     return out;
 }
 
+/// The visible text items under `item`.
+void visibleTexts(QQuickItem* item, QList<QQuickItem*>& out)
+{
+    if (!item->isVisible())
+        return;
+    if (item->inherits("QQuickText"))
+        out << item;
+    for (QQuickItem* child : item->childItems())
+        visibleTexts(child, out);
+}
+
 QRectF windowRect(const Window& w) { return QRectF(0, 0, w.ui.window()->width(), w.ui.window()->height()); }
 
 QColor colorOf(QObject* o) { return o->property("color").value<QColor>(); }
@@ -243,12 +256,70 @@ TEST_P(ImportPickerLook, FitsTheWindowWithRowsApartInTheThemesColours)
         if (o->inherits("QQuickFolderBreadcrumbBar") && qobject_cast<QQuickItem*>(o)->isVisible())
             bar = o;
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(colorOf(qvariant_cast<QQuickItem*>(bar->property("background"))), pal.surface);
     const QRectF barRect = sceneRect(qobject_cast<QQuickItem*>(bar));
     const QColor probe = w.ui.pixel(QPointF(barRect.right() - 6, barRect.center().y()));
-    EXPECT_LE(std::abs(probe.red() - pal.surface.red()) + std::abs(probe.green() - pal.surface.green())
-                  + std::abs(probe.blue() - pal.surface.blue()), 12)
-        << probe.name().toStdString();
+    EXPECT_LE(channelDistance(probe, pal.surface2), 4) << probe.name().toStdString();
+
+    // Every crumb of the path shows whole or not at all (the path is longer than the bar here),
+    // and the folder shown, the last, shows.
+    QQuickItem* crumbs = qvariant_cast<QQuickItem*>(bar->property("contentItem"));
+    ASSERT_NE(crumbs, nullptr);
+    const QRectF shown = sceneRect(crumbs);
+    QList<QRectF> crumbRects;
+    for (QQuickItem* item : qvariant_cast<QQuickItem*>(crumbs->property("contentItem"))->childItems())
+        if (item->isVisible() && item->inherits("QQuickAbstractButton"))
+            crumbRects << sceneRect(item);
+    ASSERT_GE(crumbRects.size(), 3);
+    std::sort(crumbRects.begin(), crumbRects.end(), [](const QRectF& a, const QRectF& b) { return a.x() < b.x(); });
+    const auto visibleWidth = [&](const QRectF& c) { return std::max(0.0, std::min(c.right(), shown.right()) - std::max(c.left(), shown.left())); };
+    for (const QRectF& c : crumbRects)
+        EXPECT_TRUE(visibleWidth(c) <= 1 || visibleWidth(c) >= c.width() - 1)
+            << c.x() << "+" << c.width() << " in " << shown.x() << "+" << shown.width();
+    EXPECT_GE(visibleWidth(crumbRects.last()), crumbRects.last().width() - 1);
+    EXPECT_LE(visibleWidth(crumbRects.first()), 1);  // the path is longer than the bar here
+
+    // The design system's dialog buttons: the main one filled with the accent, each label
+    // readable on its button.
+    const std::pair<QString, bool> buttons[] = {{zh ? QStringLiteral("打开") : QStringLiteral("Open"), true},
+                                                {zh ? QStringLiteral("取消") : QStringLiteral("Cancel"), false}};
+    for (const auto& [label, main] : buttons) {
+        QQuickItem* button = w.withText(label, "QQuickAbstractButton");
+        ASSERT_NE(button, nullptr);
+        const QRectF b = sceneRect(button);
+        const QColor fill = w.ui.pixel(QPointF(b.left() + b.width() / 4 - 8, b.center().y()));
+        QList<QQuickItem*> texts;
+        visibleTexts(button, texts);
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_GE(contrastRatio(colorOf(texts.first()), fill), 4.5) << label.toStdString() << " on " << fill.name().toStdString();
+        if (main)
+            EXPECT_LE(channelDistance(fill, pal.accent), 3) << fill.name().toStdString();
+    }
+
+    // The file types open in a list above their box, inside the panel (never over the tab bar),
+    // the chosen one readable on its row; Escape closes the list and leaves the picker open.
+    QQuickItem* combo = filter->parentItem();
+    ASSERT_TRUE(combo->inherits("QQuickComboBox"));
+    w.tap(combo);
+    QObject* list = qvariant_cast<QObject*>(combo->property("popup"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("opened").toBool(); }, 1000));
+    QTest::qWait(100);
+    QQuickItem* listItem = qvariant_cast<QQuickItem*>(list->property("contentItem"))->parentItem();
+    const QRectF listRect = sceneRect(listItem);
+    EXPECT_TRUE(panel.contains(listRect)) << listRect.y() << "+" << listRect.height() << " in " << panel.y() << "+" << panel.height();
+    EXPECT_LE(listRect.bottom(), sceneRect(combo).top());
+    QQuickItem* current = nullptr;
+    for (QQuickItem* t : [&] { QList<QQuickItem*> all; visibleTexts(listItem, all); return all; }())
+        if (t->property("text").toString() == u"GPX (*.gpx)")
+            current = t;
+    ASSERT_NE(current, nullptr);
+    const QRectF currentRect = sceneRect(current);
+    const QColor ink = colorOf(current);
+    const QColor behind = w.ui.pixel(QPointF(currentRect.left() - 4, currentRect.center().y()));
+    EXPECT_GE(contrastRatio(ink, behind), 4.5) << ink.name().toStdString() << " on " << behind.name().toStdString();
+    w.ui.writeScreenshot(shotPath(QStringLiteral("import-types-%1").arg(QString::fromLatin1(look.name))));
+    w.ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->property("visible").toBool(); }, 1000));
+    EXPECT_NE(w.picker(), nullptr);
 
     w.ui.writeScreenshot(shotPath(QStringLiteral("import-%1").arg(QString::fromLatin1(look.name))));
     w.tap(w.withText(zh ? QStringLiteral("取消") : QStringLiteral("Cancel"), "QQuickAbstractButton"));
@@ -390,9 +461,12 @@ struct SaveLook {
 class SavePickerLook : public ::testing::TestWithParam<SaveLook> {};
 
 /// The trip's share page with its sheet open over the card it wrote.
-void openShareSheet(Window& w)
+void openShareSheet(Window& w, const QString& tripId = QStringLiteral("t1"), bool overDetail = false)
 {
-    w.state().setCurrentPath({Route::tripShare("t1")});
+    if (overDetail)
+        w.state().setCurrentPath({Route::tripDetail(tripId), Route::tripShare(tripId)});
+    else
+        w.state().setCurrentPath({Route::tripShare(tripId)});
     ASSERT_NE(w.ui.waitFor("field.share.save", 3000), nullptr);
     // The push's transition ends before anything is tapped.
     const QString stack = "stack." + MainTabs::id(w.state().selectedTab());
@@ -403,7 +477,7 @@ void openShareSheet(Window& w)
     QTest::qWait(250);
 }
 
-QString cardPath() { return QStringLiteral("skerry-t1-trip-card.png"); }
+QString cardPath(const QString& tripId = QStringLiteral("t1")) { return QStringLiteral("skerry-%1-trip-card.png").arg(tripId); }
 
 }  // namespace
 
@@ -414,11 +488,13 @@ TEST_P(SavePickerLook, SuggestsTheNameInPicturesAndSaves)
     Home home;
     writeFile(home.pictures() + "/earlier.png", "png");
     StateFixture f;
-    f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
+    // An id long enough that the suggested name is wider than its field.
+    const QString id = QStringLiteral("t1-recorded-on-the-long-ridge-walk");
+    f.document.trips = {tripWithPoints(qPrintable(id), "Ridge walk", 3)};
     f.document.prefs.theme = look.theme;
     f.document.prefs.language = look.lang;
     Window w(f);
-    openShareSheet(w);
+    openShareSheet(w, id);
     w.tap(w.ui.find("field.share.sheet.saveCopy", true));
     QObject* picker = w.waitForPicker();
     ASSERT_NE(picker, nullptr);
@@ -428,7 +504,7 @@ TEST_P(SavePickerLook, SuggestsTheNameInPicturesAndSaves)
     EXPECT_EQ(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(home.pictures()));
     QQuickItem* name = w.ui.find("fileNameTextField", true);
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->property("text").toString(), cardPath());
+    EXPECT_EQ(name->property("text").toString(), cardPath(id));
     EXPECT_GE(name->width(), 200);
     QQuickItem* save = w.withText(zh ? QStringLiteral("保存") : QStringLiteral("Save"), "QQuickAbstractButton");
     ASSERT_NE(save, nullptr);
@@ -436,11 +512,18 @@ TEST_P(SavePickerLook, SuggestsTheNameInPicturesAndSaves)
     EXPECT_NE(w.withText(QStringLiteral("PNG (*.png)"), "QQuickTextInput"), nullptr);
     EXPECT_NE(w.row("earlier.png"), nullptr);
     EXPECT_TRUE(windowRect(w).contains(sceneRect(w.pickerItem())));
+    // The suggested name shows from its start, with the field as wide as the panel allows.
+    QRectF start;
+    ASSERT_TRUE(QMetaObject::invokeMethod(name, "positionToRectangle", Q_RETURN_ARG(QRectF, start), Q_ARG(int, 0)));
+    EXPECT_NEAR(start.x(), 0, 0.5);  // a name scrolled to its end starts left of the field
+    EXPECT_GE(name->width(), sceneRect(w.pickerItem()).width() - 30);
     w.ui.writeScreenshot(shotPath(QStringLiteral("save-%1").arg(QString::fromLatin1(look.name))));
 
+    // Saved: a toast says so, in the interface language.
     w.tap(save);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home.pictures() + "/" + cardPath()); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home.pictures() + "/" + cardPath(id)); }, 2000));
     EXPECT_EQ(w.picker(), nullptr);
+    EXPECT_EQ(w.state().toastText(), ::tr(look.lang, K::shareSaved));
     w.ui.expectNoWarnings();
 }
 
@@ -454,14 +537,32 @@ INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, SavePickerLook,
                              return n;
                          });
 
-TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
-{
-    QStandardPaths::setTestModeEnabled(true);
+namespace {
+
+/// A home of its own and a state with one trip, made before the window.
+struct OneTrip {
+    OneTrip()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
+    }
     Home home;
     StateFixture f;
-    f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)};
-    Window w(f);
-    openShareSheet(w);
+};
+
+/// That trip's share page with its sheet open.
+struct OpenSheet : OneTrip {
+    OpenSheet() : w(f) { openShareSheet(w); }
+    Window w;
+};
+
+}  // namespace
+
+TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
+{
+    OpenSheet sheet;
+    Home& home = sheet.home;
+    Window& w = sheet.w;
 
     const auto openPicker = [&] {
         w.tap(w.ui.find("field.share.sheet.saveCopy", true));
@@ -482,14 +583,16 @@ TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
     w.ui.key(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home.pictures() + "/ridge card.png"); }, 2000));
     EXPECT_EQ(w.picker(), nullptr);
-    EXPECT_TRUE(w.state().toastText().isEmpty());
+    EXPECT_EQ(w.state().toastText(), ::tr(Lang::en, K::shareSaved));
 
-    // The same name again: the sheet asks before replacing.
+    // The same name again: the sheet asks before replacing, and tells of no new outcome (the
+    // earlier toast may still show).
     openPicker();
+    QSignalSpy toasts(&w.state(), &AppState::toastChanged);
     typeName(QStringLiteral("ridge card.png"));
     w.ui.key(Qt::Key_Return);
     EXPECT_NE(w.ui.waitFor("field.share.replace", 2000), nullptr);
-    EXPECT_TRUE(w.state().toastText().isEmpty());
+    EXPECT_TRUE(toasts.isEmpty() || w.state().toastText().isEmpty()) << w.state().toastText().toStdString();
     w.tap(w.withText(::tr(Lang::en, K::cancel), "QQuickAbstractButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.find("field.share.replace", true) == nullptr; }, 2000));
 
@@ -511,6 +614,94 @@ TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
     EXPECT_TRUE(QmlWindow::warnings().first().startsWith("copy not saved: could not open the folder"));
     EXPECT_TRUE(QmlWindow::warnings().first().contains(std::strerror(ENOENT))) << QmlWindow::warnings().first().toStdString();
     QmlWindow::warnings().clear();
+}
+
+// Opened from the keyboard, the picker takes the focus, keeps Tab and Backtab among its own
+// controls, closes on Escape without saving, and the focus is back on "Save a copy…", showing.
+TEST(SavePicker, TheKeyboardStaysInsideAndEscapeGivesTheFocusBack)
+{
+    OpenSheet sheet;
+    Window& w = sheet.w;
+    QQuickItem* saveCopy = w.ui.find("field.share.sheet.saveCopy", true);
+    ASSERT_NE(saveCopy, nullptr);
+    saveCopy->forceActiveFocus(Qt::TabFocusReason);
+    w.ui.key(Qt::Key_Space);
+    ASSERT_NE(w.waitForPicker(), nullptr);
+    QTest::qWait(300);
+    QQuickItem* panel = w.pickerItem();
+    const auto focusInside = [&] {
+        for (QQuickItem* item = w.ui.window()->activeFocusItem(); item; item = item->parentItem())
+            if (item == panel)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(focusInside());
+    QSet<QQuickItem*> stops;
+    for (int i = 0; i < 12; ++i) {
+        const bool back = i >= 8;
+        w.ui.key(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(focusInside()) << "after key " << i;
+        stops << w.ui.window()->activeFocusItem();
+    }
+    EXPECT_GE(stops.size(), 4);  // the path, the list, the name, the file types, the buttons
+    w.ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.picker() == nullptr; }, 2000));
+    QTest::qWait(100);
+    EXPECT_EQ(w.ui.window()->activeFocusItem(), saveCopy);
+    EXPECT_TRUE(saveCopy->property("visualFocus").toBool());
+    EXPECT_FALSE(QFile::exists(sheet.home.pictures() + "/" + cardPath()));
+    EXPECT_NE(w.ui.find("field.share.sheet", true), nullptr);  // Escape closed the picker only
+    w.ui.expectNoWarnings();
+}
+
+// A toast while the share sheet is open stands above its buttons ("Copied" used to cover them),
+// and back in its usual place once the sheet has closed.
+TEST(ShareSheet, ItsToastsStandAboveItsButtons)
+{
+    OpenSheet sheet;
+    Window& w = sheet.w;
+    const auto toastShowing = [&](const QString& text) -> QQuickItem* {
+        QQuickItem* label = nullptr;
+        if (!QTest::qWaitFor([&] { return (label = w.withText(text, "QQuickText")) != nullptr; }, 2000))
+            return nullptr;
+        QTest::qWait(250);  // the fade-in
+        return label->parentItem();
+    };
+
+    w.tap(w.ui.find("field.share.sheet.copy", true));
+    QQuickItem* toast = toastShowing(::tr(Lang::en, K::shareCopied));
+    ASSERT_NE(toast, nullptr);
+    const QRectF t = sceneRect(toast);
+    EXPECT_LE(t.bottom(), sceneRect(w.ui.find("field.share.sheet", true)).top() - 11.5);
+    for (const char* name : {"field.share.sheet.saveCopy", "field.share.sheet.open", "field.share.sheet.copy", "field.share.sheet.close"})
+        EXPECT_FALSE(t.intersects(sceneRect(w.ui.find(QString::fromLatin1(name), true)))) << name;
+    w.ui.writeScreenshot(shotPath(QStringLiteral("share-sheet-toast")));
+
+    w.tap(w.ui.find("field.share.sheet.close", true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.find("field.share.sheet", true) == nullptr; }, 2000));
+    w.state().showToast(QStringLiteral("Later"));
+    QQuickItem* later = toastShowing(QStringLiteral("Later"));
+    ASSERT_NE(later, nullptr);
+    EXPECT_NEAR(sceneRect(later).bottom(), w.ui.window()->height() - 110, 0.5);
+    w.ui.expectNoWarnings();
+}
+
+// The page closes with its sheet still up (its trip deleted meanwhile, which closes the trip's
+// pages): the toasts go back down.
+TEST(ShareSheet, ThePageClosingWithTheSheetUpGivesTheToastsTheirPlaceBack)
+{
+    OneTrip trip;
+    Window w(trip.f);
+    openShareSheet(w, QStringLiteral("t1"), true);
+    w.state().deleteTrip(w.state().trips().first());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.find("page.tripShare", true) == nullptr; }, 3000));
+    QTest::qWait(300);
+    w.state().showToast(QStringLiteral("Later"));
+    QQuickItem* label = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (label = w.withText(QStringLiteral("Later"), "QQuickText")) != nullptr; }, 2000));
+    QTest::qWait(250);
+    EXPECT_NEAR(sceneRect(label->parentItem()).bottom(), w.ui.window()->height() - 110, 0.5);
+    w.ui.expectNoWarnings();
 }
 
 // The launch switches that show a picker (for screenshots and by hand) show it as a tap would:

@@ -393,9 +393,9 @@ TEST_F(RootView, MenusFollowThePaletteInEveryTheme)
         QTest::qWait(50);
         const QImage frame = w.window->grabWindow();
         const qreal ratio = frame.devicePixelRatio();
-        // Beside the entry's label, inside the menu: the menu's own background.
-        const QPointF probe = entry->mapToScene(QPointF(entry->width() - 6, entry->height() / 2));
-        EXPECT_EQ(frame.pixelColor((probe * ratio).toPoint()).name(), pal.surface.name());
+        // Beside the entry's label, inside the menu: the menu's own card, raised above the page.
+        const QPointF probe = entry->mapToScene(QPointF(entry->width() - 3, entry->height() / 2));
+        EXPECT_EQ(frame.pixelColor((probe * ratio).toPoint()).name(), pal.raised.name());
         w.key(Qt::Key_Escape);
         expectNoWarnings();
     }

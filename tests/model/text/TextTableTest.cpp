@@ -110,7 +110,7 @@ TEST(TextTable, KeysAreNamedByTheirOwnSpelling)
 
     // Declaration order: first, last and a few keys between, each with its own name.
     const auto cases = allCases<K>();
-    ASSERT_EQ(cases.size(), std::size_t(476));
+    ASSERT_EQ(cases.size(), std::size_t(477));
     EXPECT_EQ(cases.front(), K::navCompass);
     EXPECT_EQ(cases[464], K::fieldShareHideStatsHint);
     EXPECT_EQ(cases.back(), K::saveUnavailable);

@@ -3,6 +3,7 @@
 // the real file picker opened once per request, and the review dialog over its scrim (pixel
 // probes, scrim tap cancels, Import stores). Writes a screenshot of each state.
 #include "AppWindow.h"
+#include "PixelDistance.h"
 #include "WindowProbes.h"
 #include "../../../services/gpx/GPXTestSupport.h"
 
@@ -369,7 +370,23 @@ TEST(RecordView, APickedFileIsReadOnWhileTheUserLooksAtAnotherTab)
     auto gate = std::make_unique<ImportGate>();
     pickThroughTheImportMenu(w, "walk.gpx");
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->importBusy(); }, 1000));
-    EXPECT_NE(w.find("field.trail.importBusy"), nullptr);
+    QQuickItem* busy = w.find("field.trail.importBusy");
+    ASSERT_NE(busy, nullptr);
+    {
+        // On a plate of the raised colour, the spinner turning in the accent, whatever is under it.
+        QTest::qWait(300);  // the spinner's fade-in
+        const QSPalette& pal = QSPalette::light();
+        const QRectF plate = busy->mapRectToScene(QRectF(0, 0, busy->width(), busy->height()));
+        const QImage frame = w.ui.grab();
+        const double dpr = frame.devicePixelRatio();
+        const QColor edge = frame.pixelColor((QPointF(plate.center().x(), plate.top() + 4) * dpr).toPoint());
+        EXPECT_LE(channelDistance(edge, pal.raised), 3) << edge.name().toStdString();
+        int closest = 256;
+        for (int y = int(plate.top() + 16); y < int(plate.bottom() - 16); ++y)
+            for (int x = int(plate.left() + 16); x < int(plate.right() - 16); ++x)
+                closest = std::min(closest, channelDistance(frame.pixelColor((QPointF(x, y) * dpr).toPoint()), pal.accent));
+        EXPECT_LE(closest, 24);
+    }
     ASSERT_TRUE(tap(w.ui, "field.tab.places"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("field.places.list") != nullptr; }, 1000));
     EXPECT_EQ(w.find("field.trail.importBusy"), nullptr);  // the journal's own spinner

@@ -131,9 +131,11 @@ TEST(ShareSheetModel, ReplacingAsksFirstAndFailuresToast)
     EXPECT_EQ(sheet.pendingReplace(), target);
     sheet.cancelReplace();
     EXPECT_TRUE(sheet.pendingReplace().isEmpty());
+    EXPECT_FALSE(state->toast().has_value());  // asking is no outcome yet
     sheet.saveCopy(QUrl::fromLocalFile(target).toString());
     sheet.confirmReplace();
     EXPECT_TRUE(sheet.pendingReplace().isEmpty());
+    EXPECT_EQ(state->toast(), "Copy saved");
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), "<gpx/>");
