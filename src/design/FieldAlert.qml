@@ -24,34 +24,43 @@ Item {
         NumberAnimation { duration: 160; easing.type: Easing.OutQuad }
     }
 
-    QSScrim {
+    // Made when it is first shown and let go once it has faded out: a page that may ask (the
+    // settings page, opened often, asks seldom) does not build a card, its shadows and buttons
+    // at every opening.
+    Loader {
         anchors.fill: parent
-    }
-    QSDialogCard {
-        width: parent.width
-        anchors.verticalCenter: parent.verticalCenter
-        pal: root.pal
+        active: root.shown || root.visible
+        sourceComponent: Item {
+            QSScrim {
+                anchors.fill: parent
+            }
+            QSDialogCard {
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                pal: root.pal
 
-        QSDialogHeader {
-            pal: root.pal
-            title: root.title
-            description: root.message
-            bottomPadding: 18
-        }
-        FieldAlertButton {
-            objectName: root.objectName + ".action"
-            width: parent.width
-            pal: root.pal
-            destructive: true
-            text: root.actionText
-            onClicked: root.action()
-        }
-        FieldAlertButton {
-            objectName: root.objectName + ".cancel"
-            width: parent.width
-            pal: root.pal
-            text: root.cancelText
-            onClicked: root.cancel()
+                QSDialogHeader {
+                    pal: root.pal
+                    title: root.title
+                    description: root.message
+                    bottomPadding: 18
+                }
+                FieldAlertButton {
+                    objectName: root.objectName + ".action"
+                    width: parent.width
+                    pal: root.pal
+                    destructive: true
+                    text: root.actionText
+                    onClicked: root.action()
+                }
+                FieldAlertButton {
+                    objectName: root.objectName + ".cancel"
+                    width: parent.width
+                    pal: root.pal
+                    text: root.cancelText
+                    onClicked: root.cancel()
+                }
+            }
         }
     }
 }

@@ -232,6 +232,13 @@ QSDirectPaintedItem::Painting QSDirectPaintedItem::keptAsImage(const Painting& d
     return drawnOnce(size(), window()->effectiveDevicePixelRatio(), antialiasing(), draw);
 }
 
+void QSDirectPaintedItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue && !drawsDirectly(window()))
+        update();
+}
+
 bool QSDirectPaintedItem::drawsDirectly(const QQuickWindow* window)
 {
     const QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
@@ -269,7 +276,10 @@ QSGNode* QSDirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeD
         // Other scene graphs: the drawing as an image in the window's shared texture atlas, so
         // that the cards, shadows and icons of a list draw in a few batches instead of one
         // texture (and one batch) each. Items too large for the atlas keep an image of their own.
-        const bool sized = width() > 0 && height() > 0;
+        // Qt synchronises hidden items too (every item of a new page is), and an image drawn and
+        // uploaded for a hidden one (a focus ring, an unlifted card's lift shadow) is only waste:
+        // a page of cards paid for a megabyte of those at every opening.
+        const bool sized = width() > 0 && height() > 0 && isVisible();
         const auto made = [&](Node kind) {
             if (m_node != kind) {
                 delete oldNode;

@@ -90,6 +90,9 @@ public:
 protected:
 
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    /// A hidden item gets no image under other scene graphs (see updatePaintNode); shown again, it
+    /// is drawn.
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     /// The drawing at the window's pixel ratio, or a null image when it is too large for the
