@@ -30,6 +30,9 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.shown || root.visible
+        // The content binds to this file's ids (the linter asks for "pragma ComponentBehavior:
+        // Bound" for that, but in Qt 6.4 a Loader cannot then make a bound component).
+        // qmllint disable unqualified
         sourceComponent: Item {
             QSScrim {
                 anchors.fill: parent
@@ -62,5 +65,6 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }
