@@ -31,34 +31,47 @@ Item {
         NumberAnimation { duration: 160; easing.type: Easing.OutQuad }
     }
 
-    QSScrim {
+    // Made when it is first shown and let go once it has faded out: a page that may ask (the
+    // settings page, opened often, asks seldom) does not build a card, its shadows and buttons
+    // at every opening.
+    Loader {
         anchors.fill: parent
-    }
-    QSDialogCard {
-        width: parent.width
-        anchors.verticalCenter: parent.verticalCenter
-        pal: root.pal
+        active: root.shown || root.visible
+        // The content binds to this file's ids (the linter asks for "pragma ComponentBehavior:
+        // Bound" for that, but in Qt 6.4 a Loader cannot then make a bound component).
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            QSScrim {
+                anchors.fill: parent
+            }
+            QSDialogCard {
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                pal: root.pal
 
-        QSDialogHeader {
-            pal: root.pal
-            title: root.title
-            description: root.message
-            bottomPadding: 18
+                QSDialogHeader {
+                    pal: root.pal
+                    title: root.title
+                    description: root.message
+                    bottomPadding: 18
+                }
+                FieldAlertButton {
+                    objectName: root.objectName + ".action"
+                    width: parent.width
+                    pal: root.pal
+                    destructive: true
+                    text: root.actionText
+                    onClicked: root.action()
+                }
+                FieldAlertButton {
+                    objectName: root.objectName + ".cancel"
+                    width: parent.width
+                    pal: root.pal
+                    text: root.cancelText
+                    onClicked: root.cancel()
+                }
+            }
         }
-        FieldAlertButton {
-            objectName: root.objectName + ".action"
-            width: parent.width
-            pal: root.pal
-            destructive: true
-            text: root.actionText
-            onClicked: root.action()
-        }
-        FieldAlertButton {
-            objectName: root.objectName + ".cancel"
-            width: parent.width
-            pal: root.pal
-            text: root.cancelText
-            onClicked: root.cancel()
-        }
+        // qmllint enable unqualified
     }
 }

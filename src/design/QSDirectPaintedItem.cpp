@@ -1,13 +1,12 @@
 #include "design/QSDirectPaintedItem.h"
 
+#include "design/QSPixelTextureNode.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QHash>
 #include <QMutex>
-#include <QSGImageNode>
-#include <QSGSimpleRectNode>
-#include <QSGSimpleTextureNode>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <algorithm>
@@ -73,56 +72,27 @@ private:
     bool m_smooth = true;
 };
 
-// A node over a texture that other items of the window show too. The texture goes when the last
-// node showing it goes (on the render thread, with the scene graph).
-class SharedTextureNode final : public QSGSimpleTextureNode {
-public:
-    // The node leaves the tree while its material still has a live texture: the renderer may
-    // look at the material of a node it is told has gone.
-    ~SharedTextureNode() override
-    {
-        if (QSGNode* up = parent())
-            up->removeChildNode(this);
-    }
-
-    void show(std::shared_ptr<QSGTexture> texture)
-    {
-        // Re-pointed first, the old texture let go of after: a material never refers to a freed
-        // texture, even for the moment of markDirty(), where the renderer compares materials.
-        setTexture(texture.get());
-        m_texture = std::move(texture);
-    }
-
-private:
-    std::shared_ptr<QSGTexture> m_texture;
-};
-
-// An image drawn as its opaque core, a flat rectangle the renderer draws without blending (and
-// in front of which nothing behind is drawn), and the rest of the image around it as up to four
-// pieces of the one texture, which batch with each other and with the atlas's other images.
-// Pixels are the image's: the pieces meet the core on the image's device pixel edges.
+// An image drawn as its opaque core, drawn without blending (and in front of which nothing behind
+// is drawn), and the rest of the image around it as up to four pieces of the one texture, which
+// batch with each other and with the atlas's other images. Pixels are the image's: the pieces meet
+// the core on the image's device pixel edges, and each is put on whole device pixels alike.
 class CoredImageNode final : public QSGNode {
 public:
     // The pieces refer to the texture: they leave the tree, and go, before it does.
     ~CoredImageNode() override
     {
-        for (QSGSimpleTextureNode* piece : m_pieces) {
-            removeChildNode(piece);
+        for (QSPixelTextureNode* piece : m_pieces)
             delete piece;
-        }
     }
 
-    void show(std::shared_ptr<QSGTexture> texture, const QImage& image,
+    void show(const std::shared_ptr<QSGTexture>& texture, const QImage& image,
               const QSDirectPaintedItem::OpaqueCore& core, QSGTexture::Filtering filtering)
     {
-        // The texture shown until now is held until every piece has been re-pointed or removed:
-        // each piece's setTexture() marks it dirty, and the renderer then compares its material
-        // with the other pieces' of its batch, which must not refer to a freed texture.
-        const std::shared_ptr<QSGTexture> shownBefore = std::exchange(m_texture, std::move(texture));
         const double dpr = image.devicePixelRatio();
         const QRect all(QPoint(0, 0), image.size());
         const QRect c = core.pixels;
         const QRect pieces[] = {
+            c,                                                                  // the core
             QRect(0, 0, all.width(), c.top()),                                  // above
             QRect(0, c.bottom() + 1, all.width(), all.height() - c.bottom() - 1), // below
             QRect(0, c.top(), c.left(), c.height()),                            // left
@@ -131,39 +101,28 @@ public:
         const auto logical = [dpr](const QRect& r) {
             return QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr);
         };
-        if (!m_core) {
-            // A flat colour material, which the renderer takes as opaque when its colour is (a
-            // rectangle node's per-vertex colours always blend).
-            m_core = new QSGSimpleRectNode;
-            appendChildNode(m_core);
-        }
-        m_core->setRect(logical(c));
-        m_core->setColor(QColor::fromRgba(core.colour));
+        // Each piece holds the texture until it is re-pointed or removed: the renderer compares a
+        // dirty piece's material with the others' of its batch, which must not refer to a freed
+        // texture.
         int used = 0;
         for (const QRect& piece : pieces) {
             if (piece.isEmpty())
                 continue;
             if (used == int(m_pieces.size())) {
-                m_pieces.push_back(new QSGSimpleTextureNode);
+                m_pieces.push_back(new QSPixelTextureNode);
                 appendChildNode(m_pieces.back());
             }
-            QSGSimpleTextureNode* node = m_pieces[used++];
-            node->setTexture(m_texture.get());
-            node->setRect(logical(piece));
-            node->setSourceRect(piece);
-            node->setFiltering(filtering);
+            m_pieces[used]->show(texture, logical(piece), piece, filtering, /*opaque=*/used == 0);
+            ++used;
         }
         while (int(m_pieces.size()) > used) {
-            removeChildNode(m_pieces.back());
             delete m_pieces.back();
             m_pieces.pop_back();
         }
     }
 
 private:
-    std::shared_ptr<QSGTexture> m_texture;
-    QSGSimpleRectNode* m_core = nullptr;
-    std::vector<QSGSimpleTextureNode*> m_pieces;
+    std::vector<QSPixelTextureNode*> m_pieces;  // the core first
 };
 
 // Whether an opaque core saves enough blending to be worth a node tree instead of one node.
@@ -266,6 +225,20 @@ QSDirectPaintedItem::Painting QSDirectPaintedItem::drawnOnce(const QSizeF& size,
     return [image = std::move(image)](QPainter& painter) { painter.drawImage(QPointF(0, 0), image); };
 }
 
+QSDirectPaintedItem::Painting QSDirectPaintedItem::keptAsImage(const Painting& draw) const
+{
+    if (!drawsDirectly(window()))
+        return draw;
+    return drawnOnce(size(), window()->effectiveDevicePixelRatio(), antialiasing(), draw);
+}
+
+void QSDirectPaintedItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue && !drawsDirectly(window()))
+        update();
+}
+
 bool QSDirectPaintedItem::drawsDirectly(const QQuickWindow* window)
 {
     const QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
@@ -303,7 +276,10 @@ QSGNode* QSDirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeD
         // Other scene graphs: the drawing as an image in the window's shared texture atlas, so
         // that the cards, shadows and icons of a list draw in a few batches instead of one
         // texture (and one batch) each. Items too large for the atlas keep an image of their own.
-        const bool sized = width() > 0 && height() > 0;
+        // Qt synchronises hidden items too (every item of a new page is), and an image drawn and
+        // uploaded for a hidden one (a focus ring, an unlifted card's lift shadow) is only waste:
+        // a page of cards paid for a megabyte of those at every opening.
+        const bool sized = width() > 0 && height() > 0 && isVisible();
         const auto made = [&](Node kind) {
             if (m_node != kind) {
                 delete oldNode;
@@ -321,13 +297,12 @@ QSGNode* QSDirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeD
                 node->show(sharedTexture(window(), shared), shared, core, filtering);
                 return node;
             }
-            made(Node::shared);
-            auto* node = static_cast<SharedTextureNode*>(oldNode);
+            made(Node::texture);
+            auto* node = static_cast<QSPixelTextureNode*>(oldNode);
             if (!node)
-                node = new SharedTextureNode;
-            node->show(sharedTexture(window(), shared));
-            node->setRect(QRectF(QPointF(0, 0), QSizeF(shared.size()) / shared.devicePixelRatio()));
-            node->setFiltering(filtering);
+                node = new QSPixelTextureNode;
+            node->show(sharedTexture(window(), shared), QRectF(QPointF(0, 0), QSizeF(shared.size()) / shared.devicePixelRatio()),
+                       QRectF(QPointF(0, 0), QSizeF(shared.size())), filtering);
             return node;
         }
         QImage image = sized ? paintedImage() : QImage();
@@ -351,17 +326,13 @@ QSGNode* QSDirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeD
                        filtering);
             return node;
         }
-        made(Node::image);
-        auto* node = static_cast<QSGImageNode*>(oldNode);
-        if (!node) {
-            node = window()->createImageNode();
-            node->setOwnsTexture(true);
-        }
-        const QSizeF logical = QSizeF(image.size()) / image.devicePixelRatio();
-        node->setTexture(window()->createTextureFromImage(image, options));
-        node->setRect(QRectF(QPointF(0, 0), logical));
-        node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
-        node->setFiltering(filtering);
+        made(Node::texture);
+        auto* node = static_cast<QSPixelTextureNode*>(oldNode);
+        if (!node)
+            node = new QSPixelTextureNode;
+        node->show(std::shared_ptr<QSGTexture>(window()->createTextureFromImage(image, options)),
+                   QRectF(QPointF(0, 0), QSizeF(image.size()) / image.devicePixelRatio()),
+                   QRectF(QPointF(0, 0), QSizeF(image.size())), filtering);
         return node;
     }
     Q_ASSERT(!oldNode || oldNode->type() == QSGNode::RenderNodeType);

@@ -10,8 +10,10 @@
 // rectangle, and the painter is clipped to what the renderer asks for.
 // Other scene graphs (OpenGL, Vulkan, ...) have no painter, so there the item paints the same
 // drawing into an image that goes into the window's shared texture atlas: the items of a list then
-// share one texture and draw in a few batches (a texture per item breaks every batch). An item too
-// large for the atlas is an ordinary QQuickPaintedItem.
+// share one texture and draw in a few batches (a texture per item breaks every batch). Those
+// textures are drawn on whole device pixels (QSPixelTextureNode), where the software path puts
+// the drawing too, so that a picture at x 36.5 is not filtered across two columns at each edge.
+// An item too large for the atlas is an ordinary QQuickPaintedItem.
 //
 // A subclass gives `painting()`: its drawing as a function over copies of what it is drawn from,
 // in item coordinates (0, 0, width, height). The function may run on the render thread after
@@ -64,6 +66,11 @@ protected:
     static Painting drawnOnce(const QSizeF& size, double devicePixelRatio, bool antialiasing,
                               const Painting& draw);
 
+    /// drawnOnce() where the window draws directly, the drawing itself elsewhere (where it is
+    /// drawn into the item's texture once per change anyway): a drawing kept as an image whatever
+    /// the renderer, the way a QQuickPaintedItem keeps it, at the item's size.
+    Painting keptAsImage(const Painting& draw) const;
+
 public:
     /// An image of `size` logical pixels at `devicePixelRatio` (pixels rounded up), transparent
     /// and ready to draw into in logical pixels; a null image when it would be empty.
@@ -83,6 +90,9 @@ public:
 protected:
 
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    /// A hidden item gets no image under other scene graphs (see updatePaintNode); shown again, it
+    /// is drawn.
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     /// The drawing at the window's pixel ratio, or a null image when it is too large for the
@@ -95,9 +105,9 @@ private:
     static constexpr int atlasEdge = 512;
     /// The opaque core of a shared image, found once per image.
     static OpaqueCore sharedOpaqueCore(const QImage& image);
-    /// The kind of node made last: none, an image node with a texture of its own, a node over a
-    /// texture shared with other items, either of those drawn as an opaque core and blended
-    /// edges, or the painted item's own.
-    enum class Node { none, image, shared, cored, painted };
+    /// The kind of node made last: none, a node over a texture (of its own or shared with other
+    /// items), such a texture drawn as an opaque core and blended edges, or the painted item's own.
+    /// Textures are drawn on whole device pixels (QSPixelTextureNode), as the software path does.
+    enum class Node { none, texture, cored, painted };
     Node m_node = Node::none;
 };

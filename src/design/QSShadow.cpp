@@ -399,5 +399,7 @@ QSDirectPaintedItem::Painting QSShadow::painting() const
     const double b = bleed();
     const QSShadowImage shadow = shadowImage(QRectF(b, b, width() - 2 * b, height() - 2 * b), m_style,
                                              window() ? window()->effectiveDevicePixelRatio() : 1.0);
+    if (shadow.image.isNull())
+        return {};  // a clear colour or an empty shape: nothing to draw (and no image to upload)
     return [shadow](QPainter& p) { shadow.paint(p); };
 }

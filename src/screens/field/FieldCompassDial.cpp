@@ -222,17 +222,12 @@ void paintCompassDial(QPainter& painter, QSizeF canvas, const FieldCompassDialIn
 
 // The rings' own layer under the face: repainted only when the side, the size or the palette
 // changes, never for a new heading.
-class FieldCompassDialRings : public QQuickPaintedItem {
+class FieldCompassDialRings : public QSDirectPaintedItem {
 public:
-    explicit FieldCompassDialRings(QQuickItem* parent) : QQuickPaintedItem(parent)
+    explicit FieldCompassDialRings(QQuickItem* parent) : QSDirectPaintedItem(parent)
     {
         setAntialiasing(true);
         setZ(-1);  // under the face, which the parent item paints
-    }
-    void paint(QPainter* painter) override
-    {
-        ++paints;
-        paintCompassDialRings(*painter, size(), side, palette);
     }
     void set(double newSide, const QSPalette& newPalette)
     {
@@ -245,21 +240,34 @@ public:
 
     double side = 0;
     QSPalette palette = QSPalette::light();
-    int paints = 0;
+    mutable int paints = 0;
+
+protected:
+    Painting painting() const override
+    {
+        ++paints;
+        return keptAsImage([canvas = size(), side = side, palette = palette](QPainter& painter) {
+            paintCompassDialRings(painter, canvas, side, palette);
+        });
+    }
 };
 
 FieldCompassDial::FieldCompassDial(QQuickItem* parent)
-    : QQuickPaintedItem(parent), m_rings(new FieldCompassDialRings(this))
+    : QSDirectPaintedItem(parent), m_rings(new FieldCompassDialRings(this))
 {
     setAntialiasing(true);
 }
 
 FieldCompassDial::~FieldCompassDial() = default;
 
-void FieldCompassDial::paint(QPainter* painter)
+// Both layers are kept as images (drawn once per change, then copied at every frame they are
+// needed) and placed on whole pixels like every painted picture.
+QSDirectPaintedItem::Painting FieldCompassDial::painting() const
 {
     ++m_facePaints;
-    paintCompassDialFace(*painter, size(), input(), m_palette);
+    return keptAsImage([canvas = size(), input = input(), palette = m_palette](QPainter& painter) {
+        paintCompassDialFace(painter, canvas, input, palette);
+    });
 }
 
 FieldCompassDialInput FieldCompassDial::input() const
@@ -271,7 +279,7 @@ int FieldCompassDial::ringPaints() const { return m_rings->paints; }
 
 void FieldCompassDial::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QSDirectPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         m_rings->setSize(newGeometry.size());  // a size change repaints the layer by itself
 }

@@ -21,11 +21,11 @@
 // Thread rule: the geometry and painters are pure (the item may paint on the render thread);
 // the item itself lives on the GUI thread.
 
+#include "design/QSDirectPaintedItem.h"
 #include "design/QSPalette.h"
 
 #include <QPainterPath>
 #include <QPointF>
-#include <QQuickPaintedItem>
 #include <QSizeF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -91,7 +91,7 @@ class FieldCompassDialRings;
 
 /// The dial as a Qt Quick item, sized by its parent (the home screen frames it side by side).
 /// QML cannot hold an optional: `hasTarget` says whether `targetBearing` counts.
-class FieldCompassDial : public QQuickPaintedItem {
+class FieldCompassDial : public QSDirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QSPalette pal READ pal WRITE setPal NOTIFY palChanged)
@@ -104,7 +104,6 @@ class FieldCompassDial : public QQuickPaintedItem {
 public:
     explicit FieldCompassDial(QQuickItem* parent = nullptr);
     ~FieldCompassDial() override;
-    void paint(QPainter* painter) override;
 
     const QSPalette& pal() const { return m_palette; }
     double side() const { return m_side; }
@@ -129,6 +128,7 @@ signals:
     void inputChanged();
 
 protected:
+    Painting painting() const override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
@@ -140,6 +140,6 @@ private:
     bool m_hasTarget = false;
     double m_targetBearing = 0;
     bool m_showsIndex = false;
-    int m_facePaints = 0;
+    mutable int m_facePaints = 0;
     FieldCompassDialRings* m_rings = nullptr;
 };

@@ -168,9 +168,26 @@ void strokeRoute(QPainter& painter, const QList<QPolygonF>& lines, const QColor&
 
 QRectF FieldRouteMarkers::startDot(QPointF s) { return around(s, M::startDot); }
 QRectF FieldRouteMarkers::startRing(QPointF s) { return around(s, M::startRing); }
-QPolygonF FieldRouteMarkers::endFlag(QPointF e)
+QPolygonF FieldRouteMarkers::endFlag(QPointF e, QSizeF canvas)
 {
-    return QPolygonF{{e, e + QPointF(0, -10), e + QPointF(8, -7), e + QPointF(0, -4)}};
+    const auto flag = [e](double right, double up) {
+        return QPolygonF{{e, e + QPointF(0, -10 * up), e + QPointF(8 * right, -7 * up), e + QPointF(0, -4 * up)}};
+    };
+    // The stroke's outline as drawn (butt caps, mitred joins), not the points: the mitre at the
+    // mast's top reaches beyond them.
+    const auto outline = [](const QPolygonF& line) {
+        QPainterPath path;
+        path.addPolygon(line);
+        QPainterPathStroker stroker;
+        stroker.setWidth(M::flagWidth);
+        stroker.setCapStyle(Qt::FlatCap);
+        stroker.setJoinStyle(Qt::MiterJoin);
+        return stroker.createStroke(path).boundingRect();
+    };
+    const QRectF upRight = outline(flag(1, 1));
+    const double right = upRight.right() > canvas.width() ? -1 : 1;
+    const double up = upRight.top() < 0 ? -1 : 1;
+    return flag(right, up);
 }
 QRectF FieldRouteMarkers::endDot(QPointF e) { return around(e, M::endDot); }
 QRectF FieldRouteMarkers::singleDisc(QSizeF c) { return around(centreOf(c), M::singleDisc); }
@@ -211,7 +228,7 @@ void paintRouteArt(QPainter& painter, const QRectF& frame, const QList<QSSegment
         if (style.showsEndpoints && g.end) {
             painter.setPen(QPen(pal.signal, M::flagWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
             painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(FieldRouteMarkers::endFlag(*g.end));
+            painter.drawPolyline(FieldRouteMarkers::endFlag(*g.end, canvas));
             fillEllipse(FieldRouteMarkers::endDot(*g.end), pal.signal);
         }
     } else if (g.pointCount == 1 && style.showsEndpoints) {

@@ -90,8 +90,10 @@ std::optional<K> fieldRouteNoteKey(qsizetype pointCount);
 struct FieldRouteMarkers {
     static QRectF startDot(QPointF start);
     static QRectF startRing(QPointF start);
-    /// The open flag outline: mast up 10, tip at (+8, -7), back to the mast at -4.
-    static QPolygonF endFlag(QPointF end);
+    /// The open flag outline: mast up 10, tip at (+8, -7), back to the mast at -4. Where its
+    /// stroke would leave the canvas (a walk that ends at the top or right edge of the room: the
+    /// margin is smaller than the flag), it is mirrored: hanging down, or flying to the left.
+    static QPolygonF endFlag(QPointF end, QSizeF canvas);
     static QRectF endDot(QPointF end);
     static QRectF singleDisc(QSizeF canvas);
     static QRectF singleRing(QSizeF canvas);

@@ -137,6 +137,9 @@ PushedPageFrame {
         pal: root.pal
         text: pageModel.texts.setReference
         onClicked: pageModel.showsDialog = true
+        // The centred dialog card can end just above this button's bottom, which then showed
+        // under the card as a dark band, a hard shadow: the dialog stands in for it while open.
+        opacity: pageModel.showsDialog ? 0 : 1
     }
     InstrumentNote {
         pal: root.pal

@@ -174,4 +174,36 @@ Rectangle {
     w.expectNoWarnings();
 }
 
+// Hidden painted items get no image under OpenGL (a new page synchronises every item, hidden
+// ones too): shown again, directly or through a parent, and after their drawing changed while
+// hidden, they show their latest drawing at once.
+TEST(DirectPainting, HiddenItemsShowTheirLatestDrawingWhenShown)
+{
+    QmlWindow w;
+    QQuickItem* root = w.load(R"(
+Rectangle {
+    width: 200; height: 100; color: "white"
+    QSShape { objectName: "shape"; visible: false; x: 10; y: 10; width: 80; height: 80; radius: 8; fill: "#c03020" }
+    Item {
+        objectName: "parent"; visible: false
+        QSShadow { x: 100; y: 0; width: 100; height: 100; radius: 8; color: "#ff2040c0"; blur: 4 }
+    }
+}
+)");
+    ASSERT_NE(root, nullptr);
+    w.show();
+    nextFrame(w.window());
+    EXPECT_EQ(w.pixel({50, 50}), QColor(Qt::white));
+    EXPECT_EQ(w.pixel({150, 50}), QColor(Qt::white));
+
+    w.find("shape")->setProperty("fill", QColor(0x20, 0xA0, 0x40));  // changed while hidden
+    nextFrame(w.window());
+    w.find("shape")->setVisible(true);
+    w.find("parent")->setVisible(true);
+    nextFrame(w.window());
+    EXPECT_EQ(w.pixel({50, 50}), QColor(0x20, 0xA0, 0x40));
+    EXPECT_EQ(w.pixel({150, 50}), QColor(0x20, 0x40, 0xC0));
+    w.expectNoWarnings();
+}
+
 }  // namespace

@@ -146,7 +146,7 @@ TEST(FieldRouteGeometry, FewerThanTwoPointsHaveNoFitButANoteAndTheCentredMarker)
     EXPECT_EQ(FieldRouteMarkers::startDot({10, 20}), QRectF(6.5, 16.5, 7, 7));
     EXPECT_EQ(FieldRouteMarkers::startRing({10, 20}), QRectF(5, 15, 10, 10));
     EXPECT_EQ(FieldRouteMarkers::endDot({10, 20}), QRectF(7, 17, 6, 6));
-    EXPECT_EQ(FieldRouteMarkers::endFlag({10, 20}), QPolygonF({{10, 20}, {10, 10}, {18, 13}, {10, 16}}));
+    EXPECT_EQ(FieldRouteMarkers::endFlag({10, 20}, {48, 48}), QPolygonF({{10, 20}, {10, 10}, {18, 13}, {10, 16}}));
 }
 
 TEST(FieldRouteThinning, DropsOnlyPointsCloserThanTheStepAndKeepsEverySegmentsEnds)
@@ -209,6 +209,40 @@ TEST(FieldRouteArtPainter, ProbesTheLineTheMarkersAndTheColours)
     // Coinciding points: a zero-length stroke still shows its round cap at (6, 42).
     const QImage dot = render({{pt(46.5, 9.8), pt(46.5, 9.8)}}, {48, 48}, 3, bare);
     EXPECT_TRUE(hits(dot, 6, 42, QColor(255, 0, 0)));
+}
+
+// A walk that ends at the top (or right) edge of the room: the 6-point margin is smaller than the
+// flag, which then hangs down (or flies left) so that none of it is cut at the drawing's edge.
+TEST(FieldRouteArtPainter, TheEndFlagStaysInsideItsDrawing)
+{
+    struct {
+        const char* walk;
+        QList<QSSegment> segments;
+        QPointF end, mast, tip;  // canvas points: the end, a point of the mast, one near the tip
+    } const cases[] = {
+        {"ends mid-left", {{pt(46.0, 9.01), pt(46.0, 9.0)}}, {6, 50}, {6, 42}, {10, 41.6}},
+        {"ends at the top", {{pt(46.0, 9.0), pt(46.01, 9.0)}}, {49.956, 6}, {49.956, 14}, {53.956, 14.5}},
+        {"ends at the top right", {{pt(46.0, 9.0), pt(46.01, 9.01)}}, {94, 6}, {94, 14}, {90, 14.5}},
+    };
+    const QRect frame(20, 20, 100, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.walk);
+        QImage image(frame.width() + 40, frame.height() + 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            paintRouteArt(p, QRectF(frame), c.segments, {probePalette(), Lang::en, std::nullopt, true, true});
+        }
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                outside += !frame.contains(x, y) && qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_EQ(outside, 0);
+        const QPointF origin = frame.topLeft();
+        EXPECT_TRUE(hits(image, (origin + c.end).x(), (origin + c.end).y(), QColor(0, 0, 255)));  // end dot
+        EXPECT_TRUE(hits(image, (origin + c.mast).x(), (origin + c.mast).y(), QColor(0, 0, 255)));
+        EXPECT_TRUE(hits(image, (origin + c.tip).x(), (origin + c.tip).y(), QColor(0, 0, 255)));
+    }
 }
 
 TEST(FieldRouteArtPainter, OnePointDrawsTheCentredMarkerAndTheNoteBelowTheTop)

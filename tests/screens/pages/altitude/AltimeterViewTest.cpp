@@ -132,6 +132,34 @@ TEST(AltimeterView, ReferenceDialogOverBothScrims)
     w.expectNoWarnings();
 }
 
+// The centred card can end a few points above the bottom of the page's own button, which then
+// showed under the card as a dark band, a hard shadow (the app's English layout). Here the page is
+// scrolled to put the button's last 10 points under the card's edge: below the card there must
+// be only the card's soft shadow over the dimmed page, as beside the button.
+TEST(AltimeterView, ThePagesButtonShowsNoStripUnderTheDialog)
+{
+    InstrumentFixture f(Env{{"QS_SEED", "1"}});
+    auto state = f.makeStarted();
+    QmlWindow w;
+    ASSERT_TRUE(loadPage(w));
+    w.click("altitude.setReference");
+    ASSERT_TRUE(w.waitFor("reference.dialog"));
+    QQuickItem* restore = w.find("reference.restore");
+    QQuickItem* button = w.find("altitude.setReference");
+    QQuickItem* scroll = w.find("pageScroll");
+    ASSERT_TRUE(restore && button && scroll);
+    const double cardBottom = restore->mapToScene({0, restore->height()}).y() + 24;  // the card's padding
+    const double buttonBottom = button->mapToScene({0, button->height()}).y();
+    scroll->setProperty("contentY", scroll->property("contentY").toDouble() + buttonBottom - (cardBottom + 10));
+    ASSERT_NEAR(button->mapToScene({0, button->height()}).y(), cardBottom + 10, 0.5);
+    const QImage frame = w.grab();
+    const int y = int(cardBottom) + 5;
+    const int beside = frame.pixelColor(8, y).lightness();  // left of the button, in the card's shadow
+    for (const double x : {60.0, 196.0, 330.0})
+        EXPECT_GE(frame.pixelColor(int(x), y).lightness(), beside * 0.8) << "at (" << x << ", " << y << ")";
+    w.expectNoWarnings();
+}
+
 TEST(AltimeterView, TheSwitchOpensTheDialogWhenThePageAppears)
 {
     for (auto [value, opens] : {std::pair{"reference", true}, {"Reference", false}}) {
