@@ -45,6 +45,7 @@ T.AbstractButton {
             offsetY: 5
         }
         QSCapsuleHighlightRim {
+            pal: root.pal
             anchors.fill: parent
         }
     }
