@@ -8,12 +8,13 @@
 #
 # SHOTS_DIR is the contact sheet's OUT_DIR (or its shots/ folder): the renders red-*.png with the
 # items JSON the screenshot harness writes next to each. Prints one line per render, "COUNT NAME",
-# then the total. Exit code 0 when every count is 0, 1 when any is not, 2 when nothing was found.
-# Needs ImageMagick's convert.
+# then the total. A render that is not red as a whole (the settings page turns the red theme into
+# dark when it opens) is listed as "- NAME" and not counted. Exit code 0 when every count is 0, 1
+# when any is not, 2 when nothing was found. Needs ImageMagick's convert.
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
-  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 dir=$1
@@ -44,11 +45,17 @@ fixed_rectangles() {
 
 total=0
 found=0
+skipped=0
 status=0
 for png in "$dir"/red-*.png; do
   [[ -f "$png" ]] || continue
   found=$((found + 1))
   name=$(basename "$png" .png)
+  if [[ $(convert "$png" -alpha off -format '%[fx:mean.r > mean.g && mean.r > mean.b]' info:) != 1 ]]; then
+    echo "- $name"
+    skipped=$((skipped + 1))
+    continue
+  fi
   draw=()
   if [[ -f "$png.json" ]]; then
     while read -r rectangle; do
@@ -69,5 +76,5 @@ if [[ $found -eq 0 ]]; then
   echo "night-white-count: no red-*.png in $dir" >&2
   exit 2
 fi
-echo "total $total in $found renders"
+echo "total $total in $((found - skipped)) renders ($skipped not red)"
 exit $status
