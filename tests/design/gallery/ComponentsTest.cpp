@@ -327,6 +327,44 @@ Rectangle {
     }
 }
 
+TEST(NightText, TextInTheRedPaletteDrawsNoLevelAboveItsRed)
+{
+    // Every colour of the red palette has more red than green or blue, and so has grey-antialiased
+    // text over it; sub-pixel antialiasing (OpenGL's default for text) put blue and green fringes
+    // beside the strokes.
+    QmlWindow h;
+    QQuickItem* root = h.load(R"(
+Rectangle {
+    width: 360; height: 150
+    color: QSAppearance.red.paper
+    Column {
+        x: 7.3; y: 5
+        QSText { text: "Distance & elevation 109 m"; font: QSType.captionSemibold12; color: QSAppearance.red.muted }
+        QSText { text: "Weekend ridge 4 分 周末山径"; font: QSType.bodyRegular17; color: QSAppearance.red.ink }
+        QSText { text: "Save image 保存图片"; font: QSType.titleBold27; color: QSAppearance.red.ink }
+        Rectangle {
+            width: 300; height: 40; color: QSAppearance.red.surface
+            QSText { x: 4.6; text: "Reset data 重置数据"; font: QSType.subheadlineSemibold14; color: QSAppearance.red.signal }
+        }
+    }
+})");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    const QImage image = h.grab();
+    int fringes = 0;
+    QString first;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.green() > p.red() + 1 || p.blue() > p.red() + 1) {
+                if (fringes++ == 0)
+                    first = QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(p.name());
+            }
+        }
+    EXPECT_EQ(fringes, 0) << "first at " << first.toStdString();
+    expectNoWarnings();
+}
+
 TEST(FieldAlert, DestructiveActionFirstThenCancelAndTheScrimDoesNothing)
 {
     QmlWindow h;
