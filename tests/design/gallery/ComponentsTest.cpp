@@ -4,6 +4,7 @@
 #include "QmlWindow.h"
 #include "design/QSPalette.h"
 
+#include <QElapsedTimer>
 #include <QQmlProperty>
 #include <QTest>
 #include <algorithm>
@@ -557,12 +558,18 @@ Column {
         const QPointF middle = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mousePress(h.window(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(button->property("down").toBool()) << c.name;
-        QTest::qWait(40);
-        const double early = c.heldScale < 1 ? num(button, "scale") : num(button, "opacity");
+        // Looked at every few milliseconds while it settles: some look shows it on its way.
+        const char* animated = c.heldScale < 1 ? "scale" : "opacity";
         const double target = c.heldScale < 1 ? c.heldScale : c.heldOpacity;
-        EXPECT_LT(early, 1) << c.name << ": under way";
-        EXPECT_GT(early, target + 0.002) << c.name << ": not there at once";
-        QTest::qWait(600);
+        bool underWay = false;
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 600) {
+            QTest::qWait(4);
+            const double now = num(button, animated);
+            underWay = underWay || (now < 1 - 1e-4 && now > target + 0.002);
+        }
+        EXPECT_TRUE(underWay) << c.name << ": animated, not set at once";
         EXPECT_NEAR(num(button, "scale"), c.heldScale, 0.002) << c.name;
         EXPECT_NEAR(num(button, "opacity"), c.heldOpacity, 0.01) << c.name;
         // About its centre: the middle stays where it was.
