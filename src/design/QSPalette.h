@@ -1,5 +1,6 @@
 #pragma once
-// A colour palette: the 17 named colour roles every view colours itself through.
+// A colour palette: the 17 named colour roles every view colours itself through, and the few
+// colours of particular controls derived from them (switchKnob, switchOffTrack, capsuleHighlight).
 //
 // Three fixed palettes exist (light, dark, red), each built once on first use and never rebuilt;
 // switching the theme only picks another one (QSAppearance). In QML a palette is the value type
