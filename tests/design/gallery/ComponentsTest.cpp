@@ -34,12 +34,6 @@ QVariant attached(QObject* o, const char* name)
 
 double num(QObject* o, const char* name) { return o->property(name).toDouble(); }
 
-bool near(const QColor& a, const QColor& b, int levels = 3)
-{
-    return std::abs(a.red() - b.red()) <= levels && std::abs(a.green() - b.green()) <= levels
-           && std::abs(a.blue() - b.blue()) <= levels;
-}
-
 void expectNoWarnings()
 {
     EXPECT_TRUE(QmlWindow::warnings().isEmpty()) << QmlWindow::warnings().join('\n').toStdString();
