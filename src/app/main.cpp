@@ -8,6 +8,7 @@
 #include "app/SceneActivation.h"
 #include "app/ScreenshotHook.h"
 #include "design/QSType.h"
+#include "design/TextAntialiasing.h"
 #include "services/GpsdPositionSource.h"
 
 #include <QGuiApplication>
@@ -80,6 +81,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(*message));
         return 2;
     }
+
+    // Grey text antialiasing (design/TextAntialiasing.h), set while this is the only thread: it
+    // writes the environment.
+    chooseGreyTextAntialiasing();
 
     // The names say where the data folder is (an earlier build's folder moves there once); the
     // stored document is read and decoded on a thread of its own from here on, while the

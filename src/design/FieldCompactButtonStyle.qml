@@ -6,8 +6,7 @@ import Fellmark.Design
 // The compact button: a rounded rectangle, raised at 70 per cent with a hairline, or tinted
 // (6 per cent fill, 55 per cent border, tinted label) when `tint` is given. Its natural width is
 // the label plus 14 on each side; with `fullWidth` it asks a layout for all the width there is.
-// Dimmed to 0.82 while held; the dimming is the label's and the background's, so an opacity given
-// to the button itself (a disabled look) stays the caller's.
+// 0.97 while held, like the primary button, with the same spring.
 T.AbstractButton {
     id: root
     Accessible.onPressAction: if (root.enabled) root.clicked()
@@ -19,7 +18,6 @@ T.AbstractButton {
     property string symbol
     readonly property bool tinted: tint !== undefined && tint !== null
     readonly property color labelColor: tinted ? tint : pal.ink
-    readonly property real pressOpacity: down ? 0.82 : 1
 
     Layout.fillWidth: fullWidth
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -30,13 +28,17 @@ T.AbstractButton {
     bottomPadding: 0
     containmentMask: background
 
+    scale: down ? 0.97 : 1
+    Behavior on scale {
+        SpringAnimation { spring: QSMotion.pressSpring; damping: QSMotion.pressDamping; epsilon: 0.0005 }
+    }
+
     contentItem: QSSymbolLabel {
         text: root.text
         symbol: root.symbol
         font: QSType.subheadlineSemibold14Alias2
         color: root.labelColor
         shrinkTo: 0.82
-        opacity: root.pressOpacity
     }
 
     background: QSShape {
@@ -46,7 +48,6 @@ T.AbstractButton {
         stroke: root.tinted ? Qt.rgba(root.labelColor.r, root.labelColor.g, root.labelColor.b, 0.55)
                             : root.pal.line
         strokeWidth: 0.75
-        opacity: root.pressOpacity
     }
     QSFocusRing {
         pal: root.pal

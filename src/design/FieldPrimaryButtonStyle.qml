@@ -47,6 +47,7 @@ T.AbstractButton {
             offsetY: 5
         }
         QSCapsuleHighlightRim {
+            pal: root.pal
             anchors.fill: parent
         }
     }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Fellmark.Design
 
-// An on/off switch: a 51 by 31 capsule, filled `accent` when on and `bgSoft` with a hairline when
-// off, with a white knob that glides to its side. The caller owns the value: a tap emits
+// An on/off switch: a 51 by 31 capsule, filled `accent` when on and with the palette's off track
+// (3:1 against its card, so an off switch does not fade into it) when off, with the palette's knob
+// (white, dark in the red palette) that glides to its side. The caller owns the value: a tap emits
 // `switched(newValue)` and the caller writes it, so `on` always shows the stored value.
 T.AbstractButton {
     id: root
@@ -26,9 +27,7 @@ T.AbstractButton {
         QSShape {
             anchors.fill: parent
             capsule: true
-            fill: root.on ? root.pal.accent : root.pal.bgSoft
-            stroke: root.on ? "transparent" : root.pal.line
-            strokeWidth: 1 / 3
+            fill: root.on ? root.pal.accent : root.pal.switchOffTrack
         }
         Item {
             id: knob
@@ -50,7 +49,7 @@ T.AbstractButton {
             QSShape {
                 anchors.fill: parent
                 capsule: true
-                fill: "#FFFFFF"
+                fill: root.pal.switchKnob
             }
         }
     }

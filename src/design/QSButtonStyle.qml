@@ -51,6 +51,7 @@ T.AbstractButton {
             offsetY: 5
         }
         QSCapsuleHighlightRim {
+            pal: root.pal
             visible: root.primary
             anchors.fill: parent
         }

@@ -45,3 +45,25 @@ const QSPalette& QSPalette::red()
     }();
     return palette;
 }
+
+QColor QSPalette::switchKnob() const
+{
+    return *this == red() ? onAccent : QColor(Qt::white);
+}
+
+QColor QSPalette::switchOffTrack() const
+{
+    QColor track = muted;
+    track.setAlphaF(0.72f);
+    return track;
+}
+
+QColor QSPalette::capsuleHighlight() const
+{
+    if (*this == red()) {
+        QColor rim = focus;
+        rim.setAlphaF(0.5f);
+        return rim;
+    }
+    return QColor::fromRgbF(1, 1, 1, 0.28f);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// A colour palette: the 17 named colour roles every view colours itself through.
+// A colour palette: the 17 named colour roles every view colours itself through, and the few
+// colours of particular controls derived from them (switchKnob, switchOffTrack, capsuleHighlight).
 //
 // Three fixed palettes exist (light, dark, red), each built once on first use and never rebuilt;
 // switching the theme only picks another one (QSAppearance). In QML a palette is the value type
@@ -39,6 +40,13 @@ class QSPalette {
 
 #define QS_PALETTE_PROPERTY(role, ...) Q_PROPERTY(QColor role MEMBER role CONSTANT)
     QS_PALETTE_ROLES(QS_PALETTE_PROPERTY)
+    /// An on/off switch's knob: white, except in the red palette, which keeps every light of the
+    /// screen red: there the dark `onAccent`, which reads against the accent track and the off one.
+    Q_PROPERTY(QColor switchKnob READ switchKnob CONSTANT)
+    /// An off switch's track: `muted` at 72 per cent, at least 3:1 against the cards it sits on.
+    Q_PROPERTY(QColor switchOffTrack READ switchOffTrack CONSTANT)
+    /// The lit rim of filled capsules: white at 28 per cent, in the red palette `focus` at half.
+    Q_PROPERTY(QColor capsuleHighlight READ capsuleHighlight CONSTANT)
 
 public:
 #define QS_PALETTE_FIELD(role, ...) QColor role;
@@ -47,6 +55,10 @@ public:
     static const QSPalette& light();
     static const QSPalette& dark();
     static const QSPalette& red();
+
+    QColor switchKnob() const;
+    QColor switchOffTrack() const;
+    QColor capsuleHighlight() const;
 
     /// One role's colour from its text ("#RRGGBB", "white" or "black") and opacity.
     static QColor roleColor(const char* text, double opacity);

@@ -1,6 +1,7 @@
 #include "QmlWindow.h"
 
 #include "app/ScreenshotHook.h"
+#include "design/TextAntialiasing.h"
 
 #include <QGuiApplication>
 #include <QSGRendererInterface>
@@ -43,6 +44,7 @@ namespace {
 void chooseRenderer()
 {
     static const bool once = [] {
+        chooseGreyTextAntialiasing();
         QQuickWindow::setGraphicsApi(QmlWindow::drawsWithOpenGL() ? QSGRendererInterface::OpenGL
                                                                   : QSGRendererInterface::Software);
         return true;

@@ -4,6 +4,8 @@ import Fellmark.Design
 
 // One style pill of the share page: a swatch and the style's name, filled `surface` with an ink
 // outline at 32 per cent when selected, `bgSoft` with the hairline otherwise. At least 46 high.
+// The swatch's colour is the card's, fixed in every theme; a 1-point ring of `muted` keeps the
+// dark dusk swatch apart from a dark pill.
 T.AbstractButton {
     id: option
     Accessible.onPressAction: if (option.enabled) option.clicked()
@@ -36,6 +38,8 @@ T.AbstractButton {
                 height: 14
                 radius: 7
                 color: option.swatch
+                border.width: 1
+                border.color: option.pal.muted
             }
             QSText {
                 anchors.verticalCenter: parent.verticalCenter

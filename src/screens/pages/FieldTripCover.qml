@@ -19,6 +19,8 @@ Item {
     implicitHeight: 208
 
     FieldTripCoverArt {
+        // Named apart when it is the photo, whose colours are the same in every theme.
+        objectName: cover.sample ? "field.cover.photo" : "field.cover.art"
         anchors.fill: parent
         pal: cover.pal
         route: cover.route

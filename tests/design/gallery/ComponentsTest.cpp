@@ -4,6 +4,7 @@
 #include "QmlWindow.h"
 #include "design/QSPalette.h"
 
+#include <QElapsedTimer>
 #include <QQmlProperty>
 #include <QTest>
 #include <algorithm>
@@ -32,12 +33,6 @@ QVariant attached(QObject* o, const char* name)
 }
 
 double num(QObject* o, const char* name) { return o->property(name).toDouble(); }
-
-bool near(const QColor& a, const QColor& b, int levels = 3)
-{
-    return std::abs(a.red() - b.red()) <= levels && std::abs(a.green() - b.green()) <= levels
-           && std::abs(a.blue() - b.blue()) <= levels;
-}
 
 void expectNoWarnings()
 {
@@ -335,34 +330,6 @@ Row {
     expectNoWarnings();
 }
 
-TEST(FieldCompactButtonStyle, HeldItDimsTo82PerCentAndKeepsItsSize)
-{
-    QmlWindow h;
-    QQuickItem* root = h.load(R"(
-Item {
-    width: 200; height: 80
-    FieldCompactButtonStyle { objectName: "plain"; x: 20; y: 20; pal: QSAppearance.light; text: "Record"; opacity: 0.55 }
-})");
-    ASSERT_NE(root, nullptr);
-    QQuickItem* button = h.find("plain");
-    QQuickItem* label = button->property("contentItem").value<QQuickItem*>();
-    QQuickItem* background = button->property("background").value<QQuickItem*>();
-    const QRectF rest = background->mapRectToScene(background->boundingRect());
-    const QPoint centre = rest.center().toPoint();
-    ASSERT_EQ(h.window()->contentItem()->childAt(centre.x(), centre.y()), root);
-    ASSERT_EQ(root->childAt(centre.x(), centre.y()), button);
-    QTest::mousePress(h.window(), Qt::LeftButton, {}, centre);
-    ASSERT_TRUE(button->property("down").toBool());
-    QTest::qWait(200);  // any press animation has run its course
-    EXPECT_EQ(background->mapRectToScene(background->boundingRect()), rest);
-    EXPECT_DOUBLE_EQ(label->opacity(), 0.82);
-    EXPECT_DOUBLE_EQ(background->opacity(), 0.82);
-    EXPECT_DOUBLE_EQ(button->opacity(), 0.55) << "the caller's own opacity stays";
-    QTest::mouseRelease(h.window(), Qt::LeftButton, {}, centre);
-    EXPECT_DOUBLE_EQ(label->opacity(), 1);
-    expectNoWarnings();
-}
-
 TEST(FieldGroupLabel, CountIsShownOnlyWhenGiven)
 {
     QmlWindow h;
@@ -433,20 +400,106 @@ Item {
     EXPECT_EQ(sw->width(), 51);
     EXPECT_EQ(sw->height(), 31);
     const QPoint middle = sw->mapToScene(QPointF(25, 15)).toPoint();
-    const QImage off = h.grab();
-    EXPECT_TRUE(near(off.pixelColor(sw->mapToScene(QPointF(42, 15)).toPoint()), QSPalette::light().bgSoft)) << "off: the soft track";
-    EXPECT_TRUE(near(off.pixelColor(sw->mapToScene(QPointF(12, 15)).toPoint()), Qt::white)) << "the knob on the left";
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, middle);
     EXPECT_EQ(root->property("written").toList(), QVariantList{true});
     // The caller owns the value: nothing changes until it writes it.
     EXPECT_FALSE(sw->property("on").toBool());
     sw->setProperty("on", true);
-    QTest::qWait(400);
-    const QImage on = h.grab();
-    EXPECT_TRUE(near(on.pixelColor(sw->mapToScene(QPointF(8, 15)).toPoint()), QSPalette::light().accent)) << "on: accent";
-    EXPECT_TRUE(near(on.pixelColor(sw->mapToScene(QPointF(36, 15)).toPoint()), Qt::white)) << "the knob on the right";
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, middle);
     EXPECT_EQ(root->property("written").toList(), (QVariantList{true, false}));
+    expectNoWarnings();
+}
+
+TEST(FieldSwitch, OffTrackStandsOutFromItsCardAndTheKnobIsNeverWhiteAtNight)
+{
+    // Each theme on the two grounds a switch sits on: a card (settings) and the page (share page).
+    struct Case {
+        const char* theme;
+        const QSPalette* pal;
+        QColor knob;
+    };
+    const Case cases[] = {
+        {"light", &QSPalette::light(), Qt::white},
+        {"dark", &QSPalette::dark(), Qt::white},
+        {"red", &QSPalette::red(), QSPalette::red().onAccent},
+    };
+    for (const Case& c : cases) {
+        for (const char* ground : {"surface", "paper"}) {
+            SCOPED_TRACE(std::string(c.theme) + " on " + ground);
+            QmlWindow h;
+            QQuickItem* root = h.load(QStringLiteral(R"(
+Rectangle {
+    width: 140; height: 40
+    color: QSAppearance.%1.%2
+    FieldSwitch { objectName: "off"; x: 8; y: 4; pal: QSAppearance.%1 }
+    FieldSwitch { objectName: "on"; x: 80; y: 4; pal: QSAppearance.%1; on: true }
+})").arg(QLatin1String(c.theme), QLatin1String(ground)).toUtf8());
+            ASSERT_NE(root, nullptr);
+            h.show();
+            QTest::qWait(400);  // the knobs at rest
+            const QImage image = h.grab();
+            auto at = [&](const char* name, double x, double y) {
+                return image.pixelColor(h.find(name)->mapToScene(QPointF(x, y)).toPoint());
+            };
+            const QColor card = image.pixelColor(2, 20);
+            const QColor offTrack = at("off", 42, 15);
+            EXPECT_GE(contrastRatio(offTrack, card), 3.0) << "off track " << qPrintable(offTrack.name());
+            const QColor offKnob = at("off", 15, 15);
+            const QColor onKnob = at("on", 36, 15);
+            EXPECT_LE(channelDistance(offKnob, c.knob), 3) << "off knob " << qPrintable(offKnob.name());
+            EXPECT_LE(channelDistance(onKnob, c.knob), 3) << "on knob " << qPrintable(onKnob.name());
+            EXPECT_GE(contrastRatio(offKnob, offTrack), 3.0) << "the off knob on its track";
+            EXPECT_LE(channelDistance(at("on", 10, 15), c.pal->accent), 3) << "on: the accent track";
+            if (c.pal == &QSPalette::red()) {
+                // Nothing of either switch near white: knobs, rims, the shadows' edges.
+                for (const char* name : {"off", "on"})
+                    for (int y = 0; y < 31; ++y)
+                        for (int x = 0; x < 51; ++x) {
+                            const QColor p = at(name, x + 0.5, y + 0.5);
+                            ASSERT_FALSE(p.red() > 200 && p.green() > 200 && p.blue() > 200)
+                                << name << " at " << x << "," << y << ": " << qPrintable(p.name());
+                        }
+            }
+            expectNoWarnings();
+        }
+    }
+}
+
+TEST(NightText, TextInTheRedPaletteDrawsNoLevelAboveItsRed)
+{
+    // Every colour of the red palette has more red than green or blue, and so has grey-antialiased
+    // text over it; sub-pixel antialiasing (OpenGL's default for text) put blue and green fringes
+    // beside the strokes.
+    QmlWindow h;
+    QQuickItem* root = h.load(R"(
+Rectangle {
+    width: 360; height: 150
+    color: QSAppearance.red.paper
+    Column {
+        x: 7.3; y: 5
+        QSText { text: "Distance & elevation 109 m"; font: QSType.captionSemibold12; color: QSAppearance.red.muted }
+        QSText { text: "Weekend ridge 4 分 周末山径"; font: QSType.bodyRegular17; color: QSAppearance.red.ink }
+        QSText { text: "Save image 保存图片"; font: QSType.titleBold27; color: QSAppearance.red.ink }
+        Rectangle {
+            width: 300; height: 40; color: QSAppearance.red.surface
+            QSText { x: 4.6; text: "Reset data 重置数据"; font: QSType.subheadlineSemibold14; color: QSAppearance.red.signal }
+        }
+    }
+})");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    const QImage image = h.grab();
+    int fringes = 0;
+    QString first;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.green() > p.red() + 1 || p.blue() > p.red() + 1) {
+                if (fringes++ == 0)
+                    first = QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(p.name());
+            }
+        }
+    EXPECT_EQ(fringes, 0) << "first at " << first.toStdString();
     expectNoWarnings();
 }
 
@@ -598,8 +651,23 @@ TEST(RequiredInputs, LeavingOneOutRefusesTheComponent)
     expectNoWarnings();
 }
 
-TEST(PressedFeedback, ButtonsShrinkOrDimWhileHeldAndCapsuleCornersAreDead)
+TEST(PressedFeedback, EachStyleShrinksOrDimsWithItsSpringWhileHeld)
 {
+    // Held: the filled and compact styles shrink to 0.97 about their centre, the text style dims
+    // to 0.6; each change runs as a spring, so the first frames show a value on its way.
+    struct Case {
+        const char* name;
+        double heldScale;
+        double heldOpacity;
+    };
+    const Case cases[] = {
+        {"primary", 0.97, 1},
+        {"secondary", 0.97, 1},
+        {"fieldPrimary", 0.97, 1},
+        {"compact", 0.97, 1},
+        {"compactWide", 0.97, 1},
+        {"text", 1, 0.6},
+    };
     QmlWindow h;
     QQuickItem* root = h.load(R"(
 Column {
@@ -607,6 +675,9 @@ Column {
     property int clicks: 0
     QSButtonStyle { objectName: "primary"; width: 300; pal: QSAppearance.light; text: "Save"; onClicked: parent.clicks++ }
     QSButtonStyle { objectName: "secondary"; width: 300; pal: QSAppearance.light; kind: QSButtonKind.Secondary; text: "Later" }
+    FieldPrimaryButtonStyle { objectName: "fieldPrimary"; width: 300; pal: QSAppearance.light; text: "Finish" }
+    FieldCompactButtonStyle { objectName: "compact"; pal: QSAppearance.light; text: "Pause" }
+    FieldCompactButtonStyle { objectName: "compactWide"; width: 300; fullWidth: true; pal: QSAppearance.red; text: "Cancel"; tint: "#D0342C" }
     FieldTextButtonStyle { objectName: "text"; pal: QSAppearance.light; text: "Details" }
     QSScrim { objectName: "scrim"; width: 300; height: 40; property int dismissed: 0; onDismiss: dismissed++ }
 })");
@@ -616,20 +687,38 @@ Column {
         QQuickItem* item = h.find(name);
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     };
-    for (const char* name : {"primary", "secondary"}) {
-        QTest::mousePress(h.window(), Qt::LeftButton, {}, centre(name));
+    for (const Case& c : cases) {
+        QQuickItem* button = h.find(c.name);
+        ASSERT_NE(button, nullptr) << c.name;
+        const QPoint at = centre(c.name);
+        ASSERT_EQ(root->childAt(at.x(), at.y()), button) << c.name;
+        const QPointF middle = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mousePress(h.window(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(button->property("down").toBool()) << c.name;
+        // Looked at every few milliseconds while it settles: some look shows it on its way.
+        const char* animated = c.heldScale < 1 ? "scale" : "opacity";
+        const double target = c.heldScale < 1 ? c.heldScale : c.heldOpacity;
+        bool underWay = false;
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 600) {
+            QTest::qWait(4);
+            const double now = num(button, animated);
+            underWay = underWay || (now < 1 - 1e-4 && now > target + 0.002);
+        }
+        EXPECT_TRUE(underWay) << c.name << ": animated, not set at once";
+        EXPECT_NEAR(num(button, "scale"), c.heldScale, 0.002) << c.name;
+        EXPECT_NEAR(num(button, "opacity"), c.heldOpacity, 0.01) << c.name;
+        // About its centre: the middle stays where it was.
+        const QPointF held = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        EXPECT_NEAR(held.x(), middle.x(), 0.01) << c.name;
+        EXPECT_NEAR(held.y(), middle.y(), 0.01) << c.name;
+        QTest::mouseRelease(h.window(), Qt::LeftButton, {}, at);
         QTest::qWait(600);
-        EXPECT_NEAR(num(h.find(name), "scale"), 0.97, 0.002) << name;
-        QTest::mouseRelease(h.window(), Qt::LeftButton, {}, centre(name));
-        QTest::qWait(600);
-        EXPECT_NEAR(num(h.find(name), "scale"), 1, 0.002) << name;
+        EXPECT_NEAR(num(button, "scale"), 1, 0.002) << c.name;
+        EXPECT_NEAR(num(button, "opacity"), 1, 0.01) << c.name;
     }
     EXPECT_EQ(root->property("clicks").toInt(), 1);
-    QTest::mousePress(h.window(), Qt::LeftButton, {}, centre("text"));
-    QTest::qWait(600);
-    EXPECT_NEAR(num(h.find("text"), "opacity"), 0.6, 0.01);
-    EXPECT_NEAR(num(h.find("text"), "scale"), 1, 1e-9);
-    QTest::mouseRelease(h.window(), Qt::LeftButton, {}, centre("text"));
 
     // A tap in the corner of the capsule's bounding box misses the button.
     QQuickItem* primary = h.find("primary");

@@ -2,10 +2,12 @@
 // the preview, which lies on its shadow, the save opens our sheet and closing it (Escape or its
 // button) clears the file; the detail page's preview card, export block, route card, tiles and
 // running buttons as laid out. No QML warning anywhere.
+#include "PixelDistance.h"
 #include "QmlWindow.h"
 #include "StateFixture.h"
 
 #include "app/AppShell.h"
+#include "design/QSPalette.h"
 
 #include <QQuickItem>
 #include <QStandardPaths>
@@ -90,6 +92,43 @@ TEST(TripSharePage, PillsAndSwitchesChangeThePreviewAndSaveOpensTheSheet)
     p.w.click("field.share.sheet.close");
     EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.share.sheet", true) == nullptr; }, 1000));
     p.w.expectNoWarnings();
+}
+
+TEST(TripSharePage, EachStyleSwatchStandsOutFromItsPillInEveryTheme)
+{
+    // The swatches keep the cards' own colours; the dark dusk swatch on the dark theme's pill was
+    // all but invisible. Some part of each swatch (its ring) reads at 3:1 against the pill.
+    for (const char* theme : {"light", "dark", "red"}) {
+        for (const char* selected : {"false", "true"}) {
+            QmlWindow h;
+            QQuickItem* root = h.load(QStringLiteral(R"(
+Row {
+    width: 300
+    FieldShareStyleOption { objectName: "dusk"; width: 150; pal: QSAppearance.%1; swatch: "#2B211B"; text: "Dusk"; selected: %2 }
+    FieldShareStyleOption { objectName: "dawn"; width: 150; pal: QSAppearance.%1; swatch: "#D9B18C"; text: "Dawn"; selected: %2 }
+})").arg(QLatin1String(theme), QLatin1String(selected)).toUtf8());
+            ASSERT_NE(root, nullptr);
+            h.show();
+            const QImage image = h.grab();
+            for (const char* name : {"dusk", "dawn"}) {
+                SCOPED_TRACE(std::string(theme) + " " + name + (selected[0] == 't' ? " selected" : ""));
+                QQuickItem* option = h.find(name);
+                QQuickItem* swatch = nullptr;
+                for (QQuickItem* item : option->property("contentItem").value<QQuickItem*>()->childItems().first()->childItems())
+                    if (item->inherits("QQuickRectangle"))
+                        swatch = item;
+                ASSERT_NE(swatch, nullptr);
+                const QColor pill = image.pixelColor(option->mapToScene(QPointF(6, option->height() / 2)).toPoint());
+                const QRect box = swatch->mapRectToScene(swatch->boundingRect()).toAlignedRect();
+                double most = 0;
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x)
+                        most = std::max(most, contrastRatio(image.pixelColor(x, y), pill));
+                EXPECT_GE(most, 3.0) << "pill " << qPrintable(pill.name());
+            }
+            h.expectNoWarnings();
+        }
+    }
 }
 
 TEST(TripDetailPage, PreviewCardAndExportBlock)

@@ -1,0 +1,9 @@
+#include "design/TextAntialiasing.h"
+
+#include <QtGlobal>
+
+void chooseGreyTextAntialiasing()
+{
+    if (qEnvironmentVariableIsEmpty("QSG_DISTANCEFIELD_ANTIALIASING"))
+        qputenv("QSG_DISTANCEFIELD_ANTIALIASING", "gray");
+}
