@@ -15,6 +15,7 @@
 // medians of creation plus first frame is printed as N.NNx.
 // Platform: offscreen with the software renderer; QS_BENCH_PLATFORM=xcb runs on the X display
 // (Xvfb: xvfb-run -a) with OpenGL, as a desktop draws.
+// Target: the settings page's creation and first frame at most 2x its floor's, run by run.
 #include "app/AppShell.h"
 
 #include "Verdict.h"
@@ -138,7 +139,8 @@ struct Runs {
     }
 };
 
-void runPage(benchmark::State& state, const QByteArray& type)
+// targetRatio: the stated bound on the run-by-run ratio to the floor, or 0 for none.
+void runPage(benchmark::State& state, const QByteArray& type, double targetRatio = 0)
 {
     Harness& h = Harness::get();
     if (!h.shown) {
@@ -180,9 +182,11 @@ void runPage(benchmark::State& state, const QByteArray& type)
     const Spread r = spreadOf(ratios);
     std::fprintf(stderr, "%s: run by run against the floor: median %.2fx (%.2f-%.2fx, %d runs)\n", name.c_str(),
                  r.median, r.min, r.max, r.runs);
+    if (targetRatio > 0)
+        printTarget((name + " creation and first frame against its floor").c_str(), ratios, atMost, targetRatio, "x");
 }
 
-void BM_SettingsPage(benchmark::State& state) { runPage(state, "FieldSettingsView"); }
+void BM_SettingsPage(benchmark::State& state) { runPage(state, "FieldSettingsView", 2.0); }
 void BM_HelpPage(benchmark::State& state) { runPage(state, "HelpView"); }
 void BM_TermsPage(benchmark::State& state) { runPage(state, "TermsView"); }
 
