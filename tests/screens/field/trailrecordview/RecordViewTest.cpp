@@ -294,8 +294,8 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
         EXPECT_FALSE(busy->isVisible());
         EXPECT_FALSE(w.state().trips().isEmpty());
         EXPECT_EQ(w.state().places().size(), 2);
-        QTest::qWait(250);
-        EXPECT_EQ(w.withText(::tr(file.lang, K::importAction)), nullptr);
+        // Gone once its fade has ended, however long a loaded machine takes to run it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.withText(::tr(file.lang, K::importAction)) == nullptr; }, 3000));
         w.ui.expectNoWarnings();
     }
 }
