@@ -8,10 +8,7 @@ namespace {
 
 bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
 {
-    for (; item; item = item->parentItem())
-        if (item == ancestor)
-            return true;
-    return false;
+    return item && ancestor && (item == ancestor || ancestor->isAncestorOf(item));
 }
 
 /// Whether the item lies in the window's popup layer (a menu, a picker), which keeps its own focus.

@@ -192,10 +192,7 @@ namespace {
 
 bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
 {
-    for (; item; item = item->parentItem())
-        if (item == ancestor)
-            return true;
-    return false;
+    return item && ancestor && (item == ancestor || ancestor->isAncestorOf(item));
 }
 
 /// Opens the import review over the trail screen, as a picked file does.
