@@ -8,7 +8,11 @@
 // in ~/.local/share/Fellmark/Fellmark. moveEarlierDataFolder() moves that folder over, once: only
 // while the new folder does not exist, so data written by this build is never replaced. A failed
 // move is logged with both paths and leaves the earlier folder untouched.
-// Thread rule: main thread, before the application state is created.
+// The folders come from the environment (HOME, the XDG variables); a relative path there would
+// follow the working folder from call to call, so makeEnvironmentPathsAbsolute() fixes each
+// against the working folder once, at the start.
+// Thread rule: main thread, before the application state is created; makeEnvironmentPathsAbsolute()
+// while this is the only thread (it writes the environment).
 
 #include <QString>
 
@@ -24,6 +28,10 @@ void nameApplication();
 QString earlierFolder(const QString& genericData);
 /// The program's data folder under `genericData`.
 QString folder(const QString& genericData);
+
+/// Makes HOME and the XDG folder variables (each entry of the lists) absolute against
+/// `workingFolder`, logging each one changed.
+void makeEnvironmentPathsAbsolute(const QString& workingFolder);
 
 /// Moves earlierFolder(genericData) to folder(genericData) when only the first exists, then
 /// removes the emptied "Fellmark" folder above it. True when it moved the folder.

@@ -1,22 +1,37 @@
 // The program: one AppState, one phone-sized window whose root is the root view, the sensors
 // refreshed whenever the app becomes active again and the pending save flushed when it is put
-// away or quits. --help and --version answer on stdout and exit before anything else is made.
+// away or quits, by its window or by a signal (TERM, INT, HUP). --help and --version answer on
+// stdout and exit before anything else is made. One copy works on a data folder: a later launch
+// on it raises that copy's window and ends.
 #include "app/AppShell.h"
 #include "app/DataFolder.h"
+#include "app/DataFolderLock.h"
 #include "app/DisplayCheck.h"
 #include "app/FirstWindowSize.h"
+#include "app/QuitSignals.h"
 #include "app/SceneActivation.h"
 #include "app/ScreenshotHook.h"
+#include "app/SingleInstance.h"
 #include "design/QSType.h"
 #include "design/TextAntialiasing.h"
 #include "services/GpsdPositionSource.h"
+#include "services/Logging.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLocale>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QScreen>
 #include <QStandardPaths>
+#include <csignal>
 #include <cstdio>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 
 #ifndef FELLMARK_VERSION
 #define FELLMARK_VERSION "unknown"
@@ -58,8 +73,47 @@ void printHelp()
         "  QT_QPA_PLATFORM=offscreen            run without a display\n"
         "  QT_LOGGING_RULES=\"org.fellmark.app.*=false\"   silence the app's log (stderr)\n"
         "\n"
-        "Data: ~/.local/share/fellmark. %s.\n",
+        "Data: ~/.local/share/fellmark, used by one copy at a time: a second start raises the\n"
+        "first one's window. TERM, INT and HUP quit as closing the window does. %s.\n",
         gpsdSupport());
+}
+
+// How long a launch that finds the data folder taken tries to reach its owner.
+constexpr std::chrono::milliseconds ownerPatience{5000};
+
+/// Tells the user, on stderr and in a plain window, that the owner of the data folder did not
+/// answer; returns when the window is closed.
+int reportSilentOwner(QGuiApplication& app, const QString& folder, std::optional<long> pid)
+{
+    const QString process = pid ? QStringLiteral("process %1").arg(*pid) : QStringLiteral("another process");
+    const QString english = QStringLiteral(
+        "Fellmark is already open on %1 (%2), but it did not answer within %3 seconds. This launch "
+        "ends without touching the data. If that copy has stopped responding, end it and start Fellmark again.")
+        .arg(folder, process).arg(ownerPatience.count() / 1000);
+    std::fprintf(stderr, "fellmark: %s\n", qPrintable(english));
+    const bool chinese = QLocale().language() == QLocale::Chinese;
+    const QString text = chinese ? QStringLiteral("Fellmark 已在运行（%1），但在 %2 秒内没有回应。本次启动不会改动任何数据。"
+                                                  "如果那个窗口已无响应，请先结束它，再重新打开 Fellmark。")
+                                       .arg(process).arg(ownerPatience.count() / 1000)
+                                 : english;
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("noticeText"), text);
+    engine.rootContext()->setContextProperty(QStringLiteral("closeText"), chinese ? QStringLiteral("关闭") : QStringLiteral("Close"));
+    engine.loadData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+Window {
+    width: 360; height: 200; visible: true; title: "Fellmark"
+    Column {
+        anchors.fill: parent; anchors.margins: 16; spacing: 16
+        Text { width: parent.width; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: noticeText }
+        Button { text: closeText; onClicked: Qt.quit() }
+    }
+}
+)"));
+    if (!engine.rootObjects().isEmpty())
+        app.exec();
+    return 1;
 }
 
 } // namespace
@@ -82,18 +136,64 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Grey text antialiasing (design/TextAntialiasing.h), set while this is the only thread: it
-    // writes the environment.
+    // Grey text antialiasing (design/TextAntialiasing.h) and the folders of the environment made
+    // absolute, while this is the only thread: both write the environment.
     chooseGreyTextAntialiasing();
+    DataFolder::makeEnvironmentPathsAbsolute(QDir::currentPath());
 
-    // The names say where the data folder is (an earlier build's folder moves there once); the
-    // stored document is read and decoded on a thread of its own from here on, while the
-    // platform and the window's types load.
+    // The names say where the data folder is (an earlier build's folder moves there once, which
+    // happens only where no copy has made the folder yet); then the folder's lock. The stored
+    // document is read and decoded on a thread of its own from the moment this copy owns it,
+    // while the platform and the window's types load.
     DataFolder::nameApplication();
     DataFolder::moveEarlierDataFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    DataFolderLock lock = DataFolderLock::acquire(dataFolder);
     AppState::Setup setup;
-    setup.storeRead = AppState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
+    if (lock.state() != DataFolderLock::State::held)
+        setup.storeRead = AppState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
     QGuiApplication app(argc, argv);
+    const QString socket = SingleInstance::socketPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), dataFolder);
+    if (lock.state() == DataFolderLock::State::held) {
+        // The owner may be starting (not listening yet) or ending (its lock not yet gone): ask and
+        // look again until it answers, its lock is free, or the patience is spent.
+        const QDeadlineTimer deadline(ownerPatience);
+        SingleInstance::HandOver outcome = SingleInstance::HandOver::noOwner;
+        while (lock.state() == DataFolderLock::State::held && outcome == SingleInstance::HandOver::noOwner
+               && !deadline.hasExpired()) {
+            outcome = SingleInstance::handOver(socket, std::chrono::milliseconds(deadline.remainingTime()));
+            if (outcome == SingleInstance::HandOver::raised) {
+                const QString owner = lock.ownerPid() ? QStringLiteral(" (process %1)").arg(*lock.ownerPid()) : QString();
+                qCInfo(lcDiag, "another copy%s works on %s: its window is raised, and this launch ends",
+                       qUtf8Printable(owner), qUtf8Printable(dataFolder));
+                return 0;
+            }
+            if (outcome == SingleInstance::HandOver::noOwner) {
+                ::usleep(50'000);
+                lock = DataFolderLock::acquire(dataFolder);
+            }
+        }
+        if (lock.state() == DataFolderLock::State::held)
+            return reportSilentOwner(app, dataFolder, lock.ownerPid());
+        setup.storeRead = AppState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
+    }
+    // From here on this copy owns the data folder: a later launch finds it here, and the signals
+    // that end a program quit it as its window does.
+    SingleInstance::Server server;
+    server.listen(socket);
+    QPointer<QQuickWindow> mainWindow;
+    QObject::connect(&server, &SingleInstance::Server::raiseRequested, &app, [&mainWindow] {
+        if (!mainWindow) {
+            qCInfo(lcDiag, "another launch on this data folder: the window is about to open");
+            return;
+        }
+        mainWindow->setWindowStates(mainWindow->windowStates() & ~Qt::WindowMinimized);
+        mainWindow->show();
+        mainWindow->raise();
+        mainWindow->requestActivate();
+        qCInfo(lcDiag, "another launch on this data folder: the window is raised and its activation asked for");
+    });
+    QuitSignals quitSignals;
     // The desktop entry's name: window managers and GeoClue find the app's name and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("fellmark"));
     QGuiApplication::setApplicationVersion(QStringLiteral(FELLMARK_VERSION));
@@ -111,6 +211,14 @@ int main(int argc, char** argv)
                           {[&state] { state.refreshSensors(); }, [&state] { state.flushSaves(); }});
     scene.connectTo(&app);
     QObject::connect(&app, &QGuiApplication::aboutToQuit, [&state] { state.flushSaves(); });
+    QObject::connect(&quitSignals, &QuitSignals::received, &app, [quitting = false](int signalNumber) mutable {
+        QuitSignals::restoreDefaults();
+        if (std::exchange(quitting, true))
+            std::raise(signalNumber);  // a second one: the default, which ends the program at once
+        qCInfo(lcDiag, "SIG%s: quitting as when the window closes (the pending save is written first)",
+               QuitSignals::name(signalNumber));
+        QCoreApplication::quit();
+    });
 
     // A desktop screen too low for the phone's height (a 1366 x 768 laptop) gets a window that fits
     // it; the offscreen platform's made-up screen keeps the phone's size.
@@ -122,5 +230,7 @@ int main(int argc, char** argv)
     if (!window)
         return 1;
     installScreenshotHook(window);
+    mainWindow = window;
+    quitSignals.listen();
     return app.exec();
 }

@@ -217,6 +217,7 @@ TEST(Program, InstallGivesADesktopAppThatStartsFromItsPrefix)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     for (const char* line : {"Name=Fellmark\n", "Exec=fellmark\n", "Icon=fellmark\n", "Categories=Utility;Geography;\n",
+                             "X-GNOME-SingleWindow=true\n",
                              "Comment=", "Comment[zh_CN]="})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
 
