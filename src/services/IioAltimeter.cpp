@@ -74,10 +74,15 @@ IioAltimeter::IioAltimeter(QString deviceFolder, int pollMs, QObject* parent)
     : QObject(parent), m_folder(std::move(deviceFolder))
 {
     m_timer.setInterval(pollMs);
+    m_readers.setMaxThreadCount(1);
     connect(&m_timer, &QTimer::timeout, this, &IioAltimeter::poll);
 }
 
-IioAltimeter::~IioAltimeter() { stopRelativeAltitudeUpdates(); }
+IioAltimeter::~IioAltimeter()
+{
+    stopRelativeAltitudeUpdates();
+    m_readers.waitForDone();
+}
 
 QString IioAltimeter::findDevice(const QString& root)
 {
@@ -157,9 +162,22 @@ void IioAltimeter::stopRelativeAltitudeUpdates()
 
 void IioAltimeter::poll()
 {
+    if (!m_handler || m_reading)
+        return;  // stopped (a queued first look), or the last read has not come back yet
+    m_reading = true;
+    m_readers.start([this, folder = m_folder] {
+        const Sample sample = read(folder);
+        // Queued to this object: dropped with it if it is gone by then (the destructor waits for
+        // this read, so `this` is still there to queue to).
+        QMetaObject::invokeMethod(this, [this, sample] { take(sample); }, Qt::QueuedConnection);
+    });
+}
+
+void IioAltimeter::take(const Sample& sample)
+{
+    m_reading = false;
     if (!m_handler)
-        return;  // a queued first look after the updates stopped
-    const Sample sample = read(m_folder);
+        return;
     if (sample.deviceMissing) {
         if (std::exchange(m_present, false)) {
             qCInfo(lcDiag, "barometer %s: no pressure channel to read; looking again every %d ms", qUtf8Printable(m_folder),

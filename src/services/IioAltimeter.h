@@ -23,14 +23,16 @@
 // is delivered. The first look is queued, never made inside startRelativeAltitudeUpdates().
 // There is no permission to ask for: the status is authorized (a folder the user cannot read is a
 // device that is not there).
-// Thread rule: the thread that made it, with its event loop. A sysfs read can wait for the
-// sensor's conversion (a few milliseconds); that wait is on this thread.
+// Thread rule: the thread that made it, with its event loop; the handlers are called there. The
+// files are read on a thread of its own (a sysfs read can wait for the sensor's conversion, tens of
+// milliseconds with some drivers), one read at a time; destroying it waits for a read under way.
 
 #include "services/Altimeter.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <optional>
 
@@ -74,10 +76,13 @@ public:
 
 private:
     void poll();
+    void take(const Sample& sample);
     void logProblem(const QString& problem);
 
     QString m_folder;
     QTimer m_timer;
+    QThreadPool m_readers;
+    bool m_reading = false;
     Handler m_handler;
     AvailabilityHandler m_availabilityHandler;
     std::optional<double> m_referenceHPA;
