@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,14 +20,16 @@ namespace {
 using A = EnvironmentAvailability;
 using Files = QMap<QString, QByteArray>;
 
-/// A device folder holding `files` (name -> contents), as a driver's sysfs folder does.
+/// A device folder holding `files` (name -> contents), as a driver's sysfs folder does. Each file
+/// is replaced whole, as a sysfs read sees it (the altimeter reads on a thread of its own).
 void writeDevice(const QString& folder, const Files& files)
 {
     QDir().mkpath(folder);
     for (auto it = files.begin(); it != files.end(); ++it) {
-        QFile file(QDir(folder).filePath(it.key()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QSaveFile file(QDir(folder).filePath(it.key()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(it.value());
+        ASSERT_TRUE(file.commit());
     }
 }
 
@@ -181,14 +184,16 @@ TEST(IioAltimeter, PressuresAndRelativeAltitudeFromTheDeviceAndBadValuesIgnoredW
     // once for the burst (rate-limited), with the first one's value.
     LogCapture log("org.fellmark.app.diag");
     const std::size_t before = h.calls.size();
-    for (const QByteArray bad : {"abc", "nan", "-1", "1000000000"}) {
-        h.setPressure(bad);
-        QTest::qWait(3 * 20);  // several polls of each
-    }
-    EXPECT_EQ(h.calls.size(), before);
-    ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+    h.setPressure("abc");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines().isEmpty(); }, 3000));
     EXPECT_TRUE(log.lines().first().contains("in_pressure_input reads \"abc\", not a number; ignored"))
         << log.lines().first().toStdString();
+    for (const QByteArray bad : {"nan", "-1", "1000000000"}) {
+        h.setPressure(bad);
+        QTest::qWait(5 * 20);  // several polls of each
+    }
+    EXPECT_EQ(h.calls.size(), before);
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
     EXPECT_EQ(h.provider.availability(), A::active);
 
     h.setPressure("100.0");

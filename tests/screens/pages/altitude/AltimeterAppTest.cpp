@@ -8,7 +8,7 @@
 #include "services/IioAltimeter.h"
 
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,9 +36,10 @@ TEST(AltimeterApp, AKernelBarometerShowsItsPressureAndTheRelativeAltitudeAndItsL
     const auto setRaw = [&](const QByteArray& raw) {
         QDir().mkpath(device);
         for (const auto& [name, value] : {std::pair{"in_pressure_raw", raw}, {"in_pressure_scale", QByteArray("0.00025")}}) {
-            QFile file(QDir(device).filePath(name));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QSaveFile file(QDir(device).filePath(name));  // whole, as a sysfs read sees it
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(value + "\n");
+            ASSERT_TRUE(file.commit());
         }
     };
     setRaw("340000");  // 85.0 kPa
