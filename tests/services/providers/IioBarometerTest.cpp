@@ -183,11 +183,13 @@ TEST(IioAltimeter, PressuresAndRelativeAltitudeFromTheDeviceAndBadValuesIgnoredW
     // Values that are no pressure: nothing delivered, the last reading stays, and the log says so
     // once for the burst (rate-limited), with the first one's value.
     LogCapture log("org.fellmark.app.diag");
-    const std::size_t before = h.calls.size();
     h.setPressure("abc");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines().isEmpty(); }, 3000));
     EXPECT_TRUE(log.lines().first().contains("in_pressure_input reads \"abc\", not a number; ignored"))
         << log.lines().first().toStdString();
+    // Counted from here: a read of the good value under way when "abc" was written has come back
+    // before it (one read at a time).
+    const std::size_t before = h.calls.size();
     for (const QByteArray bad : {"nan", "-1", "1000000000"}) {
         h.setPressure(bad);
         QTest::qWait(5 * 20);  // several polls of each
