@@ -41,8 +41,11 @@ Window {
         value: content.pal
     }
 
+    // The screens are laid out for a phone's width (up to 430 px): a wider window keeps them at
+    // that, centred, with the paper (the window's colour) beside them.
     ContentView {
         id: content
-        anchors.fill: parent
+        anchors { top: parent.top; bottom: parent.bottom; horizontalCenter: parent.horizontalCenter }
+        width: Math.min(parent.width, 430)
     }
 }

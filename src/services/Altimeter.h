@@ -2,8 +2,9 @@
 // Our platform layer for the barometer, shaped like a phone's altimeter: whether relative-altitude
 // data exists, the motion permission, and start/stop of updates delivered to one handler.
 //
-// Implementations: QtAltimeter (Qt Sensors' QPressureSensor) and FakeAltimeter (scripted, tests).
-// Altimeter::createDefault() gives the Qt one.
+// Implementations: QtAltimeter (Qt Sensors' QPressureSensor), IioAltimeter (a barometer of the
+// kernel's IIO subsystem) and FakeAltimeter (scripted, tests). Altimeter::createDefault() gives the
+// one BarometerChoice picks (BarometerChoice.h).
 // Thread rule: one thread (the main thread); the handler is called there, from the event loop.
 
 #include <QString>
@@ -28,6 +29,8 @@ class Altimeter {
 public:
     /// Each delivery carries data or an error (or, rarely, neither).
     using Handler = std::function<void(const std::optional<AltitudeData>&, const std::optional<AltimeterError>&)>;
+    /// Whether the barometer is there (false: it went away; true: it came back).
+    using AvailabilityHandler = std::function<void(bool present)>;
 
     virtual ~Altimeter() = default;
 
@@ -37,6 +40,9 @@ public:
     virtual void startRelativeAltitudeUpdates(Handler handler) = 0;
     /// Drops the handler; nothing is delivered afterwards.
     virtual void stopRelativeAltitudeUpdates() = 0;
+    /// Told, while updates run, when a barometer that can go away does or comes back. One that
+    /// cannot (a phone's, Qt Sensors') never calls it.
+    virtual void setAvailabilityHandler(AvailabilityHandler) {}
 
     static std::unique_ptr<Altimeter> createDefault();
 };

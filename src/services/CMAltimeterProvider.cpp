@@ -35,6 +35,10 @@ void CMAltimeterProvider::start()
     m_availability = EnvironmentAvailability::active;
     notify();
     std::weak_ptr<CMAltimeterProvider*> weak = m_self;
+    m_altimeter->setAvailabilityHandler([weak](bool present) {
+        if (const auto self = weak.lock())
+            (*self)->handlePresence(present);
+    });
     m_altimeter->startRelativeAltitudeUpdates(
         [weak](const std::optional<AltitudeData>& data, const std::optional<AltimeterError>& error) {
             if (const auto self = weak.lock())
@@ -59,6 +63,16 @@ void CMAltimeterProvider::handle(const std::optional<AltitudeData>& data,
         m_availability = EnvironmentAvailability::active;
         notify();
     }
+    notify();
+}
+
+void CMAltimeterProvider::handlePresence(bool present)
+{
+    // Back again: the next delivery makes it active (handle), so that active comes with a reading.
+    if (present || m_availability != EnvironmentAvailability::active)
+        return;
+    m_availability = EnvironmentAvailability::unavailable;
+    m_reading.reset();
     notify();
 }
 

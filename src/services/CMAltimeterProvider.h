@@ -2,6 +2,8 @@
 // The barometer provider: turns an Altimeter's deliveries into PressureReadings (kilopascals x 10 =
 // hectopascals; timestamped with the clock when handled) and a three-state availability for the one
 // installed callback. Errors, deliveries without data and values that are not finite are ignored.
+// A barometer that goes away (Altimeter's availability handler) makes it unavailable, its reading
+// dropped; the first delivery after it came back makes it active again.
 // The update handler holds the provider only weakly, so a late delivery never reaches a destroyed
 // provider; destroying the provider also stops the altimeter's updates.
 // Thread rule: main thread only (the altimeter's thread).
@@ -36,6 +38,7 @@ public:
 
 private:
     void handle(const std::optional<AltitudeData>& data, const std::optional<AltimeterError>& error);
+    void handlePresence(bool present);
     void notify() const;
 
     std::unique_ptr<Altimeter> m_altimeter;

@@ -1,5 +1,6 @@
 #include "services/GpsdPositionSource.h"
 
+#include "services/FixAccuracy.h"
 #include "services/Logging.h"
 
 #include <QDateTime>
@@ -29,9 +30,9 @@ std::optional<QGeoPositionInfo> GpsdPositionSource::toPositionInfo(const Report&
         : QDateTime();
     QGeoPositionInfo info(coordinate, time);
     if (std::isfinite(r.eph))
-        info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, r.eph);
+        info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, FixAccuracy::fromGpsdEph(r.eph, r.differential));
     if (hasHeight && std::isfinite(r.epv))
-        info.setAttribute(QGeoPositionInfo::VerticalAccuracy, r.epv);
+        info.setAttribute(QGeoPositionInfo::VerticalAccuracy, FixAccuracy::fromGpsdEpv(r.epv, r.differential));
     if (std::isfinite(r.magvar))
         info.setAttribute(QGeoPositionInfo::MagneticVariation, r.magvar);
     return info;
@@ -53,6 +54,12 @@ void GpsdPositionSource::take(const QGeoPositionInfo& info)
     // A height counts only with its accuracy (the location provider drops a height without one).
     const bool hasHeight = info.coordinate().type() == QGeoCoordinate::Coordinate3D
                         && info.hasAttribute(QGeoPositionInfo::VerticalAccuracy);
+    // Out of order: older than the last one sent or the one held. (The order starts afresh with a
+    // new connection: a gpsd started again may replay a receiver's log from its start.)
+    const QDateTime time = info.timestamp();
+    const auto older = [&](const QDateTime& than) { return time.isValid() && than.isValid() && time < than; };
+    if (older(m_lastSentTime) || (m_held && older(m_held->timestamp())))
+        return;
     if (m_held && m_held->timestamp() != info.timestamp())
         sendHeld();
     m_held.reset();
@@ -65,6 +72,7 @@ void GpsdPositionSource::take(const QGeoPositionInfo& info)
         return;
     }
     m_last = info;
+    m_lastSentTime = info.timestamp();
     emit positionUpdated(info);
 }
 
@@ -77,6 +85,7 @@ void GpsdPositionSource::sendHeld()
     const QGeoPositionInfo info = *m_held;
     m_held.reset();
     m_last = info;
+    m_lastSentTime = info.timestamp();
     emit positionUpdated(info);
 }
 
@@ -225,7 +234,7 @@ void GpsdPositionSource::readReports()
             return;
         }
         // A TPV report sets the mode; SKY, DEVICE and the others do not.
-            if (!(data.set & MODE_SET))
+        if (!(data.set & MODE_SET))
             continue;
         const gps_fix_t& fix = data.fix;
         Report report;
@@ -241,6 +250,7 @@ void GpsdPositionSource::readReports()
         report.eph = fix.eph;
         report.epv = fix.epv;
         report.magvar = fix.magnetic_var;
+        report.differential = fix.status == STATUS_DGPS_FIX;
         if (const auto info = toPositionInfo(report)) {
             take(*info);
             if (!m_connection)
@@ -282,12 +292,14 @@ void GpsdPositionSource::stopUpdates()
     m_holdTimer.stop();
     m_held.reset();
     m_heightlessEpochs = 0;
+    m_lastSentTime = QDateTime();
     m_connection.reset();
 }
 
 void GpsdPositionSource::lose()
 {
     m_connection.reset();
+    m_lastSentTime = QDateTime();
     if (!m_running || !m_retry.lose())
         return;
     qCInfo(lcLocation, "gpsd %s:%s: no connection; trying again every %d s", qUtf8Printable(m_host),

@@ -6,13 +6,17 @@
 //
 // Each TPV report with a 2D or 3D fix becomes one position (toPositionInfo):
 //   coordinate          lat, lon; with altMSL as the altitude when the report has one (3D)
-//   HorizontalAccuracy  eph, gpsd's horizontal error estimate (metres, about 95 %)
-//   VerticalAccuracy    epv, only beside altMSL: a fix without a sea-level height has no altitude
+//   HorizontalAccuracy  from eph, gpsd's horizontal error estimate (95 %), brought to the radius
+//                       every source gives (FixAccuracy.h: HDOP x 5 m)
+//   VerticalAccuracy    from epv likewise, only beside altMSL: a fix without a sea-level height has
+//                       no altitude
 //   MagneticVariation   magvar, east positive
 //   timestamp           the report's time (UTC); a report without time gives an invalid timestamp,
 //                       which the location provider drops
 // A report without a fix (mode 0 or 1), or without a finite coordinate, gives no position. Other
-// reports (VERSION, DEVICES, SKY, ...) are read and passed over.
+// reports (VERSION, DEVICES, SKY, ...) are read and passed over. A position older than the last one
+// sent (gpsd hands on reports in the order the receiver sent them, and some receivers repeat an
+// older epoch) is dropped, as the serial source drops one, so a recording's times never run back.
 // A report without a height and its accuracy is held back up to heldReportMs: in its first cycles
 // with a receiver gpsd reports an epoch after each of its sentences (after RMC: 2D, no height yet;
 // after GGA: the height; after GSA: epv), and only the fullest report should count. A later report of the same time replaces
@@ -29,6 +33,7 @@
 
 #include "services/RetryAfterLoss.h"
 
+#include <QDateTime>
 #include <QGeoPositionInfoSource>
 #include <QTimer>
 #include <cmath>
@@ -52,6 +57,7 @@ public:
         double eph = NAN;       ///< metres
         double epv = NAN;       ///< metres
         double magvar = NAN;    ///< degrees, east positive
+        bool differential = false;  ///< a DGPS fix (status 2), for which gpsd's error model is finer
     };
 
     GpsdPositionSource(QString host, QString port, QObject* parent = nullptr);
@@ -95,6 +101,7 @@ private:
     std::optional<QGeoPositionInfo> m_held;
     int m_heightlessEpochs = 0;
     QGeoPositionInfo m_last;
+    QDateTime m_lastSentTime;  // of this connection
     Error m_error = NoError;
     bool m_running = false;
 };

@@ -7,8 +7,10 @@
 #include "services/SerialNmeaPositionSource.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,6 +33,31 @@ PositionSourceChoice firstSerialDevice(const PositionSourceChoice::Probes& probe
     PositionSourceChoice choice = made(Kind::serial, why + QStringLiteral("; the first serial device found"));
     choice.path = devices.first();
     choice.baud = PositionSourceChoice::defaultBaud;
+    return choice;
+}
+
+/// A replay of `path`, named by `variable`; read as a serial receiver when the path is a live device.
+PositionSourceChoice replayOf(const PositionSourceChoice::Probes& probes, const QString& path, const QString& variable)
+{
+    using PathKind = PositionSourceChoice::PathKind;
+    const PathKind kind = probes.pathKind ? probes.pathKind(path) : PathKind::file;
+    PositionSourceChoice choice;
+    choice.fixed = true;
+    const QString serial = QStringLiteral("%1=serial:%2").arg(PositionSourceChoice::environmentVariable, path);
+    if (kind == PathKind::characterDevice) {
+        choice.kind = Kind::serial;
+        choice.path = path;
+        choice.baud = PositionSourceChoice::defaultBaud;
+        choice.reason = QStringLiteral("named by %1, which is a live device, not a log: read as %2 would be").arg(variable, serial);
+    } else if (kind == PathKind::otherLive) {
+        choice.kind = Kind::none;
+        choice.reason = QStringLiteral("%1=%2 is a pipe or socket, not a log, and no serial device; a receiver is named as %3")
+                            .arg(variable, path, serial);
+    } else {
+        choice.kind = Kind::replay;
+        choice.path = path;
+        choice.reason = QStringLiteral("named by %1").arg(variable);
+    }
     return choice;
 }
 
@@ -118,6 +145,8 @@ PositionSourceChoice PositionSourceChoice::choose(const Probes& probes, Location
         }
         if (parsed && parsed->kind == Kind::serial && parsed->path.isEmpty())
             return firstSerialDevice(probes, QStringLiteral("serial named by %1").arg(environmentVariable));
+        if (parsed && parsed->kind == Kind::replay)
+            return replayOf(probes, parsed->path, QString::fromLatin1(environmentVariable));
         if (parsed) {
             PositionSourceChoice choice = *parsed;
             choice.reason = QStringLiteral("named by %1").arg(environmentVariable);
@@ -127,10 +156,7 @@ PositionSourceChoice PositionSourceChoice::choose(const Probes& probes, Location
         why = QStringLiteral("%1=%2 is not gpsd[:HOST[:PORT]], geoclue, serial[:DEVICE[@BAUD]], replay:FILE or none; ")
                   .arg(environmentVariable, named);
     } else if (const QString log = probes.env ? probes.env(replayVariable) : QString(); !log.isEmpty()) {
-        PositionSourceChoice choice = made(Kind::replay, QStringLiteral("named by %1").arg(replayVariable));
-        choice.path = log;
-        choice.fixed = true;
-        return choice;
+        return replayOf(probes, log, QString::fromLatin1(replayVariable));
     }
 
     if (probes.gpsdHasReceiver && probes.gpsdHasReceiver(gpsdDefaultHost, gpsdDefaultPort)) {
@@ -187,6 +213,12 @@ PositionSourceChoice::Probes PositionSourceChoice::systemProbes()
         for (const QString& name : dev.entryList({QStringLiteral("ttyACM*"), QStringLiteral("ttyUSB*")}, QDir::System))
             tty << dev.filePath(name);
         return orderSerialDevices(byId, tty);
+    };
+    probes.pathKind = [](const QString& path) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
+            return PathKind::file;  // a log that cannot be opened says so when it is
+        return S_ISCHR(info.st_mode) ? PathKind::characterDevice : PathKind::otherLive;
     };
     return probes;
 }

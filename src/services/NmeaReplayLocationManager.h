@@ -5,9 +5,9 @@
 // position, height above mean sea level and HDOP; GSA VDOP).
 //
 // Accuracy. The NMEA source reports an accuracy only when given a user equivalent range error; it
-// then reports 2 x DOP x UERE. With UERE = 5 m a fix's horizontal accuracy is 10 m per unit of HDOP
-// and its vertical accuracy 10 m per unit of VDOP (a log without GSA gives no vertical accuracy, so
-// its fixes carry no altitude).
+// then reports 2 x DOP x UERE. It is given the one that makes a fix's accuracy what every source
+// gives (FixAccuracy.h): 5 m per unit of HDOP horizontally and of VDOP vertically (a log without
+// GSA gives no vertical accuracy, so its fixes carry no altitude).
 //
 // Heights. NMEA heights are above mean sea level and fixes carry them as they are; like every
 // QtLocationManager this one adds the undulation passed in to give ellipsoidal heights as well
@@ -20,12 +20,13 @@
 // Compass headings, where the device has a compass, still come from QCompass.
 // Thread rule: as QtLocationManager.
 
+#include "services/FixAccuracy.h"
 #include "services/QtLocationManager.h"
 
 class NmeaReplayLocationManager final : public QtLocationManager {
     Q_OBJECT
 public:
-    static constexpr double userEquivalentRangeErrorM = 5.0;
+    static constexpr double userEquivalentRangeErrorM = FixAccuracy::nmeaUserEquivalentRangeError;
 
     NmeaReplayLocationManager(const QString& logPath, UndulationFunction undulation);
 

@@ -7,7 +7,10 @@
 //                           given); without a device, the first one found as in step 3 below
 //   replay:FILE             an NMEA log replayed at its recorded pace
 //   none                    no position source
-// FELLMARK_NMEA_LOG=FILE is replay:FILE (FELLMARK_POSITION wins when both are set). Unnamed, or
+// FELLMARK_NMEA_LOG=FILE is replay:FILE (FELLMARK_POSITION wins when both are set). A log (by either
+// name) that is a live device, a character device such as /dev/ttyACM0 or a pseudo-terminal, is
+// read as serial:DEVICE is (a replay would wait for times that a live receiver sends once); one that
+// is a FIFO or a socket is refused (none), the reason naming FELLMARK_POSITION=serial:DEVICE. Unnamed, or
 // named in a form not listed (which the reason says), the first of:
 //   1. gpsd, when one answers on localhost:2947 and knows a receiver;
 //   2. GeoClue 2, when its D-Bus service is installed;
@@ -30,6 +33,7 @@
 
 struct PositionSourceChoice {
     enum class Kind { none, gpsd, geoclue, serial, replay };
+    enum class PathKind { file, characterDevice, otherLive };
 
     static constexpr char environmentVariable[] = "FELLMARK_POSITION";
     static constexpr char replayVariable[] = "FELLMARK_NMEA_LOG";
@@ -53,6 +57,8 @@ struct PositionSourceChoice {
         std::function<bool()> geoclueInstalled;
         /// Serial devices in the order of step 3.
         std::function<QStringList()> serialDevices;
+        /// What a log's path is (unset: a file).
+        std::function<PathKind(const QString& path)> pathKind;
     };
 
     /// A value of FELLMARK_POSITION, without a reason and not yet fixed; none when it is not one of

@@ -5,11 +5,6 @@
 #include <QPressureSensor>
 #include <cmath>
 
-std::unique_ptr<Altimeter> Altimeter::createDefault()
-{
-    return std::make_unique<QtAltimeter>();
-}
-
 QtAltimeter::QtAltimeter() = default;
 
 QtAltimeter::~QtAltimeter()

@@ -61,6 +61,19 @@ bool isLater(const QDateTime& time, const QDateTime& than)
     return time.time() > than.time();
 }
 
+/// What a sentence says about the fix: RMC and GLL by their status (A), GGA by its quality (above
+/// 0); none for the others. Qt's parser also takes GSA's mode as a fix, 1 ("no fix") included, and
+/// a receiver with several satellite systems sends a GSA per system, so GSA is left out.
+std::optional<bool> fixStatement(const QByteArray& line, bool parsedHasFix)
+{
+    if (line.size() < 6)
+        return std::nullopt;
+    const QByteArray type = line.mid(3, 3);
+    if (type == "RMC" || type == "GGA" || type == "GLL")
+        return parsedHasFix;
+    return std::nullopt;
+}
+
 } // namespace
 
 SerialNmeaPositionSource::SerialNmeaPositionSource(QString path, int baud, QObject* parent)
@@ -153,7 +166,7 @@ void SerialNmeaPositionSource::closeDevice()
     // Half a sentence or an unfinished epoch of the old device must not join the next one's.
     m_pending.clear();
     m_epoch = QGeoPositionInfo();
-    m_epochHasFix = false;
+    m_epochSaysFix = m_epochSaysNoFix = false;
 }
 
 void SerialNmeaPositionSource::readDevice()
@@ -196,6 +209,11 @@ void SerialNmeaPositionSource::takeLine(const QByteArray& line)
     bool hasFix = false;
     if (!parsePosInfoFromNmeaData(line.constData(), int(line.size()), &sentence, &hasFix))
         return;
+    const std::optional<bool> says = fixStatement(line, hasFix);
+    const auto note = [&] {
+        if (says)
+            (*says ? m_epochSaysFix : m_epochSaysNoFix) = true;
+    };
     const QDateTime time = sentence.timestamp();
     if (time.date().isValid())
         m_date = time.date();
@@ -203,30 +221,31 @@ void SerialNmeaPositionSource::takeLine(const QByteArray& line)
         // GSA, VTG: no time of their own; they belong to the epoch being read.
         if (m_epoch.timestamp().time().isValid()) {
             merge(m_epoch, sentence);
-            m_epochHasFix = m_epochHasFix || hasFix;
+            note();
         }
         return;
     }
     const QDateTime current = m_epoch.timestamp();
     if (current.time().isValid() && time.time() == current.time()) {
         merge(m_epoch, sentence);
-        m_epochHasFix = m_epochHasFix || hasFix;
+        note();
         return;
     }
     if (current.time().isValid() && !isLater(time, current))
         return;  // out of order: older than the epoch being read
     sendEpoch();
     m_epoch = sentence;
-    m_epochHasFix = hasFix;
+    note();
 }
 
 void SerialNmeaPositionSource::sendEpoch()
 {
     m_quiet.stop();
     QGeoPositionInfo epoch = m_epoch;
-    const bool hasFix = m_epochHasFix;
+    // A receiver without a fix may still send its last position: one "no fix" outweighs the rest.
+    const bool hasFix = m_epochSaysFix && !m_epochSaysNoFix;
     m_epoch = QGeoPositionInfo();
-    m_epochHasFix = false;
+    m_epochSaysFix = m_epochSaysNoFix = false;
     QDateTime time = epoch.timestamp();
     if (!time.time().isValid())
         return;

@@ -159,7 +159,8 @@ TEST(Program, HelpAndVersionAnswerWithoutADisplay)
         EXPECT_EQ(r.exitCode, 0) << help;
         EXPECT_TRUE(r.out.startsWith("Usage: fellmark")) << qPrintable(r.out);
         for (const char* name : {"FELLMARK_POSITION=gpsd", "geoclue", "serial:", "replay:FILE", "FELLMARK_NMEA_LOG",
-                                 "QS_LANG", "QS_THEME", "QS_SAMPLE", "QT_QPA_PLATFORM", "gpsd support:"})
+                                 "FELLMARK_BAROMETER=iio:", "FELLMARK_BAROMETER=none", "QS_LANG", "QS_THEME", "QS_SAMPLE",
+                                 "QT_QPA_PLATFORM", "gpsd support:"})
             EXPECT_TRUE(r.out.contains(name)) << name;
         EXPECT_EQ(r.err, "");
     }
@@ -205,6 +206,12 @@ TEST(Program, InstallGivesADesktopAppThatStartsFromItsPrefix)
     const QDir root(prefix.path());
     const QString program = root.filePath("bin/fellmark");
     EXPECT_TRUE(QFileInfo(program).isExecutable());
+    // Stripped: no debug sections (their names would be in the section name table).
+    QFile installed(program);
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(installed.readAll().contains(".debug_info"));
+    std::printf("installed program: %lld bytes (the build's: %lld)\n", static_cast<long long>(installed.size()),
+                static_cast<long long>(QFileInfo(kProgram).size()));
     const QString entry = root.filePath("share/applications/fellmark.desktop");
     ASSERT_TRUE(QFileInfo::exists(entry));
     EXPECT_TRUE(QFileInfo::exists(root.filePath("share/icons/hicolor/scalable/apps/fellmark.svg")));

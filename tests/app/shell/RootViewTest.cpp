@@ -439,3 +439,48 @@ TEST_F(RootView, TheStoredDocumentReadWhileTheWindowLoadsIsThereBeforeItsFirstOb
     EXPECT_TRUE(w.shell->state().hadExistingStore());
     expectNoWarnings();
 }
+
+TEST_F(RootView, AWideWindowKeepsTheScreensAtAPhonesWidthCentredWithThePaperBeside)
+{
+    ShellFixture f;
+    f.document.prefs.theme = QSTheme::dark;
+    Window w(f);
+    ASSERT_NE(w.window, nullptr);
+    const QSPalette pal = QSAppearance::paletteFor(rawValue(QSTheme::dark), false);
+    QQuickItem* content = w.find("contentView");
+    ASSERT_NE(content, nullptr);
+    const struct {
+        QSize window;
+        double width, left;
+    } cases[] = {
+        {{1920, 1080}, 430, 745},  // maximised on a desktop
+        {{430, 900}, 430, 0},
+        {{393, 852}, 393, 0},      // the phone's own size: unchanged
+        {{320, 700}, 320, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        w.window->resize(c.window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content->width() == c.width && content->x() == c.left; }, 3000))
+            << content->x() << " " << content->width();
+        EXPECT_EQ(content->height(), c.window.height());
+        // The tab bar lies inside the column, whatever the window's width.
+        QQuickItem* tab = w.find("field.tab.trail");
+        ASSERT_NE(tab, nullptr);
+        const QRectF bar = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+        EXPECT_GE(bar.left(), c.left);
+        EXPECT_LE(bar.right(), c.left + c.width);
+    }
+    // Beside the column, the page's paper; the window has been drawn at its new size.
+    w.window->resize(1920, 1080);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->x() == 745; }, 3000));
+    QImage frame;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        frame = w.window->grabWindow();
+        return frame.width() >= 1920 * frame.devicePixelRatio();
+    }, 3000));
+    const qreal ratio = frame.devicePixelRatio();
+    for (const QPointF beside : {QPointF(20, 540), QPointF(1900, 200)})
+        EXPECT_EQ(frame.pixelColor((beside * ratio).toPoint()).name(), pal.paper.name()) << beside.x();
+    expectNoWarnings();
+}

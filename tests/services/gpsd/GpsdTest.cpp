@@ -1,6 +1,8 @@
 // gpsd as the app reads it: TPV reports mapped to positions, and a real gpsd fed by gpsfake from
 // logs of ours (ridge.nmea: a 10-minute walk, made by make_ridge_nmea.py) into the application
-// state while a walk is recorded; then gpsd going away and coming back.
+// state while a walk is recorded; then gpsd going away and coming back; the accuracy of a fix
+// against the same fix from a serial receiver, and fixes that come out of order.
+#include "../providers/NmeaFeed.h"
 #include "ProcessCpuTime.h"
 #include "StateFixture.h"
 
@@ -8,6 +10,7 @@
 #include "services/CLLocationProvider.h"
 #include "services/GpsdPositionSource.h"
 #include "services/QtLocationManager.h"
+#include "services/SerialNmeaPositionSource.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,9 +42,17 @@ TEST(GpsdReport, ATpvWithAFixBecomesAPositionWithItsSeaLevelHeightAndAccuracies)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->coordinate(), QGeoCoordinate(46.501, 9.847, 1655.2));
     EXPECT_EQ(info->timestamp(), QDateTime::fromString("2024-06-15T09:00:00.250Z", Qt::ISODateWithMs));
-    EXPECT_EQ(info->attribute(QGeoPositionInfo::HorizontalAccuracy), 17.1);
-    EXPECT_EQ(info->attribute(QGeoPositionInfo::VerticalAccuracy), 32.2);
+    // gpsd's 95 % figures (19 m and 23 m per unit of DOP: HDOP 0.9, VDOP 1.4) as the radius every
+    // source gives, 5 m per unit; a differential fix's finer figures to the same.
+    EXPECT_DOUBLE_EQ(info->attribute(QGeoPositionInfo::HorizontalAccuracy), 4.5);
+    EXPECT_DOUBLE_EQ(info->attribute(QGeoPositionInfo::VerticalAccuracy), 7.0);
     EXPECT_EQ(info->attribute(QGeoPositionInfo::MagneticVariation), 2.9);
+    R differential = full;
+    differential.eph = 0.9 * 4.75;
+    differential.epv = 1.4 * 5.75;
+    differential.differential = true;
+    EXPECT_DOUBLE_EQ(GpsdPositionSource::toPositionInfo(differential)->attribute(QGeoPositionInfo::HorizontalAccuracy), 4.5);
+    EXPECT_DOUBLE_EQ(GpsdPositionSource::toPositionInfo(differential)->attribute(QGeoPositionInfo::VerticalAccuracy), 7.0);
 
     // What a report lacks, the position lacks: never a height or an accuracy made up.
     const struct {
@@ -339,6 +351,137 @@ TEST(GpsdWalk, GpsdGoneIsUnavailableWithoutABusyLoopAndItsFixesAreReadAgainWhenI
                                 2 * GpsdPositionSource::retryIntervalMs + 10'000));
     ASSERT_TRUE(provider.fix());
     EXPECT_NE(*provider.fix(), kept);
+}
+
+/// A log of `epochs` in a folder of the test's own, for gpsfake.
+QString writeLog(const QTemporaryDir& dir, const std::vector<Epoch>& epochs)
+{
+    QFile log(dir.filePath("epochs.nmea"));
+    EXPECT_TRUE(log.open(QIODevice::WriteOnly));
+    for (const Epoch& e : epochs)
+        log.write(epochSentences(e));
+    return log.fileName();
+}
+
+/// Each fix a provider publishes, by its time (whole seconds since 1970), the last one of a time kept.
+struct FixesByTime {
+    std::map<qint64, LocationFix> fixes;
+    std::vector<qint64> order;  // the times as they came, repeats left out
+
+    void follow(LocationProviding& provider)
+    {
+        provider.setOnUpdate([this](LocationAvailability, const std::optional<LocationFix>& f) {
+            if (!f)
+                return;
+            const qint64 t = std::llround(f->timestamp.secondsSince1970);
+            if (order.empty() || order.back() != t)
+                order.push_back(t);
+            fixes[t] = *f;
+        });
+    }
+    bool waitFor(const QDateTime& time, int ms = 30'000)
+    {
+        return QTest::qWaitFor([&] { return fixes.count(time.toSecsSinceEpoch()) > 0; }, ms);
+    }
+};
+
+TEST(GpsdAccuracy, AFixHasTheAccuracyTheSameFixHasFromASerialReceiver)
+{
+    SKIP_WITHOUT_GPSD();
+    const QDateTime t0 = QDateTime::fromString("2024-06-15T07:30:00Z", Qt::ISODate);
+    // Half a minute for gpsd to learn the receiver's cycle and the reader to connect (gpsfake
+    // starts to play before it); then each HDOP for three epochs.
+    const double hdops[] = {0.8, 1.0, 2.5, 4.0, 7.5, 10.0, 12.0, 20.0};
+    constexpr int lead = 30;
+    std::vector<Epoch> epochs;
+    for (int k = 0; k < lead; ++k)
+        epochs.push_back({t0.addSecs(k), 46.497 + 1e-5 * k});
+    for (const double hdop : hdops)
+        for (int r = 0; r < 3; ++r) {
+            Epoch e{t0.addSecs(qint64(epochs.size())), 46.497 + 1e-5 * double(epochs.size())};
+            e.hdop = hdop;
+            e.vdop = hdop * 1.5;
+            epochs.push_back(e);
+        }
+    QTemporaryDir dir;
+    const QString log = writeLog(dir, epochs);
+    const auto geoid = [](double, double) { return 47.6; };
+
+    QElapsedTimer clock;
+    clock.start();
+    Gpsfake gpsfake(clock, freePort());
+    ASSERT_TRUE(gpsfake.start(log, 0.02)) << "gpsd did not answer";
+    CLLocationProvider viaGpsd(std::make_unique<QtLocationManager>(new GpsdPositionSource("localhost", gpsfake.port), geoid));
+    FixesByTime gpsd;
+    gpsd.follow(viaGpsd);
+    viaGpsd.start();
+
+    FakeReceiver receiver;
+    CLLocationProvider viaSerial(std::make_unique<QtLocationManager>(new SerialNmeaPositionSource(receiver.link, 9600), geoid));
+    FixesByTime serial;
+    serial.follow(viaSerial);
+    viaSerial.start();
+    for (const Epoch& e : epochs)
+        receiver.send(epochSentences(e));
+
+    ASSERT_TRUE(serial.waitFor(epochs.back().time));
+    ASSERT_TRUE(gpsd.waitFor(epochs.back().time)) << "fixes from gpsd: " << gpsd.fixes.size();
+    // gpsd 3.22 reports such an epoch at its RMC, with the DOPs of the epoch before (its GGA and
+    // GSA come after): the first epoch of each step carries the step before's, so the second and
+    // third are compared.
+    for (std::size_t k = lead; k < epochs.size(); ++k) {
+        if ((k - lead) % 3 == 0)
+            continue;
+        const Epoch& e = epochs[k];
+        SCOPED_TRACE(e.hdop);
+        const qint64 t = e.time.toSecsSinceEpoch();
+        ASSERT_TRUE(serial.fixes.count(t));
+        ASSERT_TRUE(gpsd.fixes.count(t));
+        const LocationFix& s = serial.fixes[t];
+        const LocationFix& g = gpsd.fixes[t];
+        // The radius the recording's 50 m limit is meant for: 5 m per unit of HDOP, from either.
+        EXPECT_NEAR(s.horizontalAccuracy, 5.0 * e.hdop, 1e-6);
+        EXPECT_NEAR(g.horizontalAccuracy, s.horizontalAccuracy, 0.1 * s.horizontalAccuracy);
+        ASSERT_TRUE(s.verticalAccuracy && g.verticalAccuracy);
+        EXPECT_NEAR(*g.verticalAccuracy, *s.verticalAccuracy, 0.1 * *s.verticalAccuracy);
+        if ((k - lead) % 3 == 1)
+            std::printf("HDOP %4.1f: serial %5.1f m, gpsd %5.1f m\n", e.hdop, s.horizontalAccuracy, g.horizontalAccuracy);
+    }
+}
+
+TEST(GpsdAccuracy, AFixOlderThanTheLastOneIsDropped)
+{
+    SKIP_WITHOUT_GPSD();
+    const QDateTime t0 = QDateTime::fromString("2024-06-15T13:49:20Z", Qt::ISODate);
+    // Half a minute in order (for gpsd to learn the receiver's cycle), then times as a receiver
+    // that repeats older epochs sends them: ... :50, :51, then :43, :52, :41, :53.
+    std::vector<int> seconds;
+    for (int sec = 0; sec <= 31; ++sec)
+        seconds.push_back(sec);
+    for (const int sec : {23, 32, 21, 33})
+        seconds.push_back(sec);
+    std::vector<Epoch> epochs;
+    for (const int sec : seconds)
+        epochs.push_back({t0.addSecs(sec), 46.497 + 1e-4 * sec});
+    QTemporaryDir dir;
+    const QString log = writeLog(dir, epochs);
+
+    QElapsedTimer clock;
+    clock.start();
+    Gpsfake gpsfake(clock, freePort());
+    ASSERT_TRUE(gpsfake.start(log, 0.02)) << "gpsd did not answer";
+    CLLocationProvider provider(std::make_unique<QtLocationManager>(new GpsdPositionSource("localhost", gpsfake.port),
+                                                                    [](double, double) { return 47.6; }));
+    FixesByTime received;
+    received.follow(provider);
+    provider.start();
+    ASSERT_TRUE(received.waitFor(t0.addSecs(33))) << "fixes: " << received.order.size();
+    ASSERT_GE(received.order.size(), 5u);
+    for (std::size_t k = 1; k < received.order.size(); ++k)
+        EXPECT_GT(received.order[k], received.order[k - 1]) << k;
+    EXPECT_TRUE(received.fixes.count(t0.addSecs(32).toSecsSinceEpoch()));
+    // The late ones were not taken for the newest position either (each epoch is at a place of its own).
+    EXPECT_NEAR(provider.fix()->lat, 46.497 + 33e-4, 1e-7);
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ TEST(NmeaReplay, TheRecordedWalkIsPublishedFixByFix)
         EXPECT_NEAR(fix.lat, 46.4970 + 0.28 * double(i) * std::cos(M_PI / 4) / 6371000.0 * 180.0 / M_PI, 2e-7);
         EXPECT_GT(fix.lon, 9.8410 - 1e-7);
         const double hdop = i == 37 ? 25.0 : 0.9;  // fix 37 is the poor one, and is published as it is
-        EXPECT_NEAR(fix.horizontalAccuracy, 2 * hdop * NmeaReplayLocationManager::userEquivalentRangeErrorM, 1e-9);
+        EXPECT_NEAR(fix.horizontalAccuracy, hdop * 5.0, 1e-9);
         ASSERT_TRUE(fix.verticalAccuracy);
-        EXPECT_NEAR(*fix.verticalAccuracy, 2 * 1.4 * NmeaReplayLocationManager::userEquivalentRangeErrorM, 1e-9);
+        EXPECT_NEAR(*fix.verticalAccuracy, 1.4 * 5.0, 1e-9);
         // Heights above mean sea level in the log, carried as they are and as ellipsoidal heights.
         ASSERT_TRUE(fix.altitudeMSL);
         EXPECT_NEAR(*fix.altitudeMSL, 1842.0 + 0.05 * double(i), 0.006);

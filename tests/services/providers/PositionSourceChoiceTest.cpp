@@ -5,8 +5,11 @@
 #include "services/CLLocationProvider.h"
 #include "services/PositionSourceChoice.h"
 
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +68,7 @@ struct System {
     bool gpsd;
     bool geoclue;
     QStringList serial;
+    QMap<QString, PositionSourceChoice::PathKind> kinds;  // of paths that are not plain files
     mutable QStringList asked;  // which probes ran
 
     PositionSourceChoice::Probes probes() const
@@ -83,6 +87,7 @@ struct System {
             asked << "serial";
             return serial;
         };
+        p.pathKind = [this](const QString& path) { return kinds.value(path, PositionSourceChoice::PathKind::file); };
         return p;
     }
 };
@@ -140,6 +145,47 @@ TEST(PositionSourceChoice, ChoosesTheNamedSourceElseGpsdThenGeoClueThenASerialRe
     System named{{{pos, "gpsd:pi.local"}}, true, true, acm};
     PositionSourceChoice::choose(named.probes(), Use::positions);
     EXPECT_TRUE(named.asked.isEmpty());
+}
+
+TEST(PositionSourceChoice, ALiveDeviceGivenAsALogIsReadAsASerialReceiverAndAPipeIsRefusedNamingTheSerialForm)
+{
+    using PathKind = PositionSourceChoice::PathKind;
+    const QString pos = PositionSourceChoice::environmentVariable;
+    const QString log = PositionSourceChoice::replayVariable;
+    const struct {
+        const char* name;
+        QString variable, path;
+        PathKind kind;
+        QString expected, reason;
+    } cases[] = {
+        {"a terminal as the log", log, "/dev/pts/4", PathKind::characterDevice, "serial /dev/pts/4 at 9600 baud",
+         "named by FELLMARK_NMEA_LOG, which is a live device, not a log: read as FELLMARK_POSITION=serial:/dev/pts/4 would be"},
+        {"a terminal as the replay", pos, "replay:/dev/ttyACM0", PathKind::characterDevice, "serial /dev/ttyACM0 at 9600 baud",
+         "named by FELLMARK_POSITION, which is a live device, not a log: read as FELLMARK_POSITION=serial:/dev/ttyACM0 would be"},
+        {"a pipe", log, "/tmp/gps.fifo", PathKind::otherLive, "none",
+         "FELLMARK_NMEA_LOG=/tmp/gps.fifo is a pipe or socket, not a log, and no serial device; a receiver is named as "
+         "FELLMARK_POSITION=serial:/tmp/gps.fifo"},
+        {"a file", log, "/tmp/walk.nmea", PathKind::file, "replay of /tmp/walk.nmea", "named by FELLMARK_NMEA_LOG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        System system{{{c.variable, c.path}}, true, true, {"/dev/ttyUSB0"}};
+        const QString path = c.path.startsWith("replay:") ? c.path.mid(7) : c.path;
+        system.kinds.insert(path, c.kind);
+        const PositionSourceChoice choice = PositionSourceChoice::choose(system.probes(), Use::positions);
+        EXPECT_EQ(choice.description(), c.expected);
+        EXPECT_EQ(choice.reason, c.reason);
+        EXPECT_TRUE(choice.fixed);
+    }
+
+    // This system's probe tells a terminal and a pipe from a file.
+    const auto kind = PositionSourceChoice::systemProbes().pathKind;
+    EXPECT_EQ(kind("/dev/null"), PathKind::characterDevice);
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("gps.fifo"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    EXPECT_EQ(kind(QString::fromLocal8Bit(fifo)), PathKind::otherLive);
+    EXPECT_EQ(kind(QStringLiteral(FELLMARK_SOURCE_DIR "/tests/services/providers/walk.nmea")), PathKind::file);
 }
 
 TEST(PositionSourceChoice, SerialDevicesGpsNamedLinksFirstThenAcmThenUsbInNumberOrder)

@@ -1,6 +1,7 @@
 // A serial NMEA receiver as the app reads it, fed through a pseudo-terminal: live at 1 Hz, then
 // the ways a device misbehaves (garbage, a sentence cut off, unplugged, not a terminal at all).
 #include "LogCapture.h"
+#include "NmeaFeed.h"
 #include "ProcessCpuTime.h"
 
 #include "services/CLLocationProvider.h"
@@ -25,83 +26,6 @@
 namespace {
 
 constexpr double kGeoid = 47.6;
-
-QByteArray sentence(const QByteArray& body)
-{
-    unsigned char sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    return "$" + body + "*" + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
-}
-
-QByteArray ddmm(double value, int width)
-{
-    const double a = std::abs(value);
-    const int degrees = int(a);
-    return QByteArray::number(degrees).rightJustified(width, '0')
-         + QByteArray::number((a - degrees) * 60.0, 'f', 5).rightJustified(8, '0');
-}
-
-/// One fix as a receiver sends it: RMC, GGA, GSA (HDOP 0.9, VDOP 1.4).
-QByteArray fixSentences(const QDateTime& time, double lat, double lon, double msl)
-{
-    const QByteArray hms = time.toUTC().toString("HHmmss.zzz").left(9).toLatin1();
-    const QByteArray date = time.toUTC().toString("ddMMyy").toLatin1();
-    const QByteArray pos = ddmm(lat, 2) + ",N," + ddmm(lon, 3) + ",E";
-    return sentence("GPRMC," + hms + ",A," + pos + ",2.7,45.0," + date + ",2.9,E,A")
-         + sentence("GPGGA," + hms + "," + pos + ",1,09,0.9," + QByteArray::number(msl, 'f', 2) + ",M,47.6,M,,")
-         + sentence("GPGSA,A,3,02,05,07,09,13,15,18,21,30,,,,1.7,0.9,1.4");
-}
-
-/// A pseudo-terminal, reached by the reader through a link in a folder of the test's own (as a
-/// receiver is reached through /dev/serial/by-id), so that "plugging it in again" is a new
-/// terminal behind the same name.
-struct FakeReceiver {
-    QTemporaryDir dir;
-    QString link = dir.filePath("gps0");
-    int master = -1;
-
-    FakeReceiver() { plugIn(); }
-    ~FakeReceiver() { unplug(); }
-
-    void plugIn()
-    {
-        int slave = -1;
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-            ADD_FAILURE() << "openpty failed";
-            return;
-        }
-        ::close(slave);  // the reader opens its own end
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        QFile::remove(link);
-        EXPECT_TRUE(QFile::link(QString::fromLocal8Bit(name), link));
-    }
-    /// The terminal goes, and its link with it (as udev removes a /dev/serial/by-id link): the
-    /// link must not point at a terminal number that another program gets next.
-    void unplug()
-    {
-        if (master >= 0)
-            ::close(master);
-        master = -1;
-        QFile::remove(link);
-    }
-    /// Writes all of `bytes`, letting the reader (on this thread) take them when the terminal's
-    /// buffer is full.
-    void send(const QByteArray& bytes) const
-    {
-        ASSERT_GE(master, 0);
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(master, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n > 0) {
-                done += n;
-            } else {
-                ASSERT_TRUE(n < 0 && errno == EAGAIN) << std::strerror(errno);
-                QTest::qWait(2);
-            }
-        }
-    }
-};
 
 struct Reader {
     SerialNmeaPositionSource* source;
@@ -182,14 +106,59 @@ TEST(SerialReceiver, FixesAtOneHertzArriveLiveWithTheirHeightsAndAccuracy)
         ASSERT_TRUE(fixes[k].altitudeMSL);
         EXPECT_NEAR(*fixes[k].altitudeMSL, msl, 1e-6);
         EXPECT_NEAR(*fixes[k].altitudeEllipsoid, msl + kGeoid, 1e-6);
-        EXPECT_NEAR(fixes[k].horizontalAccuracy, 2 * 0.9 * SerialNmeaPositionSource::userEquivalentRangeErrorM, 1e-9);
-        EXPECT_NEAR(*fixes[k].verticalAccuracy, 2 * 1.4 * SerialNmeaPositionSource::userEquivalentRangeErrorM, 1e-9);
+        EXPECT_NEAR(fixes[k].horizontalAccuracy, 0.9 * 5.0, 1e-9);
+        EXPECT_NEAR(*fixes[k].verticalAccuracy, 1.4 * 5.0, 1e-9);
         EXPECT_NEAR(fixes[k].timestamp - time, 0.0, 1e-6);
         if (k > 0) {
             EXPECT_GT(fixes[k].timestamp - fixes[k - 1].timestamp, 0.5);
         }
     }
     EXPECT_EQ(reader.provider.availability(), LocationAvailability::active);
+}
+
+TEST(SerialReceiver, AnEpochThatSaysNoFixIsNoFixWhateverItsOtherSentencesSay)
+{
+    FakeReceiver gps;
+    Reader reader(gps.link);
+    reader.provider.start();
+    const QDateTime t0 = QDateTime::fromString("2024-06-15T07:30:00Z", Qt::ISODate);
+    const struct {
+        const char* name;
+        char rmc;
+        int gga, gsa;
+        bool fix;
+    } cases[] = {
+        // A receiver that lost its fix repeats its last position, saying so in RMC and GGA; Qt's
+        // parser takes GSA's mode 1 ("no fix") for a fix.
+        {"RMC V, GGA 0, GSA 1", 'V', 0, 1, false},
+        {"RMC V, GGA 0, GSA still 3", 'V', 0, 3, false},
+        {"RMC V alone", 'V', 1, 3, false},
+        {"GGA 0 alone", 'A', 0, 3, false},
+        // One GSA per satellite system: a system without satellites says 1 beside a real fix.
+        {"RMC A, GGA 1, a GSA of 1", 'A', 1, 1, true},
+        {"RMC A, GGA 1, GSA 3", 'A', 1, 3, true},
+    };
+    int second = 0;
+    double lat = 46.40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.calls.clear();
+        // The case's epoch between two good fixes, each at a place of its own.
+        gps.send(fixSentences(t0.addSecs(second++), lat, 9.841, 1842.0));
+        Epoch epoch{t0.addSecs(second++), lat + 0.001};
+        epoch.rmcStatus = c.rmc;
+        epoch.ggaQuality = c.gga;
+        epoch.gsaMode = c.gsa;
+        gps.send(epochSentences(epoch));
+        gps.send(fixSentences(t0.addSecs(second++), lat + 0.002, 9.841, 1842.0));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return reader.provider.fix() && std::abs(reader.provider.fix()->lat - (lat + 0.002)) < 1e-7; }, 3000));
+        bool caseFix = false;
+        for (const auto& [a, f] : reader.calls)
+            caseFix = caseFix || (f && std::abs(f->lat - epoch.lat) < 1e-7);
+        EXPECT_EQ(caseFix, c.fix);
+        lat += 0.01;
+    }
 }
 
 TEST(SerialReceiver, GarbageACutSentenceAndSilenceMakeItUnavailableWithoutABusyLoopAndFixesBringItBack)
