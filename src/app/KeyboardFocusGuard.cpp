@@ -1,8 +1,11 @@
 #include "app/KeyboardFocusGuard.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,6 +25,11 @@ bool isInPopup(const QQuickItem* item)
 
 bool showsFocus(const QQuickItem* item) { return item && item->property("visualFocus").toBool(); }
 
+bool isTextEditor(const QQuickItem* item)
+{
+    return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+}
+
 // An overlay holds the focus from the moment it opens, while it is still fading in from fully
 // transparent (and so not yet visible); one inside a hidden item (a page of another tab) does not.
 void lastHolder(QQuickItem* item, QQuickItem*& found)
@@ -32,6 +40,80 @@ void lastHolder(QQuickItem* item, QQuickItem*& found)
         return;
     for (QQuickItem* child : item->childItems())
         lastHolder(child, found);
+}
+
+/// A page that scrolls its content up and down under the user's finger. Lists are left out: they
+/// place their rows themselves (a picker follows its current row; the places and trips lists
+/// follow the page around them).
+bool isPageScroll(const QQuickItem* item)
+{
+    return item->inherits("QQuickFlickable") && !item->inherits("QQuickItemView")
+        && item->property("interactive").toBool() && item->property("contentWidth").toReal() <= item->width() + 0.5;
+}
+
+/// The nearest scrolling page around `item`, or null.
+QQuickItem* pageScrollOf(const QQuickItem* item)
+{
+    for (QQuickItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
+        if (isPageScroll(p))
+            return p;
+    return nullptr;
+}
+
+/// The last scrolling page of the shown tree (a pushed page comes after the pages under it).
+void lastPageScroll(QQuickItem* item, QQuickItem*& found)
+{
+    if (!item->isVisible())
+        return;
+    if (isPageScroll(item))
+        found = item;
+    for (QQuickItem* child : item->childItems())
+        lastPageScroll(child, found);
+}
+
+/// Lays out the shown lists now, so that the rows a scroll just brought near exist as stops.
+void layOutLists(QQuickItem* item)
+{
+    if (!item->isVisible())
+        return;
+    if (item->inherits("QQuickItemView"))
+        QMetaObject::invokeMethod(item, "forceLayout");
+    for (QQuickItem* child : item->childItems())
+        layOutLists(child);
+}
+
+// The page's top margin is the room its pinned bar covers: what lies there is not in view.
+qreal coveredTop(const QQuickItem* page) { return page->property("topMargin").toReal(); }
+
+void setContentY(QQuickItem* page, qreal y)
+{
+    const qreal origin = page->property("originY").toReal();
+    const qreal lowest = origin - coveredTop(page);
+    const qreal highest = std::max(lowest, origin + page->property("contentHeight").toReal()
+                                               + page->property("bottomMargin").toReal() - page->height());
+    page->setProperty("contentY", std::clamp(y, lowest, highest));
+}
+
+/// Where a stop is seen: in a scrolling page, at its place in the page's content, the whole
+/// page sorting at the top of its visible part; elsewhere at its place in the window.
+struct Place {
+    QQuickItem* item;
+    const QQuickItem* page;
+    qreal band;  // where the stop, or its page, starts in the window
+    qreal y;     // its top in the page's content, or in the window
+    qreal height;
+    qreal x;
+};
+
+Place placeOf(QQuickItem* item)
+{
+    const QRectF inWindow = item->mapRectToScene(item->boundingRect());
+    QQuickItem* page = pageScrollOf(item);
+    if (!page)
+        return {item, nullptr, inWindow.top(), inWindow.top(), inWindow.height(), inWindow.left()};
+    const QRectF inContent = item->mapRectToItem(page->property("contentItem").value<QQuickItem*>(), item->boundingRect());
+    const qreal band = page->mapToScene(QPointF(0, coveredTop(page))).y();
+    return {item, page, band, inContent.top(), inContent.height(), inWindow.left()};
 }
 
 }  // namespace
@@ -45,6 +127,85 @@ KeyboardFocusGuard::KeyboardFocusGuard(QQuickWindow* window) : QObject(window), 
             Qt::QueuedConnection);
 }
 
+QList<QQuickItem*> KeyboardFocusGuard::tabStops(QQuickWindow* window, QQuickItem* scope)
+{
+    layOutLists(scope);
+    QList<Place> places;
+    QQuickItem* start = window->contentItem();
+    QQuickItem* next = start;
+    // The chain runs through the whole window and wraps round; a bound keeps a broken chain finite.
+    for (int i = 0; i < 4000; ++i) {
+        next = next->nextItemInFocusChain(true);
+        if (!next || next == start || std::any_of(places.cbegin(), places.cend(), [&](const Place& p) { return p.item == next; }))
+            break;
+        if (next != scope && isInside(next, scope) && next->isVisible() && next->isEnabled() && !isInPopup(next))
+            places << placeOf(next);
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return std::tie(a.band, a.y, a.x) < std::tie(b.band, b.y, b.x);
+    });
+    // One line: the stops whose middles lie beside the first one's, left to right.
+    for (qsizetype i = 0; i < places.size();) {
+        const Place& first = places[i];
+        qsizetype end = i + 1;
+        while (end < places.size() && places[end].page == first.page) {
+            const qreal middle = places[end].y + places[end].height / 2;
+            if (middle < first.y || middle > first.y + first.height)
+                break;
+            ++end;
+        }
+        std::stable_sort(places.begin() + i, places.begin() + end, [](const Place& a, const Place& b) { return a.x < b.x; });
+        i = end;
+    }
+    QList<QQuickItem*> stops;
+    stops.reserve(places.size());
+    for (const Place& p : places)
+        stops << p.item;
+    return stops;
+}
+
+bool KeyboardFocusGuard::scrollIntoView(QQuickItem* item)
+{
+    bool scrolled = false;
+    constexpr qreal room = 8;  // the ring lies 3 outside the control; a little paper beyond it
+    // A list in the page lays out the rows a scroll brought in, which may move the rows after
+    // them (their heights were estimated): the page follows until the item stays in view.
+    for (int pass = 0; pass < 4; ++pass) {
+        bool moved = false;
+        for (QQuickItem* page = pageScrollOf(item); page; page = pageScrollOf(page)) {
+            layOutLists(page);
+            const QRectF r = item->mapRectToItem(page, item->boundingRect().adjusted(-room, -room, room, room));
+            const qreal top = coveredTop(page);
+            const qreal bottom = page->height();
+            qreal by = 0;
+            if (r.top() < top || r.height() > bottom - top)
+                by = r.top() - top;
+            else if (r.bottom() > bottom)
+                by = r.bottom() - bottom;
+            const qreal before = page->property("contentY").toReal();
+            if (std::abs(by) >= 0.5)
+                setContentY(page, before + by);
+            moved = moved || page->property("contentY").toReal() != before;
+        }
+        if (!moved)
+            return scrolled;
+        scrolled = true;
+    }
+    return scrolled;
+}
+
+void KeyboardFocusGuard::keepInView(QQuickItem* item, int rounds)
+{
+    scrollIntoView(item);
+    // The places list places itself once more after the turn of the event loop in which its
+    // rows moved: the ring is looked at again then, while it keeps the focus.
+    QPointer<QQuickItem> kept(item);
+    QMetaObject::invokeMethod(this, [this, kept, rounds] {
+        if (kept && kept->hasActiveFocus() && scrollIntoView(kept) && rounds > 1)
+            keepInView(kept, rounds - 1);
+    }, Qt::QueuedConnection);
+}
+
 QQuickItem* KeyboardFocusGuard::holdingOverlay() const
 {
     QQuickItem* found = nullptr;
@@ -52,21 +213,72 @@ QQuickItem* KeyboardFocusGuard::holdingOverlay() const
     return found;
 }
 
-void KeyboardFocusGuard::tabWithin(QQuickItem* overlay, bool forward)
+void KeyboardFocusGuard::tabWithin(QQuickItem* scope, bool forward)
+{
+    const QList<QQuickItem*> stops = tabStops(m_window, scope);
+    if (stops.isEmpty())
+        return;
+    QQuickItem* focused = m_window->activeFocusItem();
+    qsizetype at = stops.indexOf(focused);
+    for (qsizetype i = 0; at < 0 && i < stops.size(); ++i)
+        if (isInside(focused, stops[i]))  // the editor inside a field
+            at = i;
+    QQuickItem* target = at < 0 ? (forward ? stops.first() : stops.last())
+                                : stops[(at + (forward ? 1 : stops.size() - 1)) % stops.size()];
+    target->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    keepInView(target, 3);
+}
+
+void KeyboardFocusGuard::pullIntoOverlay(QQuickItem* overlay)
 {
     QQuickItem* focused = m_window->activeFocusItem();
-    QQuickItem* start = isInside(focused, overlay) ? focused : overlay;
-    QQuickItem* next = start;
-    // The chain runs through the whole window and wraps round; a bound keeps a broken chain finite.
-    for (int i = 0; i < 2000; ++i) {
-        next = next->nextItemInFocusChain(forward);
-        if (!next || next == start)
-            return;
-        if (next != overlay && isInside(next, overlay) && next->isVisible() && next->isEnabled()) {
-            next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-    }
+    if (!isInside(focused, overlay) && !isInPopup(focused))
+        overlay->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+bool KeyboardFocusGuard::scrollKey(const QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool shiftSpace = key == Qt::Key_Space && modifiers == Qt::ShiftModifier;
+    if (modifiers != Qt::NoModifier && !shiftSpace)
+        return false;
+    if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp && key != Qt::Key_PageDown
+        && key != Qt::Key_Home && key != Qt::Key_End && key != Qt::Key_Space)
+        return false;
+    QQuickItem* focused = m_window->activeFocusItem();
+    if (isTextEditor(focused))
+        return false;
+    // The focused item and those around it answer first (a button takes its Space).
+    QKeyEvent copy(event->type(), key, event->modifiers(), event->nativeScanCode(), event->nativeVirtualKey(),
+                   event->nativeModifiers(), event->text(), event->isAutoRepeat(), event->count());
+    copy.setAccepted(false);
+    m_delivering = true;
+    QCoreApplication::sendEvent(m_window, &copy);
+    m_delivering = false;
+    if (copy.isAccepted())
+        return true;
+    QQuickItem* page = pageScrollOf(focused);
+    if (!page)
+        lastPageScroll(m_window->contentItem(), page);
+    if (!page)
+        return true;
+    const qreal step = 48;  // about one row
+    const qreal screen = std::max(step, page->height() - coveredTop(page) - step);
+    const qreal y = page->property("contentY").toReal();
+    if (key == Qt::Key_Up)
+        setContentY(page, y - step);
+    else if (key == Qt::Key_Down)
+        setContentY(page, y + step);
+    else if (key == Qt::Key_PageUp || shiftSpace)
+        setContentY(page, y - screen);
+    else if (key == Qt::Key_PageDown || key == Qt::Key_Space)
+        setContentY(page, y + screen);
+    else if (key == Qt::Key_Home)
+        setContentY(page, -1e9);
+    else
+        setContentY(page, 1e9);
+    return true;
 }
 
 void KeyboardFocusGuard::followFocus()
@@ -103,6 +315,9 @@ void KeyboardFocusGuard::followFocus()
         overlay->forceActiveFocus(Qt::OtherFocusReason);
         return;
     }
+    // A ring given back (an overlay closed) is brought into view as one Tab brought there is.
+    if (focused != m_lastFocus && showsFocus(focused) && !isInPopup(focused))
+        keepInView(focused, 3);
     m_lastFocus = focused;
     m_lastShowed = showsFocus(focused);
 }
@@ -110,20 +325,50 @@ void KeyboardFocusGuard::followFocus()
 bool KeyboardFocusGuard::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched != m_window || (type != QEvent::KeyPress && type != QEvent::KeyRelease))
+    if (watched != m_window || m_delivering)
+        return false;
+    // An overlay that stays in the window as it closes (a sheet, the import review) keeps the
+    // focus it had: no focus change tells that it closed, the key or press that closed it does.
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd)
+        QMetaObject::invokeMethod(this, &KeyboardFocusGuard::followFocus, Qt::QueuedConnection);
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
-    const int key = keyEvent->key();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        QQuickItem* overlay = holdingOverlay();
-        if (!overlay || isInPopup(m_window->activeFocusItem()))
-            return false;
-        if (type == QEvent::KeyPress)
-            tabWithin(overlay, key == Qt::Key_Tab && !(keyEvent->modifiers() & Qt::ShiftModifier));
-        return true;
-    }
-    if (key != Qt::Key_Space && key != Qt::Key_Select)
+    QQuickItem* overlay = holdingOverlay();
+    const bool inPopup = isInPopup(m_window->activeFocusItem());
+    if (overlay && !inPopup && type != QEvent::KeyRelease)
+        pullIntoOverlay(overlay);
+    if (type == QEvent::ShortcutOverride)
         return false;
     QQuickItem* focused = m_window->activeFocusItem();
-    return focused && focused->inherits("QQuickAbstractButton") && !showsFocus(focused);
+    const int key = keyEvent->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (inPopup)
+            return false;
+        if (type == QEvent::KeyPress)
+            tabWithin(overlay ? overlay : m_window->contentItem(),
+                      key == Qt::Key_Tab && !(keyEvent->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    const bool button = focused && focused->inherits("QQuickAbstractButton");
+    const bool plain = (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain && button && showsFocus(focused) && !inPopup) {
+        if (!keyEvent->isAutoRepeat()) {
+            QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QCoreApplication::sendEvent(focused, &space);
+        }
+        return true;
+    }
+    if ((key == Qt::Key_Space || key == Qt::Key_Select) && button && !showsFocus(focused)) {
+        // Nothing the user can see has the focus: Space scrolls the page, as it does with none.
+        if (key == Qt::Key_Space && type == QEvent::KeyPress && !overlay && !inPopup) {
+            const bool up = keyEvent->modifiers() & Qt::ShiftModifier;
+            const QKeyEvent page(type, up ? Qt::Key_PageUp : Qt::Key_PageDown, Qt::NoModifier);
+            scrollKey(&page);
+        }
+        return true;
+    }
+    if (type == QEvent::KeyPress && !overlay && !inPopup)
+        return scrollKey(keyEvent);
+    return false;
 }

@@ -6,7 +6,8 @@ import Fellmark.Design
 T.AbstractButton {
     id: root
     Accessible.onPressAction: if (root.enabled) root.clicked()
-    QSFocusRing { pal: root.pal; control: root; round: true }
+    // Inside the button: the bar is the button's height and starts at the window's top edge.
+    QSFocusRing { pal: root.pal; control: root; round: true; anchors.margins: 2 }
     required property qsPalette pal
     property string symbol
     property string label

@@ -16,7 +16,8 @@ T.AbstractButton {
     implicitWidth: 51
     implicitHeight: 31
     padding: 0
-    focusPolicy: Qt.NoFocus
+    // Tab reaches it (Space and Enter switch it); a tap leaves the focus where it was.
+    focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: root.on
@@ -52,5 +53,10 @@ T.AbstractButton {
                 fill: root.pal.switchKnob
             }
         }
+    }
+    QSFocusRing {
+        pal: root.pal
+        control: root
+        round: true
     }
 }

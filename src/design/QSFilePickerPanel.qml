@@ -268,6 +268,9 @@ DialogsImpl.FileDialogImpl {
                 visible: row.down || row.highlighted || row.visualFocus
                 color: row.highlighted ? panel.palette.highlight : panel.palette.midlight
             }
+            // The fill alone is a shade from the rows beside it in the dark themes: the keyboard's
+            // row wears the theme's focus ring, inside the row, since the list clips its rows.
+            QSFocusRing { pal: panel.pal; control: row; anchors.margins: 2; cornerRadius: 3 }
         }
     }
 

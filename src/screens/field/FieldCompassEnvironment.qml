@@ -107,6 +107,7 @@ Column {
         }
 
         T.AbstractButton {
+            id: chevron
             objectName: "field.home.environmentChevron"
             x: flow.width
             width: parent.width - flow.width
@@ -114,6 +115,7 @@ Column {
             Accessible.ignored: true
             onClicked: root.model.openAltimeter()
             contentItem: Item {}
+            QSFocusRing { pal: root.pal; control: chevron; anchors.margins: 0 }
             QSIcon {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter

@@ -90,6 +90,8 @@ Item {
 
             ListView.onPooled: pooled = true
             ListView.onReused: pooled = false
+            // A row in the pool is only culled from drawing: hidden, it leaves the Tab chain too.
+            visible: !pooled
             width: ListView.view.width
             sourceComponent: kind === "place" ? placeRow
                            : kind === "route" ? routeRow

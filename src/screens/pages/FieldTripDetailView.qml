@@ -284,7 +284,8 @@ PushedPageFrame {
         T.AbstractButton {
             id: menuButton
             Accessible.onPressAction: if (menuButton.enabled) menuButton.clicked()
-            QSFocusRing { pal: page.pal; control: menuButton }
+            // Inside the button: the bar's square starts 2 below the window's top edge.
+            QSFocusRing { pal: page.pal; control: menuButton; anchors.margins: 0 }
             objectName: "field.detail.menu"
             visible: page.c.manageable
             width: 44

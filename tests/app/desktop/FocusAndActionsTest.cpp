@@ -2,6 +2,7 @@
 // screen in turn and each shows its ring as it takes the focus, Space then acts on it; a control
 // pressed by the screen reader's action does what a tap does.
 #include "AppWindow.h"
+#include "ImportReview.h"
 
 #include "state/MainTab.h"
 #include "state/Route.h"
@@ -193,22 +194,6 @@ namespace {
 bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
 {
     return item && ancestor && (item == ancestor || ancestor->isAncestorOf(item));
-}
-
-/// Opens the import review over the trail screen, as a picked file does.
-void openImportReview(AppWindow& w, StateFixture& f)
-{
-    const QString path = f.dir.path() + "/walk.gpx";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><trk><name>Lake loop</name><trkseg>)"
-               R"(<trkpt lat="46.5" lon="9.8"/><trkpt lat="46.51" lon="9.8"/></trkseg></trk></gpx>)");
-    file.close();
-    QQuickItem* slot = w.ui.waitFor("field.trail.importSlot", 3000);
-    ASSERT_NE(slot, nullptr);
-    auto* model = slot->parentItem()->property("viewModel").value<QObject*>();
-    ASSERT_NE(model, nullptr);
-    ASSERT_TRUE(QMetaObject::invokeMethod(model, "handleImportResult", Q_ARG(QUrl, QUrl::fromLocalFile(path))));
 }
 
 struct Overlay {
