@@ -1,6 +1,8 @@
 #include "design/ColorHex.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <ostream>
 
 namespace {
 
@@ -8,6 +10,25 @@ struct HexCase {
     const char16_t* text;
     int red, green, blue;
 };
+
+// How a case reads in the test's name (CTest names each case by it): the text in quotes, with
+// every character outside printable ASCII, and the ";" that CTest would split at, as U+XXXX.
+void PrintTo(const HexCase& c, std::ostream* out)
+{
+    *out << '"';
+    for (const char16_t* p = c.text; *p; ++p) {
+        if (*p >= 0x20 && *p < 0x7F && *p != u';') {
+            *out << char(*p);
+        } else {
+            char code[12];
+            std::snprintf(code, sizeof code, "<U+%04X>", unsigned(*p));
+            *out << code;
+        }
+    }
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%02X%02X%02X", c.red, c.green, c.blue);
+    *out << "\" reads " << colour;
+}
 
 class ColorHexTable : public ::testing::TestWithParam<HexCase> {};
 
