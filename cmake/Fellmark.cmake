@@ -178,7 +178,10 @@ function(fellmark_test_suite name)
     endif()
     add_dependencies(fellmark_core_tests ${target})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # Each case of a parameterised test is named by its suite's name generator alone: the printed
+  # parameter, which CMake would otherwise add, shows a struct's raw bytes (pointers among them,
+  # so names that change from build to build).
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${labels})
   _fellmark_reaches(windows ${target} "fellmark_testwindow")
   if(windows)
