@@ -178,7 +178,10 @@ function(fellmark_test_suite name)
     endif()
     add_dependencies(fellmark_core_tests ${target})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # Each case of a parameterised test is named by its suite's name generator alone: the printed
+  # parameter, which CMake would otherwise add, shows a struct's raw bytes (pointers among them,
+  # so names that change from build to build).
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${labels})
   _fellmark_reaches(windows ${target} "fellmark_testwindow")
   if(windows)
@@ -218,4 +221,32 @@ function(fellmark_add_subfolders)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# fellmark_warnings_as_errors(): called once, after every target is defined. With FELLMARK_WERROR
+# on, every warning in the project's own C++ under src/ stops the build. Only the files of src/ get
+# -Werror, as a property of each source: what moc, rcc and qmlcachegen generate into the build tree
+# and the test programs keep their warnings as warnings, and Qt's headers come in as system headers.
+function(fellmark_warnings_as_errors)
+  if(NOT FELLMARK_WERROR)
+    return()
+  endif()
+  set(dirs ${PROJECT_SOURCE_DIR}/src)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND dirs ${subdirs})
+    foreach(target IN LISTS targets)
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
+        string(FIND "${path}" "${PROJECT_SOURCE_DIR}/src/" at)
+        if(at EQUAL 0 AND path MATCHES "\\.cpp$")
+          set_property(SOURCE ${path} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -Werror)
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
 endfunction()

@@ -16,9 +16,12 @@ for arg in "$@"; do
 done
 bash "$root/tools/install-deps.sh"
 
-dir=build; flags=()
+# The plain build stops on any warning in src/. The sanitizer build keeps them as warnings: its
+# instrumentation changes what g++'s flow-based warnings (maybe-uninitialized, array-bounds) see,
+# and they may then fire on sound code, which should not stop the sanitizer run.
+dir=build; flags=(-DFELLMARK_WERROR=ON)
 if $sanitize; then
-  dir=build-asan; flags=(-DFELLMARK_SANITIZE=ON -DFELLMARK_BENCH=OFF)
+  dir=build-asan; flags=(-DFELLMARK_SANITIZE=ON -DFELLMARK_BENCH=OFF -DFELLMARK_WERROR=OFF)
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

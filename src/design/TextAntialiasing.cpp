@@ -1,5 +1,6 @@
 #include "design/TextAntialiasing.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 void chooseGreyTextAntialiasing()

@@ -248,11 +248,12 @@ AppState::ActiveTripTally& AppState::activeTripTally(qsizetype index) const
 {
     const QSTrip& trip = m_trips.at(index);
     if (!m_activeTally || m_activeTally->index != index || m_activeTally->id != trip.id) {
-        m_activeTally.emplace();
-        m_activeTally->id = trip.id;
-        m_activeTally->index = index;
-        m_activeTally->tally = QSTripStatsTally(trip);
-        m_activeTally->stats = m_activeTally->tally.stats();
+        // Built whole and moved in, not emplaced empty: the optional's type was settled inside
+        // AppState, before its member initialisers were complete, and clang then holds the
+        // nested struct not default-constructible.
+        QSTripStatsTally tally(trip);
+        QSTripStats stats = tally.stats();
+        m_activeTally = ActiveTripTally{trip.id, index, std::move(tally), std::move(stats)};
     }
     return *m_activeTally;
 }

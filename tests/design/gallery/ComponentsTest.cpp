@@ -137,8 +137,8 @@ Item {
                 EXPECT_GT(fitted->scale(), 0.8);
                 EXPECT_LT(fitted->scale(), 1);
             }
-            // The line as drawn: within the item's width, and unless cut, as wide as the text
-            // at the shrunk size.
+            // The line as drawn: within the item's width, and as wide as the text at the shrunk
+            // size, or when cut, as the item.
             const QImage shot = h.grab();
             int inkLeft = shot.width(), inkRight = -1;
             for (int y = 0; y < shot.height(); ++y)
@@ -147,10 +147,10 @@ Item {
                         inkLeft = std::min(inkLeft, x);
                         inkRight = std::max(inkRight, x);
                     }
-            EXPECT_GE(inkLeft, 0);
+            ASSERT_GE(inkRight, inkLeft) << "nothing drawn";
             EXPECT_LT(inkRight, std::ceil(c.width) + 1);
-            if (!c.cut)
-                EXPECT_GT(inkRight - inkLeft + 1, natural * fitted->scale() - 4);
+            // A cut line still fills its width, up to its ellipsis.
+            EXPECT_GT(inkRight - inkLeft + 1, c.cut ? c.width - 12 : natural * fitted->scale() - 4);
         }
     }
     expectNoWarnings();

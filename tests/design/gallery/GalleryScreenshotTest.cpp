@@ -36,6 +36,7 @@ TEST_P(GalleryScreenshot, RendersEveryComponentWithoutWarnings)
     EXPECT_TRUE(QmlWindow::warnings().isEmpty()) << QmlWindow::warnings().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, GalleryScreenshot, ::testing::Values("en", "zh"));
+INSTANTIATE_TEST_SUITE_P(Languages, GalleryScreenshot, ::testing::Values("en", "zh"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

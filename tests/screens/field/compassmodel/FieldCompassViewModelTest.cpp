@@ -4,7 +4,10 @@
 #include "design/QSPasteboard.h"
 #include "screens/field/FieldCompassViewModel.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,15 +40,67 @@ struct CompassModel : testing::Test {
     FieldCompassViewModel model;
 };
 
-TEST_F(CompassModel, EveryInputOfTheTableReachesItsReading)
+/// Every property of the model as QML reads it now, by name.
+QVariantMap readings(const QObject& model)
+{
+    QVariantMap values;
+    const QMetaObject* meta = model.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(&model));
+    return values;
+}
+
+// Each input is played as the user or a provider makes it, and every property whose value moved
+// must have said so through its own NOTIFY signal: a reading that changes without telling leaves
+// QML showing the old value. Each step names a reading it must move, so that no step is idle.
+TEST_F(CompassModel, EveryReadingThatAnInputChangesSaysSo)
 {
     attach();
-    for (const auto& dependency : FieldCompassViewModel::dependencies()) {
-        QSignalSpy spy(&model, dependency.reading);
-        for (auto input : dependency.inputs) {
-            const int before = int(spy.count());
-            emit(state.get()->*input)();
-            EXPECT_GT(spy.count(), before);
+    fixture.barometer->send(EnvironmentAvailability::active, pressureOf(812));
+    const QSPlace east{"p1", "East", 46.497, 9.941, 1900.0, "recorded"};
+    const struct {
+        const char* input;
+        std::function<void()> play;
+        const char* moves;
+    } steps[] = {
+        {"a heading", [&] { fixture.heading->send(HeadingAvailability::active, headingOf(120, 122)); }, "headingDegrees"},
+        {"magnetic north", [&] { state->updatePrefs([](QSPreferences& p) { p.north = QSNorth::magnetic; }); }, "headingDegrees"},
+        {"true north", [&] { state->updatePrefs([](QSPreferences& p) { p.north = QSNorth::trueNorth; }); }, "headingDegrees"},
+        {"a heading without true north", [&] { fixture.heading->send(HeadingAvailability::active, headingOf(120)); }, "readoutCaption"},
+        {"a first fix", [&] { fixture.location->send(LocationAvailability::active, fixAt(46.497, 9.841, 1948)); }, "coordinatesText"},
+        {"places and a target", [&] { state->setPlaces({east}); state->setTargetId(QStringLiteral("p1")); }, "dialHasTarget"},
+        {"the target moved", [&] { state->setPlaces({QSPlace{"p1", "East", 46.597, 9.841, 1900.0, "recorded"}}); }, "dialTargetBearing"},
+        {"the target renamed", [&] { state->setPlaces({QSPlace{"p1", "North", 46.597, 9.841, 1900.0, "recorded"}}); }, "targetCard"},
+        {"a fix elsewhere", [&] { fixture.location->send(LocationAvailability::active, fixAt(46.397, 9.841, 1948)); }, "coordinatesText"},
+        {"a pressure sample", [&] { fixture.barometer->send(EnvironmentAvailability::active, pressureOf(790)); }, "pressureText"},
+        {"a reference elevation", [&] { state->setCalibration(2100.0); }, "elevationText"},
+        {"imperial units", [&] { state->updatePrefs([](QSPreferences& p) { p.units = QSUnits::imperial; }); }, "elevationText"},
+        {"inches of mercury", [&] { state->updatePrefs([](QSPreferences& p) { p.pressure = QSPressure::inHg; }); }, "pressureText"},
+        {"no target", [&] { state->setTargetId(std::nullopt); }, "dialHasTarget"},
+        {"the target again", [&] { state->setTargetId(QStringLiteral("p1")); }, "dialHasTarget"},
+        {"sample data on", [&] { state->setShowSampleData(true); }, "coordinatesText"},
+        {"sample data off", [&] { state->setShowSampleData(false); }, "coordinatesText"},
+        {"location denied", [&] { fixture.location->send(LocationAvailability::denied); }, "allowLocationLabel"},
+        {"the heading lost", [&] { fixture.heading->send(HeadingAvailability::unavailable); }, "showsHeading"},
+        {"Chinese", [&] { state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; }); }, "navCompass"},
+    };
+    const QMetaObject* meta = model.metaObject();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.input);
+        std::map<QString, std::unique_ptr<QSignalSpy>> told;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty p = meta->property(i);
+            told[QString::fromLatin1(p.name())] = std::make_unique<QSignalSpy>(&model, p.notifySignal());
+        }
+        const QVariantMap before = readings(model);
+        step.play();
+        const QVariantMap after = readings(model);
+        const QString moved = QString::fromLatin1(step.moves);
+        EXPECT_NE(before.value(moved), after.value(moved)) << "the step left " << step.moves << " as it was";
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (it.value() == before.value(it.key()))
+                continue;
+            EXPECT_GE(told.at(it.key())->count(), 1) << it.key().toStdString() << " changed without its signal";
         }
     }
 }

@@ -3,6 +3,7 @@
 // on screen built.
 #include "AppWindow.h"
 #include "InsetProbes.h"
+#include "RowDividers.h"
 
 #include "model/TypedName.h"
 #include "state/MainTab.h"
@@ -322,4 +323,48 @@ TEST(PlacesView, EveryPlaceRowSitsOnItsPieceOfTheCard)
         }
         w.ui.expectNoWarnings();
     }
+}
+
+// The invitation on an empty page keeps 18 around its contents: its icon on top, its button
+// (as wide as the card's content) at the bottom.
+TEST(PlacesView, TheEmptyCardKeepsItsPadding)
+{
+    StateFixture f;
+    f.fixedClock = false;
+    Window w(f);
+    w.settle();
+    QQuickItem* button = w.find("field.places.savePlace");
+    ASSERT_NE(button, nullptr);
+    QQuickItem* card = insets::enclosing(button, "FieldPlacesEmptyCard");
+    QQuickItem* icon = insets::itemWith(card, "name", QStringLiteral("mappin.and.ellipse"));
+    insets::expect({"empty places card", insets::box(card), insets::around({icon, button}), 18, 18, 18, 18});
+    w.ui.expectNoWarnings();
+}
+
+// Place rows and route rows each form a card of their own: a divider under every row but the
+// last of each, which ends its card.
+TEST(PlacesView, DividersRunBetweenTheRowsOfEachGroupOnly)
+{
+    StateFixture f;
+    f.fixedClock = false;
+    f.document.places = {placeAt("a", "Alp", 46.51, 9.84), placeAt("b", "Bivouac", 46.5, 9.9),
+                         placeAt("c", "Col", 46.49, 9.86)};
+    for (const char* id : {"r1", "r2", "r3"}) {
+        QSTrip route = tripWithPoints(id, id, 3);
+        route.kind = QStringLiteral("route");
+        f.document.trips.append(route);
+    }
+    Window w(f);
+    w.settle();
+    const QQuickItem* root = w.ui.window()->contentItem();
+    dividers::expectBetweenRowsOnly(
+        root, {w.find("field.places.target.a"), w.find("field.places.target.b"), w.find("field.places.target.c")}, 50);
+    // The route card sits below the places: scrolled up to it, in case the page is short.
+    QQuickItem* scroll = w.ui.find("qsPageScroll");
+    ASSERT_NE(scroll, nullptr);
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    w.settle();
+    dividers::expectBetweenRowsOnly(
+        root, {w.find("field.trip.row.r1"), w.find("field.trip.row.r2"), w.find("field.trip.row.r3")}, 62);
+    w.ui.expectNoWarnings();
 }

@@ -4,6 +4,7 @@
 #include "AppWindow.h"
 #include "InsetProbes.h"
 #include "PixelDistance.h"
+#include "RowDividers.h"
 #include "WindowProbes.h"
 
 #include "design/QSPalette.h"
@@ -92,6 +93,25 @@ TEST(TrailView, ShowsTheLatestCardTheTotalsAndTheRowsOfALongTripInImperialUnits)
     EXPECT_TRUE(QTest::qWaitFor([&] { return state.path(MainTab::trail).size() == 1; }, 2000));
     EXPECT_EQ(state.path(MainTab::trail), QList<Route>({Route::tripDetail("b")}));
     EXPECT_EQ(state.selectedTripId(), "b");
+    w.ui.expectNoWarnings();
+}
+
+// The older trips form one card: a divider under each row but the last.
+TEST(TrailView, DividersRunBetweenTheOlderTripsOnly)
+{
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    f.document.trips = {named(tripWithPoints("a", "", 3), "Latest", "2026-06-30T10:00:00Z"),
+                        named(tripWithPoints("b", "", 3), "Bravo", "2026-06-20T10:00:00Z"),
+                        named(tripWithPoints("c", "", 3), "Charlie", "2026-06-10T10:00:00Z"),
+                        named(tripWithPoints("d", "", 3), "Delta", "2026-06-01T10:00:00Z")};
+    AppWindow w(f);
+    ASSERT_NE(w.find("field.trip.latest"), nullptr);
+    QQuickItem* scroll = w.ui.find("qsPageScroll", true);
+    ASSERT_NE(scroll, nullptr);
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("field.trip.row.d") != nullptr; }, 2000));
+    dividers::expectBetweenRowsOnly(w.ui.window()->contentItem(),
+                                    {w.find("field.trip.row.b"), w.find("field.trip.row.c"), w.find("field.trip.row.d")}, 62);
     w.ui.expectNoWarnings();
 }
 
