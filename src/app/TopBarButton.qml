@@ -5,7 +5,7 @@ import Fellmark.Design
 // A symbol button of the top bar, 44 square; its text is for assistive technology only.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     QSFocusRing { pal: root.pal; control: root; round: true }
     required property qsPalette pal
     property string symbol
