@@ -3,11 +3,15 @@
 # its own (Xvfb, through tools/xvfb-test.sh), a D-Bus session of its own with the accessibility bus
 # (at-spi2-core), and the check in tests/app/atspi/atspi_check.py (python3 with gi and Atspi)
 # driving the app.
-#   tools/atspi-check.sh PROGRAM
+#   tools/atspi-check.sh PROGRAM          names, actions and the toast's notification
+#   tools/atspi-check.sh PROGRAM orca     Orca (Debian's orca) beside the app speaks each toast
+#   tools/atspi-check.sh PROGRAM texts [SCREEN ...]
+#                                         every visible text of each screen (or those named) is read
 # Exits 77 (skipped) with the reason when any of these cannot be had here.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 program=$1
+mode=${2:-app}
 skip() { echo "atspi-check: skipped: $*"; exit 77; }
 command -v dbus-run-session >/dev/null || skip "no dbus-run-session (Debian's dbus)"
 launcher=
@@ -23,6 +27,9 @@ python=/usr/bin/python3
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The check's arguments, quoted for the session's script; Orca writes its log here.
+args=$(printf ' %q' "$program" "${@:2}")
+[ "$mode" = orca ] && args="$args $(printf %q "$tmp/orca.log")"
 
 # Inside the session: the accessibility bus first (its launcher registers it on the session bus),
 # then the check. A session or bus that cannot be had is a skip, not a failure.
@@ -36,7 +43,7 @@ for i in \$(seq 50); do
 done
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 \
   || { touch "$tmp/nobus"; exit 77; }
-"$python" "$here/tests/app/atspi/atspi_check.py" "$program"
+"$python" "$here/tests/app/atspi/atspi_check.py"$args
 SESSION
 # In an X server of its own (tools/xvfb-test.sh, which skips without Xvfb).
 status=0
@@ -45,5 +52,9 @@ if [ -f "$tmp/nobus" ]; then
   skip "the accessibility bus did not start: $(head -c 300 "$tmp/launcher.log" 2>/dev/null)"
 elif [ "$status" != 0 ] && [ "$status" != 77 ] && [ ! -f "$tmp/session" ]; then
   skip "no D-Bus session could be started"
+fi
+# What Orca said, when it was asked and something did not hold.
+if [ "$mode" = orca ] && [ "$status" = 1 ] && [ -f "$tmp/orca.log" ]; then
+  grep -E "SPEECH OUTPUT|Event is for object|onShowingChanged" "$tmp/orca.log" | tail -n 40 || true
 fi
 exit "$status"

@@ -24,10 +24,12 @@ Item {
     // clears the window to before it draws: a rectangle of it here would be drawn over that at
     // every frame, and under OpenGL each pixel a rectangle covers costs the same again.
 
+    // Hidden while the onboarding (opaque over the whole window) shows, so that a screen reader
+    // finds only the onboarding; the shown tab is still made behind it (see `wanted`).
     Item {
         id: tabs
         anchors.fill: parent
-        visible: !root.tabsCovered
+        visible: !ContentModel.showsWelcome
 
         // A tab's stack is made when the tab is first shown and kept from then on: the first
         // frame makes only the shown tab's.

@@ -36,9 +36,14 @@ Rectangle {
         anchors.fill: parent
         Repeater {
             model: ContentModel.tabs
-            T.AbstractButton {
+            // A tab button, so that a screen reader meets a page tab (a role set on a plain button
+            // gives way to the button's own as accessibility starts). The selection is the model's:
+            // a press leaves its checked state alone. A page tab offers no press of its own: the
+            // handler adds it.
+            T.TabButton {
                 id: item
                 Accessible.onPressAction: if (item.enabled) item.clicked()
+                checkable: false
                 QSFocusRing { pal: root.pal; control: item; anchors.margins: 3 }
                 required property int index
                 required property var modelData
@@ -48,7 +53,6 @@ Rectangle {
                 width: root.width / 3
                 height: root.height
                 Accessible.name: modelData.label
-                Accessible.role: Accessible.PageTab
                 Accessible.selected: selected
                 onClicked: ContentModel.selectedTab = index
 

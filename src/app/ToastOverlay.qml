@@ -15,6 +15,7 @@ Item {
         const shown = layerAt(current)
         if (!ContentModel.hasToast) {
             shown.shown = false
+            notice.visible = false
             return
         }
         if (shown.shown && shown.text === ContentModel.toast)
@@ -32,12 +33,15 @@ Item {
     }
     Component.onCompleted: follow()
 
-    // What a screen reader says of each toast: QtAnnouncer writes the text here and raises an
-    // alert on this item, which stays while the toasts come and go.
+    // What a screen reader says of each toast: a notification, which it presents as it starts
+    // showing whatever has the focus (a change of name it reads only on the focused object).
+    // QtAnnouncer names it with each toast's text and shows it anew; it hides with the toast.
     Item {
+        id: notice
         objectName: "toast.announcement"
         property string announcement
-        Accessible.role: Accessible.AlertMessage
+        visible: false
+        Accessible.role: Accessible.Notification
         Accessible.name: announcement
     }
 

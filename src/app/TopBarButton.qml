@@ -5,7 +5,7 @@ import Fellmark.Design
 // A symbol button of the top bar, 44 square; its text is for assistive technology only.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     // Inside the button: the bar is the button's height and starts at the window's top edge.
     QSFocusRing { pal: root.pal; control: root; round: true; anchors.margins: 2 }
     required property qsPalette pal

@@ -110,7 +110,7 @@ Item {
 
                 T.AbstractButton {
                     id: backButton
-                    Accessible.onPressAction: if (backButton.enabled) backButton.clicked()
+                    function accessiblePressAction() { if (backButton.enabled) backButton.clicked() }
                     QSFocusRing { pal: root.pal; control: backButton }
                     objectName: "welcome.back"
                     width: 44
@@ -138,7 +138,7 @@ Item {
 
                 T.AbstractButton {
                     id: skip
-                    Accessible.onPressAction: if (skip.enabled) skip.clicked()
+                    function accessiblePressAction() { if (skip.enabled) skip.clicked() }
                     QSFocusRing { pal: root.pal; control: skip }
                     objectName: "welcome.skip"
                     width: Math.max(54, implicitContentWidth + 16)
@@ -246,7 +246,7 @@ Item {
                 model: welcome.pageCount
                 T.AbstractButton {
                     id: dot
-                    Accessible.onPressAction: if (dot.enabled) dot.clicked()
+                    function accessiblePressAction() { if (dot.enabled) dot.clicked() }
                     QSFocusRing { pal: root.pal; control: dot }
                     required property int index
                     readonly property bool current: index === welcome.page
@@ -280,7 +280,7 @@ Item {
 
         T.AbstractButton {
             id: continueButton
-            Accessible.onPressAction: if (continueButton.enabled) continueButton.clicked()
+            function accessiblePressAction() { if (continueButton.enabled) continueButton.clicked() }
             QSFocusRing { pal: root.pal; control: continueButton }
             objectName: "welcome.continue"
             width: parent.width

@@ -6,7 +6,7 @@ import Fellmark.Design
 // destructive one is set in `signal`, semibold. Dims while held.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     required property qsPalette pal
     property bool destructive: false
 

@@ -9,7 +9,7 @@ import Fellmark.Design
 // 0.97 while held, like the primary button, with the same spring.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     // The screen reader names the button by its label.
     Accessible.name: text
     required property qsPalette pal

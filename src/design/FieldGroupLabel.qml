@@ -15,8 +15,10 @@ Item {
     implicitWidth: titleText.implicitWidth + 8 + (hasCount ? countText.implicitWidth : 0)
     implicitHeight: 18 + Math.max(titleText.implicitHeight, hasCount ? countText.implicitHeight : 0) + 8
 
-    QSText {
+    // One reading for the label and its count ("Other places, 3").
+    QSStaticText {
         id: titleText
+        Accessible.name: visible ? (root.hasCount ? text + ", " + countText.text : text) : ""
         y: 18
         width: Math.max(0, root.width - 8 - (root.hasCount ? countText.implicitWidth : 0))
         font: root.labelFont

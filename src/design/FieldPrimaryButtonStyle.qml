@@ -6,7 +6,7 @@ import Fellmark.Design
 // kept 20 from each end, shrinking to 0.9 before it truncates; 0.97 while held.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     // The screen reader names the button by its label.
     Accessible.name: text
     required property qsPalette pal

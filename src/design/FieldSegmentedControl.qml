@@ -69,9 +69,15 @@ Item {
     // segments: a tap that re-labels the page does not destroy the segment being tapped.
     Repeater {
         model: root.count
-        T.AbstractButton {
+        // Radio buttons to a screen reader, checked as the selection is (a press leaves that to
+        // the model); its toggle action presses too.
+        T.RadioButton {
             id: segment
-            Accessible.onPressAction: if (segment.enabled) segment.clicked()
+            function accessiblePressAction() { if (segment.enabled) segment.clicked() }
+            function accessibleToggleAction() { accessiblePressAction() }
+            checkable: false
+            autoExclusive: false
+            checked: selected
             QSFocusRing { pal: root.pal; control: segment; anchors.margins: 0; cornerRadius: 9 }
             required property int index
             readonly property var modelData: root.options[index]
@@ -87,7 +93,6 @@ Item {
             topPadding: 0
             bottomPadding: 0
             Accessible.name: segment.text
-            Accessible.selected: segment.selected
             onClicked: root.activated(segment.modelData.value)
             contentItem: QSText {
                 text: segment.text

@@ -10,6 +10,9 @@ Item {
     property var dot: undefined
     readonly property color dotColor: dot !== undefined && dot !== null ? dot : pal.accent
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: visible ? text : ""
+
     implicitWidth: 10 + 6 + 6 + label.implicitWidth + 10
     implicitHeight: Math.max(26, label.implicitHeight)
 

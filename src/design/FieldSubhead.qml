@@ -17,7 +17,7 @@ Item {
 
     T.AbstractButton {
         id: backButton
-        Accessible.onPressAction: if (backButton.enabled) backButton.clicked()
+        function accessiblePressAction() { if (backButton.enabled) backButton.clicked() }
         QSFocusRing { pal: root.pal; control: backButton; anchors.margins: 0; round: true }
         y: 2
         width: 44
@@ -45,8 +45,9 @@ Item {
             }
         }
     }
-    QSText {
+    QSStaticText {
         id: titleText
+        Accessible.role: Accessible.Heading
         x: 44 + 6
         y: 2
         width: Math.max(0, root.width - 2 * (44 + 6))

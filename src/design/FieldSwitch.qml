@@ -6,9 +6,12 @@ import Fellmark.Design
 // (3:1 against its card, so an off switch does not fade into it) when off, with the palette's knob
 // (white, dark in the red palette) that glides to its side. The caller owns the value: a tap emits
 // `switched(newValue)` and the caller writes it, so `on` always shows the stored value.
-T.AbstractButton {
+// A check box to a screen reader (a role set on a plain button gives way to the button's own as
+// accessibility starts), checked as `on` is; its toggle action presses too.
+T.CheckBox {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
+    function accessibleToggleAction() { accessiblePressAction() }
     required property qsPalette pal
     property bool on: false
     signal switched(bool on)
@@ -18,9 +21,9 @@ T.AbstractButton {
     padding: 0
     // Tab reaches it (Space and Enter switch it); a tap leaves the focus where it was.
     focusPolicy: Qt.TabFocus
-    Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: root.on
+    checked: root.on
+    // A press leaves the checked state to the caller's value.
+    nextCheckState: function() { return root.checkState }
     onClicked: root.switched(!root.on)
 
     contentItem: Item {}

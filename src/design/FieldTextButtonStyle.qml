@@ -6,7 +6,7 @@ import Fellmark.Design
 // 60 per cent while held instead of shrinking.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     required property qsPalette pal
     property string symbol
 

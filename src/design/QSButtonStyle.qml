@@ -7,7 +7,10 @@ import Fellmark.Design
 // The capsule itself is the touch area. `symbol` optionally puts a symbol before the text.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    // The screen reader's press, as the method Qt calls for it (every button here does so): a
+    // press handler, Accessible.onPressAction, would list the action a second time beside the
+    // button's own.
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     // The screen reader names the button by its label.
     Accessible.name: text
     required property qsPalette pal

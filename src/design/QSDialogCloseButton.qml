@@ -17,7 +17,7 @@ Item {
 
     T.AbstractButton {
         id: button
-        Accessible.onPressAction: if (button.enabled) button.clicked()
+        function accessiblePressAction() { if (button.enabled) button.clicked() }
         Accessible.name: text
         y: root.spaceAbove
         width: root.width

@@ -122,7 +122,7 @@ DialogsImpl.FileDialogImpl {
                 required property string folderName
                 readonly property bool last: index === breadcrumbBar.contentItem.count - 1
                 text: folderName
-                Accessible.onPressAction: clicked()
+                function accessiblePressAction() { clicked() }
                 height: breadcrumbBar.availableHeight
                 leftPadding: 8
                 rightPadding: 8
@@ -160,7 +160,7 @@ DialogsImpl.FileDialogImpl {
                 width: height
                 height: breadcrumbBar.availableHeight
                 focusPolicy: Qt.TabFocus
-                Accessible.onPressAction: if (enabled) clicked()
+                function accessiblePressAction() { if (enabled) clicked() }
                 contentItem: Item {
                     QSIcon {
                         anchors.centerIn: parent

@@ -12,13 +12,14 @@ Column {
     topPadding: 18
     bottomPadding: 18
 
-    QSText {
+    QSStaticText {
         id: titleText
+        Accessible.role: Accessible.Heading
         width: root.width
         font: QSType.styled(QSType.headlineSemibold17, -0.2)
         color: root.pal.ink
     }
-    QSText {
+    QSStaticText {
         id: copyText
         width: root.width
         font: QSType.subheadlineRegular14

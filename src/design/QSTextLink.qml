@@ -8,7 +8,7 @@ import Fellmark.Design
 // at the sides; `wide` centres the label in all the width a layout offers.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     // The screen reader names the button by its label.
     Accessible.name: text
     required property qsPalette pal

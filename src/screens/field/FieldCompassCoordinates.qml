@@ -46,7 +46,7 @@ Column {
         }
         T.AbstractButton {
             id: copy
-            Accessible.onPressAction: if (copy.enabled) copy.clicked()
+            function accessiblePressAction() { if (copy.enabled) copy.clicked() }
             QSFocusRing { pal: root.pal; control: copy }
             objectName: "field.home.copyCoordinates"
             anchors.right: parent.right

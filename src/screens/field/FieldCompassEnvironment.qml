@@ -15,7 +15,7 @@ Column {
 
     component Tile: T.AbstractButton {
         id: tile
-        Accessible.onPressAction: if (tile.enabled) tile.clicked()
+        function accessiblePressAction() { if (tile.enabled) tile.clicked() }
         QSFocusRing { pal: tile.pal; control: tile }
         required property qsPalette pal
         property string eyebrow

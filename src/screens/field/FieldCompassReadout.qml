@@ -16,6 +16,7 @@ Item {
     Accessible.role: Accessible.StaticText
     // Hidden (another tab shows), it sends the screen reader no name changes with each reading.
     Accessible.name: visible ? model.readoutLabel : ""
+    Accessible.description: visible && model.showsHeading ? model.readoutCaption : ""
 
     Column {
         id: lines

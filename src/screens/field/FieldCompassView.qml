@@ -81,14 +81,14 @@ Item {
                             weight: Font.Medium
                             color: root.pal.accent
                         }
-                        QSText {
+                        QSStaticText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: model.fieldLocationWaitingTitle
                             font: QSType.subheadlineSemibold14
                             color: root.pal.ink
                         }
                     }
-                    QSText {
+                    QSStaticText {
                         width: parent.width
                         text: model.fieldLocationWaitingBody
                         font: QSType.captionSemibold12
@@ -154,7 +154,7 @@ Item {
             }
         }
 
-        QSText {
+        QSStaticText {
             // The column leaves it out while hidden. No height of its own: a text works out its
             // implicit height only when first asked, and asked by its own height binding (when it
             // shows after being made hidden) it changes under that binding: a binding loop.

@@ -12,7 +12,7 @@ import Fellmark.Field
 // button named `openLabel` whose description is the title and the menu's hint.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     QSFocusRing { pal: root.pal; control: root }
     required property qsPalette pal
     required property string tripId
@@ -51,7 +51,9 @@ T.AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: openLabel
-    Accessible.description: accessibleDescription
+    // The card's texts are read with it: the caption, then the title and hint, then each figure.
+    Accessible.description: caption + "; " + accessibleDescription + "; " + distanceLabel + ", " + distance + "; "
+                            + ascentLabel + ", " + ascent + "; " + durationLabel + ", " + duration
 
     // A template: no style content to defer to, and the parts inside refer to each other by id.
     contentItem: FieldCard { // qmllint disable deferred-property-id

@@ -9,7 +9,7 @@ import Fellmark.Field
 // counts as a tap: the page's Flickable takes the press first.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     QSFocusRing { pal: root.pal; control: root; anchors.margins: 2 }
     required property qsPalette pal
     required property string placeId
@@ -35,7 +35,8 @@ T.AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
-    Accessible.description: accessibleDescription
+    // The detail line is read too, ahead of the menu's hint.
+    Accessible.description: detail !== "" ? detail + ", " + accessibleDescription : accessibleDescription
 
     onClicked: root.target()
     onPressAndHold: menu.open(root.pressX, root.pressY)

@@ -66,7 +66,7 @@ FieldCard {
             }
             T.AbstractButton {
                 id: open
-                Accessible.onPressAction: if (open.enabled) open.clicked()
+                function accessiblePressAction() { if (open.enabled) open.clicked() }
                 QSFocusRing { pal: root.pal; control: open }
                 objectName: "field.places.openCompass"
                 x: parent.width - width
@@ -110,7 +110,7 @@ FieldCard {
             }
             T.AbstractButton {
                 id: clear
-                Accessible.onPressAction: if (clear.enabled) clear.clicked()
+                function accessiblePressAction() { if (clear.enabled) clear.clicked() }
                 QSFocusRing { pal: root.pal; control: clear }
                 objectName: "field.places.clearTarget"
                 y: 10 + bottomRow.ascent - bottomRow.clearAscent

@@ -6,7 +6,7 @@ import Fellmark.Design
 // 44 high, its whole rectangle the tap area.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     QSFocusRing { pal: root.pal; control: root }
     required property qsPalette pal
 

@@ -10,7 +10,7 @@ import Fellmark.Field
 // button named `openLabel` whose description is the title and the menu's hint.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     QSFocusRing { pal: root.pal; control: root; anchors.margins: 2 }
     required property qsPalette pal
     required property string tripId

@@ -49,7 +49,7 @@ PushedPageFrame {
         pal: root.pal
         value: pageModel.readout
     }
-    QSText {
+    QSStaticText {
         objectName: "altitude.caption"
         visible: pageModel.caption !== ""
         width: parent.width

@@ -53,7 +53,7 @@ PushedPageFrame {
         pal: root.pal
         value: pageModel.sunset
     }
-    QSText {
+    QSStaticText {
         objectName: "sun.note"
         width: parent.width
         spaceAbove: 8

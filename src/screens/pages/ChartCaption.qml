@@ -22,7 +22,7 @@ Item {
     width: parent ? parent.width : implicitWidth
     implicitHeight: 12 + rowHeight + 14
 
-    QSText {
+    QSStaticText {
         id: leadingText
         objectName: "caption.leading"
         x: 18
@@ -33,7 +33,7 @@ Item {
         color: root.pal.muted
         horizontalAlignment: Text.AlignLeft
     }
-    QSText {
+    QSStaticText {
         id: centerText
         objectName: "caption.center"
         visible: root.hasCenter
@@ -45,7 +45,7 @@ Item {
         color: root.pal.muted
         horizontalAlignment: Text.AlignHCenter
     }
-    QSText {
+    QSStaticText {
         id: trailingText
         objectName: "caption.trailing"
         visible: root.hasTrailing

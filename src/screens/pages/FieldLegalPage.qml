@@ -20,7 +20,7 @@ PushedPageFrame {
         page: page.kind
     }
 
-    QSText {
+    QSStaticText {
         objectName: "legal.subtitle"
         width: parent.width
         spaceBelow: 18

@@ -65,10 +65,6 @@ PushedPageFrame {
                 objectName: "field.settings.sampleData"
                 width: parent.width
                 height: Math.max(sampleCopy.implicitHeight, sampleSwitch.implicitHeight) + 24
-                Accessible.role: Accessible.CheckBox
-                Accessible.name: settings.texts.sampleDataTitle
-                Accessible.description: settings.texts.sampleDataHelp
-                Accessible.checked: settings.sampleDataOn
                 SettingsCopy {
                     id: sampleCopy
                     x: 16
@@ -88,7 +84,10 @@ PushedPageFrame {
                     anchors.verticalCenter: parent.verticalCenter
                     pal: page.pal
                     on: settings.sampleDataOn
+                    // The row's one element for a screen reader: its copy is the switch's name and
+                    // description.
                     Accessible.name: settings.texts.sampleDataTitle
+                    Accessible.description: settings.texts.sampleDataHelp
                     onSwitched: (on) => settings.setSampleData(on)
                 }
             }
@@ -112,7 +111,7 @@ PushedPageFrame {
                 }
                 T.AbstractButton {
                     id: resetButton
-                    Accessible.onPressAction: if (resetButton.enabled) resetButton.clicked()
+                    function accessiblePressAction() { if (resetButton.enabled) resetButton.clicked() }
                     QSFocusRing { pal: page.pal; control: resetButton }
                     objectName: "field.settings.reset"
                     x: parent.width - 16 - width

@@ -8,7 +8,7 @@ import Fellmark.Design
 // dark dusk swatch apart from a dark pill.
 T.AbstractButton {
     id: option
-    Accessible.onPressAction: if (option.enabled) option.clicked()
+    function accessiblePressAction() { if (option.enabled) option.clicked() }
     QSFocusRing { pal: option.pal; control: option }
     required property qsPalette pal
     property color swatch

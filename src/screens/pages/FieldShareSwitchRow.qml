@@ -34,6 +34,7 @@ Column {
             pal: row.pal
             on: row.on
             Accessible.name: row.label
+            Accessible.description: row.hint
             onSwitched: (value) => row.switched(value)
         }
     }

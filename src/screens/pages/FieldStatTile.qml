@@ -9,6 +9,9 @@ FieldCard {
     property string label
     property string value
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label + ", " + value
+
     Column {
         width: parent.width
         topPadding: 14

@@ -34,7 +34,7 @@ Item {
         anchors.bottom: parent.bottom
         padding: 16
         spacing: 3
-        QSText {
+        QSStaticText {
             objectName: "field.cover.date"
             width: parent.width - 32
             singleLine: true
@@ -45,7 +45,7 @@ Item {
             height: Math.max(implicitHeight, dateMetrics.height)
             FontMetrics { id: dateMetrics; font: QSType.captionSemibold12 }
         }
-        QSText {
+        QSStaticText {
             objectName: "field.cover.title"
             width: parent.width - 32
             singleLine: true

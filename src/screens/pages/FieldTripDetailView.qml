@@ -65,7 +65,7 @@ PushedPageFrame {
                 pal: page.pal
                 text: page.c.pill
             }
-            QSText {
+            QSStaticText {
                 objectName: "field.detail.date"
                 anchors.verticalCenter: parent.verticalCenter
                 text: page.c.dateLine
@@ -88,7 +88,7 @@ PushedPageFrame {
                 width: parent.width
                 padding: 14
                 spacing: 10
-                QSText {
+                QSStaticText {
                     objectName: "field.preview.note"
                     width: parent.width - 28
                     text: page.c.previewNote
@@ -148,7 +148,7 @@ PushedPageFrame {
                         Accessible.ignored: true
                     }
                 }
-                QSText {
+                QSStaticText {
                     x: 16
                     width: parent.width - 32
                     spaceBelow: 14
@@ -268,7 +268,7 @@ PushedPageFrame {
                 opacity: page.c.exportEnabled ? 1 : 0.55
                 onClicked: detail.shareGPX()
             }
-            QSText {
+            QSStaticText {
                 objectName: "field.detail.exportNote"
                 visible: !page.c.exportEnabled
                 width: parent.width
@@ -283,7 +283,7 @@ PushedPageFrame {
     barTrailing: [
         T.AbstractButton {
             id: menuButton
-            Accessible.onPressAction: if (menuButton.enabled) menuButton.clicked()
+            function accessiblePressAction() { if (menuButton.enabled) menuButton.clicked() }
             // Inside the button: the bar's square starts 2 below the window's top edge.
             QSFocusRing { pal: page.pal; control: menuButton; anchors.margins: 0 }
             objectName: "field.detail.menu"

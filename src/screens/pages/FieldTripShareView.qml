@@ -41,7 +41,7 @@ PushedPageFrame {
         visible: share.exists
         width: parent.width
 
-        QSText {
+        QSStaticText {
             objectName: "field.share.subtitle"
             width: parent.width
             spaceAbove: 8
@@ -69,7 +69,7 @@ PushedPageFrame {
                 offsetY: 8
             }
         }
-        QSText {
+        QSStaticText {
             objectName: "field.share.summary"
             width: parent.width
             spaceAbove: 12
@@ -147,7 +147,7 @@ PushedPageFrame {
             on: share.hideEndpoints
             onSwitched: (value) => share.hideEndpoints = value
         }
-        QSText {
+        QSStaticText {
             width: parent.width
             text: share.texts.notice
             font: QSType.subheadlineRegular14

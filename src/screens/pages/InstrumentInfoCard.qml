@@ -15,7 +15,7 @@ FieldCard {
         width: root.availableWidth
         spacing: 0
 
-        QSText {
+        QSStaticText {
             objectName: "info.title"
             width: parent.width
             text: root.title

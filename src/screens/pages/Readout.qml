@@ -4,7 +4,7 @@ import Fellmark.Design
 // The large value at the top of an instrument page (an elevation, a clock time): a fixed 54 px
 // bold with tracking -1.4 in ink, one line across the width it is given, shrinking to half its
 // size before it truncates.
-QSText {
+QSStaticText {
     required property qsPalette pal
     property string value
 

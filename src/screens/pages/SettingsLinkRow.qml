@@ -6,7 +6,7 @@ import Fellmark.Design
 // chevron at the trailing end; at least 52 high, the whole row is the tap area.
 T.AbstractButton {
     id: root
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    function accessiblePressAction() { if (root.enabled) root.clicked() }
     QSFocusRing { pal: root.pal; control: root }
     required property qsPalette pal
     property string symbol

@@ -1,11 +1,19 @@
-"""The app as a screen reader meets it over a real AT-SPI bus: its window in the desktop's tree,
-names a screen reader reads (a tab, a settings row with its value, a dialog's title), a tab pressed
-by its action, and a toast's alert.
+"""The app as a screen reader meets it over a real AT-SPI bus.
 
-    atspi_check.py PROGRAM      (run by tools/atspi-check.sh inside Xvfb and a D-Bus session)
+    atspi_check.py PROGRAM             its window in the desktop's tree, names a screen reader
+                                       reads (a tab, a settings row with its value, a dialog's
+                                       title), a tab pressed by its action, a toast's notification
+    atspi_check.py PROGRAM orca LOG    what Orca, running beside it with its debug log in LOG, says
+                                       of each toast
+    atspi_check.py PROGRAM texts       every visible text of each screen and pushed page is the
+                                       name or description of a showing element
 
-Exits 0 when all holds, 1 with what did not."""
+(run by tools/atspi-check.sh inside Xvfb and a D-Bus session). Exits 0 when all holds, 1 with what
+did not, 77 when Orca is asked for and cannot be had."""
+import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -100,10 +108,10 @@ def press(node):
     return False
 
 
-def main(program):
-    Atspi.init()
-    home = tempfile.mkdtemp(prefix="fellmark-atspi-")
-    os.makedirs(home + "/runtime", mode=0o700)
+def sealed_environment(home, more):
+    """The app's environment: its own folders inside `home`, no position source, no test switch or
+    app variable inherited from the caller, then `more` (where None leaves a variable out)."""
+    os.makedirs(home + "/runtime", mode=0o700, exist_ok=True)
     env = {k: v for k, v in os.environ.items() if not k.startswith(("QS_", "FELLMARK_"))}
     env.update({
         "QT_QPA_PLATFORM": "xcb",
@@ -113,42 +121,103 @@ def main(program):
         "XDG_CACHE_HOME": home + "/cache",
         "XDG_CONFIG_HOME": home + "/config",
         "XDG_RUNTIME_DIR": home + "/runtime",
+        "FELLMARK_POSITION": "none",
         "QS_RESET": "1",
         "QS_SEED": "1",
         "QS_LANG": "en",
-        "QS_TAB": "places",
-        "QS_DIALOG": "about",
     })
-    app_process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    env.update(more)
+    return {k: v for k, v in env.items() if v is not None}
+
+
+def launched(program, more, body):
+    """Runs `body(app)` on the app started with `more` in its environment, once its window is in
+    the desktop's tree; ends the app afterwards."""
+    home = tempfile.mkdtemp(prefix="fellmark-atspi-")
+    process = subprocess.Popen([program], env=sealed_environment(home, more), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
     try:
-        run(app_process)
+        app = app_of(process)
+        if check(app is not None, "the app is in the desktop's tree"):
+            body(app)
     finally:
-        app_process.terminate()
-        try:
-            app_process.wait(5)
-        except subprocess.TimeoutExpired:
-            app_process.kill()
-    return 1 if failures else 0
+        stop(process)
+        shutil.rmtree(home, ignore_errors=True)
 
 
-def run(app_process):
-    app = None
+def stop(process):
+    """Ends `process`, given 5 s to quit before it is killed."""
+    process.terminate()
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def app_of(process):
+    """The desktop's element of the app run by `process`, waited for up to 10 s."""
     end = time.monotonic() + 10
-    while app is None and time.monotonic() < end:
+    while time.monotonic() < end:
         desktop = Atspi.get_desktop(0)
         for i in range(desktop.get_child_count()):
             candidate = desktop.get_child_at_index(i)
             try:
-                if candidate is not None and candidate.get_process_id() == app_process.pid:
-                    app = candidate
+                if candidate is not None and candidate.get_process_id() == process.pid:
+                    return candidate
             except GLib.Error:
                 continue
-        if app is None:
-            if app_process.poll() is not None:
-                break
-            pump(0.2)
-    if not check(app is not None, "the app is in the desktop's tree"):
-        return
+        if process.poll() is not None:
+            return None
+        pump(0.2)
+    return None
+
+
+class Toasts:
+    """The notifications and alerts that start showing, with the name they have then."""
+
+    def __init__(self):
+        self.shown = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        self.listener.register("object:state-changed:showing")
+
+    def heard(self, event):
+        try:
+            if event.detail1 == 1 and event.source.get_role_name() in ("notification", "alert"):
+                # Its name as it is now, not as a walk of the tree before the toast cached it.
+                event.source.clear_cache()
+                self.shown.append(event.source.get_name())
+        except GLib.Error:
+            return
+
+    def after_pressing(self, app, name):
+        """The texts shown in notifications after the place row of `name` was pressed by its
+        action, waited for up to 3 s and then 0.5 s more (a second showing would be heard too)."""
+        del self.shown[:]
+        row = find(app, "push button", "Set as target · " + name)
+        check(row is not None and press(row), "the place row of %s answers its action" % name)
+        end = time.monotonic() + 3
+        while not self.shown and time.monotonic() < end:
+            pump(0.1)
+        pump(0.5)
+        return list(self.shown)
+
+
+def main(program, mode="app", *more):
+    Atspi.init()
+    if mode == "orca":
+        status = orca_speaks_toasts(program, more[0])
+        if status is not None:
+            return status
+    elif mode == "texts":
+        every_text_read(program, more)
+    else:
+        launched(program, {"QS_TAB": "places", "QS_DIALOG": "about"}, run)
+        launched(program, {"QS_TAB": "places", "QS_WELCOME": "1"}, onboarding_alone)
+    return 1 if failures else 0
+
+
+def run(app):
     print("     app %r, toolkit %s" % (app.get_name(), app.get_toolkit_name()), flush=True)
 
     # The dialog open at start reads its title, and its button closes it by its action.
@@ -158,52 +227,236 @@ def run(app_process):
     check(close is not None and press(close), "its Close button answers its action")
     check(gone(app, "dialog", "About this preview"), "the dialog closes")
 
-    # A toast, spoken through the alert: setting a place as the target.
-    spoken = []
-
-    def heard(event):
-        try:
-            role = event.source.get_role_name()
-            text = event.source.get_name()
-        except GLib.Error:
-            return
-        spoken.append((event.type, role, text))
-
-    listener = Atspi.EventListener.new(heard)
-    for kind in ("object:property-change:accessible-name", "object:announcement", "object:state-changed:showing",
-                 "window:create"):
-        listener.register(kind)
-    def toast_after_pressing(name):
-        """What the alert says after the row of `name` was pressed by its action."""
-        del spoken[:]
-        row = find(app, "push button", "Set as target · " + name)
-        check(row is not None and press(row), "the place row of %s answers its action" % name)
-        end = time.monotonic() + 3
-        while not any(s[1] == "alert" and s[2] for s in spoken) and time.monotonic() < end:
-            pump(0.1)
-        return sorted({s[2] for s in spoken if s[1] == "alert" and s[2]})
-
-    # Twice the same text: each toast is heard (the bridge carries the alert's name change).
+    # A toast, spoken through a notification that starts showing with its text (a name change
+    # alone is not heard: a screen reader reads it only on the object that has the focus). Twice
+    # the same text: each toast shows once.
+    toasts = Toasts()
     for name in ("Camp", "Parking spot"):
-        heard_texts = toast_after_pressing(name)
-        check(heard_texts == ["Target set."], "the toast is heard as an alert with its text: %r" % heard_texts)
+        shown = toasts.after_pressing(app, name)
+        check(shown == ["Target set."], "the toast shows once as a notification with its text: %r" % shown)
 
-    # A tab read by its name, pressed by its action: the journal shows.
-    journal = find(app, "page tab|push button", "Journal")
-    check(journal is not None, "the journal tab is read by its name")
+    check_actions_once(app, "the places screen")
+
+    # A tab read as a page tab by its name, pressed by its action: the journal shows.
+    journal = find(app, "page tab", "Journal")
+    check(journal is not None, "the journal tab is read as a page tab by its name")
     if journal is not None:
-        print("     as a %s" % journal.get_role_name(), flush=True)
         check(press(journal), "the journal tab answers its action")
         check(find(app, "label", "My trips") is not None, "the journal shows once its tab was pressed")
+        check(journal.get_state_set().contains(Atspi.StateType.SELECTED), "the journal tab is selected")
 
     # A settings row with its value.
     settings = find(app, "push button", "Settings")
     check(settings is not None and press(settings), "the settings button answers its action")
+    check(find(app, "heading", "Settings") is not None, "the pushed page's title is a heading")
     row = find(app, "panel|grouping", "Color theme")
     check(row is not None, "the settings row is read by its label")
     if row is not None:
         check(row.get_description() in ("System", "Day", "Night"), "with its value: %r" % row.get_description())
+        # Its choices are radio buttons, the one of its value checked.
+        choices = [(n.get_name(), n.get_state_set().contains(Atspi.StateType.CHECKED))
+                   for n in walk(row) if n.get_role_name() == "radio button"]
+        check(choices == [(c, c == row.get_description()) for c in ("System", "Day", "Night")],
+              "its choices are radio buttons, its value checked: %r" % choices)
+    # A switch is one element, a check box named and described by its row's copy.
+    demo = [n.get_role_name() for n in walk(app)
+            if showing(n) and n.get_name() == "Demo readings" and n.get_role_name() != "label"]
+    check(demo == ["check box"], "the demo readings switch is one check box: %r" % demo)
+    check_actions_once(app, "the settings page")
+
+
+def check_actions_once(app, where):
+    """No showing element of the app offers an action twice (a screen reader lists each)."""
+    twice = []
+    app.clear_cache()
+    for node in walk(app):
+        try:
+            if not showing(node):
+                continue
+            names = [node.get_action_name(i) for i in range(node.get_n_actions())]
+        except GLib.Error:
+            continue
+        if len(names) != len(set(names)):
+            twice.append("%s %r: %s" % (node.get_role_name(), node.get_name(), names))
+    check(not twice, "%s: each action once on each element: %s" % (where, twice))
+
+
+def onboarding_alone(app):
+    """While the onboarding shows, the tabs behind it are not in the tree a screen reader reads."""
+    check(find(app, "push button", "Continue") is not None, "the onboarding shows its Continue button")
+    behind = [n.get_role_name() + " " + n.get_name() for n in walk(app)
+              if showing(n) and n.get_role_name() == "page tab"]
+    check(not behind, "no tab of the screens behind it shows: %r" % behind)
+
+
+# Runs the Orca program argv[1] with the arguments after it, its --debug-file opened line-buffered.
+ORCA_WITH_LINE_LOG = """
+import builtins, runpy, sys
+program, args = sys.argv[1], sys.argv[2:]
+log = args[args.index("--debug-file") + 1]
+block_buffered_open = builtins.open
+def open(file, mode="r", *rest, **named):
+    if file == log:
+        named["buffering"] = 1
+    return block_buffered_open(file, mode, *rest, **named)
+builtins.open = open
+sys.argv = [program] + args
+runpy.run_path(program, run_name="__main__")
+"""
+
+
+def orca_speaks_toasts(program, log):
+    """Orca, started here beside the app with its debug log in `log` and no speech server, speaks
+    each toast once, whatever has the focus. Returns 77 when Orca cannot be had, else None."""
+    orca = shutil.which("orca")
+    if orca is None:
+        print("atspi-check: skipped: no orca (Debian's orca)", flush=True)
+        return 77
+    prefs = tempfile.mkdtemp(prefix="fellmark-orca-")
+    # Orca with a preferences folder of its own and no braille. Its debug log is written line by
+    # line (Orca opens it with a block buffer, which would hold what it said until it quits).
+    # Its home and folders are that one too, so that nothing of the host's is read or written.
+    env = dict(os.environ, HOME=prefs, XDG_CONFIG_HOME=prefs + "/config", XDG_DATA_HOME=prefs + "/data",
+               XDG_CACHE_HOME=prefs + "/cache")
+    screen_reader = subprocess.Popen([sys.executable, "-c", ORCA_WITH_LINE_LOG, orca, "--debug-file", log,
+                                      "--user-prefs", prefs, "--disable", "braille"],
+                                     env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def said():
+        try:
+            with open(log, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except OSError:
+            return "", []
+        return text, re.findall(r" - SPEECH OUTPUT: '([^']*)'", text)
+
+    try:
+        end = time.monotonic() + 20
+        while "ORCA: Startup complete" not in said()[0] and screen_reader.poll() is None \
+                and time.monotonic() < end:
+            pump(0.2)
+        if not check("ORCA: Startup complete" in said()[0], "Orca starts (its log: %s)" % log):
+            return None
+
+        def toasts(app):
+            before = len(said()[1])
+            for name in ("Camp", "Parking spot"):
+                row = find(app, "push button", "Set as target · " + name)
+                check(row is not None and press(row), "the place row of %s answers its action" % name)
+                end = time.monotonic() + 5
+                def toast_said():
+                    return [s for s in said()[1][before:] if "Target set." in s]
+                while not toast_said() and time.monotonic() < end:
+                    pump(0.1)
+                pump(0.5)  # a second saying would be in by now
+                check(len(toast_said()) == 1, "Orca says the toast once: %r" % said()[1][before:])
+                before = len(said()[1])
+
+        launched(program, {"QS_TAB": "places"}, toasts)
+    finally:
+        stop(screen_reader)
+        shutil.rmtree(prefs, ignore_errors=True)
+    return None
+
+
+# Each screen and pushed page, as the launch switches open it (seeded: places, a target, a trip).
+SCREENS = [
+    ("places", {"QS_TAB": "places"}),
+    ("compass", {"QS_TAB": "home"}),
+    ("compass without a fix", {"QS_TAB": "home", "QS_SEED": None}),
+    ("places, none saved", {"QS_TAB": "places", "QS_SEED": "tripsonly"}),
+    ("journal", {"QS_TAB": "trail"}),
+    ("onboarding", {"QS_TAB": "places", "QS_WELCOME": "1"}),
+    ("settings", {"QS_PUSH": "settings"}),
+    ("altitude", {"QS_PUSH": "altimeter"}),
+    ("altitude without a fix", {"QS_PUSH": "altimeter", "QS_SEED": None}),
+    ("sun", {"QS_PUSH": "celestial"}),
+    ("help", {"QS_PUSH": "help"}),
+    ("privacy", {"QS_PUSH": "privacy"}),
+    ("terms", {"QS_PUSH": "terms"}),
+    ("trip page", {"QS_PUSH": "tripDetail"}),
+    ("share page", {"QS_PUSH": "tripShare"}),
+]
+
+# Visible texts that no element needs to read, with the reason.
+UNREAD = {
+    "°": "the degree sign is drawn apart from the heading's digits; the heading is read whole (254° · WSW)",
+}
+
+
+def normal(text):
+    return " ".join(text.split()).casefold()
+
+
+def read_in(text, readings):
+    """Whether `text` is one of `readings` or a whole part of one (between separators: "label,
+    value", "name · detail", the digits of "254°")."""
+    wanted = normal(text)
+    part = re.compile(r"(^|[\s,·:;(])" + re.escape(wanted) + r"($|[\s,·:;.)°])")
+    return any(r == wanted or part.search(r) for r in readings)
+
+
+def visible_texts(program, more):
+    """The texts of the items that show inside the window, from the app's own list of them
+    (FELLMARK_SCREENSHOT_ITEMS, written once the screen is quiet, off screen)."""
+    home = tempfile.mkdtemp(prefix="fellmark-items-")
+    try:
+        env = sealed_environment(home, more)
+        env.update({"QT_QPA_PLATFORM": "offscreen", "FELLMARK_SCREENSHOT": home + "/shot.png",
+                    "FELLMARK_SCREENSHOT_ITEMS": home + "/items.json"})
+        done = subprocess.run([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+        if done.returncode != 0:
+            return None
+        with open(home + "/items.json", encoding="utf-8") as f:
+            listed = json.load(f)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    texts = []
+    for item in listed["items"]:
+        text = item.get("text", "").strip()
+        inside = item["x"] < listed["width"] and item["y"] < listed["height"] \
+            and item["x"] + item["width"] > 0 and item["y"] + item["height"] > 0
+        if text and inside and item["width"] > 0 and item["height"] > 0 and text not in texts:
+            texts.append(text)
+    return texts
+
+
+def readings_of(app):
+    """The names and descriptions of the showing elements of the app, normalised."""
+    app.clear_cache()
+    out = set()
+    for node in walk(app):
+        try:
+            if showing(node):
+                out.update(normal(t) for t in (node.get_name(), node.get_description()) if t)
+        except GLib.Error:
+            continue
+    return out
+
+
+def every_text_read(program, only=()):
+    for name, more in SCREENS:
+        if only and name not in only:
+            continue
+        texts = visible_texts(program, more)
+        if not check(texts, "%s: the app lists the texts it shows" % name):
+            continue
+        wanted = [t for t in texts if t not in UNREAD]
+
+        def compare(app):
+            end = time.monotonic() + 8
+            while True:
+                readings = readings_of(app)
+                unread = [t for t in wanted if not read_in(t, readings)]
+                if not unread or time.monotonic() >= end:
+                    break
+                pump(0.3)
+            check(not unread, "%s: every visible text is read (%d texts); unread: %r" % (name, len(wanted), unread))
+            if unread and os.environ.get("FELLMARK_ATSPI_VERBOSE"):
+                print("     readings: %r" % sorted(readings), flush=True)
+
+        launched(program, more, compare)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(*sys.argv[1:]))

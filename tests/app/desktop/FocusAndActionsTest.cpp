@@ -367,41 +367,50 @@ TEST(FocusAndActions, TheRenameFieldTakesTheKeysAsItsDialogOpens)
     w.ui.expectNoWarnings();
 }
 
-// A toast is spoken once, with its text: the announcer names an alert of the window's own tree
-// (one the bridge to the desktop's screen reader can reach and name) and raises its event there.
+// A toast is spoken once, with its text: the announcer names a notification of the window's own
+// tree (one the bridge to the desktop's screen reader can reach and name) and shows it, which a
+// screen reader speaks whatever has the focus.
 TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
 {
     StateFixture f(Env{{"QS_TAB", "places"}});
     f.document.places = {placeOf("p1", "Summit"), placeOf("p2", "Col")};
     AppWindow w(f);
     settle(w, "field.places.target.p2");
-    QObject* alert = w.ui.find("toast.announcement");
-    ASSERT_NE(alert, nullptr);
-    QSignalSpy spoken(alert, SIGNAL(announcementChanged()));
-    w.ui.click("field.places.target.p2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().toastText().isEmpty(); }, 1000));
-    QTest::qWait(300);
-    EXPECT_EQ(spoken.count(), 1);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(alert);
+    auto* notice = qobject_cast<QQuickItem*>(w.ui.find("toast.announcement"));
+    ASSERT_NE(notice, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(notice);
     ASSERT_NE(iface, nullptr);
-    EXPECT_EQ(iface->role(), QAccessible::AlertMessage);
-    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), w.state().toastText().toStdString());
+    EXPECT_EQ(iface->role(), QAccessible::Notification);
     bool inWindow = false;
     for (QAccessibleInterface* up = iface->parent(); up && !inWindow; up = up->parent())
         inWindow = up->role() == QAccessible::Window;
     EXPECT_TRUE(inWindow);
+    // The name it has each time it starts showing.
+    QStringList shownWith;
+    QObject::connect(notice, &QQuickItem::visibleChanged, notice, [&] {
+        if (notice->isVisible())
+            shownWith << iface->text(QAccessible::Name);
+    });
 
-    // The next toast says the same: the alert's name changes again (the desktop's bridge carries
-    // the change, not the alert event), so that it is heard too.
+    w.ui.click("field.places.target.p2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().toastText().isEmpty(); }, 1000));
+    QTest::qWait(300);
     const QString first = w.state().toastText();
-    spoken.clear();
+    EXPECT_EQ(shownWith, QStringList{first});
+    EXPECT_FALSE(iface->state().invisible);
+
+    // The next toast says the same while the first still shows: it shows anew, so it is heard too.
+    shownWith.clear();
     ASSERT_NE(w.ui.waitFor("field.places.target.p1", 2000), nullptr);
     QTest::qWait(300);
     w.ui.click("field.places.target.p1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().targetIdText() == "p1"; }, 1000));
     QTest::qWait(300);
     EXPECT_EQ(w.state().toastText(), first);
-    EXPECT_GE(spoken.count(), 1);
-    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), first.toStdString());
+    EXPECT_EQ(shownWith, QStringList{first});
+
+    // It hides with the toast, so that the next one starts showing again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().toastText().isEmpty(); }, 4000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 1000));
     w.ui.expectNoWarnings();
 }

@@ -1,13 +1,16 @@
 // What a screen reader finds in the app's real window, read through Qt's accessibility interfaces
 // as the desktop's bridge reads them: the plain texts of each screen and dialog (role, name,
-// description) in the interface language, and no change sent by a text that does not show.
+// description) in the interface language, each action offered once, and no change sent by a text
+// that does not show.
 #include "AppWindow.h"
 
 #include "model/K.h"
 #include "model/TextTable.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QMap>
+#include <QSet>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -27,15 +30,20 @@ QString describe(const Element& e)
     return QStringLiteral("%1 \"%2\" (%3)").arg(int(e.role), 0, 16).arg(e.name, e.description);
 }
 
-/// Every element of the window a screen reader is shown: what is not marked invisible.
-void collect(QAccessibleInterface* iface, QList<Element>& found, int depth = 0)
+/// Every element of the window a screen reader is shown: what is not marked invisible. Those
+/// that offer an action twice (a screen reader lists each) go to `twice`.
+void collect(QAccessibleInterface* iface, QList<Element>& found, QStringList& twice, int depth = 0)
 {
     if (!iface || depth > 60)
         return;
-    if (!iface->state().invisible)
+    if (!iface->state().invisible) {
         found << Element{iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Description)};
+        const QStringList actions = iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList();
+        if (QSet<QString>(actions.begin(), actions.end()).size() != actions.size())
+            twice << describe(found.last()) + ": " + actions.join(u',');
+    }
     for (int i = 0; i < iface->childCount(); ++i)
-        collect(iface->child(i), found, depth + 1);
+        collect(iface->child(i), found, twice, depth + 1);
 }
 
 /// One element a screen must show. A name or description "#x" stands for the text of the
@@ -80,7 +88,8 @@ QList<Screen> screens()
          {{R::StaticText, "My trips", "1"}, {R::StaticText, "My distance", "2 m"}, {R::StaticText, "My ascent", "—"},
           {R::StaticText, "My high point", "—"}}},
         {"settings", with(places, {{"QS_PUSH", "settings"}}), "field.settings.reset",
-         {{R::Grouping, "Color theme", "System"}, {R::Grouping, "Distance & elevation", "Metric"},
+         {{R::Heading, "Settings"}, {R::Grouping, "Color theme", "System"}, {R::RadioButton, "System"},
+          {R::RadioButton, "Day"}, {R::Grouping, "Distance & elevation", "Metric"},
           {R::CheckBox, "Demo readings", "On: preset demo values. Off: device sensors and location."},
           {R::StaticText, "Demo readings"}, {R::StaticText, "Reset data"},
           {R::StaticText, "Remove preferences, places, trips and the elevation anchor saved by this app."}}},
@@ -133,7 +142,9 @@ TEST(ScreenReader, FindsTheTextsOfEachScreenAndDialog)
         QTest::qWait(300);
         auto resolve = [&](const QString& text) { return text.startsWith(u'#') ? w.text(text.mid(1)) : text; };
         QList<Element> found;
-        collect(QAccessible::queryAccessibleInterface(w.ui.window()), found);
+        QStringList twice;
+        collect(QAccessible::queryAccessibleInterface(w.ui.window()), found, twice);
+        EXPECT_TRUE(twice.isEmpty()) << twice.join(u'\n').toStdString();
         QStringList all;
         for (const Element& e : found)
             all << describe(e);

@@ -133,7 +133,9 @@ QList<Case> allCases()
         } trails[] = {
             {"empty", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}}, {"field.trail.empty", "field.trail.record"},
              {"field.trip.latest", "field.trail.tripcount"}, {K::fieldEmptyTrailTitle, K::recordTripAction, K::importGpx}},
-            {"starter", {{"QS_TAB", "trail"}}, {"field.trip.latest", "field.trail.tripcount"}, {"field.trail.empty"},
+            // (The starter trips without the onboarding that a first launch opens over them.)
+            {"starter", {{"QS_RESET", "1"}, {"QS_STARTER", "1"}, {"QS_TAB", "trail"}},
+             {"field.trip.latest", "field.trail.tripcount"}, {"field.trail.empty"},
              {K::fieldRecentTrip, K::fieldOlderTrips, K::starterTripNotCounted, K::fieldTripCount}},
             {"mixed", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "mixed"}},
              {"field.trip.latest", "field.trail.tripcount", "field.trip.row.seed-mixed-sample"}, {"field.trail.empty"},
