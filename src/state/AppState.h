@@ -813,6 +813,7 @@ private:
     std::atomic<qint64> m_storedBytes{0};
     std::optional<QString> m_journalTripId;
     qsizetype m_journaledSinceWhole = 0;
+    bool m_anchorAwaitsWholeSave = false;  ///< a GPS anchor set while recording, not saved yet
     std::optional<Instant> m_lastWholeSave;
     std::chrono::seconds m_compactionInterval = compactionInterval;
     bool m_canJournal = true;

@@ -74,6 +74,7 @@ void AppState::submitPendingSave()
     ++m_savesSubmitted;
     // The journal starts over after this document for its active recorded trip, if it has one.
     m_journaledSinceWhole = 0;
+    m_anchorAwaitsWholeSave = false;
     m_lastWholeSave = now();
     const qsizetype active = activeTripIndex();
     m_journalTripId = active >= 0 && m_trips.at(active).source == QStringLiteral("recorded")
@@ -146,7 +147,7 @@ void AppState::settleSaves()
 void AppState::flushSaves()
 {
     // Quitting (or suspended): the points only the journal holds go into the document.
-    if (m_journaledSinceWhole > 0 && m_canSave)
+    if ((m_journaledSinceWhole > 0 || m_anchorAwaitsWholeSave) && m_canSave)
         m_savePending = true;
     submitPendingSave();
     const quint64 newest = m_newestSave.load();
