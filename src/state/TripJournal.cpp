@@ -358,8 +358,8 @@ QString TripJournal::appendRecord(const QByteArray& payload, Kind kind)
 bool TripJournal::remove()
 {
     close();
-    if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT)
-        return false;
+    if (::unlink(QFile::encodeName(m_path).constData()) != 0)
+        return errno == ENOENT;  // none there: nothing to make last
     // The removal must last: a journal that came back beside a later document would not belong.
     const int folder = ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
