@@ -39,9 +39,14 @@ inline QList<QSTripPoint> activePoints(const AppState& state)
 }
 
 struct Recording {
-    Recording()
+    /// `beforeSaveWrite`: as AppState::Setup has it.
+    explicit Recording(std::function<void()> beforeSaveWrite = {})
     {
-        state = f.makeLive(fixNorth(0, 0));
+        AppState::Setup setup = f.setup();
+        setup.beforeSaveWrite = std::move(beforeSaveWrite);
+        state = std::make_unique<AppState>(std::move(setup));
+        state->startLocation();
+        f.location->send(LocationAvailability::active, fixNorth(0, 0));
         state->startRecording();
         state->settleSaves();
         EXPECT_TRUE(state->isRecording());

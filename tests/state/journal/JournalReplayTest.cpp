@@ -12,7 +12,9 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <atomic>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,4 +237,43 @@ TEST(JournalReplay, AFailedAppendCountsForNothingAndTheWholeDocumentKeepsThePoin
         EXPECT_EQ(activePoints(*crashed.make()), activePoints(*r.state));
         EXPECT_EQ(activePoints(*r.state).size(), 7);
     }
+}
+
+TEST(JournalReplay, PointsQueuedBehindAHeldWorkerAreStoredOnceWhenAFlushWritesTheDocument)
+{
+    // The worker is held in a whole save, before its write, once armed.
+    std::atomic<bool> armed{false};
+    std::promise<void> entered, released;
+    std::shared_future<void> release = released.get_future().share();
+    Recording r([&] {
+        if (armed.exchange(false)) {
+            entered.set_value();
+            release.wait_for(std::chrono::seconds(30));
+        }
+    });
+    r.walk(2);
+    armed = true;
+    r.state->setCalibration(5.0);
+    endTurn();
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    // Two points wait behind the held save; quitting gives up on the worker and writes the
+    // document, with them, on this thread.
+    for (int i = 0; i < 2; ++i) {
+        r.seconds += 1;
+        r.f.clock = StateFixture::start + r.seconds;
+        r.f.location->send(LocationAvailability::active, fixNorth(5.0 * ++r.walked, r.seconds));
+        endTurn();
+    }
+    r.state->flushSaves();
+    const QList<QSTripPoint> live = activePoints(*r.state);
+    ASSERT_EQ(live.size(), 5);
+    EXPECT_EQ(pointsIn(r.f.stored().trips.last()), live);
+
+    // The worker goes on: its older document and the two appends are stored already.
+    released.set_value();
+    r.state->settleSaves();
+    StateFixture crashed;
+    r.leaveBehindIn(crashed);
+    EXPECT_EQ(activePoints(*crashed.make()), live);
 }
