@@ -56,6 +56,8 @@ AppState::AppState(Setup setup, QObject* parent)
     : QObject(parent)
     , m_defaults(std::move(setup.defaultsDirectory))
     , m_announcer(std::move(setup.announcer))
+    , m_journal(m_defaults.directory() + QLatin1Char('/') + TripJournal::key)
+    , m_compactionInterval(setup.compactionInterval)
     , m_savePipeline(std::make_unique<SavePipeline>())
 {
     m_previousCurrent = currentState();
@@ -180,7 +182,7 @@ void AppState::runStartUp(Setup& setup)
     m_testDialog = environmentValue(QStringLiteral("QS_DIALOG"));
 
     // A write killed between its temporary file and the rename leaves that file behind for good.
-    if (const QStringList strays = m_defaults.removeStrayTemporaries({storeKey, welcomeCompletedKey}); !strays.isEmpty())
+    if (const QStringList strays = m_defaults.removeStrayTemporaries({storeKey, welcomeCompletedKey, TripJournal::key}); !strays.isEmpty())
         qCInfo(lcDiag, "removed what interrupted writes left in %s: %s", qUtf8Printable(m_defaults.directory()),
                qUtf8Printable(strays.join(QStringLiteral(", "))));
 
@@ -200,6 +202,7 @@ void AppState::runStartUp(Setup& setup)
     m_selectedTripId = store.selectedTripId;
     m_calibration = store.calibration;
     m_gpsAnchor = store.gpsAnchor;
+    takeUpJournal(loaded);
 
     // Providers: created here, started later by the root view.
     if (setup.makeHeadingProvider)

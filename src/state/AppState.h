@@ -52,6 +52,7 @@
 #include "state/QSPosition.h"
 #include "state/SavePipeline.h"
 #include "state/StateQmlTypes.h"
+#include "state/TripJournal.h"
 #include "state/UserDefaults.h"
 
 #include <QHash>
@@ -77,8 +78,12 @@ struct StoreRead {
     MappedFile::Status status = MappedFile::Status::missing;
     QString reason;                                  ///< unreadable: why
     std::optional<CodecResult<SkerryStore>> decoded;  ///< present: the decoded document, or why not
+    qint64 bytes = 0;                                 ///< present: the document's size
     /// Read in the background: each decoded trip's statistics, worked out on that thread too.
     QList<QSTripStatsOf> tripStats;
+    /// The recording journal beside the document, when there is one, and then the document's stamp.
+    std::optional<TripJournal::Contents> journal;
+    std::optional<DocumentStamp> stamp;
 };
 
 class AppState : public QObject {
@@ -118,6 +123,8 @@ public:
         // ---- end sensors
         /// Tests: runs on the save worker after each document is encoded, before it is written.
         std::function<void()> beforeSaveWrite;
+        /// The shortest time between two compactions while recording (see compactionInterval).
+        std::chrono::seconds compactionInterval = AppState::compactionInterval;
     };
     static std::unique_ptr<HeadingProviding> defaultHeadingProvider();
     static std::unique_ptr<LocationProviding> defaultLocationProvider(UndulationFunction undulation);
@@ -523,6 +530,18 @@ public:
     static constexpr std::chrono::milliseconds flushPatience{2000};
     /// Number of documents handed to the save worker so far (for tests and benchmarks).
     int savesSubmitted() const { return m_savesSubmitted; }
+    /// Hands over a pending save and waits until the worker has done everything handed to it,
+    /// without asking for a whole document (tests and benchmarks; flushSaves() is the quit's).
+    void settleSaves();
+
+    /// Recording: each accepted point is appended to the journal (TripJournal) and synced, instead
+    /// of a save of the whole document. The whole document is written for every other change, at
+    /// pause, finish and quit (flushSaves), and, while recording, once at least this long has
+    /// passed since the last whole save and the journal's appends have cost the storage twice what
+    /// one whole save does (TripJournal::bytesPerAppend each): so compactions add at most half the
+    /// appends' bytes, however long the history (a long one is compacted at pause, finish or quit). After any failed write, points
+    /// are saved with the whole document until a whole save succeeds and the journal starts over.
+    static constexpr std::chrono::seconds compactionInterval{300};
 
     /// Encodes a snapshot and writes it under storeKey; an encoding failure is logged and leaves
     /// the stored bytes as they were. Runs on the save worker, with the texts of the points it
@@ -536,6 +555,14 @@ public:
         /// False when an unusable document could be neither copied nor moved aside: saving
         /// would write over it.
         bool canSave = true;
+        /// Points of the active trip that the recording journal held beyond the document (applied).
+        qsizetype replayedPoints = 0;
+        /// The journal belongs to the document and goes on: its good bytes, its next point number.
+        std::optional<std::pair<qsizetype, quint64>> journalGoesOn;
+        /// False when a journal that could not be used could not be kept aside either: this run
+        /// must not replace it, and saves points with the whole document.
+        bool canJournal = true;
+        qint64 storedBytes = 0;  ///< the stored document's size
     };
     /// Reads the stored document; nothing when there is none or it cannot be read. Keeps an
     /// unusable one aside and logs what it found; gives later duplicate ids fresh ones.
@@ -628,8 +655,22 @@ private:
     /// of the store at a time, whichever thread asks. False when the bytes could not be written.
     bool writeNumberedSave(quint64 number, const SkerryStore& store, RecordJson::ChunkTextCache& cache,
                            bool onWorker);
-    /// writeStore()'s second half: writes what the encode gave.
-    static bool writeStoreBytes(const CodecResult<QByteArray>& encoded, const UserDefaults& defaults);
+    /// writeStore()'s second half: writes what the encode gave; `inPlace` says whether the new
+    /// bytes are on disk (also when a failure came after their rename).
+    static bool writeStoreBytes(const CodecResult<QByteArray>& encoded, const UserDefaults& defaults,
+                                bool* inPlace = nullptr);
+    // ---- the recording journal (AppStateStore.cpp)
+    /// Saves a point the recorder just added to the active trip: appended to the journal, or with
+    /// the whole document when the journal cannot take it or a compaction is due.
+    void saveRecordedPoint(const JournalPoint& point);
+    /// On the worker: appends the point accepted when save number `before` was the newest, unless
+    /// a later document (which holds it) is already stored.
+    void appendToJournal(quint64 before, const JournalPoint& point);
+    /// Under the store's write lock, after a document was stored: the journal starts over for its
+    /// active recorded trip, or is removed when it has none.
+    void restartJournal(const SkerryStore& store, DocumentStamp stamp);
+    /// Start-up: goes on with the journal the launch found belonging to the document.
+    void takeUpJournal(const LoadedStore& loaded);
     /// Tells the user, once per episode of failing saves, that changes are not being saved.
     void reportSavingImpossible();
     /// A save went through after failing ones: the next failure is a new episode.
@@ -761,6 +802,21 @@ private:
     RecordJson::ChunkTextCache m_savedTexts;
     /// Whether the last save failed; set by whichever thread wrote it.
     std::atomic<bool> m_saveFailing = false;
+    // The recording journal: the writer, used under m_storeWriteMutex; the newest save whose
+    // bytes are in place; whether points must go with the whole document (a write failed, or the
+    // journal could not start); the stored document's size. On the main thread: the trip the
+    // journal is expected to be for, the points appended since the last whole save and when that
+    // was handed over, and whether this run may journal at all.
+    TripJournal m_journal;
+    std::atomic<quint64> m_placedSave{0};
+    std::atomic<bool> m_wholeSavesNeeded{false};
+    std::atomic<qint64> m_storedBytes{0};
+    std::optional<QString> m_journalTripId;
+    qsizetype m_journaledSinceWhole = 0;
+    bool m_anchorAwaitsWholeSave = false;  ///< a GPS anchor set while recording, not saved yet
+    std::optional<Instant> m_lastWholeSave;
+    std::chrono::seconds m_compactionInterval = compactionInterval;
+    bool m_canJournal = true;
     std::unique_ptr<SavePipeline> m_savePipeline;
 };
 

@@ -123,7 +123,16 @@ void AppState::applyFusionDecision(const ElevationFusion::Decision& decision, In
         return;
     if (!isFinite(candidate))
         return;
-    setGpsAnchor(candidate);
+    if (m_isRecording && !m_recordingPaused) {
+        // The anchor follows a recorded walk every few minutes: it goes with the next whole save
+        // (a compaction, the pause, the finish, quit), not with one of its own, which would cost
+        // the whole history each time. A crash before then leaves the anchor before, which the
+        // next fix replaces.
+        write(m_gpsAnchor, std::optional<ElevationAnchor>(candidate), &AppState::gpsAnchorChanged, Save::no);
+        m_anchorAwaitsWholeSave = true;
+    } else {
+        setGpsAnchor(candidate);
+    }
     qCInfo(lcDiag, "fused-elevation anchor set msl=%f geoid=%f vAcc=%f src=%s", candidate.altitudeMSL,
            candidate.geoidM, candidate.accuracy, qUtf8Printable(candidate.source));
 }

@@ -87,6 +87,7 @@ void AppState::pauseRecording()
         return;
     setRecordingPaused(true);
     m_recordingSession.pendingSplit = false;
+    persist();  // what the journal holds goes into the document
 }
 
 void AppState::resumeRecording()
@@ -209,6 +210,7 @@ void AppState::recordFix(const LocationFix& fix)
     ActiveTripTally& live = activeTripTally(index);
     m_storedTripStats.clear();
     QList<QSSegment>& segments = m_trips[index].segments;
+    const bool hadSegments = !segments.isEmpty();
     const RecordingAppendResult result = m_recordingSession.append(
         offered, segments, RecordingSession::defaultMaxAccuracy, RecordingSession::defaultMinDistance,
         RecordingSession::defaultGapInterval, RecordingSession::defaultMaxSpeed);
@@ -219,6 +221,7 @@ void AppState::recordFix(const LocationFix& fix)
     case RecordingAppendResult::newSegment: m_recordingSession.pendingSplit = false; break;
     }
     const QSSegment& grown = segments.constLast();
+    const JournalPoint added{grown.constLast(), result == RecordingAppendResult::newSegment || !hadSegments};
     live.tally.append(grown.constLast(), grown.size() == 1);
     const qsizetype total = live.tally.points();
     bool tallied = true;
@@ -238,10 +241,12 @@ void AppState::recordFix(const LocationFix& fix)
         live.stats = live.tally.stats();
     else
         m_activeTally.reset();
-    // One row changed: views redraw that trip, the list stays as it is.
+    // One row changed: views redraw that trip, the list stays as it is. The point is saved on its
+    // own (the journal), not with the whole document.
     m_recorderEditing = tallied;
-    tripEditedInPlace(index);
+    emit tripChanged(int(index));
     m_recorderEditing = false;
+    saveRecordedPoint(added);
 }
 
 AppState::ActiveTripTally& AppState::activeTripTally(qsizetype index) const

@@ -18,6 +18,29 @@
 #include <unistd.h>
 #include <utility>
 
+namespace {
+
+// The active trip of a document as AppState finds it (the first active trip with that id), or -1.
+qsizetype activeIndexIn(const SkerryStore& store)
+{
+    if (!store.activeTripId)
+        return -1;
+    for (qsizetype i = 0; i < store.trips.size(); ++i)
+        if (store.trips.at(i).id == *store.activeTripId && store.trips.at(i).status == QSTripStatus::active)
+            return i;
+    return -1;
+}
+
+qsizetype pointsOf(const QSTrip& trip)
+{
+    qsizetype n = 0;
+    for (const QSSegment& segment : trip.segments)
+        n += segment.size();
+    return n;
+}
+
+}  // namespace
+
 // ---- persistence -----------------------------------------------------------------------------------
 
 SkerryStore AppState::snapshot() const
@@ -49,6 +72,14 @@ void AppState::submitPendingSave()
         return;
     m_savePending = false;
     ++m_savesSubmitted;
+    // The journal starts over after this document for its active recorded trip, if it has one.
+    m_journaledSinceWhole = 0;
+    m_anchorAwaitsWholeSave = false;
+    m_lastWholeSave = now();
+    const qsizetype active = activeTripIndex();
+    m_journalTripId = active >= 0 && m_trips.at(active).source == QStringLiteral("recorded")
+        ? std::optional<QString>(m_trips.at(active).id)
+        : std::nullopt;
     const quint64 number = ++m_newestSave;
     m_savePipeline->submit([this, number, store = snapshot()] {
         // A later save is queued behind this one and carries the whole document: writing this
@@ -72,7 +103,23 @@ bool AppState::writeNumberedSave(quint64 number, const SkerryStore& store, Recor
     const std::lock_guard lock(m_storeWriteMutex);
     if (number <= m_writtenSave.load())
         return true;  // a later document is on disk already
-    const bool written = writeStoreBytes(encoded, m_defaults);
+    const DocumentStamp stamp = encoded ? DocumentStamp::of(encoded.value()) : DocumentStamp{};
+    // The journal's points are all in this document: a mark says so before it replaces the stored
+    // one, for a crash that comes before the journal starts over.
+    if (encoded && m_canJournal && m_journal.canMark()) {
+        const qsizetype active = store.activeTripId ? activeIndexIn(store) : -1;
+        if (const QString why = m_journal.mark(stamp, active >= 0 ? pointsOf(store.trips.at(active)) : 0); !why.isEmpty())
+            qCWarning(lcDiag, "recording journal: %s", qUtf8Printable(why));
+    }
+    bool inPlace = false;
+    const bool written = writeStoreBytes(encoded, m_defaults, &inPlace);
+    if (inPlace) {
+        m_placedSave.store(number);
+        m_storedBytes.store(qint64(stamp.length));
+        restartJournal(store, stamp);
+    } else if (encoded) {
+        m_wholeSavesNeeded.store(true);  // the next points retry it with the whole document
+    }
     // Only now: a flush that finds this number done returns at once, and the bytes must be there.
     m_writtenSave.store(number);
     return written;
@@ -91,8 +138,17 @@ void AppState::reportSavingWorksAgain()
     qCInfo(lcDiag, "save of %s: no write error in the latest save, after the failure above", qUtf8Printable(storeKey));
 }
 
+void AppState::settleSaves()
+{
+    submitPendingSave();
+    m_savePipeline->waitUntilIdle();
+}
+
 void AppState::flushSaves()
 {
+    // Quitting (or suspended): the points only the journal holds go into the document.
+    if ((m_journaledSinceWhole > 0 || m_anchorAwaitsWholeSave) && m_canSave)
+        m_savePending = true;
     submitPendingSave();
     const quint64 newest = m_newestSave.load();
     if (m_writtenSave.load() >= newest || m_savePipeline->waitUntilIdle(flushPatience))
@@ -103,6 +159,90 @@ void AppState::flushSaves()
            static_cast<long long>(flushPatience.count()));
     RecordJson::ChunkTextCache cache;
     noteSaveOutcome(writeNumberedSave(newest, snapshot(), cache, false));
+}
+
+// ---- the recording journal -------------------------------------------------------------------------
+
+void AppState::saveRecordedPoint(const JournalPoint& point)
+{
+    if (!m_canSave)
+        return;
+    const Instant t = now();
+    if (m_lastWholeSave && t < *m_lastWholeSave)
+        m_lastWholeSave = t;  // the clock went back: count from now
+    const bool compactionDue = m_journaledSinceWhole > 0 && m_lastWholeSave
+        && t - *m_lastWholeSave >= double(m_compactionInterval.count())
+        && m_journaledSinceWhole * TripJournal::bytesPerAppend >= 2 * m_storedBytes.load();
+    // A whole save this turn holds the point anyway.
+    if (m_savePending || compactionDue || !m_canJournal || m_wholeSavesNeeded.load() || !m_journalTripId
+        || m_journalTripId != m_activeTripId) {
+        persist();
+        return;
+    }
+    ++m_journaledSinceWhole;
+    m_savePipeline->submit([this, before = m_newestSave.load(), point] { appendToJournal(before, point); });
+}
+
+void AppState::appendToJournal(quint64 before, const JournalPoint& point)
+{
+    const std::lock_guard lock(m_storeWriteMutex);
+    if (m_placedSave.load() > before)
+        return;  // stored since with the whole document (a flush that wrote it)
+    const bool open = m_journal.isOpen();
+    const QString why = open ? m_journal.append(point) : QString();
+    if (open && why.isEmpty()) {
+        noteSaveOutcome(true);
+        return;
+    }
+    // The point goes with the whole document instead, and so do the next ones until a whole save
+    // succeeds and the journal starts over.
+    m_wholeSavesNeeded.store(true);
+    if (open) {
+        qCWarning(lcDiag, "save failed: could not append a recorded point to the journal: %s; the document is saved whole instead",
+                  qUtf8Printable(why));
+        noteSaveOutcome(false);
+    }
+    QMetaObject::invokeMethod(this, &AppState::persist, Qt::QueuedConnection);
+}
+
+void AppState::restartJournal(const SkerryStore& store, DocumentStamp stamp)
+{
+    if (!m_canJournal)
+        return;  // a journal this run could not keep aside stays as it is
+    const qsizetype active = activeIndexIn(store);
+    if (active < 0 || store.trips.at(active).source != QStringLiteral("recorded")) {
+        if (!m_journal.remove())
+            qCWarning(lcDiag, "recording journal: could not remove %s", qUtf8Printable(m_journal.path()));
+        m_wholeSavesNeeded.store(false);
+        return;
+    }
+    const WholeFileWrite started = m_journal.start(store.trips.at(active).id, stamp, pointsOf(store.trips.at(active)));
+    if (started) {
+        m_wholeSavesNeeded.store(false);
+        return;
+    }
+    // Its points are all in the document now: an old journal left beside it would only mislead.
+    qCWarning(lcDiag, "recording journal could not start over: %s; points are saved with the whole document",
+              qUtf8Printable(started.error));
+    m_journal.remove();
+    m_wholeSavesNeeded.store(true);
+}
+
+void AppState::takeUpJournal(const LoadedStore& loaded)
+{
+    m_canJournal = loaded.canJournal;
+    if (loaded.journalGoesOn) {
+        const WholeFileWrite adopted = m_journal.adopt(loaded.journalGoesOn->first, loaded.journalGoesOn->second);
+        if (adopted)
+            m_journalTripId = m_activeTripId;
+        else
+            qCWarning(lcDiag, "recording journal: %s; points are saved with the whole document", qUtf8Printable(adopted.error));
+    }
+    m_storedBytes.store(loaded.storedBytes);
+    // What the journal added goes into the document at once; then the journal starts over.
+    m_lastWholeSave = now();
+    if (loaded.replayedPoints > 0)
+        persist();
 }
 
 void AppState::noteSaveOutcome(bool written)
@@ -120,13 +260,15 @@ bool AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults
     return writeStoreBytes(SkerryStore::encode(store, cache), defaults);
 }
 
-bool AppState::writeStoreBytes(const CodecResult<QByteArray>& encoded, const UserDefaults& defaults)
+bool AppState::writeStoreBytes(const CodecResult<QByteArray>& encoded, const UserDefaults& defaults, bool* inPlace)
 {
     if (!encoded) {
         qCWarning(lcDiag, "save skipped: %s", qUtf8Printable(encoded.error().message));
         return true;  // the document's own fault, already logged; the storage is fine
     }
     const WholeFileWrite written = defaults.write(storeKey, encoded.value());
+    if (inPlace)
+        *inPlace = written.replaced;
     if (written)
         return true;
     qCWarning(lcDiag, "save failed: could not write %s in %s: %s; %s", qUtf8Printable(storeKey),
@@ -176,8 +318,22 @@ StoreRead AppState::readStore(const UserDefaults& defaults, int threads, bool re
     const MappedFile file = defaults.read(storeKey);
     read.status = file.status();
     read.reason = file.reason();
+    // A journal is there only after a recording that did not end with a whole save (a crash), or
+    // while a trip is active; then, and only then, the document's stamp is worked out.
+    const MappedFile journal = defaults.read(TripJournal::key);
+    if (journal.status() == MappedFile::Status::present) {
+        read.journal = TripJournal::read(journal.bytes());
+        if (!journal.intact())
+            read.journal->unusable = QStringLiteral("it changed while it was read");
+    } else if (journal.status() == MappedFile::Status::unreadable) {
+        read.journal = TripJournal::Contents{};
+        read.journal->unusable = journal.reason();
+    }
     if (file.status() != MappedFile::Status::present)
         return read;
+    read.bytes = file.bytes().size();
+    if (read.journal)
+        read.stamp = DocumentStamp::of(file.bytes());
     read.decoded = SkerryStore::decode(file.bytes(), threads, readyHeap ? readyHeapFor : RecordJson::BeforeRead());
     // Another program writing the file in place while we read it: what we read is no document.
     if (!file.intact())
@@ -226,8 +382,111 @@ AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults)
     return loadStore(defaults, readStore(defaults));
 }
 
+namespace {
+
+AppState::LoadedStore loadDocument(const UserDefaults& defaults, const StoreRead& read);
+
+QString describe(DocumentStamp stamp)
+{
+    return QStringLiteral("%1 bytes, CRC-32 %2").arg(stamp.length).arg(stamp.crc, 8, 16, QLatin1Char('0'));
+}
+
+// The recording journal beside the document that `result` holds: its points applied to the active
+// trip when it belongs to that document; else kept aside (renamed, which needs no room on the
+// disk) and logged, or removed when it holds no point at all.
+void replayJournal(const UserDefaults& defaults, const StoreRead& read, AppState::LoadedStore& result)
+{
+    const TripJournal::Contents& journal = *read.journal;
+    const auto moveAside = [&](const QString& why) {
+        if (journal.unusable.isEmpty() && journal.points.isEmpty()) {
+            defaults.remove(TripJournal::key);
+            qCInfo(lcDiag, "recording journal %s and holds no point; removed", qUtf8Printable(why));
+            return;
+        }
+        const UserDefaults::Aside kept = defaults.moveAside(TripJournal::key);
+        if (kept.path.isEmpty()) {
+            result.canJournal = false;
+            qCWarning(lcDiag, "recording journal %s; it could not be moved aside (%s): it stays as it was, and recorded points are saved with the whole document in this run",
+                      qUtf8Printable(why), qUtf8Printable(kept.error));
+            return;
+        }
+        qCWarning(lcDiag, "recording journal %s; kept aside as %s", qUtf8Printable(why), qUtf8Printable(kept.path));
+    };
+    if (!journal.unusable.isEmpty())
+        return moveAside(QStringLiteral("cannot be read (%1)").arg(journal.unusable));
+    if (!result.store || !read.stamp)
+        return moveAside(QStringLiteral("has no stored document to extend"));
+    SkerryStore& store = *result.store;
+
+    // The last start or mark that names the stored document: the points after it are not in it.
+    const TripJournal::Start* match = nullptr;
+    for (const TripJournal::Start& start : journal.starts)
+        if (start.document == *read.stamp)
+            match = &start;
+    if (!match)
+        return moveAside(QStringLiteral("does not belong to the stored document (it extends one of %1; the stored one has %2)")
+                             .arg(describe(journal.starts.constFirst().document), describe(*read.stamp)));
+    const qsizetype active = activeIndexIn(store);
+    const bool forActiveTrip = active >= 0 && store.trips.at(active).id == journal.tripId
+        && store.trips.at(active).source == QStringLiteral("recorded");
+    const qsizetype pending = journal.points.size() - match->after;
+    if (pending > 0 && (!forActiveTrip || pointsOf(store.trips.at(active)) != match->points))
+        return moveAside(QStringLiteral("holds points of trip %1, which is not the stored document's active recorded trip with %2 points")
+                             .arg(journal.tripId).arg(match->points));
+    if (journal.tail != TripJournal::Contents::Tail::clean) {
+        const qsizetype cut = journal.bytes - journal.tailOffset;
+        if (journal.tail == TripJournal::Contents::Tail::torn) {
+            qCInfo(lcDiag, "recording journal ends in a torn record (%lld bytes at %lld); it is dropped",
+                   static_cast<long long>(cut), static_cast<long long>(journal.tailOffset));
+        } else {
+            // Its complete records are used; what follows the damage is kept, as it was, first.
+            const UserDefaults::Aside kept = defaults.keepAside(TripJournal::key);
+            if (kept.path.isEmpty()) {
+                result.canJournal = false;
+                qCWarning(lcDiag, "recording journal is damaged at byte %lld and could not be copied aside (%s); it stays as it was",
+                          static_cast<long long>(journal.tailOffset), qUtf8Printable(kept.error));
+            } else {
+                qCWarning(lcDiag, "recording journal is damaged at byte %lld (%lld bytes from there are not used); a copy is kept as %s",
+                          static_cast<long long>(journal.tailOffset), static_cast<long long>(cut), qUtf8Printable(kept.path));
+            }
+        }
+    }
+    if (pending > 0) {
+        QList<QSSegment>& segments = store.trips[active].segments;
+        for (qsizetype i = match->after; i < journal.points.size(); ++i)
+            TripJournal::apply(segments, journal.points.at(i));
+        result.replayedPoints = pending;
+        qCInfo(lcDiag, "recording journal: %lld recorded points of trip %s applied to the stored document",
+               static_cast<long long>(pending), qUtf8Printable(journal.tripId));
+    }
+    if (forActiveTrip && result.canJournal) {
+        const qsizetype good = journal.tail == TripJournal::Contents::Tail::clean ? journal.bytes : journal.tailOffset;
+        result.journalGoesOn = std::pair(good, quint64(journal.points.size()) + 1);
+    }
+}
+
+}  // namespace
+
 AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults, const StoreRead& read)
 {
+    LoadedStore result = loadDocument(defaults, read);
+    result.storedBytes = read.bytes;
+    // Not while the document is kept from being written over: nothing of this run will be saved.
+    if (read.journal && result.canSave)
+        replayJournal(defaults, read, result);
+    if (result.store) {
+        if (const int renamed = giveDuplicatesFreshIds(*result.store))
+            qCWarning(lcDiag, "stored document holds %d repeated ids; each later record got a new id", renamed);
+    }
+    return result;
+}
+
+namespace {
+
+AppState::LoadedStore loadDocument(const UserDefaults& defaults, const StoreRead& read)
+{
+    using LoadedStore = AppState::LoadedStore;
+    const QString& storeKey = AppState::storeKey;
     LoadedStore result;
     if (read.status == MappedFile::Status::missing)
         return result;
@@ -271,7 +530,7 @@ AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults, const St
                   qUtf8Printable(where("a copy is kept as ")));
     }
     result.store = decoded.value();
-    if (const int renamed = giveDuplicatesFreshIds(*result.store))
-        qCWarning(lcDiag, "stored document holds %d repeated ids; each later record got a new id", renamed);
     return result;
 }
+
+}  // namespace

@@ -198,10 +198,13 @@ TEST(Recording, TheFilterDecidesWhatEachDeliveredFixAdds)
         EXPECT_EQ(segmentSizes(state->trips().first()), step.segments);
         EXPECT_EQ(state->recordingSession().pendingSplit, step.pendingSplit);
     }
-    // Only the four added points told the views (each as a change of the trip's row) and saved.
+    // Only the four added points told the views (each as a change of the trip's row); they were
+    // saved one by one in the journal, and the document was saved whole once, at the pause.
     EXPECT_EQ(tripChanged.count(), 4);
     EXPECT_EQ(tripsChanged.count(), 0);
-    EXPECT_EQ(state->savesSubmitted() - savesBefore, 4);
+    EXPECT_EQ(state->savesSubmitted() - savesBefore, 1);
+    state->settleSaves();
+    EXPECT_EQ(TripJournal::read(f.defaults().data(TripJournal::key).value_or(QByteArray())).points.size(), 2);
     const QSTripPoint second = state->trips().first().segments.at(0).at(1);
     EXPECT_EQ(second.ele, 1900.0);
     EXPECT_EQ(second.time, "2026-07-01T12:00:05Z");
