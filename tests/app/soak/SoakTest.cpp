@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -667,7 +668,8 @@ AppWindow* launch(std::unique_ptr<AppWindow>& window, StateFixture& f, Tally& ta
 /// One seed: a fresh home and storage, the scene, the world, and the monkey until the time or
 /// the input count is up, launching the app again every inputsPerLaunch inputs. `before` is what
 /// the seeds before reached, for the guided share.
-Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring, const Tally& before)
+Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring, const Tally& before,
+           const std::function<bool(const Tally&)>& enough = {})
 {
     Tally tally;
     TemporaryHome home;
@@ -705,7 +707,8 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring, c
     qint64 nextDocumentCheck = 5000;
     const bool trace = qEnvironmentVariableIsSet("FELLMARK_SOAK_TRACE");
     const QString homePath = QDir::cleanPath(home.dir.path());
-    while (clock.elapsed() < qint64(seconds * 1000) && (maxInputs == 0 || monkey.count() < maxInputs)) {
+    while (clock.elapsed() < qint64(seconds * 1000) && (maxInputs == 0 || monkey.count() < maxInputs)
+           && !(enough && enough(tally))) {
         for (int i = 0; i < 3 && savePickerLeft(*w, homePath); ++i) {
             monkey.press(Qt::Key_Escape, QStringLiteral("the save picker left the soak's home"));
             oracle.after();
@@ -775,6 +778,16 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring, c
     return tally;
 }
 
+/// The required places that `tally` has not reached.
+QStringList unreached(const Tally& tally)
+{
+    QStringList out;
+    for (const QString& place : requiredPlaces())
+        if (!tally.reached(place))
+            out << place;
+    return out;
+}
+
 }  // namespace
 
 TEST(Soak, RandomRealInputNeitherCrashesNorWarnsNorSpoilsTheStoredDocument)
@@ -788,25 +801,37 @@ TEST(Soak, RandomRealInputNeitherCrashesNorWarnsNorSpoilsTheStoredDocument)
     Tally total;
     QElapsedTimer clock;
     clock.start();
+    const double share = settings.seconds / double(settings.seeds.size());
     for (const std::uint64_t seed : settings.seeds) {
-        total.add(soak(seed, settings.seconds / double(settings.seeds.size()), settings.maxInputs, ring, total));
+        total.add(soak(seed, share, settings.maxInputs, ring, total));
         if (HasFailure())
             break;
     }
+    // Over the fixed seeds for CI's length the run gets everywhere. A machine slow enough to
+    // send fewer inputs (a loaded one, a sanitizer's build) gets a second pass over the same
+    // seeds, guided only to what is missing, ending as soon as nothing is; one seed or a shorter
+    // run only says what it missed.
+    const bool mustReachAll = !qEnvironmentVariableIsSet("FELLMARK_SOAK_SEED") && settings.maxInputs == 0
+                           && settings.seconds >= ciSeconds;
+    if (mustReachAll && !HasFailure() && !unreached(total).isEmpty()) {
+        std::printf("soak: a second pass for: %s\n", qPrintable(unreached(total).join(", ")));
+        for (const std::uint64_t seed : settings.seeds) {
+            total.add(soak(seed, share, 0, ring, total, [&](const Tally& now) {
+                Tally both = total;
+                both.add(now);
+                return unreached(both).isEmpty();
+            }));
+            if (HasFailure() || unreached(total).isEmpty())
+                break;
+        }
+    }
     std::printf("soak: %lld seeds: %s in %.1f s\n", static_cast<long long>(settings.seeds.size()), qPrintable(total.text()),
                 clock.elapsed() / 1000.0);
-    QStringList unreached;
-    for (const QString& place : requiredPlaces())
-        if (!total.reached(place))
-            unreached << place;
-    if (!unreached.isEmpty())
-        std::printf("soak: not reached: %s\n", qPrintable(unreached.join(", ")));
-    // Over the fixed seeds for CI's length the run gets everywhere; one seed or a shorter run
-    // only says what it missed.
-    if (!HasFailure() && !qEnvironmentVariableIsSet("FELLMARK_SOAK_SEED") && settings.maxInputs == 0
-        && settings.seconds >= ciSeconds) {
-        EXPECT_TRUE(unreached.isEmpty()) << "a run of CI's length over the fixed seeds did not reach: "
-                                         << unreached.join(", ").toStdString();
+    const QStringList missed = unreached(total);
+    if (!missed.isEmpty())
+        std::printf("soak: not reached: %s\n", qPrintable(missed.join(", ")));
+    if (mustReachAll && !HasFailure()) {
+        EXPECT_TRUE(missed.isEmpty()) << "a run of CI's length over the fixed seeds did not reach: " << missed.join(", ").toStdString();
     }
 }
 
