@@ -2,7 +2,9 @@
 # The input soak (tests/app/soak) by hand: random real input to the app's window in an X server of
 # its own (Xvfb) with the xcb platform and Mesa's OpenGL, for SECONDS in all, each round a fresh
 # seed in a fresh process, until the time is up or a round fails. Prints each seed, its scene and
-# its counts; a failing round's whole log is kept and its seed printed for a replay:
+# its counts, and what it did not reach (a round of one fresh seed starts from one store and need
+# not get everywhere; only the fixed seeds of CI's run must); a failing round's whole log is kept
+# and its seed printed for a replay:
 #   FELLMARK_SOAK_SEED=<seed> [FELLMARK_SOAK_INPUTS=<n>] tools/soak.sh ...
 #
 #   tools/soak.sh [SECONDS] [BUILD_DIR]    default 1800 s (30 minutes) and build/
@@ -41,7 +43,7 @@ while (( SECONDS - start < seconds )); do
   status=0
   FELLMARK_SOAK_SEED=$seed FELLMARK_SOAK_SECONDS=$chunk "$program" >"$log" 2>&1 || status=$?
   rounds=$(( rounds + 1 ))
-  grep -E '^soak: seed [0-9]+: ' "$log" || true
+  grep -E '^soak: (seed [0-9]+|not reached): ' "$log" || true
   n=$(sed -nE 's/^soak: seed [0-9]+: ([0-9]+) inputs.*/\1/p' "$log" | tail -1)
   inputs=$(( inputs + ${n:-0} ))
   if (( status != 0 )); then

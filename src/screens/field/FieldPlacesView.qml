@@ -28,13 +28,13 @@ Item {
         objectName: "field.places.list"
         x: 20
         width: Math.max(0, root.width - 40)
-        height: Math.max(0, Math.min(root.flickable.height, root.height))
         interactive: false
         topMargin: root.topPadding
         bottomMargin: root.bottomPadding
 
-        // Moves the list to the part of the page on screen and shows the rows there. Set, not
-        // bound: showing other rows changes the list's estimated height, which moves the page.
+        // Moves the list to the part of the page on screen and sizes it to that part. Set, not
+        // bound: showing other rows changes the list's estimated height, which moves the page and
+        // changes its height (bound, the height would depend on itself).
         property bool placing: false
         function place() {
             if (placing) {
@@ -43,6 +43,7 @@ Item {
                 return
             }
             placing = true
+            height = Math.max(0, Math.min(root.flickable.height, root.height))
             const top = Math.max(0, Math.min(root.flickable.contentY, root.height - height))
             y = top
             contentY = top - topMargin + originY
@@ -51,6 +52,10 @@ Item {
         Connections {
             target: root.flickable
             function onContentYChanged() { list.place() }
+            function onHeightChanged() { list.place() }
+        }
+        Connections {
+            target: root
             function onHeightChanged() { list.place() }
         }
         onContentHeightChanged: place()

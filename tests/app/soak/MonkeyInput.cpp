@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeySequence>
+#include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -136,19 +137,58 @@ void InputRing::installCrashReport(InputRing* ring, int stallSeconds)
 
 // ---- MonkeyInput ---------------------------------------------------------------------------------
 
+// topmostPressTargetIn (WindowProbes.h) with pooled delegates left out, as the window leaves them.
 namespace {
+bool pooled(const QQuickItem* item);
+QQuickItem* liveTopmostIn(QQuickItem* item, QPointF scenePoint)
+{
+    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0 || pooled(item))
+        return nullptr;
+    const QPointF local = item->mapFromScene(scenePoint);
+    if (item->clip() && !item->contains(local))
+        return nullptr;
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(), [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if ((*it)->z() >= 0)
+            if (QQuickItem* found = liveTopmostIn(*it, scenePoint))
+                return found;
+    if (takesPress(item) && item->contains(local))
+        return item;
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if ((*it)->z() < 0)
+            if (QQuickItem* found = liveTopmostIn(*it, scenePoint))
+                return found;
+    return nullptr;
+}
+}  // namespace
+
+QQuickItem* liveTopmost(QQuickWindow* window, QPointF scenePoint) { return liveTopmostIn(window->contentItem(), scenePoint); }
+
+namespace {
+
+/// Whether `item` is a list's delegate waiting in its pool for reuse. Qt 6.4 only culls such a
+/// delegate: it draws nothing and takes no press, yet reports itself visible where it last stood.
+/// The app's reusing lists mark theirs with a `pooled` property.
+bool pooled(const QQuickItem* item) { return item->property("pooled").toBool(); }
+
+QPointingDevice* touchScreen()
+{
+    static QPointingDevice* const device = QTest::createTouchDevice();
+    return device;
+}
 
 /// Whether a user could aim at `item`: it takes presses, or it is a control.
 bool aimable(const QQuickItem* item) { return takesPress(item) || inheritsClass(item, "QQuickControl"); }
 
 void collectTargets(QQuickItem* item, QQuickWindow* window, QList<std::pair<QQuickItem*, QPointF>>& out)
 {
-    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0)
+    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0 || pooled(item))
         return;
     if (item != window->contentItem() && aimable(item)) {
         if (const std::optional<QPointF> centre = visibleCentre(item)) {
             // Only where a press would reach it: an item under a dialog's scrim is not a target.
-            QQuickItem* top = topmostPressTarget(window, *centre);
+            QQuickItem* top = liveTopmost(window, *centre);
             if (top && (top == item || item->isAncestorOf(top)))
                 out.append({item, *centre});
         }
@@ -203,7 +243,7 @@ MonkeyInput::Target MonkeyInput::pickTarget()
     collectTargets(m_window->contentItem(), m_window, targets);
     if (targets.isEmpty() || chance(0.08)) {
         const QPointF at = randomPoint();
-        return {topmostPressTarget(m_window, at), at};
+        return {liveTopmost(m_window, at), at};
     }
     // Curiosity: what was never aimed at yet is four times as likely, so that a short run gets
     // past the first screen's controls into the pages, dialogs and sheets behind them.
@@ -251,33 +291,109 @@ QString MonkeyInput::line(const QString& what, QPointF at, QQuickItem* item) con
 
 QString MonkeyInput::step()
 {
+    const QString out = sendNext();
+    if (m_sent)
+        m_sent();
+    return out;
+}
+
+QString MonkeyInput::sendNext()
+{
     ++m_count;
     QQuickItem* focus = m_window->activeFocusItem();
     const bool typing = focus && (inheritsClass(focus, "QQuickTextInput") || inheritsClass(focus, "QQuickTextEdit"));
+    if (!m_doors.isEmpty() && chance(0.5)) {
+        if (const auto door = pickDoor())
+            return door->second ? longPress(door->first) : tap(Qt::LeftButton, door->first);
+        // No door shows: look further down the page, on another tab, or go back toward the tabs.
+        const int way = uniform(0, 2);
+        if (way == 0)
+            return wheel(true);
+        if (way == 1) {
+            QList<std::pair<QQuickItem*, QPointF>> targets;
+            collectTargets(m_window->contentItem(), m_window, targets);
+            targets.removeIf([](const auto& t) { return !t.first->objectName().startsWith(QLatin1String("field.tab.")); });
+            if (!targets.isEmpty()) {
+                const auto& [item, at] = targets[uniform(0, int(targets.size()) - 1)];
+                return tap(Qt::LeftButton, Target{item, QPointF(inside(at))});
+            }
+        }
+        m_ring.push(QStringLiteral("#%1 key Escape (guided: back toward the doors)").arg(m_count));
+        tell(Aim::Kind::key, Target{}, Qt::Key_Escape);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        return QStringLiteral("#%1 key Escape (guided)").arg(m_count);
+    }
     // Percentages of each kind; with a text field focused, typing takes a third.
     const int roll = uniform(0, 99);
     if (typing && roll < 33)
         return type();
-    if (roll < 44)
+    if (roll < 36)
         return tap(Qt::LeftButton);
+    if (roll < 42)
+        return touchTap();
+    if (roll < 45)
+        return doubleClick();
     if (roll < 47)
         return tap(Qt::RightButton);
-    if (roll < 53)
+    if (roll < 52)
         return longPress();
-    if (roll < 64)
+    if (roll < 60)
         return drag();
-    if (roll < 70)
+    if (roll < 64)
+        return touchDrag();
+    if (roll < 69)
         return edgeSwipe();
-    if (roll < 78)
+    if (roll < 75)
         return wheel();
+    if (roll < 77)
+        return resize();
     return key();
+}
+
+std::optional<std::pair<MonkeyInput::Target, bool>> MonkeyInput::pickDoor()
+{
+    QList<std::pair<QQuickItem*, QPointF>> targets;
+    collectTargets(m_window->contentItem(), m_window, targets);
+    QList<std::pair<Target, bool>> open;
+    for (const auto& [item, at] : targets) {
+        const QString name = item->objectName();
+        const QString text = item->property("text").toString();
+        for (const Door& door : m_doors) {
+            const bool matches = door.byText ? !text.isEmpty() && door.name.split('|').contains(text)
+                                             : !name.isEmpty() && (door.prefix ? name.startsWith(door.name) : name == door.name);
+            if (!matches || m_reached(door.leadsTo))
+                continue;
+            if (!door.within.isEmpty()) {
+                bool inside = false;
+                for (const QQuickItem* a = item->parentItem(); a && !inside; a = a->parentItem())
+                    inside = a->objectName() == door.within;
+                if (!inside)
+                    continue;
+            }
+            // Every unreached place behind a door is a ticket: a door to many places is aimed at
+            // more often, and one opened both ways (a tap, a long press) gets both.
+            open.append({Target{item, QPointF(inside(at))}, door.longPress});
+        }
+    }
+    if (open.isEmpty())
+        return std::nullopt;
+    return open[uniform(0, int(open.size()) - 1)];
+}
+
+void MonkeyInput::tell(Aim::Kind kind, const Target& t, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (m_observer)
+        m_observer(Aim{kind, t.item, t.at, key, modifiers});
 }
 
 void MonkeyInput::press(Qt::Key key, const QString& why)
 {
     ++m_count;
     m_ring.push(QStringLiteral("#%1 key %2 (%3)").arg(m_count).arg(QKeySequence(key).toString(), why));
+    tell(Aim::Kind::key, Target{}, key);
     QTest::keyClick(m_window, key);
+    if (m_sent)
+        m_sent();
 }
 
 int MonkeyInput::pauseMs()
@@ -290,23 +406,26 @@ int MonkeyInput::pauseMs()
     return uniform(500, 1200);
 }
 
-QString MonkeyInput::tap(Qt::MouseButton button)
+QString MonkeyInput::tap(Qt::MouseButton button, std::optional<Target> aimed)
 {
-    const Target t = pickTarget();
-    const QString out = line(button == Qt::LeftButton ? QStringLiteral("tap") : QStringLiteral("right click"), t.at, t.item);
+    const Target t = aimed ? *aimed : pickTarget();
+    const QString out = line(button == Qt::LeftButton ? QString::fromLatin1(aimed ? "guided tap" : "tap") : QStringLiteral("right click"),
+                             t.at, t.item);
     m_ring.push(out);
+    tell(button == Qt::LeftButton ? Aim::Kind::tap : Aim::Kind::rightClick, t);
     const QPoint at = t.at.toPoint();
     QTest::mousePress(m_window, button, {}, at);
     QTest::mouseRelease(m_window, button, {}, at, uniform(20, 120));
     return out;
 }
 
-QString MonkeyInput::longPress()
+QString MonkeyInput::longPress(std::optional<Target> aimed)
 {
-    const Target t = pickTarget();
+    const Target t = aimed ? *aimed : pickTarget();
     const int holdMs = uniform(850, 1300);
-    const QString out = line(QStringLiteral("long press %1 ms").arg(holdMs), t.at, t.item);
+    const QString out = line(QStringLiteral("%1long press %2 ms").arg(aimed ? "guided " : "").arg(holdMs), t.at, t.item);
     m_ring.push(out);
+    tell(Aim::Kind::longPress, t);
     QTest::mousePress(m_window, Qt::LeftButton, {}, t.at.toPoint());
     QTest::qWait(holdMs);
     QTest::mouseRelease(m_window, Qt::LeftButton, {}, t.at.toPoint());
@@ -331,10 +450,73 @@ QString MonkeyInput::drag()
                                  .arg(qRound(by.x())).arg(qRound(by.y())).arg(steps).arg(msPerStep),
                              t.at, t.item);
     m_ring.push(out);
+    tell(Aim::Kind::drag, t);
     QTest::mousePress(m_window, Qt::LeftButton, {}, t.at.toPoint());
     for (int i = 1; i <= steps; ++i)
         QTest::mouseMove(m_window, inside(t.at + by * i / steps), msPerStep);
     QTest::mouseRelease(m_window, Qt::LeftButton, {}, inside(t.at + by), msPerStep);
+    return out;
+}
+
+QString MonkeyInput::touchTap()
+{
+    const Target t = pickTarget();
+    const QString out = line(QStringLiteral("touch tap"), t.at, t.item);
+    m_ring.push(out);
+    tell(Aim::Kind::touchTap, t);
+    const QPoint at = t.at.toPoint();
+    QTest::touchEvent(m_window, touchScreen()).press(0, at, m_window);
+    QTest::qWait(uniform(20, 120));
+    QTest::touchEvent(m_window, touchScreen()).release(0, at, m_window);
+    return out;
+}
+
+QString MonkeyInput::doubleClick()
+{
+    const Target t = pickTarget();
+    const QString out = line(QStringLiteral("double click"), t.at, t.item);
+    m_ring.push(out);
+    tell(Aim::Kind::doubleClick, t);
+    QTest::mouseDClick(m_window, Qt::LeftButton, {}, t.at.toPoint());
+    return out;
+}
+
+QString MonkeyInput::touchDrag()
+{
+    const Target t = chance(0.7) ? pickTarget() : Target{nullptr, randomPoint()};
+    // A finger mostly flicks up and down, sometimes across.
+    const QPointF by = chance(0.75) ? QPointF(uniform(-15, 15), uniform(-500, 500)) : QPointF(uniform(-300, 300), uniform(-15, 15));
+    const int steps = uniform(3, 12);
+    const int msPerStep = uniform(4, 25);
+    const QString out = line(QStringLiteral("touch drag by (%1,%2) in %3 steps of %4 ms")
+                                 .arg(qRound(by.x())).arg(qRound(by.y())).arg(steps).arg(msPerStep),
+                             t.at, t.item);
+    m_ring.push(out);
+    tell(Aim::Kind::touchDrag, t);
+    QTest::touchEvent(m_window, touchScreen()).press(0, t.at.toPoint(), m_window);
+    for (int i = 1; i <= steps; ++i) {
+        QTest::qWait(msPerStep);
+        QTest::touchEvent(m_window, touchScreen()).move(0, inside(t.at + by * i / steps), m_window);
+    }
+    QTest::qWait(msPerStep);
+    QTest::touchEvent(m_window, touchScreen()).release(0, inside(t.at + by), m_window);
+    return out;
+}
+
+QString MonkeyInput::resize()
+{
+    if (m_firstSize.isEmpty())
+        m_firstSize = m_window->size();
+    // Now and then back to the size the app chose; else from a narrow phone to a desktop window.
+    const QSize wanted = chance(0.3) ? m_firstSize : QSize(uniform(300, 1000), uniform(480, 1500));
+    const QString out = QStringLiteral("#%1 resize from %2x%3 to %4x%5")
+                            .arg(m_count).arg(m_window->width()).arg(m_window->height()).arg(wanted.width()).arg(wanted.height());
+    m_ring.push(out);
+    tell(Aim::Kind::resize, Target{});
+    m_window->resize(wanted);
+    // The X server answers in its own time; the next input aims at the new layout (or, should
+    // the server refuse the size, at whatever it gave).
+    (void)QTest::qWaitFor([&] { return m_window->size() == wanted && m_window->contentItem()->size() == QSizeF(wanted); }, 2000);
     return out;
 }
 
@@ -345,8 +527,9 @@ QString MonkeyInput::edgeSwipe()
     const int steps = uniform(6, 24);
     const int msPerStep = uniform(5, 20);
     const QString out = line(QStringLiteral("edge swipe %1 px in %2 steps of %3 ms").arg(length).arg(steps).arg(msPerStep),
-                             from, topmostPressTarget(m_window, from));
+                             from, liveTopmost(m_window, from));
     m_ring.push(out);
+    tell(Aim::Kind::edgeSwipe, Target{nullptr, from});
     QTest::mousePress(m_window, Qt::LeftButton, {}, from.toPoint());
     for (int i = 1; i <= steps; ++i)
         QTest::mouseMove(m_window, inside(from + QPointF(length * i / steps, uniform(-3, 3))), msPerStep);
@@ -354,13 +537,15 @@ QString MonkeyInput::edgeSwipe()
     return out;
 }
 
-QString MonkeyInput::wheel()
+QString MonkeyInput::wheel(bool down)
 {
-    const Target t = chance(0.8) ? pickTarget() : Target{nullptr, randomPoint()};
-    const int notches = uniform(1, 4) * (chance(0.5) ? 1 : -1);
-    const int turns = uniform(1, 5);
-    const QString out = line(QStringLiteral("wheel %1 notches x%2").arg(notches).arg(turns), t.at, t.item);
+    const Target t = down ? Target{nullptr, QPointF(m_window->width() / 2.0, m_window->height() / 2.0)}
+                   : chance(0.8) ? pickTarget() : Target{nullptr, randomPoint()};
+    const int notches = down ? -3 : uniform(1, 4) * (chance(0.5) ? 1 : -1);
+    const int turns = down ? 3 : uniform(1, 5);
+    const QString out = line(QStringLiteral("%1wheel %2 notches x%3").arg(down ? "guided " : "").arg(notches).arg(turns), t.at, t.item);
     m_ring.push(out);
+    tell(Aim::Kind::wheel, t);
     for (int i = 0; i < turns; ++i) {
         QWheelEvent event(t.at, m_window->mapToGlobal(t.at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -384,7 +569,9 @@ QString MonkeyInput::key()
         {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter", 1},      {Qt::Key_Escape, {}, "Escape", 4},
         {Qt::Key_Menu, {}, "Menu", 1},        {Qt::Key_Up, {}, "Up", 1},
         {Qt::Key_Down, {}, "Down", 1},        {Qt::Key_Left, {}, "Left", 1},
-        {Qt::Key_Right, {}, "Right", 1},
+        {Qt::Key_Right, {}, "Right", 1},    {Qt::Key_Left, Qt::AltModifier, "Alt+Left", 2},
+        {Qt::Key_Home, {}, "Home", 1},      {Qt::Key_End, {}, "End", 1},
+        {Qt::Key_PageUp, {}, "Page Up", 1}, {Qt::Key_PageDown, {}, "Page Down", 1},
     };
     int total = 0;
     for (const Key& k : keys)
@@ -400,6 +587,7 @@ QString MonkeyInput::key()
     }
     const QString out = QStringLiteral("#%1 key %2 to %3").arg(m_count).arg(QLatin1String(chosen->name)).arg(describe(m_window->activeFocusItem()));
     m_ring.push(out);
+    tell(Aim::Kind::key, Target{}, chosen->key, chosen->modifiers);
     QTest::keyClick(m_window, chosen->key, chosen->modifiers);
     return out;
 }
@@ -412,6 +600,7 @@ QString MonkeyInput::type()
         const int n = uniform(1, 12);
         const QString out = QStringLiteral("#%1 Backspace x%2 in %3").arg(m_count).arg(n).arg(describe(field));
         m_ring.push(out);
+        tell(Aim::Kind::type, Target{field, {}});
         for (int i = 0; i < n; ++i)
             QTest::keyClick(m_window, Qt::Key_Backspace);
         return out;
@@ -426,6 +615,7 @@ QString MonkeyInput::type()
                             .arg(committed ? QStringLiteral("commit") : QStringLiteral("type"), text,
                                  thenReturn ? QStringLiteral(" and Return") : QString(), describe(field));
     m_ring.push(out);
+    tell(Aim::Kind::type, Target{field, {}});
     if (committed) {
         QInputMethodEvent event;
         event.setCommitString(text);

@@ -3,11 +3,16 @@
 // window, chosen from what the window shows at that moment. Every input goes through the window
 // as a user's would (QTest's mouse and key events, a wheel event sent to the window, an input
 // method's commit to the focused field), never by calling a control's method:
-//   - taps, right clicks and long presses at the visible centre of an item that takes presses
-//     and is topmost there (visible, enabled, inside the window), now and then at a random point;
+//   - taps, double clicks, right clicks and long presses at the visible centre of an item that
+//     takes presses and is topmost there (visible, enabled, inside the window), now and then at a
+//     random point; taps and drags by touch as well as by mouse;
 //   - drags from such an item or anywhere, back swipes from the left edge, wheel turns;
-//   - Tab, Shift+Tab, Space, Return, Enter, Escape, the context-menu key and the arrows;
-//   - text typed into the focused field (letters, digits, Chinese, emoji, markup, long names).
+//   - Tab, Shift+Tab, Space, Return, Enter, Escape, Alt+Left, the context-menu key, the arrows
+//     and the page keys (Home, End, Page Up, Page Down);
+//   - text typed into the focused field (letters, digits, Chinese, emoji, markup, long names);
+//   - the window resized, as a desktop user drags its corner.
+// A share of the aims is guided: among the visible controls, one of the doors (setDoors) whose
+// place the run has not reached yet, so that a run of a minute gets everywhere.
 // The same seed over the same screens gives the same inputs; timing (animations, toasts) can
 // change the screens, so a replay is exact only as far as the screens are.
 //
@@ -16,13 +21,17 @@
 // Thread rule: GUI thread, except InputRing::dump(), which any thread or signal handler may call.
 
 #include <QPoint>
+#include <QList>
 #include <QPointF>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -62,6 +71,36 @@ private:
     std::atomic<std::uint64_t> m_count{0};
 };
 
+/// The topmost item under `scenePoint` that takes a press, as the window finds it: as
+/// topmostPressTarget (WindowProbes.h), but past the delegates a list keeps in its pool for
+/// reuse, which Qt 6.4 culls (they draw nothing and take no press) while they report themselves
+/// visible where they last stood.
+QQuickItem* liveTopmost(QQuickWindow* window, QPointF scenePoint);
+
+/// What an input is about to do, told before its events are sent (MonkeyInput::setObserver).
+struct Aim {
+    enum class Kind { tap, touchTap, doubleClick, rightClick, longPress, drag, touchDrag, edgeSwipe, wheel, key, type, resize };
+    Kind kind = Kind::tap;
+    /// The item aimed at (null for a random point, a key or a resize) and the window point.
+    QQuickItem* item = nullptr;
+    QPointF at;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers;
+};
+
+/// A control that leads to a place of the run (a tab, a page, an overlay, a checked outcome):
+/// an objectName, or its start when `prefix`, or (`byText`) one of the texts it shows, separated
+/// by '|'; with `within`, only inside a visible item of that name. Opened by a tap, or by a long
+/// press.
+struct Door {
+    QString name;
+    bool prefix = false;
+    bool byText = false;
+    QString within;
+    bool longPress = false;
+    QString leadsTo;
+};
+
 class MonkeyInput {
 public:
     MonkeyInput(QQuickWindow* window, std::uint64_t seed, InputRing& ring);
@@ -77,13 +116,30 @@ public:
 
     /// The window this monkey drives (a relaunch makes a new one).
     void setWindow(QQuickWindow* window) { m_window = window; }
+    /// `before` is called with each input just before its events go out, `sent` right after the
+    /// last of them, before anything else runs.
+    void setObserver(std::function<void(const Aim&)> before, std::function<void()> sent)
+    {
+        m_observer = std::move(before);
+        m_sent = std::move(sent);
+    }
+    /// The doors the guided share aims at while `reached` says their place was not reached.
+    void setDoors(QList<Door> doors, std::function<bool(const QString&)> reached)
+    {
+        m_doors = std::move(doors);
+        m_reached = std::move(reached);
+    }
 
 private:
     struct Target {
         QQuickItem* item = nullptr;
         QPointF at;
     };
+    QString sendNext();
     Target pickTarget();
+    /// A visible door to an unreached place, if any shows (and whether it opens by a long press).
+    std::optional<std::pair<Target, bool>> pickDoor();
+    void tell(Aim::Kind kind, const Target& t, Qt::Key key = Qt::Key_unknown, Qt::KeyboardModifiers modifiers = {});
     QPointF randomPoint();
     /// The nearest point inside the window (drags stop at its edge).
     QPoint inside(QPointF point) const;
@@ -92,17 +148,27 @@ private:
     QString describe(QQuickItem* item) const;
     QString line(const QString& what, QPointF at, QQuickItem* item) const;
 
-    QString tap(Qt::MouseButton button);
-    QString longPress();
+    QString tap(Qt::MouseButton button, std::optional<Target> aimed = {});
+    QString touchTap();
+    QString doubleClick();
+    QString longPress(std::optional<Target> aimed = {});
     QString drag();
+    QString touchDrag();
+    QString resize();
     QString edgeSwipe();
-    QString wheel();
+    /// A wheel turn; `down`: three notches down at the window's middle (the guided share).
+    QString wheel(bool down = false);
     QString key();
     QString type();
 
     QQuickWindow* m_window;
     InputRing& m_ring;
     std::mt19937_64 m_random;
+    QSize m_firstSize;      ///< the window's size before the first resize
     QSet<QString> m_aimed;  ///< the targets aimed at so far (describe())
     int m_count = 0;
+    std::function<void(const Aim&)> m_observer;
+    std::function<void()> m_sent;
+    QList<Door> m_doors;
+    std::function<bool(const QString&)> m_reached;
 };

@@ -2,19 +2,29 @@
 // driven by random real input (MonkeyInput.h) from a seed it prints, while a scripted world walks
 // the location, turns the heading and moves the pressure, with a recording running part of the
 // time and an import pending (QS_IMPORT, and GPX files in the downloads where the picker opens).
-// Every so many inputs the app is closed and launched again over the same storage, and what it
-// shows must be what it had. It fails on a crash (the seed and the last 50 inputs are printed
-// from the signal handler), a QML warning, a sanitizer's report (the ASan+UBSan build), or a
-// stored document that no longer reads (checked every few seconds and after each launch).
+// Each seed starts from one store: none or an empty one, places and trips (perhaps a recording
+// running), a large one (1,000 trips), or one that must be kept aside (garbage bytes, a document
+// of a newer version). Every so many inputs the app is closed and launched again over the same
+// storage, and what it shows must be what it had. After each input an oracle (SoakOracle.h)
+// checks what the input must have done where that is known. It fails on a crash (the seed and
+// the last 50 inputs are printed from the signal handler), any warning printed from the start of
+// a launch on (but the one that tells of a document kept aside), a sanitizer's report (the
+// ASan+UBSan build), a stored document that no longer reads (checked every few seconds and after
+// each launch), a wrong outcome, a seed that sent no input, and, over the fixed seeds of a run of
+// CI's length, a tab, page or overlay never reached (a guided share of the inputs aims at the
+// doors to what was not reached yet).
 //
-//   FELLMARK_SOAK_SECONDS   the whole run (default 60), shared evenly by the seeds
+//   FELLMARK_SOAK_SECONDS   the whole run (default 100, CI's length), shared evenly by the seeds
 //   FELLMARK_SOAK_SEED      one seed instead of the fixed ones (a fresh one, or a replay)
 //   FELLMARK_SOAK_INPUTS    stop each seed after this many inputs (to replay a failure's count)
 //   FELLMARK_SOAK_TRACE     print every input as it is sent
 // Needs FELLMARK_TEST_GL and an X server (tools/soak.sh runs it so); elsewhere it skips: off
 // screen the painted items draw without the scene-graph nodes and textures it is meant to stress.
 #include "AppWindow.h"
+#include "IsolatedAppEnvironment.h"
 #include "MonkeyInput.h"
+#include "SoakOracle.h"
+#include "SoakWarnings.h"
 #include "TemporaryHome.h"
 
 #include "model/SkerryStore.h"
@@ -32,21 +42,25 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
 namespace {
 
-/// The seeds CI runs: between them both languages, live and sample readings, a first launch, a
-/// recording stored as running, and an import pending.
-constexpr std::uint64_t fixedSeeds[] = {7, 15, 20};
+/// The seeds CI runs: between them every kind of store, both languages, live and sample
+/// readings, a first launch, a recording stored as running, and an import pending.
+constexpr std::uint64_t fixedSeeds[] = {19, 20, 16, 29, 4};
+/// The length of CI's run; a run of the fixed seeds this long must reach every place.
+constexpr double ciSeconds = 100;
 /// Inputs between two launches of the app.
-constexpr int inputsPerLaunch = 50;
+constexpr int inputsPerLaunch = 25;
 
 struct Settings {
-    double seconds = 60;
+    double seconds = ciSeconds;
     QList<std::uint64_t> seeds;
     int maxInputs = 0;  ///< 0: as many as fit in the time
 };
@@ -112,21 +126,35 @@ QStringList writeDownloads(const TemporaryHome& home)
 }
 
 struct Scene {
+    /// The store the seed starts from.
+    enum class Store { empty, seeded, large, damaged };
     Lang lang = Lang::en;
     QSTheme theme = QSTheme::system;
     bool sample = false;
     QString tab;
-    enum class Content { empty, some, firstLaunch, recording } content = Content::empty;
+    Store store = Store::empty;
+    /// empty: nothing stored at all (a first launch); seeded: a recording running; large: none;
+    /// damaged: a document of a newer version, not garbage bytes.
+    bool variant = false;
     QString import;  ///< QS_IMPORT, or ""
     bool heading = true;
     bool barometer = true;
 
+    QString storeText() const
+    {
+        switch (store) {
+        case Store::empty: return variant ? QStringLiteral("a first launch") : QStringLiteral("no places or trips");
+        case Store::seeded: return variant ? QStringLiteral("a recording running") : QStringLiteral("places and trips");
+        case Store::large: return QStringLiteral("a large store");
+        case Store::damaged: return variant ? QStringLiteral("a newer version's document") : QStringLiteral("a damaged store");
+        }
+        return {};
+    }
     QString text() const
     {
-        static const char* const contents[] = {"no places or trips", "places and trips", "a first launch", "a recording running"};
         return QStringLiteral("%1, theme %2, %3 readings, starts on %4, %5%6%7")
-            .arg(lang == Lang::en ? "English" : "Chinese", rawValue(theme), sample ? "sample" : "live", tab,
-                 contents[int(content)], import.isEmpty() ? QString() : ", importing " + QFileInfo(import).fileName(),
+            .arg(lang == Lang::en ? "English" : "Chinese", rawValue(theme), sample ? "sample" : "live", tab, storeText(),
+                 import.isEmpty() ? QString() : ", importing " + QFileInfo(import).fileName(),
                  heading && barometer ? QString() : QStringLiteral(", no %1").arg(heading ? "barometer" : "compass"));
     }
 };
@@ -140,7 +168,8 @@ Scene sceneOf(std::uint64_t seed, const QStringList& gpxFiles)
     s.theme = QSTheme(pick(4));
     s.sample = pick(4) == 0;
     s.tab = MainTabs::id(MainTab(pick(3)));
-    s.content = Scene::Content(pick(4));
+    s.store = Scene::Store(pick(4));
+    s.variant = pick(2);
     if (pick(2))
         s.import = gpxFiles[pick(int(gpxFiles.size()))];
     s.heading = pick(5) != 0;
@@ -148,27 +177,63 @@ Scene sceneOf(std::uint64_t seed, const QStringList& gpxFiles)
     return s;
 }
 
-void prepare(StateFixture& f, const Scene& s)
+/// Places and trips as a user has them after a few walks.
+void addSomeRecords(SkerryStore& d)
+{
+    d.places = {placeNamed("p1", "Summit"), placeNamed("p2", "Hut"), placeOf("p3", "Lake", "imported")};
+    d.targetId = QStringLiteral("p1");
+    d.trips = {tripWithPoints("t1", "Ridge walk", 40), tripWithPoints("t2", "Lake loop", 3)};
+    d.trips[0].endedAt = QStringLiteral("2026-06-01T10:00:00Z");
+    d.trips[1].endedAt = QStringLiteral("2026-06-30T10:00:00Z");
+}
+
+/// A store kept for years: 1,000 trips of a few dozen points each, and 60 places.
+void addManyRecords(SkerryStore& d)
+{
+    for (int i = 0; i < 60; ++i)
+        d.places.append(placeOf(qPrintable(QStringLiteral("big-p%1").arg(i)), qPrintable(QStringLiteral("Cairn %1").arg(i + 1))));
+    d.targetId = d.places[7].id;
+    d.trips.reserve(1000);
+    for (int i = 0; i < 1000; ++i) {
+        QSTrip trip = tripWithPoints(qPrintable(QStringLiteral("big-t%1").arg(i)), qPrintable(QStringLiteral("Walk %1").arg(i + 1)), 20 + i % 40);
+        trip.endedAt = QStringLiteral("2026-06-01T10:00:00Z");
+        d.trips.append(trip);
+    }
+}
+
+/// The bytes of a store that must be kept aside: garbage where the document was (a disk that
+/// lost a sector: the start of a document, then noise), or a document a newer version wrote.
+QByteArray damagedStore(const Scene& s, std::uint64_t seed)
+{
+    if (s.variant) {
+        SkerryStore newer;
+        newer.version = SkerryStore::currentVersion + 1;
+        newer.prefs.language = s.lang;
+        newer.prefs.starterContentSeeded = true;
+        addSomeRecords(newer);
+        return SkerryStore::encode(newer).value();
+    }
+    std::mt19937_64 random(seed);
+    QByteArray bytes = "{\"version\":3,\"prefs\":{\"language\":\"";
+    for (int i = 0; i < 700; ++i)
+        bytes += char(std::uniform_int_distribution<int>(0, 255)(random));
+    return bytes;
+}
+
+void prepare(StateFixture& f, const Scene& s, std::uint64_t seed)
 {
     f.fixedClock = false;
     f.withHeading = s.heading;
     f.withBarometer = s.barometer;
     f.document.prefs.language = s.lang;
     f.document.prefs.theme = s.theme;
-    switch (s.content) {
-    case Scene::Content::empty:
+    switch (s.store) {
+    case Scene::Store::empty:
+        f.firstLaunch = s.variant;
         break;
-    case Scene::Content::firstLaunch:
-        f.firstLaunch = true;
-        break;
-    case Scene::Content::some:
-    case Scene::Content::recording:
-        f.document.places = {placeNamed("p1", "Summit"), placeNamed("p2", "Hut"), placeOf("p3", "Lake", "imported")};
-        f.document.targetId = QStringLiteral("p1");
-        f.document.trips = {tripWithPoints("t1", "Ridge walk", 40), tripWithPoints("t2", "Lake loop", 3)};
-        f.document.trips[0].endedAt = QStringLiteral("2026-06-01T10:00:00Z");
-        f.document.trips[1].endedAt = QStringLiteral("2026-06-30T10:00:00Z");
-        if (s.content == Scene::Content::recording) {
+    case Scene::Store::seeded:
+        addSomeRecords(f.document);
+        if (s.variant) {
             QSTrip running = tripWithPoints("t3", "Today", 12);
             running.status = QSTripStatus::active;
             running.startedAt = QStringLiteral("2026-07-01T09:00:00Z");
@@ -176,6 +241,17 @@ void prepare(StateFixture& f, const Scene& s)
             f.document.activeTripId = QStringLiteral("t3");
         }
         break;
+    case Scene::Store::large:
+        addManyRecords(f.document);
+        break;
+    case Scene::Store::damaged: {
+        // Stored as it is, not by the fixture, which stores only documents it can encode.
+        f.firstLaunch = true;
+        QString why;
+        if (!f.defaults().setData(AppState::storeKey, damagedStore(s, seed), &why))
+            ADD_FAILURE() << "the damaged store was not written: " << why.toStdString();
+        break;
+    }
     }
 }
 
@@ -274,29 +350,6 @@ private:
 
 // ---- what a run saw --------------------------------------------------------------------------------
 
-/// Visible items that mark a transient screen: menus, pickers, sheets, dialogs, the onboarding.
-const std::pair<const char*, const char*> overlayMarks[] = {
-    {"field.places.rename.", "place menu"},        {"field.trail.import.menu", "import menu"},
-    {"fileDialogListView", "file picker"},        {"field.trail.importReview", "import review"},
-    {"field.share.sheet", "share sheet"},         {"field.share.replace", "replace question"},
-    {"field.dialog.savePlace", "save-place dialog"}, {"sun.dialog", "sun details"},
-    {"reference.dialog", "reference dialog"},     {"field.settings.resetConfirm", "reset confirmation"},
-    {"welcome", "onboarding"},                    {"toast", "toast"},
-};
-
-void markOverlays(QQuickItem* item, QSet<QString>& seen)
-{
-    if (!item->isVisible() || item->opacity() <= 0)
-        return;
-    const QString name = item->objectName();
-    if (!name.isEmpty())
-        for (const auto& [mark, label] : overlayMarks)
-            if (name == QLatin1String(mark) || (QLatin1String(mark).endsWith('.') && name.startsWith(QLatin1String(mark))))
-                seen.insert(QString::fromLatin1(label));
-    for (QQuickItem* child : item->childItems())
-        markOverlays(child, seen);
-}
-
 struct Tally {
     int inputs = 0;
     int launches = 0;
@@ -304,6 +357,7 @@ struct Tally {
     int withImportPending = 0;
     int documentChecks = 0;
     QMap<QString, int> screens;  ///< inputs sent while each screen showed
+    QMap<QString, int> checked;  ///< outcomes the oracle checked, by kind
 
     void count(AppWindow& w)
     {
@@ -314,7 +368,7 @@ struct Tally {
             seen.insert("page " + Route::kindName(path.constLast().kind));
         if (state.dialog())
             seen.insert("dialog " + state.dialog()->id().section('-', 0, 0));
-        markOverlays(w.ui.window()->contentItem(), seen);
+        seen.unite(SoakOracle::overlaysShown(w));
         for (const QString& s : seen)
             ++screens[s];
         withRecording += state.activeTrip().has_value();
@@ -329,17 +383,117 @@ struct Tally {
         documentChecks += t.documentChecks;
         for (auto it = t.screens.cbegin(); it != t.screens.cend(); ++it)
             screens[it.key()] += it.value();
+        for (auto it = t.checked.cbegin(); it != t.checked.cend(); ++it)
+            checked[it.key()] += it.value();
+    }
+    /// Whether the run reached `place`: a screen ("tab home", "page settings", "share sheet") or
+    /// a checked outcome ("checked confirmed place delete").
+    bool reached(const QString& place) const
+    {
+        return place.startsWith(u"checked ") ? checked.value(place.mid(8)) > 0 : screens.value(place) > 0;
     }
     QString text() const
     {
-        QStringList parts;
-        for (auto it = screens.cbegin(); it != screens.cend(); ++it)
-            parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        const auto list = [](const QMap<QString, int>& counts) {
+            QStringList parts;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+            return parts.join(", ");
+        };
         return QStringLiteral("%1 inputs, %2 launches, %3 with a recording running, %4 with an import pending, %5 document checks; "
-                              "inputs per screen: %6")
-            .arg(inputs).arg(launches).arg(withRecording).arg(withImportPending).arg(documentChecks).arg(parts.join(", "));
+                              "inputs per screen: %6; outcomes checked: %7")
+            .arg(inputs).arg(launches).arg(withRecording).arg(withImportPending).arg(documentChecks).arg(list(screens), list(checked));
     }
 };
+
+/// Every place a run of CI's length must reach: each tab, each pushed page, each overlay and
+/// dialog, and each outcome the oracle knows ("checked ...").
+const QStringList& requiredPlaces()
+{
+    static const QStringList places = [] {
+        QStringList p;
+        for (const MainTab tab : MainTabs::all)
+            p << "tab " + MainTabs::id(tab);
+        for (const char* page : {"settings", "tripDetail", "tripShare", "altimeter", "celestial", "help", "privacy", "terms"})
+            p << QStringLiteral("page %1").arg(page);
+        for (const char* overlay : {"place menu", "trip menu", "import menu", "file picker", "import review", "share sheet",
+                                    "replace question", "save-place dialog", "sun details", "reference dialog",
+                                    "reset confirmation", "onboarding", "toast", "dialog renamePlace", "dialog deletePlace",
+                                    "dialog renameTrip", "dialog deleteTrip"})
+            p << QString::fromLatin1(overlay);
+        for (const char* outcome : {"confirmed place delete", "confirmed trip delete", "place rename", "trip rename",
+                                    "theme tap", "target tap", "tab tap"})
+            p << QStringLiteral("checked %1").arg(outcome);
+        return p;
+    }();
+    return places;
+}
+
+/// The controls the guided share aims at, each with the places it leads to, near or far.
+QList<Door> doors()
+{
+    struct Way {
+        const char* name;
+        std::initializer_list<const char*> leadsTo;
+        bool prefix = false;
+        const char* within = "";
+        bool longPress = false;
+        bool byText = false;
+    };
+    const std::initializer_list<const char*> placeWork = {"place menu", "dialog renamePlace", "dialog deletePlace",
+                                                          "checked place rename", "checked confirmed place delete"};
+    const std::initializer_list<const char*> tripWork = {"trip menu", "dialog renameTrip", "dialog deleteTrip",
+                                                         "checked trip rename", "checked confirmed trip delete"};
+    const std::initializer_list<const char*> settings = {"page settings", "page help", "page privacy", "page terms",
+                                                         "reset confirmation", "checked theme tap"};
+    const std::initializer_list<const char*> card = {"page tripShare", "share sheet", "replace question"};
+    const Way ways[] = {
+        {"field.tab.places", {"tab places", "place menu", "dialog renamePlace", "dialog deletePlace", "checked place rename",
+                              "checked confirmed place delete", "checked target tap"}},
+        {"field.tab.home", {"tab home", "page altimeter", "page celestial", "sun details", "reference dialog", "save-place dialog"}},
+        {"field.tab.trail", {"tab trail", "trip menu", "dialog renameTrip", "dialog deleteTrip", "checked trip rename",
+                             "checked confirmed trip delete", "page tripDetail", "page tripShare", "share sheet",
+                             "replace question", "import menu", "file picker"}},
+        {"field.tab.", {"checked tab tap"}, true},
+        {"field.topbar.settings", settings},
+        {"field.settings.link.1", {"page help"}},
+        {"field.settings.link.2", {"page privacy"}},
+        {"field.settings.link.3", {"page terms"}},
+        {"field.settings.reset", {"reset confirmation"}},
+        {"segment", {"checked theme tap"}, true, "field.settings.theme"},
+        {"field.home.elevationTile", {"page altimeter", "reference dialog"}},
+        {"field.home.environmentChevron", {"page altimeter", "reference dialog"}},
+        {"altitude.setReference", {"reference dialog"}},
+        {"field.home.sunsetTile", {"page celestial", "sun details"}},
+        {"sun.details", {"sun details"}},
+        {"field.home.save", {"save-place dialog"}},
+        {"field.places.add", {"save-place dialog"}},
+        {"field.trip.row.", {"page tripDetail", "page tripShare", "share sheet", "replace question"}, true},
+        {"field.trip.latest", {"page tripDetail", "page tripShare", "share sheet", "replace question"}},
+        {"field.detail.createCard", card},
+        {"field.share.save", {"share sheet", "replace question"}},
+        {"field.share.sheet.saveCopy", {"replace question"}},
+        // The save picker's own button (it has no objectName), in both languages.
+        {"Save|\u4fdd\u5b58", {"replace question"}, false, "", false, true},
+        {"field.trail.import", {"import menu", "file picker"}},
+        {"field.trail.import.menu", {"file picker"}},
+        {"field.places.target.", placeWork, true, "", true},
+        {"field.places.rename.", {"dialog renamePlace", "checked place rename"}, true},
+        {"field.places.delete.", {"dialog deletePlace", "checked confirmed place delete"}, true},
+        {"field.places.target.", {"checked target tap"}, true},
+        {"field.trip.row.", tripWork, true, "", true},
+        {"field.trip.rename.", {"dialog renameTrip", "checked trip rename"}, true},
+        {"field.trip.delete.", {"dialog deleteTrip", "checked confirmed trip delete"}, true},
+        {"action", {"checked confirmed place delete", "checked confirmed trip delete"}, false, "field.dialog.confirm"},
+        {"action", {"checked place rename", "checked trip rename"}, false, "field.dialog.rename"},
+    };
+    QList<Door> d;
+    for (const Way& way : ways)
+        for (const char* place : way.leadsTo)
+            d.append(Door{QString::fromUtf8(way.name), way.prefix, way.byText, QString::fromUtf8(way.within), way.longPress,
+                          QString::fromUtf8(place)});
+    return d;
+}
 
 /// The "file" handler of QDesktopServices: opening a shared file must not start a program.
 class FileOpener : public QObject {
@@ -355,8 +509,16 @@ std::string failure(const InputRing& ring, const QString& what)
     return what.toStdString() + "\n" + ring.text();
 }
 
-/// The stored document reads with the app's own decoder, and nothing was kept aside as unreadable.
-void expectStoredDocumentReads(const StateFixture& f, const InputRing& ring, Tally& tally, const char* when)
+/// The files kept aside next to the store ("<key>.kept-<time>").
+QStringList keptFiles(const StateFixture& f)
+{
+    return QDir(f.defaultsDir()).entryList({QStringLiteral("*.kept-*")}, QDir::Files, QDir::Name);
+}
+
+/// The stored document reads with the app's own decoder, and nothing was kept aside as unreadable
+/// but what the launches had to keep (`expectedKept`).
+void expectStoredDocumentReads(const StateFixture& f, const InputRing& ring, Tally& tally, const QStringList& expectedKept,
+                               const char* when)
 {
     ++tally.documentChecks;
     const std::optional<QByteArray> bytes = f.defaults().data(AppState::storeKey);
@@ -366,9 +528,9 @@ void expectStoredDocumentReads(const StateFixture& f, const InputRing& ring, Tal
                                                        .arg(QLatin1String(when), decoded.error().message)
                                                        .arg(decoded.error().offset));
     }
-    const QStringList kept = QDir(f.defaultsDir()).entryList({QStringLiteral("*.kept-*")}, QDir::Files);
-    ASSERT_TRUE(kept.isEmpty()) << failure(ring, QStringLiteral("%1: a stored document was kept aside as unusable: %2")
-                                                     .arg(QLatin1String(when), kept.join(", ")));
+    const QStringList kept = keptFiles(f);
+    ASSERT_TRUE(kept == expectedKept) << failure(ring, QStringLiteral("%1: kept aside as unusable: %2 (expected: %3)")
+                                                           .arg(QLatin1String(when), kept.join(", "), expectedKept.join(", ")));
 }
 
 /// The next launch shows the document the app had when it closed. After a reset (no starter flag)
@@ -391,9 +553,12 @@ void expectNextLaunchShows(const SkerryStore& before, const SkerryStore& after, 
         EXPECT_TRUE(after.trips.contains(trip)) << failure(ring, "the next launch lost the trip " + trip.id);
 }
 
+/// No warning since the last look, from the window's record or from the whole process's.
 void expectNoWarnings(const InputRing& ring)
 {
-    ASSERT_TRUE(QmlWindow::warnings().isEmpty()) << failure(ring, "a warning:\n" + QmlWindow::warnings().join('\n'));
+    QStringList all = SoakWarnings::take();
+    all << std::exchange(QmlWindow::warnings(), {});
+    ASSERT_TRUE(all.isEmpty()) << failure(ring, "a warning:\n" + all.join('\n'));
 }
 
 /// Whether a save picker shows a folder outside `home`. The soak writes with the rights of whoever
@@ -411,10 +576,87 @@ bool savePickerLeft(const AppWindow& w, const QString& home)
     return false;
 }
 
-AppWindow* launch(std::unique_ptr<AppWindow>& window, StateFixture& f, Tally& tally)
+/// While the run has not seen the question before a file is replaced: a card saved before under
+/// the name the save picker offers, so that saving there asks.
+void leaveAnEarlierCard(const AppWindow& w, const QString& home)
 {
+    const QQuickItem* name = w.find(QStringLiteral("fileNameTextField"));
+    if (!name || name->property("text").toString().isEmpty())
+        return;
+    for (const QObject* picker : w.ui.window()->findChildren<QObject*>(QStringLiteral("qs.filePicker")))
+        if (picker->property("opened").toBool()) {
+            const QString folder = QDir::cleanPath(picker->property("currentFolder").toUrl().toLocalFile());
+            const QString path = folder + "/" + name->property("text").toString();
+            if ((folder == home || folder.startsWith(home + "/")) && !QFileInfo::exists(path)) {
+                QFile card(path);
+                if (card.open(QIODevice::WriteOnly))
+                    card.write("an earlier card");
+            }
+        }
+}
+
+/// The environment of a launch sealed from the host as a started app's is (its own data, config,
+/// cache and runtime folders, no position source or bus of the host), applied to this process,
+/// which the launches share. The test program's own switches and its platform stay.
+void sealLaunches(const QString& home)
+{
+    const QProcessEnvironment sealed = isolatedAppEnvironment(home);
+    const QProcessEnvironment now = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : now.keys())
+        if (!sealed.contains(key) && !key.startsWith(u"FELLMARK_TEST_") && !key.startsWith(u"FELLMARK_SOAK_"))
+            qunsetenv(qPrintable(key));
+    for (const QString& key : sealed.keys())
+        if (key != u"QT_QPA_PLATFORM" && now.value(key) != sealed.value(key))
+            qputenv(qPrintable(key), sealed.value(key).toUtf8());
+}
+
+/// What a launch over the stored bytes must tell and keep: an unreadable document, or one of a
+/// newer version, is kept aside byte for byte with one warning; anything else, nothing.
+struct LaunchExpectation {
+    QByteArray keptBytes;  ///< empty: nothing to keep
+    QString warning;       ///< the start of the one warning allowed
+};
+
+LaunchExpectation expectationOf(const StateFixture& f)
+{
+    const std::optional<QByteArray> bytes = f.defaults().data(AppState::storeKey);
+    if (!bytes)
+        return {};
+    const CodecResult<SkerryStore> decoded = SkerryStore::decode(*bytes);
+    if (!decoded.ok())
+        return {*bytes, QStringLiteral("stored document unreadable")};
+    if (decoded.value().version > SkerryStore::currentVersion)
+        return {*bytes, QStringLiteral("stored document has version")};
+    return {};
+}
+
+/// Launches the app over the fixture, with every warning recorded from before the state is made.
+/// What it had to keep aside is checked against what the stored bytes were, and added to `kept`.
+AppWindow* launch(std::unique_ptr<AppWindow>& window, StateFixture& f, Tally& tally, QStringList& kept, const InputRing& ring)
+{
+    const LaunchExpectation expected = expectationOf(f);
+    const QStringList keptBefore = keptFiles(f);
+    SoakWarnings::take();
     window = std::make_unique<AppWindow>(f);
     ++tally.launches;
+    QStringList warnings = SoakWarnings::take();
+    if (!expected.warning.isEmpty()) {
+        const qsizetype told = warnings.removeIf([&](const QString& w) { return w.startsWith(expected.warning); });
+        EXPECT_EQ(told, 1) << failure(ring, "a launch over an unusable store did not say so once: " + expected.warning);
+        // A copy is kept once: a later launch over the same bytes finds it kept already.
+        QStringList added = keptFiles(f);
+        added.removeIf([&](const QString& k) { return keptBefore.contains(k); });
+        EXPECT_LE(added.size(), 1) << failure(ring, "a launch over an unusable store kept " + added.join(", "));
+        const QStringList all = keptFiles(f);
+        const bool copied = std::any_of(all.cbegin(), all.cend(), [&](const QString& name) {
+            QFile copy(f.defaultsDir() + "/" + name);
+            return copy.open(QIODevice::ReadOnly) && copy.readAll() == expected.keptBytes;
+        });
+        EXPECT_TRUE(copied) << failure(ring, "no copy kept aside is the stored document byte for byte");
+        kept << added;
+        kept.sort();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << failure(ring, "a warning as the app started:\n" + warnings.join('\n'));
     QQuickWindow* shown = window->ui.window();
     if (shown) {
         shown->requestActivate();
@@ -424,11 +666,14 @@ AppWindow* launch(std::unique_ptr<AppWindow>& window, StateFixture& f, Tally& ta
 }
 
 /// One seed: a fresh home and storage, the scene, the world, and the monkey until the time or
-/// the input count is up, launching the app again every inputsPerLaunch inputs.
-Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring)
+/// the input count is up, launching the app again every inputsPerLaunch inputs. `before` is what
+/// the seeds before reached, for the guided share.
+Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring, const Tally& before,
+           const std::function<bool(const Tally&)>& enough = {})
 {
     Tally tally;
     TemporaryHome home;
+    sealLaunches(home.dir.path());
     const QStringList gpx = writeDownloads(home);
     const Scene scene = sceneOf(seed, gpx);
     ring.clear();
@@ -439,9 +684,10 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring)
     FileOpener opener;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
     StateFixture f(switchesOf(scene));
-    prepare(f, scene);
+    prepare(f, scene, seed);
+    QStringList kept;
     std::unique_ptr<AppWindow> window;
-    AppWindow* w = launch(window, f, tally);
+    AppWindow* w = launch(window, f, tally, kept, ring);
     if (!w->ui.window()) {
         ADD_FAILURE() << failure(ring, "the window did not load");
         return tally;
@@ -451,38 +697,49 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring)
     f.firstLaunch = false;
     World world(f, seed);
     MonkeyInput monkey(w->ui.window(), seed, ring);
+    SoakOracle oracle(f, [&](const QString& what) { ADD_FAILURE() << failure(ring, "wrong outcome: " + what); });
+    oracle.setWindow(w);
+    monkey.setObserver([&](const Aim& aim) { oracle.before(aim); }, [&] { oracle.sent(); });
+    monkey.setDoors(doors(), [&](const QString& place) { return tally.reached(place) || before.reached(place); });
 
     QElapsedTimer clock;
     clock.start();
     qint64 nextDocumentCheck = 5000;
     const bool trace = qEnvironmentVariableIsSet("FELLMARK_SOAK_TRACE");
-    while (clock.elapsed() < qint64(seconds * 1000) && (maxInputs == 0 || monkey.count() < maxInputs)) {
-        for (int i = 0; i < 3 && savePickerLeft(*w, QDir::cleanPath(home.dir.path())); ++i) {
+    const QString homePath = QDir::cleanPath(home.dir.path());
+    while (clock.elapsed() < qint64(seconds * 1000) && (maxInputs == 0 || monkey.count() < maxInputs)
+           && !(enough && enough(tally))) {
+        for (int i = 0; i < 3 && savePickerLeft(*w, homePath); ++i) {
             monkey.press(Qt::Key_Escape, QStringLiteral("the save picker left the soak's home"));
+            oracle.after();
             QTest::qWait(300);
         }
-        if (savePickerLeft(*w, QDir::cleanPath(home.dir.path()))) {
+        if (savePickerLeft(*w, homePath)) {
             ADD_FAILURE() << failure(ring, "the save picker left the soak's home and does not close");
             break;
         }
+        if (!tally.reached(QStringLiteral("replace question")) && !before.reached(QStringLiteral("replace question")))
+            leaveAnEarlierCard(*w, homePath);
         const QString sent = monkey.step();
         if (trace)
             std::printf("%s\n", qPrintable(sent));
         QTest::qWait(monkey.pauseMs());
         tally.count(*w);
+        oracle.after();
         expectNoWarnings(ring);
-        if (testing::Test::HasFatalFailure())
+        if (testing::Test::HasFailure())
             break;
         if (clock.elapsed() >= nextDocumentCheck) {
             nextDocumentCheck = clock.elapsed() + 5000;
-            expectStoredDocumentReads(f, ring, tally, "while the app runs");
+            expectStoredDocumentReads(f, ring, tally, kept, "while the app runs");
             if (testing::Test::HasFatalFailure())
                 break;
         }
         if (monkey.count() % inputsPerLaunch == 0) {
             // Closed and launched again: the stored document reads, and the app shows what it had.
-            const SkerryStore before = w->state().snapshot();
+            const SkerryStore snapshot = w->state().snapshot();
             ring.push(QStringLiteral("#%1 the app is closed and launched again").arg(monkey.count()));
+            oracle.setWindow(nullptr);
             window.reset();
             expectNoWarnings(ring);
             if (testing::Test::HasFatalFailure())
@@ -491,22 +748,28 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring)
             f.heading = nullptr;
             f.location = nullptr;
             f.barometer = nullptr;
-            expectStoredDocumentReads(f, ring, tally, "after closing");
+            expectStoredDocumentReads(f, ring, tally, kept, "after closing");
             if (testing::Test::HasFatalFailure())
                 break;
-            w = launch(window, f, tally);
+            w = launch(window, f, tally, kept, ring);
             if (!w->ui.window()) {
                 ADD_FAILURE() << failure(ring, "the window did not load again");
                 break;
             }
-            expectNextLaunchShows(before, w->state().snapshot(), ring);
+            expectNextLaunchShows(snapshot, w->state().snapshot(), ring);
             monkey.setWindow(w->ui.window());
+            oracle.setWindow(w);
         }
     }
+    tally.inputs = monkey.count();
+    for (auto it = oracle.checked().cbegin(); it != oracle.checked().cend(); ++it)
+        tally.checked[it.key()] += it.value();
+    EXPECT_GT(monkey.count(), 0) << failure(ring, "the round sent no input");
     if (!testing::Test::HasFatalFailure()) {
+        oracle.setWindow(nullptr);
         window.reset();
         expectNoWarnings(ring);
-        expectStoredDocumentReads(f, ring, tally, "after the last close");
+        expectStoredDocumentReads(f, ring, tally, kept, "after the last close");
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     std::printf("soak: seed %llu: %s in %.1f s\n", static_cast<unsigned long long>(seed), qPrintable(tally.text()),
@@ -515,25 +778,61 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring)
     return tally;
 }
 
+/// The required places that `tally` has not reached.
+QStringList unreached(const Tally& tally)
+{
+    QStringList out;
+    for (const QString& place : requiredPlaces())
+        if (!tally.reached(place))
+            out << place;
+    return out;
+}
+
 }  // namespace
 
 TEST(Soak, RandomRealInputNeitherCrashesNorWarnsNorSpoilsTheStoredDocument)
 {
     if (!QmlWindow::drawsWithOpenGL())
         GTEST_SKIP() << "the soak runs in an X window drawn with OpenGL: FELLMARK_TEST_GL and DISPLAY (tools/soak.sh)";
+    SoakWarnings::install();
     const Settings settings = settingsFromEnvironment();
     static InputRing ring;
     InputRing::installCrashReport(&ring, 120);
     Tally total;
     QElapsedTimer clock;
     clock.start();
+    const double share = settings.seconds / double(settings.seeds.size());
     for (const std::uint64_t seed : settings.seeds) {
-        total.add(soak(seed, settings.seconds / double(settings.seeds.size()), settings.maxInputs, ring));
+        total.add(soak(seed, share, settings.maxInputs, ring, total));
         if (HasFailure())
             break;
     }
+    // Over the fixed seeds for CI's length the run gets everywhere. A machine slow enough to
+    // send fewer inputs (a loaded one, a sanitizer's build) gets a second pass over the same
+    // seeds, guided only to what is missing, ending as soon as nothing is; one seed or a shorter
+    // run only says what it missed.
+    const bool mustReachAll = !qEnvironmentVariableIsSet("FELLMARK_SOAK_SEED") && settings.maxInputs == 0
+                           && settings.seconds >= ciSeconds;
+    if (mustReachAll && !HasFailure() && !unreached(total).isEmpty()) {
+        std::printf("soak: a second pass for: %s\n", qPrintable(unreached(total).join(", ")));
+        for (const std::uint64_t seed : settings.seeds) {
+            total.add(soak(seed, share, 0, ring, total, [&](const Tally& now) {
+                Tally both = total;
+                both.add(now);
+                return unreached(both).isEmpty();
+            }));
+            if (HasFailure() || unreached(total).isEmpty())
+                break;
+        }
+    }
     std::printf("soak: %lld seeds: %s in %.1f s\n", static_cast<long long>(settings.seeds.size()), qPrintable(total.text()),
                 clock.elapsed() / 1000.0);
+    const QStringList missed = unreached(total);
+    if (!missed.isEmpty())
+        std::printf("soak: not reached: %s\n", qPrintable(missed.join(", ")));
+    if (mustReachAll && !HasFailure()) {
+        EXPECT_TRUE(missed.isEmpty()) << "a run of CI's length over the fixed seeds did not reach: " << missed.join(", ").toStdString();
+    }
 }
 
 #include "SoakTest.moc"

@@ -10,6 +10,7 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <vector>
 #include <gtest/gtest.h>
@@ -366,5 +367,35 @@ TEST(PlacesView, DividersRunBetweenTheRowsOfEachGroupOnly)
     w.settle();
     dividers::expectBetweenRowsOnly(
         root, {w.find("field.trip.row.r1"), w.find("field.trip.row.r2"), w.find("field.trip.row.r3")}, 62);
+    w.ui.expectNoWarnings();
+}
+
+// The list's height follows the part of the page on screen, and the page's height follows the
+// list's estimated content: as a binding, each wheel turn through a long list that builds rows of
+// another height, or a window made taller or shorter, could make the list's height depend on
+// itself (a binding loop, printed as a warning).
+TEST(PlacesView, ALongListScrolledAndResizedPrintsNoWarning)
+{
+    StateFixture f;
+    f.fixedClock = false;
+    for (int i = 0; i < 60; ++i)
+        f.document.places.append(placeAt(qPrintable("p" + QString::number(i)), i % 7 ? "Cairn" : "A cairn whose name takes two lines or more",
+                                         46 + i * 0.001, 9.8));
+    f.document.targetId = QStringLiteral("p7");
+    Window w(f);
+    w.settle();
+    QQuickWindow* window = w.ui.window();
+    for (const int height : {852, 480, 1400, 300, 852}) {
+        window->resize(393, height);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == height; }, 2000));
+        for (const int notches : {-3, -3, -3, -3, -3, -3, 2, -3, -3, 6, -3, -3, -3, -3}) {
+            const QPointF at(196, height / 2.0);
+            QWheelEvent turn(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &turn);
+            QTest::qWait(10);
+        }
+    }
+    EXPECT_NE(w.find("field.places.list"), nullptr);
     w.ui.expectNoWarnings();
 }
