@@ -49,7 +49,7 @@ QSet<QString> stopsWithRing(AppWindow& w, QSet<QString>* without, int limit = 60
 void settle(AppWindow& w, const QString& name)
 {
     ASSERT_NE(w.ui.waitFor(name, 3000), nullptr) << name.toStdString();
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
 }
 
 struct Screen {
@@ -96,10 +96,10 @@ TEST(FocusAndActions, SpaceActsOnTheTabItemWhoseRingShowsOnly)
     ASSERT_EQ(w.state().selectedTab(), MainTab::home);
     w.ui.click("field.tab.places");
     ASSERT_EQ(w.state().selectedTab(), MainTab::places);
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     // The tapped places item has the focus without its ring: Space leaves the tab alone.
     w.ui.key(Qt::Key_Space);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a time in which Space does nothing to the tab
     EXPECT_EQ(w.state().selectedTab(), MainTab::places);
 
     QQuickItem* trail = w.find("field.tab.trail");
@@ -168,7 +168,7 @@ QString pressed(const Press& p, bool byAction)
         w.ui.click(p.control);
     }
     (void)QTest::qWaitFor([&] { return outcome(w) != before; }, 1000);
-    QTest::qWait(100);
+    EXPECT_TRUE(w.ui.waitUntilStill());
     w.ui.expectNoWarnings();
     const QString after = outcome(w);
     return after == before ? QStringLiteral("<unchanged>") : after;
@@ -289,7 +289,7 @@ TEST(FocusAndActions, TheFocusComesBackToTheOpenerWhenAnOverlayCloses)
     w.ui.key(Qt::Key_Space);
     // Without a fix it says how to get one.
     ASSERT_NE(w.ui.waitFor("location.help.dialog", 2000), nullptr);
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     EXPECT_NE(w.ui.window()->activeFocusItem(), add);
     w.ui.key(Qt::Key_Tab);
     EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), w.find("location.help.dialog")));
@@ -324,7 +324,7 @@ TEST(FocusAndActions, APageDialogGivesTheFocusBackToItsButton)
         w.ui.key(Qt::Key_Space);
         QQuickItem* dialog = w.ui.waitFor(c.dialog, 2000);
         ASSERT_NE(dialog, nullptr);
-        QTest::qWait(250);
+        ASSERT_TRUE(w.ui.waitUntilStill());
         EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), dialog));
         w.ui.key(Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.find(c.dialog) == nullptr; }, 2000));
@@ -345,12 +345,12 @@ TEST(FocusAndActions, TheImportReviewTakesTheFocusAndEscapeCancelsIt)
     openImportReview(w, f);
     QQuickItem* review = w.ui.waitFor("field.trail.importReview", 3000);
     ASSERT_NE(review, nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), review))
         << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->objectName().toStdString() : "none");
     w.ui.key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.trail.importReview") == nullptr; }, 2000));
-    QTest::qWait(100);
+    EXPECT_TRUE(w.ui.waitUntilStill());
     EXPECT_TRUE(w.state().trips().isEmpty());
     EXPECT_TRUE(w.state().currentPath().isEmpty()) << "Escape went on to the page behind";
     w.ui.expectNoWarnings();
@@ -369,11 +369,11 @@ TEST(FocusAndActions, TheRenameFieldTakesTheKeysAsItsDialogOpens)
     ASSERT_EQ(w.ui.window()->activeFocusItem(), row);
     w.ui.key(Qt::Key_Menu);
     ASSERT_NE(w.ui.waitFor("field.places.rename.p1", 2000), nullptr);
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     w.ui.click("field.places.rename.p1");
     QQuickItem* field = w.ui.waitFor("field.dialog.rename.field", 2000);
     ASSERT_NE(field, nullptr);
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     QTest::keyClick(w.ui.window(), Qt::Key_End);
     QTest::keyClick(w.ui.window(), 's');
     EXPECT_EQ(field->property("text").toString(), "Summits");
@@ -395,7 +395,8 @@ TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
     QSignalSpy spoken(alert, SIGNAL(announcementChanged()));
     w.ui.click("field.places.target.p2");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().toastText().isEmpty(); }, 1000));
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.count() >= 1; }, 2000));
+    QTest::qWait(300);  // a time in which no second announcement comes
     EXPECT_EQ(spoken.count(), 1);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(alert);
     ASSERT_NE(iface, nullptr);
@@ -411,10 +412,10 @@ TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
     const QString first = w.state().toastText();
     spoken.clear();
     ASSERT_NE(w.ui.waitFor("field.places.target.p1", 2000), nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     w.ui.click("field.places.target.p1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().targetIdText() == "p1"; }, 1000));
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.count() >= 1; }, 2000));
     EXPECT_EQ(w.state().toastText(), first);
     EXPECT_GE(spoken.count(), 1);
     EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), first.toStdString());
