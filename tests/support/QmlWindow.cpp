@@ -3,12 +3,19 @@
 #include "app/ScreenshotHook.h"
 #include "design/TextAntialiasing.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QQmlProperty>
+#include <QSet>
 #include <QSGRendererInterface>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Fellmark_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Fellmark_StatePlugin)
@@ -228,7 +235,7 @@ void QmlWindow::show(QSize size)
         }
     }
     showAndActivate();
-    QTest::qWait(50);
+    EXPECT_TRUE(waitForFrame());
 }
 
 QQuickItem* QmlWindow::find(const QString& objectName, bool visibleOnly) const
@@ -246,6 +253,181 @@ QQuickItem* QmlWindow::find(const QString& objectName, bool visibleOnly) const
 QQuickItem* QmlWindow::waitFor(const QString& objectName, int ms) const
 {
     return QTest::qWaitFor([&] { return find(objectName, true) != nullptr; }, ms) ? find(objectName, true) : nullptr;
+}
+
+namespace {
+
+/// The nearest objectName at or above `object`, to say where a movement is.
+QString placeOf(const QObject* object)
+{
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (!o->objectName().isEmpty())
+            return o->objectName();
+        if (const auto* item = qobject_cast<const QQuickItem*>(o); item && item->parentItem() && !o->parent())
+            return placeOf(item->parentItem());
+    }
+    return QStringLiteral("the window");
+}
+
+bool near(const QVariant& a, const QVariant& b)
+{
+    bool numberA = false, numberB = false;
+    const double x = a.toDouble(&numberA), y = b.toDouble(&numberB);
+    if (numberA && numberB)
+        return std::abs(x - y) < 1e-4;
+    return a == b;
+}
+
+/// Why `object` moves now, or nothing.
+QString movement(const QObject* object)
+{
+    const char* type = object->metaObject()->className();
+    if (object->inherits("QQuickAbstractAnimation")) {
+        // An endless animation (a spinner's turn) never ends; its item's fade is what a test waits for.
+        if (object->property("running").toBool() && !object->property("paused").toBool()
+            && object->property("loops").toInt() != -1)
+            return QStringLiteral("%1 (%2) in %3").arg(type, object->property("properties").toString(), placeOf(object));
+    } else if (object->inherits("QQuickTransition")) {
+        // A StackView's own transitions: its busy says (an interrupted one can stay "running").
+        if (object->property("running").toBool() && !(object->parent() && object->parent()->inherits("QQuickStackView")))
+            return QStringLiteral("%1 in %2").arg(type, placeOf(object));
+    } else if (object->inherits("QQuickBehavior")) {
+        const QVariant target = object->property("targetValue");
+        const QQmlProperty property = object->property("targetProperty").value<QQmlProperty>();
+        if (object->property("enabled").toBool() && target.isValid() && property.isValid() && !near(property.read(), target))
+            return QStringLiteral("Behavior on %1 in %2").arg(property.name(), placeOf(property.object()));
+    } else if (object->inherits("QQuickStackView")) {
+        if (object->property("busy").toBool())
+            return QStringLiteral("StackView %1").arg(placeOf(object));
+    } else if (object->inherits("QQuickFlickable")) {
+        if (object->property("moving").toBool())
+            return QStringLiteral("Flickable %1").arg(placeOf(object));
+    }
+    return {};
+}
+
+}  // namespace
+
+QStringList QmlWindow::moving() const
+{
+    QStringList out;
+    if (!m_window)
+        return out;
+    // The window's object tree and its visual tree: popups' contents live under the overlay, their
+    // transitions under the popup.
+    QList<QObject*> pending{m_window, m_window->contentItem()};
+    QSet<QObject*> seen;
+    while (!pending.isEmpty()) {
+        QObject* object = pending.takeLast();
+        if (!object || seen.contains(object))
+            continue;
+        seen.insert(object);
+        pending << object->children();
+        if (const auto* item = qobject_cast<QQuickItem*>(object))
+            for (QQuickItem* child : item->childItems())
+                pending << child;
+        if (const QString why = movement(object); !why.isEmpty())
+            out << why;
+    }
+    return out;
+}
+
+testing::AssertionResult QmlWindow::waitForFrame(int ms) const
+{
+    if (!m_window)
+        return testing::AssertionFailure() << "no window";
+    // Swapped on the render thread where there is one.
+    auto swapped = std::make_shared<std::atomic<bool>>(false);
+    const QMetaObject::Connection connection = QObject::connect(
+        m_window, &QQuickWindow::frameSwapped, m_window, [swapped] { *swapped = true; }, Qt::DirectConnection);
+    m_window->update();
+    const bool drawn = QTest::qWaitFor([&] { return swapped->load(); }, ms);
+    QObject::disconnect(connection);
+    if (!drawn)
+        return testing::AssertionFailure() << "no frame was drawn within " << ms << " ms";
+    return testing::AssertionSuccess();
+}
+
+namespace {
+
+/// Where every visible item is laid out (its offset from the window, its transforms aside: an
+/// endless turn is no change of layout), how large and how opaque: a layout that settles over a
+/// few turns of the event loop (a list that places itself after each change, a path bar that
+/// scrolls to its end later) moves no animation but changes this.
+QByteArray sceneLayout(const QQuickItem* item, QPointF offset = {})
+{
+    QByteArray out;
+    if (!item || !item->isVisible())
+        return out;
+    const QPointF at = offset + item->position();
+    for (const double value : {at.x(), at.y(), item->width(), item->height(), item->opacity()})
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    for (const QQuickItem* child : item->childItems())
+        out += sceneLayout(child, at);
+    return out;
+}
+
+}  // namespace
+
+testing::AssertionResult QmlWindow::waitUntilStill(int ms) const
+{
+    if (!m_window)
+        return testing::AssertionFailure() << "no window";
+    // Still: no motion under way, and the same layout in two frames drawn one after the other.
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray before;
+    bool first = true;
+    while (clock.elapsed() < ms) {
+        const bool quiet = moving().isEmpty();
+        if (testing::AssertionResult drawn = waitForFrame(std::max<int>(1, ms - int(clock.elapsed()))); !drawn) {
+            if (moving().isEmpty())
+                return drawn;
+            break;  // the time is up while something moves: say what
+        }
+        const QByteArray layout = sceneLayout(m_window->contentItem());
+        if (quiet && !first && layout == before && moving().isEmpty())
+            return testing::AssertionSuccess();
+        before = layout;
+        first = false;
+    }
+    const QStringList still = moving();
+    return testing::AssertionFailure() << "still moving after " << ms << " ms: "
+                                       << (still.isEmpty() ? std::string("the layout changes from frame to frame")
+                                                           : still.join(", ").toStdString());
+}
+
+testing::AssertionResult QmlWindow::waitForOpacity(const QQuickItem* item, qreal opacity, int ms) const
+{
+    QPointer<QQuickItem> watched(const_cast<QQuickItem*>(item));
+    const QString name = item ? placeOf(item) : QString();
+    QElapsedTimer clock;
+    clock.start();
+    qreal effective = -1;
+    const auto shownAt = [&] {
+        effective = -1;
+        if (!watched)
+            return false;
+        qreal product = 1;
+        for (const QQuickItem* i = watched; i; i = i->parentItem()) {
+            if (!i->isVisible())
+                return false;
+            product *= i->opacity();
+        }
+        effective = product;
+        return std::abs(effective - opacity) < 1e-3;
+    };
+    if (!QTest::qWaitFor(shownAt, ms))
+        return testing::AssertionFailure() << name.toStdString() << " is at opacity " << effective << " (-1: gone or hidden), not "
+                                           << opacity << ", after " << ms << " ms";
+    return waitForFrame(std::max<int>(1, ms - int(clock.elapsed())));
+}
+
+testing::AssertionResult QmlWindow::waitUntilGone(const QString& objectName, int ms) const
+{
+    if (!QTest::qWaitFor([&] { return find(objectName, true) == nullptr; }, ms))
+        return testing::AssertionFailure() << objectName.toStdString() << " still shows after " << ms << " ms";
+    return testing::AssertionSuccess();
 }
 
 void QmlWindow::click(const QString& objectName, QPointF where)

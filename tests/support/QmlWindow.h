@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 /// The first item of that objectName in `item`'s tree, `item` included; with visibleOnly, only
@@ -72,6 +73,23 @@ public:
     template <typename T> T* find(const QString& objectName) const { return qobject_cast<T*>(find(objectName)); }
     /// The visible item once it shows (overlays fade in), or nullptr after `ms`.
     QQuickItem* waitFor(const QString& objectName, int ms = 1000) const;
+
+    // ---- Waiting for a state, never for a time. Each waits at most `ms` and says whether the state
+    // came, and if not what stood in its way (ASSERT_TRUE(w.waitUntilStill())); a test that proves
+    // something does NOT happen within a time waits that time itself.
+    /// Nothing moves in the window: no animation or transition runs (endless ones aside, such as a
+    /// spinner's turn), no Behavior is on its way to its value, no StackView is busy, no Flickable
+    /// moves, and two frames drawn one after the other show every visible item at the same place,
+    /// size and opacity (a layout that settles over a few turns of the event loop).
+    testing::AssertionResult waitUntilStill(int ms = 3000) const;
+    /// `item` shows at `opacity` (its own times its ancestors', all visible), then a frame is drawn.
+    testing::AssertionResult waitForOpacity(const QQuickItem* item, qreal opacity = 1.0, int ms = 3000) const;
+    /// No visible item of that objectName is left.
+    testing::AssertionResult waitUntilGone(const QString& objectName, int ms = 3000) const;
+    /// The window draws and swaps a frame.
+    testing::AssertionResult waitForFrame(int ms = 3000) const;
+    /// What moves now, one line each ("NumberAnimation (opacity) in field.toast"), for a failure's message.
+    QStringList moving() const;
 
     /// Clicks the visible item at a point given as fractions of its size (the middle by default).
     void click(const QString& objectName, QPointF where = {0.5, 0.5});

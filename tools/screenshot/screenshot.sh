@@ -3,7 +3,9 @@
 #
 #   tools/screenshot/screenshot.sh [--gl] OUT.png [NAME=VALUE ...]
 #
-# Every NAME=VALUE is put in the app's environment: the test switches (QS_TAB=home, QS_PUSH=settings,
+# The app starts sealed from this machine (tools/sealed-env.list: its own folders, no position
+# source, sensor or bus of the host); every NAME=VALUE is put in its environment over the seal
+# (FELLMARK_POSITION=gpsd names a source): the test switches (QS_TAB=home, QS_PUSH=settings,
 # QS_DIALOG=about, QS_LANG=en, QS_THEME=dark, QS_SEED=mixed, QS_WELCOME=1, QS_WELCOME_PAGE=2,
 # QS_TOAST=copied, ...; src/state/TestSwitches.h lists them) or Qt's own (QT_SCALE_FACTOR=2).
 # The visible items' objectName and text go to OUT.png.json. The app's warnings are shown on stderr.
@@ -21,7 +23,7 @@ if [[ "${1:-}" == --gl ]]; then
   shift
 fi
 if [[ $# -lt 1 || "$1" == -* ]]; then
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 out=$(realpath -m "$1")
@@ -36,12 +38,14 @@ fi
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-mkdir -p "$(dirname "$out")" "$home/data" "$home/cache" "$home/config" "$home/runtime"
-chmod 700 "$home/runtime"
+mkdir -p "$(dirname "$out")"
 
-run=(env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8
-  XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config"
-  XDG_RUNTIME_DIR="$home/runtime"
+# Nothing of the caller's environment but PATH, and over that the seal the tests start the app in
+# (tools/sealed-env.list: no position source, sensor or bus of this machine, its own folders).
+# shellcheck source=../sealed-env.sh
+source "$root/tools/sealed-env.sh"
+sealed_env "$home"
+run=(env -i PATH="$PATH" "${SEALED_ENV[@]}"
   FELLMARK_SCREENSHOT="$out" FELLMARK_SCREENSHOT_ITEMS="$out.json")
 
 if ! $gl; then

@@ -35,7 +35,7 @@ TEST(Emoji, APlaceNamedWithEmojiShowsThemInColour)
     f.document.places = {placeOf("p1", name.toUtf8().constData())};
     AppWindow w(f);
     ASSERT_NE(w.ui.waitFor("field.places.target.p1", 2000), nullptr);
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     QQuickItem* text = textItem(w.ui.window()->contentItem(), name);
     ASSERT_NE(text, nullptr);
     w.ui.writeScreenshot(shotPath("emoji-place"));

@@ -50,7 +50,7 @@ QSet<QString> stopsWithRing(AppWindow& w, QSet<QString>* without, int limit = 60
 void settle(AppWindow& w, const QString& name)
 {
     ASSERT_NE(w.ui.waitFor(name, 3000), nullptr) << name.toStdString();
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
 }
 
 struct Screen {
@@ -97,10 +97,10 @@ TEST(FocusAndActions, SpaceActsOnTheTabItemWhoseRingShowsOnly)
     ASSERT_EQ(w.state().selectedTab(), MainTab::home);
     w.ui.click("field.tab.places");
     ASSERT_EQ(w.state().selectedTab(), MainTab::places);
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     // The tapped places item has the focus without its ring: Space leaves the tab alone.
     w.ui.key(Qt::Key_Space);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a time in which Space does nothing to the tab
     EXPECT_EQ(w.state().selectedTab(), MainTab::places);
 
     QQuickItem* trail = w.find("field.tab.trail");
@@ -169,7 +169,7 @@ QString pressed(const Press& p, bool byAction)
         w.ui.click(p.control);
     }
     (void)QTest::qWaitFor([&] { return outcome(w) != before; }, 1000);
-    QTest::qWait(100);
+    EXPECT_TRUE(w.ui.waitUntilStill());
     w.ui.expectNoWarnings();
     const QString after = outcome(w);
     return after == before ? QStringLiteral("<unchanged>") : after;
@@ -274,7 +274,7 @@ TEST(FocusAndActions, TheFocusComesBackToTheOpenerWhenAnOverlayCloses)
     w.ui.key(Qt::Key_Space);
     // Without a fix it says how to get one.
     ASSERT_NE(w.ui.waitFor("location.help.dialog", 2000), nullptr);
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     EXPECT_NE(w.ui.window()->activeFocusItem(), add);
     w.ui.key(Qt::Key_Tab);
     EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), w.find("location.help.dialog")));
@@ -309,7 +309,7 @@ TEST(FocusAndActions, APageDialogGivesTheFocusBackToItsButton)
         w.ui.key(Qt::Key_Space);
         QQuickItem* dialog = w.ui.waitFor(c.dialog, 2000);
         ASSERT_NE(dialog, nullptr);
-        QTest::qWait(250);
+        ASSERT_TRUE(w.ui.waitUntilStill());
         EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), dialog));
         w.ui.key(Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.find(c.dialog) == nullptr; }, 2000));
@@ -330,12 +330,12 @@ TEST(FocusAndActions, TheImportReviewTakesTheFocusAndEscapeCancelsIt)
     openImportReview(w, f);
     QQuickItem* review = w.ui.waitFor("field.trail.importReview", 3000);
     ASSERT_NE(review, nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), review))
         << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->objectName().toStdString() : "none");
     w.ui.key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.trail.importReview") == nullptr; }, 2000));
-    QTest::qWait(100);
+    EXPECT_TRUE(w.ui.waitUntilStill());
     EXPECT_TRUE(w.state().trips().isEmpty());
     EXPECT_TRUE(w.state().currentPath().isEmpty()) << "Escape went on to the page behind";
     w.ui.expectNoWarnings();
@@ -354,11 +354,11 @@ TEST(FocusAndActions, TheRenameFieldTakesTheKeysAsItsDialogOpens)
     ASSERT_EQ(w.ui.window()->activeFocusItem(), row);
     w.ui.key(Qt::Key_Menu);
     ASSERT_NE(w.ui.waitFor("field.places.rename.p1", 2000), nullptr);
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     w.ui.click("field.places.rename.p1");
     QQuickItem* field = w.ui.waitFor("field.dialog.rename.field", 2000);
     ASSERT_NE(field, nullptr);
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     QTest::keyClick(w.ui.window(), Qt::Key_End);
     QTest::keyClick(w.ui.window(), 's');
     EXPECT_EQ(field->property("text").toString(), "Summits");
@@ -394,7 +394,8 @@ TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
 
     w.ui.click("field.places.target.p2");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().toastText().isEmpty(); }, 1000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownWith.isEmpty(); }, 2000));
+    QTest::qWait(300);  // a time in which no second showing comes
     const QString first = w.state().toastText();
     EXPECT_EQ(shownWith, QStringList{first});
     EXPECT_FALSE(iface->state().invisible);
@@ -402,10 +403,11 @@ TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
     // The next toast says the same while the first still shows: it shows anew, so it is heard too.
     shownWith.clear();
     ASSERT_NE(w.ui.waitFor("field.places.target.p1", 2000), nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     w.ui.click("field.places.target.p1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().targetIdText() == "p1"; }, 1000));
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownWith.isEmpty(); }, 2000));
+    QTest::qWait(300);  // a time in which no second showing comes
     EXPECT_EQ(w.state().toastText(), first);
     EXPECT_EQ(shownWith, QStringList{first});
 

@@ -59,7 +59,7 @@ TEST(Keyboard, ReturnAndEnterConfirmTheRenameDialog)
         AppWindow w(f);
         QQuickItem* field = w.ui.waitFor("field.dialog.rename.field", 2000);
         ASSERT_NE(field, nullptr);
-        QTest::qWait(250);
+        ASSERT_TRUE(w.ui.waitUntilStill());
         w.ui.click("field.dialog.rename.field");
         w.ui.key(Qt::Key_A, Qt::ControlModifier);
         typeText(w, QStringLiteral("Col"));
@@ -82,12 +82,12 @@ TEST(Keyboard, TheSavePlaceNameTakesTheKeysAsItsCardOpensAndReturnSaves)
         if (tapped) {
             ASSERT_NE(w.ui.waitFor("field.places.add", 2000), nullptr);
             f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
-            QTest::qWait(300);
+            ASSERT_TRUE(w.ui.waitUntilStill());
             w.ui.click("field.places.add");
         }
         QQuickItem* name = w.ui.waitFor("field.savePlace.name", 2000);
         ASSERT_NE(name, nullptr);
-        QTest::qWait(250);
+        ASSERT_TRUE(w.ui.waitUntilStill());
         EXPECT_TRUE(name->hasActiveFocus());
         const QString before = name->property("text").toString();
         w.ui.key(Qt::Key_End);
@@ -107,7 +107,7 @@ TEST(Keyboard, EnterAppliesTheReferenceElevationTypedAsTheDialogOpens)
     f.withBarometer = true;
     AppWindow w(f);
     ASSERT_NE(w.ui.waitFor("reference.field", 3000), nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     // The field has the focus as the dialog opens: typing needs no click.
     typeText(w, QStringLiteral("1234"));
     EXPECT_EQ(w.text("reference.field"), "1234");
@@ -191,7 +191,7 @@ TEST(Keyboard, TypingReachesAFieldClickedInto)
         AppWindow w(f);
         c.open(w);
         ASSERT_NE(w.ui.waitFor(c.field, 3000), nullptr);
-        QTest::qWait(300);
+        ASSERT_TRUE(w.ui.waitUntilStill());
         ASSERT_TRUE(tap(w.ui, c.field));
         QQuickItem* field = w.find(c.field);
         EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 1000))
@@ -211,7 +211,7 @@ TEST(Keyboard, TabShowsTheRingAndSpaceActsOnlyWhereTheFocusShows)
     f.document.places = {placeOf("p1", "Summit"), placeOf("p2", "Col")};
     AppWindow w(f);
     ASSERT_NE(w.ui.waitFor("field.places.target.p1", 2000), nullptr);
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
 
     // A tap on the row targets the place; the row took the focus but does not show it, so Space
     // later does nothing to it (the target chosen since stays).
@@ -219,14 +219,14 @@ TEST(Keyboard, TabShowsTheRingAndSpaceActsOnlyWhereTheFocusShows)
     EXPECT_EQ(w.state().targetIdText(), "p1");
     w.state().setTargetId(QStringLiteral("p2"));
     w.ui.key(Qt::Key_Space);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a time in which Space does nothing to the row
     EXPECT_EQ(w.state().targetIdText(), "p2");
     EXPECT_EQ(ringOfFocused(w), nullptr);
 
     // In a dialog, Tab moves the focus to a control that shows it, in the theme's focus colour.
     w.state().setDialog(QSDialog::renamePlace(w.state().places().first()));
     ASSERT_NE(w.ui.waitFor("field.dialog.rename.field", 2000), nullptr);
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     bool ringShown = false;
     for (int i = 0; i < 40 && !ringShown; ++i) {
         w.ui.key(Qt::Key_Tab);

@@ -139,7 +139,7 @@ TEST(ScreenReader, FindsTheTextsOfEachScreenAndDialog)
         f.document.targetId = QStringLiteral("p1");
         AppWindow w(f);
         ASSERT_NE(w.ui.waitFor(s.shows, 3000), nullptr);
-        QTest::qWait(300);
+        ASSERT_TRUE(w.ui.waitUntilStill());
         auto resolve = [&](const QString& text) { return text.startsWith(u'#') ? w.text(text.mid(1)) : text; };
         QList<Element> found;
         QStringList twice;
@@ -203,7 +203,7 @@ TEST(ScreenReader, HiddenTextsSendNoChangesAsTheReadingsMove)
     auto walk = [&](int from) {
         for (int i = from; i < from + 3; ++i) {
             f.location->send(LocationAvailability::active, fixAt(46.5 + i * 0.001, 9.8 + i * 0.001));
-            QTest::qWait(150);
+            QTest::qWait(150);  // fixes a walker's pace apart
         }
     };
     const QMap<QString, QString> shownBefore = readings(window, true);
@@ -213,7 +213,7 @@ TEST(ScreenReader, HiddenTextsSendNoChangesAsTheReadingsMove)
 
     w.ui.click("field.tab.places");
     ASSERT_NE(w.ui.waitFor("field.places.targetName", 2000), nullptr);
-    QTest::qWait(400);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     const QMap<QString, QString> hiddenBefore = readings(window, false);
     EXPECT_TRUE(hiddenBefore.keys().join(u'\n').contains("field.home.coordinates"));
     walk(10);

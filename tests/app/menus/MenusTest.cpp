@@ -59,7 +59,7 @@ QQuickItem* openedMenu(AppWindow& w, const char* entryName)
     QQuickItem* entry = w.ui.waitFor(QString::fromLatin1(entryName), 2000);
     if (!entry)
         return nullptr;
-    QTest::qWait(200);
+    EXPECT_TRUE(w.ui.waitUntilStill());
     return popupOf(entry);
 }
 
@@ -141,7 +141,7 @@ TEST(MenuKeyboard, TakesTheFocusKeepsTabAndGivesItBackOnEscape)
         AppWindow w(f);
         QQuickItem* opener = w.ui.waitFor(QString::fromLatin1(m.opener), 2000);
         ASSERT_NE(opener, nullptr);
-        QTest::qWait(100);
+        ASSERT_TRUE(w.ui.waitUntilStill());
         opener->forceActiveFocus(Qt::TabFocusReason);
         ASSERT_TRUE(opener->property("visualFocus").toBool());
         w.ui.key(m.openKey);
@@ -158,7 +158,7 @@ TEST(MenuKeyboard, TakesTheFocusKeepsTabAndGivesItBackOnEscape)
         w.ui.key(Qt::Key_Down);
         w.ui.key(Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 1000));
-        QTest::qWait(50);
+        EXPECT_TRUE(w.ui.waitUntilStill());
         EXPECT_EQ(w.ui.window()->activeFocusItem(), opener);
         EXPECT_TRUE(opener->property("visualFocus").toBool());
         EXPECT_FALSE(w.state().dialog().has_value());
@@ -176,14 +176,14 @@ TEST(MenuKeyboard, ATappedMenuReturnsTheFocusUnringedAndAnEntryLeavesItToItsDial
     AppWindow w(f);
     QQuickItem* row = w.ui.waitFor("field.places.target.p1", 2000);
     ASSERT_NE(row, nullptr);
-    QTest::qWait(100);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     const QPointF centre = sceneRect(row).center();
     QTest::mouseClick(w.ui.window(), Qt::RightButton, {}, centre.toPoint());
     QQuickItem* menu = openedMenu(w, "field.places.rename.p1");
     ASSERT_NE(menu, nullptr);
     w.ui.key(Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 1000));
-    QTest::qWait(50);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     QQuickItem* focused = w.ui.window()->activeFocusItem();
     EXPECT_FALSE(focused && focused->property("visualFocus").toBool());
 
@@ -191,7 +191,7 @@ TEST(MenuKeyboard, ATappedMenuReturnsTheFocusUnringedAndAnEntryLeavesItToItsDial
     ASSERT_NE(openedMenu(w, "field.places.rename.p1"), nullptr);
     ASSERT_TRUE(tap(w.ui, "field.places.rename.p1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().dialog().has_value(); }, 1000));
-    QTest::qWait(300);
+    EXPECT_TRUE(w.ui.waitUntilStill());
     EXPECT_FALSE(isInside(w.ui.window()->activeFocusItem(), row));
     w.ui.expectNoWarnings();
 }

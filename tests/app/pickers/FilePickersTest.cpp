@@ -210,7 +210,7 @@ TEST_P(ImportPickerLook, FitsTheWindowWithRowsApartInTheThemesColours)
     QObject* picker = w.waitForPicker();
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("ridge.gpx") != nullptr; }, 2000));
-    QTest::qWait(250);  // the opening transition
+    ASSERT_TRUE(w.ui.waitUntilStill());
 
     // Our panel, inside the window with a margin, opened in the downloads.
     const QRectF window(0, 0, w.ui.window()->width(), w.ui.window()->height());
@@ -302,7 +302,7 @@ TEST_P(ImportPickerLook, FitsTheWindowWithRowsApartInTheThemesColours)
     w.tap(combo);
     QObject* list = qvariant_cast<QObject*>(combo->property("popup"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("opened").toBool(); }, 1000));
-    QTest::qWait(100);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     QQuickItem* listItem = qvariant_cast<QQuickItem*>(list->property("contentItem"))->parentItem();
     const QRectF listRect = sceneRect(listItem);
     EXPECT_TRUE(panel.contains(listRect)) << listRect.y() << "+" << listRect.height() << " in " << panel.y() << "+" << panel.height();
@@ -345,7 +345,7 @@ TEST(ImportPicker, RemembersTheFolderAndReturnPicksTheFile)
     w.state().requestGPXImport();
     ASSERT_NE(w.waitForPicker(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("Older walks") != nullptr; }, 2000));
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     // A tap selects the folder and Return opens it; Cancel keeps it for the next import.
     writeFile(home.downloads() + "/Older walks/older.gpx", oneTrack);
     w.tap(w.row("Older walks"));
@@ -361,7 +361,7 @@ TEST(ImportPicker, RemembersTheFolderAndReturnPicksTheFile)
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->property("currentFolder").toUrl(), older);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("older.gpx") != nullptr; }, 2000));
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     // The keypad's Enter picks the selected file: the review of its contents opens.
     w.tap(w.row("older.gpx"));
     w.ui.key(Qt::Key_Enter, Qt::KeypadModifier);
@@ -378,7 +378,7 @@ TEST(ImportPicker, AFileOrFolderThatGoesWhileItIsOpenImportsNothing)
     w.state().requestGPXImport();
     ASSERT_NE(w.waitForPicker(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("ridge.gpx") != nullptr; }, 2000));
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     // The file is chosen after it was deleted: nothing is imported, a toast says why.
     w.tap(w.row("ridge.gpx"));
     ASSERT_TRUE(QFile::remove(home.downloads() + "/ridge.gpx"));
@@ -391,7 +391,7 @@ TEST(ImportPicker, AFileOrFolderThatGoesWhileItIsOpenImportsNothing)
     w.state().requestGPXImport();
     ASSERT_NE(w.waitForPicker(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("Older walks") != nullptr; }, 2000));
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     w.tap(w.row("Older walks"));
     w.ui.key(Qt::Key_Return);
     const QUrl older = QUrl::fromLocalFile(home.downloads() + "/Older walks");
@@ -402,7 +402,7 @@ TEST(ImportPicker, AFileOrFolderThatGoesWhileItIsOpenImportsNothing)
     ASSERT_NE(open, nullptr);
     if (open->isEnabled())
         w.tap(open);
-    QTest::qWait(200);
+    QTest::qWait(200);  // a time in which nothing opens
     EXPECT_NE(w.picker(), nullptr);
     EXPECT_FALSE(w.trailModel()->showsImportReview());
     EXPECT_TRUE(w.state().trips().isEmpty());
@@ -428,7 +428,7 @@ TEST(ImportPicker, GoingUpOutOfALongFolderWhileItScrollsWarnsOfNothing)
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("Many") != nullptr; }, 2000));
-        QTest::qWait(250);
+        ASSERT_TRUE(w.ui.waitUntilStill());
         w.tap(w.row("Many"));
         w.ui.key(Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("walk-000.gpx") != nullptr; }, 2000));
@@ -439,7 +439,7 @@ TEST(ImportPicker, GoingUpOutOfALongFolderWhileItScrollsWarnsOfNothing)
         for (int step = 1; step <= 6; ++step)
             QTest::mouseMove(w.ui.window(), (middle - QPointF(0, 60 * step)).toPoint(), 10);
         QTest::mouseRelease(w.ui.window(), Qt::LeftButton, {}, (middle - QPointF(0, 360)).toPoint(), 10);
-        QTest::qWait(round * 20);
+        QTest::qWait(round * 20);  // each round lets the flick run a different time before the tap
         QQuickItem* up = nullptr;
         for (QObject* o : w.ui.window()->findChildren<QObject*>())
             if (o->inherits("QQuickFolderBreadcrumbBar") && qobject_cast<QQuickItem*>(o)->isVisible())
@@ -471,10 +471,10 @@ void openShareSheet(Window& w, const QString& tripId = QStringLiteral("t1"), boo
     // The push's transition ends before anything is tapped.
     const QString stack = "stack." + MainTabs::id(w.state().selectedTab());
     ASSERT_TRUE(QTest::qWaitFor([&] { QQuickItem* s = w.ui.find(stack); return s && !s->property("busy").toBool(); }, 3000));
-    QTest::qWait(100);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     w.tap(w.ui.find("field.share.save", true));
     ASSERT_NE(w.ui.waitFor("field.share.sheet.saveCopy", 2000), nullptr);
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
 }
 
 QString cardPath(const QString& tripId = QStringLiteral("t1")) { return QStringLiteral("skerry-%1-trip-card.png").arg(tripId); }
@@ -498,7 +498,7 @@ TEST_P(SavePickerLook, SuggestsTheNameInPicturesAndSaves)
     w.tap(w.ui.find("field.share.sheet.saveCopy", true));
     QObject* picker = w.waitForPicker();
     ASSERT_NE(picker, nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
 
     const bool zh = look.lang == Lang::zh;
     EXPECT_EQ(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(home.pictures()));
@@ -567,7 +567,7 @@ TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
     const auto openPicker = [&] {
         w.tap(w.ui.find("field.share.sheet.saveCopy", true));
         EXPECT_NE(w.waitForPicker(), nullptr);
-        QTest::qWait(300);
+        EXPECT_TRUE(w.ui.waitUntilStill());
     };
     const auto typeName = [&](const QString& text) {
         QQuickItem* name = w.ui.find("fileNameTextField", true);
@@ -627,7 +627,7 @@ TEST(SavePicker, TheKeyboardStaysInsideAndEscapeGivesTheFocusBack)
     saveCopy->forceActiveFocus(Qt::TabFocusReason);
     w.ui.key(Qt::Key_Space);
     ASSERT_NE(w.waitForPicker(), nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     QQuickItem* panel = w.pickerItem();
     const auto focusInside = [&] {
         for (QQuickItem* item = w.ui.window()->activeFocusItem(); item; item = item->parentItem())
@@ -646,7 +646,7 @@ TEST(SavePicker, TheKeyboardStaysInsideAndEscapeGivesTheFocusBack)
     EXPECT_GE(stops.size(), 4);  // the path, the list, the name, the file types, the buttons
     w.ui.key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.picker() == nullptr; }, 2000));
-    QTest::qWait(100);
+    EXPECT_TRUE(w.ui.waitUntilStill());
     EXPECT_EQ(w.ui.window()->activeFocusItem(), saveCopy);
     EXPECT_TRUE(saveCopy->property("visualFocus").toBool());
     EXPECT_FALSE(QFile::exists(sheet.home.pictures() + "/" + cardPath()));
@@ -664,7 +664,7 @@ TEST(ShareSheet, ItsToastsStandAboveItsButtons)
         QQuickItem* label = nullptr;
         if (!QTest::qWaitFor([&] { return (label = w.withText(text, "QQuickText")) != nullptr; }, 2000))
             return nullptr;
-        QTest::qWait(250);  // the fade-in
+        EXPECT_TRUE(w.ui.waitUntilStill());
         return label->parentItem();
     };
 
@@ -695,11 +695,11 @@ TEST(ShareSheet, ThePageClosingWithTheSheetUpGivesTheToastsTheirPlaceBack)
     openShareSheet(w, QStringLiteral("t1"), true);
     w.state().deleteTrip(w.state().trips().first());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.find("page.tripShare", true) == nullptr; }, 3000));
-    QTest::qWait(300);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     w.state().showToast(QStringLiteral("Later"));
     QQuickItem* label = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (label = w.withText(QStringLiteral("Later"), "QQuickText")) != nullptr; }, 2000));
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     EXPECT_NEAR(sceneRect(label->parentItem()).bottom(), w.ui.window()->height() - 110, 0.5);
     w.ui.expectNoWarnings();
 }

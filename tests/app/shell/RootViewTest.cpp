@@ -122,7 +122,7 @@ TEST_F(RootView, EveryWayBackWritesOnlyItsTabsPath)
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.trail.import.menu") == nullptr; }, 1000));
     // The picker is modal: its Cancel closes it before the window is used again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("fileDialogListView") != nullptr; }, 2000));
-    QTest::qWait(250);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     const std::function<QQuickItem*(QQuickItem*)> cancel = [&](QQuickItem* item) -> QQuickItem* {
         if (!item->isVisible())
             return nullptr;
@@ -169,8 +169,7 @@ TEST_F(RootView, EveryWayBackWritesOnlyItsTabsPath)
     state.setPath(MainTab::trail, {});
     ASSERT_TRUE(w.settled("trail", 1));
     state.deleteTrip(state.trips().first());
-    QTest::qWait(20);
-    EXPECT_EQ(w.find("field.trail.import"), nullptr);
+    EXPECT_TRUE(w.ui.waitUntilGone("field.trail.import"));
     EXPECT_NE(w.find("field.topbar.settings"), nullptr);
     expectNoWarnings();
 }
@@ -390,7 +389,7 @@ TEST_F(RootView, MenusFollowThePaletteInEveryTheme)
         ASSERT_NE(entry, nullptr);
         // The popup has faded in when its entry is drawn at full opacity.
         EXPECT_TRUE(QTest::qWaitFor([&] { return drawnOpacity(entry) == 1.0; }, 2000));
-        QTest::qWait(50);
+        ASSERT_TRUE(w.ui.waitForFrame());
         const QImage frame = w.window->grabWindow();
         const qreal ratio = frame.devicePixelRatio();
         // Beside the entry's label, inside the menu: the menu's own card, raised above the page.

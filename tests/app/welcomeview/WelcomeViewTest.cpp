@@ -29,12 +29,12 @@ struct ViewFixture {
         QQuickItem* target = item(name);
         ASSERT_NE(target, nullptr) << name;
         ui.clickAt(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
-        QTest::qWait(10);
+        QTest::qWait(10);  // a turn of the event loop: the tests look at the cross-fade while it runs
     }
     void drag(QPoint from, QPoint by)
     {
         ui.drag(from, by);
-        QTest::qWait(10);
+        QTest::qWait(10);  // a turn of the event loop, as after a tap
     }
 
     StateFixture fixture;

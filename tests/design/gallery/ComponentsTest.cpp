@@ -129,7 +129,7 @@ Item {
             SCOPED_TRACE(std::string(c.name) + ", alignment " + std::to_string(align));
             fitted->setProperty("horizontalAlignment", align);
             fitted->setWidth(c.width);
-            QTest::qWait(20);
+            ASSERT_TRUE(h.waitForFrame());
             EXPECT_EQ(fitted->property("truncated").toBool(), c.cut);
             if (c.scale > 0) {
                 EXPECT_DOUBLE_EQ(fitted->scale(), c.scale);
@@ -436,7 +436,7 @@ Rectangle {
 })").arg(QLatin1String(c.theme), QLatin1String(ground)).toUtf8());
             ASSERT_NE(root, nullptr);
             h.show();
-            QTest::qWait(400);  // the knobs at rest
+            ASSERT_TRUE(h.waitUntilStill());
             const QImage image = h.grab();
             auto at = [&](const char* name, double x, double y) {
                 return image.pixelColor(h.find(name)->mapToScene(QPointF(x, y)).toPoint());
@@ -714,7 +714,7 @@ Column {
         EXPECT_NEAR(held.x(), middle.x(), 0.01) << c.name;
         EXPECT_NEAR(held.y(), middle.y(), 0.01) << c.name;
         QTest::mouseRelease(h.window(), Qt::LeftButton, {}, at);
-        QTest::qWait(600);
+        EXPECT_TRUE(h.waitUntilStill());
         EXPECT_NEAR(num(button, "scale"), 1, 0.002) << c.name;
         EXPECT_NEAR(num(button, "opacity"), 1, 0.01) << c.name;
     }
@@ -723,7 +723,7 @@ Column {
     // A tap in the corner of the capsule's bounding box misses the button.
     QQuickItem* primary = h.find("primary");
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, primary->mapToScene(QPointF(2, 2)).toPoint());
-    QTest::qWait(50);
+    QTest::qWait(50);  // a time in which the missed tap does not click
     EXPECT_EQ(root->property("clicks").toInt(), 1);
 
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre("scrim"));

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 struct PageScreenshot {
@@ -19,6 +20,7 @@ struct PageScreenshot {
     QList<QJsonObject> items;
     QStringList qmlWarnings;
     QString errors;
+    int exitCode = -1;
     bool ran = false;
 
     /// The box of the first shown item with that objectName; empty when there is none.
@@ -38,7 +40,19 @@ struct PageScreenshot {
         return false;
     }
 
+    /// How the app is started: `program` with `arguments` (by default the app itself), the sealed
+    /// environment changed by `adjust` after the switches are in.
+    struct Launch {
+        QString program = QStringLiteral(FELLMARK_BINARY_DIR "/src/app/fellmark");
+        QStringList arguments;
+        std::function<void(QProcessEnvironment&)> adjust;
+    };
+
     static PageScreenshot run(const QString& name, const QList<std::pair<QString, QString>>& switches)
+    {
+        return run(name, switches, Launch());
+    }
+    static PageScreenshot run(const QString& name, const QList<std::pair<QString, QString>>& switches, const Launch& launch)
     {
         PageScreenshot shot;
         QTemporaryDir home;
@@ -50,13 +64,16 @@ struct PageScreenshot {
         env.insert("FELLMARK_SCREENSHOT_ITEMS", png + ".json");
         for (const auto& [key, value] : switches)
             env.insert(key, value);
+        if (launch.adjust)
+            launch.adjust(env);
         QProcess app;
         app.setProcessEnvironment(env);
-        app.start(QStringLiteral(FELLMARK_BINARY_DIR "/src/app/fellmark"), {});
-        if (!app.waitForStarted(10000) || !app.waitForFinished(60000))
+        app.start(launch.program, launch.arguments);
+        if (!app.waitForStarted(10000) || !app.waitForFinished(90000))
             return shot;
         shot.errors = QString::fromUtf8(app.readAllStandardError());
-        shot.ran = app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+        shot.exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+        shot.ran = shot.exitCode == 0;
         static const QRegularExpression qmlWarning(
             QStringLiteral(R"(\.qml(:\d+)+|qt\.qml|Binding loop|ReferenceError|TypeError|is not a type|failed to load)"),
             QRegularExpression::CaseInsensitiveOption);

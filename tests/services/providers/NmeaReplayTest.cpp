@@ -1,6 +1,7 @@
 // The committed walk (walk.nmea, made by make_walk_nmea.py) replayed through Qt's NMEA source in
 // simulation mode, into the location provider.
 #include "LogCapture.h"
+#include "ScopedVariable.h"
 
 #include "services/CLLocationProvider.h"
 #include "services/NmeaReplayLocationManager.h"
@@ -65,16 +66,17 @@ TEST(NmeaReplay, TheRecordedWalkIsPublishedFixByFix)
 
 TEST(NmeaReplay, TheEnvironmentVariableChoosesTheReplayAndAnUnreadableLogIsUnavailable)
 {
-    qputenv(PositionSourceChoice::replayVariable, kWalk.toUtf8());
+    // FELLMARK_POSITION, which the test main sets to none, would win over the log.
+    const ScopedVariable noSource(PositionSourceChoice::environmentVariable, std::nullopt);
+    const ScopedVariable log(PositionSourceChoice::replayVariable, kWalk.toUtf8());
     const std::unique_ptr<LocationManager> replay = LocationManager::createDefault();
     EXPECT_NE(dynamic_cast<NmeaReplayLocationManager*>(replay.get()), nullptr);
     EXPECT_EQ(replay->authorizationStatus(), AuthorizationStatus::authorizedWhenInUse);
 
-    qputenv(PositionSourceChoice::replayVariable, "/nonexistent/walk.nmea");
+    log.set("/nonexistent/walk.nmea");
     CLLocationProvider provider;  // the default manager
     provider.start();
     EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
-    qunsetenv(PositionSourceChoice::replayVariable);
 }
 
 } // namespace

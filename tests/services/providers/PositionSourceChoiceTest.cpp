@@ -1,6 +1,7 @@
 // Which position source is read: the names a user may give, the order without one, and what the
 // log says about the choice.
 #include "LogCapture.h"
+#include "ScopedVariable.h"
 
 #include "services/CLLocationProvider.h"
 #include "services/PositionSourceChoice.h"
@@ -201,7 +202,7 @@ TEST(PositionSourceChoice, SerialDevicesGpsNamedLinksFirstThenAcmThenUsbInNumber
 
 TEST(PositionSourceChoice, TheDefaultManagerLogsItsChoiceAndWithoutOneIsUnavailable)
 {
-    qputenv(PositionSourceChoice::environmentVariable, "none");
+    const ScopedVariable source(PositionSourceChoice::environmentVariable, "none");
     LogCapture log("org.fellmark.app.location");
     CLLocationProvider provider;  // the default manager
     provider.start();
@@ -210,10 +211,9 @@ TEST(PositionSourceChoice, TheDefaultManagerLogsItsChoiceAndWithoutOneIsUnavaila
 
     // For headings the same switch, said so.
     log.clear();
-    qputenv(PositionSourceChoice::environmentVariable, "gpsd:localhost:1");
+    source.set("gpsd:localhost:1");
     const auto manager = LocationManager::createDefault({}, Use::headingsOnly);
     EXPECT_EQ(log.lines(), QStringList{"position source for headings: gpsd localhost:1 (named by FELLMARK_POSITION)"});
-    qunsetenv(PositionSourceChoice::environmentVariable);
 }
 
 } // namespace

@@ -91,7 +91,8 @@ TEST(StateInQml, HeadingPositionPlacesRecordsAndAPageModelReadAsPlainValues)
     state->renameTrip(state->trips().first(), "Col");
     EXPECT_EQ(root->property("placeCount").toInt(), 3);
     EXPECT_EQ(root->property("pageTitle").toString(), "Col");
-    QTest::qWait(20);
-    EXPECT_EQ(w.find(QStringLiteral("place.%1").arg(state->places().last().id))->property("text").toString(), "Hut");
+    QQuickItem* hut = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (hut = w.find(QStringLiteral("place.%1").arg(state->places().last().id))) != nullptr; }, 2000));
+    EXPECT_EQ(hut->property("text").toString(), "Hut");
     w.expectNoWarnings();
 }

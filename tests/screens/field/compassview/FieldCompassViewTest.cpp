@@ -231,7 +231,7 @@ TEST(CompassViewInTheApp, WithoutACompassAndDemoReadingsTheHeadingNoteShowsWitho
         QQuickItem* note = w.find("field.home.headingNote");
         ASSERT_TRUE(note);
         EXPECT_GT(note->height(), 8);
-        QTest::qWait(100);
+        EXPECT_TRUE(w.ui.waitUntilStill());
         w.ui.expectNoWarnings();
     }
 }
@@ -257,7 +257,7 @@ TEST_F(CompassView, ScreenshotOfTheLivePageWithATarget)
         f.location->send(LocationAvailability::active, fixAt(46.497, 9.841));
         f.barometer->send(EnvironmentAvailability::active, pressureOf(811.9));
         f.heading->send(HeadingAvailability::active, headingOf(27, 30));
-        QTest::qWait(400);
+        ASSERT_TRUE(w.waitUntilStill());
         ASSERT_TRUE(w.find("field.source.live", true));
         const QString dir = QStringLiteral(FELLMARK_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);

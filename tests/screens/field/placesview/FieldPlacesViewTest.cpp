@@ -19,8 +19,8 @@ namespace {
 
 struct Window : AppWindow {
     using AppWindow::AppWindow;
-    /// Lets bindings, the list's layout and a frame catch up.
-    void settle() const { QTest::qWait(50); }
+    /// Lets bindings, the list's layout, its motion and a frame catch up.
+    void settle() const { EXPECT_TRUE(ui.waitUntilStill()); }
 };
 
 QSPlace placeAt(const char* id, const char* name, double lat, double lon)
@@ -194,7 +194,7 @@ TEST(PlacesView, OnlyTheRowsOnScreenAreBuilt)
     const double end = scroll->property("contentHeight").toDouble() - scroll->height();
     for (double y = 0; y <= end + 100; y += 400) {
         scroll->setProperty("contentY", std::min(y, end));
-        QTest::qWait(5);
+        ASSERT_TRUE(w.ui.waitForFrame());
     }
     scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.places.target.p999") != nullptr; }, 2000));

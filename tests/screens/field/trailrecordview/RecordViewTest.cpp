@@ -105,7 +105,7 @@ TEST(RecordView, RecordPauseResumeAndFinishWithALiveFix)
 
     w.ui.click("field.trail.pause");
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.recordingPaused(); }, 1000));
-    QTest::qWait(50);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     EXPECT_EQ(w.find("field.trail.pause")->property("text").toString(), "Resume recording");
     EXPECT_EQ(w.find("field.trail.pause")->property("symbol").toString(), "play.fill");
     EXPECT_NE(w.withText(::tr(Lang::en, K::recordingPausedNote)), nullptr);
@@ -194,12 +194,13 @@ TEST(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
     QSignalSpy picker(model, &FieldTrailViewModel::pickerRequested);
     w.state().setSelectedTab(MainTab::places);
     w.state().requestGPXImport();
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker.count() >= 1; }, 2000));
+    QTest::qWait(100);  // a time in which a second request would have come
     EXPECT_EQ(picker.count(), 1);
     EXPECT_TRUE(model->showsImporter());
     QMetaObject::invokeMethod(dialog, "reject");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImporter(); }, 1000));
-    QTest::qWait(50);
+    QTest::qWait(50);  // a time in which no request comes
     EXPECT_EQ(picker.count(), 1);
     EXPECT_TRUE(w.state().toastText().isEmpty());
     w.ui.expectNoWarnings();
@@ -261,7 +262,7 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
         QQuickItem* line = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (line = w.withText(file.firstLine)) != nullptr; }, 1000));
         EXPECT_FALSE(busy->isVisible());
-        QTest::qWait(250);  // the fade-in
+        ASSERT_TRUE(w.ui.waitUntilStill());
         const QColor paper = file.lang == Lang::en ? QSPalette::light().paper : QSPalette::dark().paper;
         const QColor corner = w.ui.pixel(QPointF(4, 4));
         EXPECT_LT(corner.lightness(), paper.lightness() + 1) << corner.name().toStdString();
@@ -275,7 +276,7 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
         model->handleImportResult(url);
         QQuickItem* import = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (import = w.withText(::tr(file.lang, K::importAction))) != nullptr; }, 1000));
-        QTest::qWait(250);
+        ASSERT_TRUE(w.ui.waitUntilStill());
         // The review's controls and texts carry no identifiers.
         QQuickItem* layer = import;
         while (layer->objectName() != "field.trail.importReview")
@@ -345,7 +346,7 @@ void pickThroughTheImportMenu(Window& w, const QString& fileName)
                 row = r;
         return row != nullptr;
     }, 3000));
-    QTest::qWait(250);  // the picker's opening transition
+    ASSERT_TRUE(w.ui.waitUntilStill());
     const std::optional<QPointF> centre = visibleCentre(row);
     ASSERT_TRUE(centre && w.ui.reaches(row, *centre));
     w.ui.clickAt(*centre);
@@ -374,7 +375,7 @@ TEST(RecordView, APickedFileIsReadOnWhileTheUserLooksAtAnotherTab)
     ASSERT_NE(busy, nullptr);
     {
         // On a plate of the raised colour, the spinner turning in the accent, whatever is under it.
-        QTest::qWait(300);  // the spinner's fade-in
+        ASSERT_TRUE(w.ui.waitUntilStill());
         const QSPalette& pal = QSPalette::light();
         const QRectF plate = busy->mapRectToScene(QRectF(0, 0, busy->width(), busy->height()));
         const QImage frame = w.ui.grab();
@@ -392,7 +393,7 @@ TEST(RecordView, APickedFileIsReadOnWhileTheUserLooksAtAnotherTab)
     EXPECT_EQ(w.find("field.trail.importBusy"), nullptr);  // the journal's own spinner
     gate.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->importBusy(); }, 5000));
-    QTest::qWait(250);
+    QTest::qWait(250);  // a time in which the review does not open on this tab
     EXPECT_EQ(w.find("field.trail.importReview"), nullptr);  // it waits for the journal
     EXPECT_TRUE(w.state().toastText().isEmpty()) << w.state().toastText().toStdString();
     // Back on the journal: the review of that file, with its counts.
@@ -400,7 +401,7 @@ TEST(RecordView, APickedFileIsReadOnWhileTheUserLooksAtAnotherTab)
     ASSERT_NE(w.ui.waitFor("field.trail.importReview"), nullptr);
     for (const char* line : {"1 tracks", "2 segments", "3 points", "No time · duration is not calculated"})
         EXPECT_NE(w.withText(QString::fromUtf8(line)), nullptr) << line;
-    QTest::qWait(250);  // the fade-in
+    ASSERT_TRUE(w.ui.waitUntilStill());
     w.tap(w.withText(::tr(Lang::en, K::importAction)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().trips().size() == 2; }, 5000));
 

@@ -48,7 +48,7 @@ void openMenuBy(AppWindow& w, const QString& name, Input input)
     QQuickItem* control = w.ui.waitFor(name, 2000);
     ASSERT_NE(control, nullptr) << name.toStdString();
     scrollIntoView(control);
-    QTest::qWait(50);
+    ASSERT_TRUE(w.ui.waitUntilStill());
     const std::optional<QPointF> centre = visibleCentre(control);
     ASSERT_TRUE(centre);
     QString top;
@@ -266,7 +266,7 @@ TEST(TripMenu, DeletingTheTripBeingRecordedStopsTheRecording)
     EXPECT_NE(w.find("field.trail.record"), nullptr);
     // Later fixes add nothing anywhere.
     f.location->send(LocationAvailability::active, fixAt(46.51, 9.8));
-    QTest::qWait(50);
+    QTest::qWait(50);  // a time in which the later fix is not recorded
     EXPECT_EQ(w.state().trips().size(), 1);
     EXPECT_EQ(pointCount(w.state().trips().first()), 3);
     w.ui.expectNoWarnings();

@@ -20,7 +20,7 @@ TEST(AltimeterApp, EscapeClosesTheDialogNotThePage)
     ASSERT_TRUE(w.ui.waitFor("reference.dialog", 3000));
     w.ui.key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shows(w.ui, "reference.dialog"); }, 2000));
-    QTest::qWait(300);
+    EXPECT_TRUE(w.ui.waitUntilStill());
     EXPECT_TRUE(shows(w.ui, "field.altitude"));
     EXPECT_EQ(w.shell->state().currentPath().size(), 1);
     w.ui.key(Qt::Key_Escape);

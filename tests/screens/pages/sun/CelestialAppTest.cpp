@@ -13,7 +13,7 @@ TEST(CelestialApp, EscapeClosesTheDialogNotThePage)
     ASSERT_TRUE(w.ui.waitFor("sun.dialog", 3000));
     w.ui.key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shows(w.ui, "sun.dialog"); }, 2000));
-    QTest::qWait(300);
+    EXPECT_TRUE(w.ui.waitUntilStill());
     EXPECT_TRUE(shows(w.ui, "field.celestial"));
     EXPECT_EQ(w.shell->state().currentPath().size(), 1);
     w.ui.expectNoWarnings();

@@ -37,7 +37,7 @@ TEST(CelestialScreenshot, ThroughTheRealApp)
 
         const PageScreenshot live = PageScreenshot::run(
             "celestial_live_" + code,
-            base + QList<std::pair<QString, QString>>{{"FELLMARK_NMEA_LOG", FELLMARK_SOURCE_DIR "/tests/services/providers/walk.nmea"}});
+            base + QList<std::pair<QString, QString>>{{"FELLMARK_POSITION", "replay:" FELLMARK_SOURCE_DIR "/tests/services/providers/walk.nmea"}});
         ASSERT_TRUE(live.ran) << live.errors.toStdString();
         EXPECT_TRUE(live.qmlWarnings.isEmpty()) << live.qmlWarnings.join('\n').toStdString();
         EXPECT_TRUE(live.has("field.sun.live"));

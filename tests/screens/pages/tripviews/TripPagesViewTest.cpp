@@ -64,16 +64,16 @@ TEST(TripSharePage, PillsAndSwitchesChangeThePreviewAndSaveOpensTheSheet)
         EXPECT_DOUBLE_EQ(preview->property("shadowOpacity").toDouble(), 0.18);
     }
     p.w.click("field.share.hideStats");
-    QTest::qWait(50);
+    ASSERT_TRUE(p.w.waitUntilStill());
     EXPECT_DOUBLE_EQ(preview->height(), 290);
     p.w.click("field.share.hideBrand");
-    QTest::qWait(50);
+    ASSERT_TRUE(p.w.waitUntilStill());
     EXPECT_DOUBLE_EQ(preview->height(), 262);
 
     p.w.click("field.share.style.dusk");  // re-tapping the selected pill changes nothing
     EXPECT_TRUE(dusk->property("selected").toBool());
     p.w.click("field.share.style.dawn");
-    QTest::qWait(100);
+    ASSERT_TRUE(p.w.waitUntilStill());
     EXPECT_TRUE(dawn->property("selected").toBool());
     EXPECT_DOUBLE_EQ(preview->property("shadowOpacity").toDouble(), 0.06);
     const QPointF corner = preview->mapToScene(QPointF(175, 8));

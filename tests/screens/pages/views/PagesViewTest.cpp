@@ -297,7 +297,7 @@ TEST(SettingsPage, ResetConfirmationKeysCancelAndConfirm)
     ASSERT_NE(p.w.waitFor("field.settings.resetConfirm.action"), nullptr);
     p.w.swipeFromLeftEdge();
     p.w.clickAt({196, 60});
-    QTest::qWait(300);
+    ASSERT_TRUE(p.w.waitUntilStill());
     EXPECT_EQ(p.state().currentPath().size(), 2);
     EXPECT_NE(p.w.find("field.settings.resetConfirm.action", true), nullptr);
     p.w.click("field.settings.resetConfirm.cancel");
@@ -344,7 +344,7 @@ TEST(SettingsPage, LinksOpenTheAboutDialogAndTheTextPagesOnTheTab)
         QQuickItem* flick = Page::child(page, "pageScroll");
         const double y = t->mapToItem(flick->childItems().first(), QPointF()).y();
         flick->setProperty("contentY", std::max(0.0, y - 300));
-        QTest::qWait(20);
+        EXPECT_TRUE(p.w.waitUntilStill());
         p.w.clickAt(t->mapToScene(QPointF(t->width() / 2, t->height() / 2)));
     };
     tap(K::aboutPreviewLink);
@@ -360,7 +360,7 @@ TEST(SettingsPage, LinksOpenTheAboutDialogAndTheTextPagesOnTheTab)
     } links[] = {{K::usingPreview, Route::help()}, {K::privacy, Route::privacy()}, {K::terms, Route::terms()}};
     for (const auto& l : links) {
         SCOPED_TRACE(rawValue(l.link).toStdString());
-        QTest::qWait(200);  // the about dialog's fade
+        ASSERT_TRUE(p.w.waitUntilStill());
         tap(l.link);
         ASSERT_TRUE(p.settled(4));
         EXPECT_EQ(p.state().path(MainTab::home), (QList<Route>{Route::altimeter(), Route::settings(), l.route}));
