@@ -53,12 +53,17 @@ inline bool takesPress(const QQuickItem* item)
     return false;
 }
 
+/// Whether `item` is a list's delegate waiting in its pool for reuse. Qt 6.4 only culls such a
+/// delegate: it draws nothing and takes no press, yet reports itself visible where it last stood.
+/// The app's reusing lists mark theirs with a `pooled` property.
+inline bool pooledDelegate(const QQuickItem* item) { return item->property("pooled").toBool(); }
+
 /// The topmost item under `scenePoint` that takes a press, searched as the window delivers one:
-/// children over their parent in paint order (z, then declaration), hidden and disabled
+/// children over their parent in paint order (z, then declaration), hidden, disabled and pooled
 /// subtrees left out, clipping items' subtrees only inside their bounds.
 inline QQuickItem* topmostPressTargetIn(QQuickItem* item, QPointF scenePoint)
 {
-    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0)
+    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0 || pooledDelegate(item))
         return nullptr;
     const QPointF local = item->mapFromScene(scenePoint);
     if (item->clip() && !item->contains(local))

@@ -137,40 +137,8 @@ void InputRing::installCrashReport(InputRing* ring, int stallSeconds)
 
 // ---- MonkeyInput ---------------------------------------------------------------------------------
 
-// topmostPressTargetIn (WindowProbes.h) with pooled delegates left out, as the window leaves them.
-namespace {
-bool pooled(const QQuickItem* item);
-QQuickItem* liveTopmostIn(QQuickItem* item, QPointF scenePoint)
-{
-    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0 || pooled(item))
-        return nullptr;
-    const QPointF local = item->mapFromScene(scenePoint);
-    if (item->clip() && !item->contains(local))
-        return nullptr;
-    QList<QQuickItem*> children = item->childItems();
-    std::stable_sort(children.begin(), children.end(), [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
-    for (auto it = children.crbegin(); it != children.crend(); ++it)
-        if ((*it)->z() >= 0)
-            if (QQuickItem* found = liveTopmostIn(*it, scenePoint))
-                return found;
-    if (takesPress(item) && item->contains(local))
-        return item;
-    for (auto it = children.crbegin(); it != children.crend(); ++it)
-        if ((*it)->z() < 0)
-            if (QQuickItem* found = liveTopmostIn(*it, scenePoint))
-                return found;
-    return nullptr;
-}
-}  // namespace
-
-QQuickItem* liveTopmost(QQuickWindow* window, QPointF scenePoint) { return liveTopmostIn(window->contentItem(), scenePoint); }
 
 namespace {
-
-/// Whether `item` is a list's delegate waiting in its pool for reuse. Qt 6.4 only culls such a
-/// delegate: it draws nothing and takes no press, yet reports itself visible where it last stood.
-/// The app's reusing lists mark theirs with a `pooled` property.
-bool pooled(const QQuickItem* item) { return item->property("pooled").toBool(); }
 
 QPointingDevice* touchScreen()
 {
@@ -183,12 +151,12 @@ bool aimable(const QQuickItem* item) { return takesPress(item) || inheritsClass(
 
 void collectTargets(QQuickItem* item, QQuickWindow* window, QList<std::pair<QQuickItem*, QPointF>>& out)
 {
-    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0 || pooled(item))
+    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0 || pooledDelegate(item))
         return;
     if (item != window->contentItem() && aimable(item)) {
         if (const std::optional<QPointF> centre = visibleCentre(item)) {
             // Only where a press would reach it: an item under a dialog's scrim is not a target.
-            QQuickItem* top = liveTopmost(window, *centre);
+            QQuickItem* top = topmostPressTarget(window, *centre);
             if (top && (top == item || item->isAncestorOf(top)))
                 out.append({item, *centre});
         }
@@ -243,7 +211,7 @@ MonkeyInput::Target MonkeyInput::pickTarget()
     collectTargets(m_window->contentItem(), m_window, targets);
     if (targets.isEmpty() || chance(0.08)) {
         const QPointF at = randomPoint();
-        return {liveTopmost(m_window, at), at};
+        return {topmostPressTarget(m_window, at), at};
     }
     // Curiosity: what was never aimed at yet is four times as likely, so that a short run gets
     // past the first screen's controls into the pages, dialogs and sheets behind them.
@@ -527,7 +495,7 @@ QString MonkeyInput::edgeSwipe()
     const int steps = uniform(6, 24);
     const int msPerStep = uniform(5, 20);
     const QString out = line(QStringLiteral("edge swipe %1 px in %2 steps of %3 ms").arg(length).arg(steps).arg(msPerStep),
-                             from, liveTopmost(m_window, from));
+                             from, topmostPressTarget(m_window, from));
     m_ring.push(out);
     tell(Aim::Kind::edgeSwipe, Target{nullptr, from});
     QTest::mousePress(m_window, Qt::LeftButton, {}, from.toPoint());

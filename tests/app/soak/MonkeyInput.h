@@ -71,12 +71,6 @@ private:
     std::atomic<std::uint64_t> m_count{0};
 };
 
-/// The topmost item under `scenePoint` that takes a press, as the window finds it: as
-/// topmostPressTarget (WindowProbes.h), but past the delegates a list keeps in its pool for
-/// reuse, which Qt 6.4 culls (they draw nothing and take no press) while they report themselves
-/// visible where they last stood.
-QQuickItem* liveTopmost(QQuickWindow* window, QPointF scenePoint);
-
 /// What an input is about to do, told before its events are sent (MonkeyInput::setObserver).
 struct Aim {
     enum class Kind { tap, touchTap, doubleClick, rightClick, longPress, drag, touchDrag, edgeSwipe, wheel, key, type, resize };

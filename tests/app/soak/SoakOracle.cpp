@@ -106,9 +106,7 @@ QQuickItem* SoakOracle::landingControl(const Aim& aim) const
     if ((aim.kind != Aim::Kind::tap && aim.kind != Aim::Kind::touchTap) || !aim.item)
         return nullptr;
     QQuickWindow* window = m_window->ui.window();
-    // Judged only where the shared probe and the window agree on what is there (a pooled row
-    // under the point would make them differ).
-    if (!reachesFirst(window, aim.item, aim.at) || liveTopmost(window, aim.at) != topmostPressTarget(window, aim.at))
+    if (!reachesFirst(window, aim.item, aim.at))
         return nullptr;
     for (const QQuickItem* a = aim.item->parentItem(); a; a = a->parentItem())
         if (inheritsClass(a, "QQuickFlickable") && (a->property("moving").toBool() || a->property("dragging").toBool()))
