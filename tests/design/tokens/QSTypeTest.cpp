@@ -134,7 +134,7 @@ TEST(QSType, ChineseTextIsSetInTheSimplifiedChineseFont)
 // Chinese one, which draws some emoji (a football, the squared letters) in outline.
 TEST(QSType, EmojiTheSystemSansLacksComeFromTheColourFont)
 {
-    for (const QString text : {QString::fromUtf8("\u26BD"), QString::fromUtf8("\U0001F17F"),
+    for (const QString& text : {QString::fromUtf8("\u26BD"), QString::fromUtf8("\U0001F17F"),
                                QString::fromUtf8("\U0001F97E")}) {
         QTextLayout layout(text, QSType::bodyRegular17());
         layout.beginLayout();

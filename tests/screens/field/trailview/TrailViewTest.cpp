@@ -284,9 +284,10 @@ TEST(TrailView, TheLatestCardsFiguresAndLabelsStandOnOneBaselineInBothLanguages)
             EXPECT_TRUE(text) << property;
             return text ? text->mapToScene(QPointF(0, text->baselineOffset())).y() : 0.0;
         };
-        if (language == Lang::zh)
+        if (language == Lang::zh) {
             EXPECT_TRUE(latest->property("duration").toString().contains(QString::fromUtf8("分")))
                 << latest->property("duration").toString().toStdString();
+        }
         EXPECT_DOUBLE_EQ(baseline("distance"), baseline("duration"));
         EXPECT_DOUBLE_EQ(baseline("ascent"), baseline("duration"));
         EXPECT_DOUBLE_EQ(baseline("distanceLabel"), baseline("durationLabel"));

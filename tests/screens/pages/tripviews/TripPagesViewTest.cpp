@@ -228,9 +228,10 @@ TEST(TripDetailPage, TilesOfOneRowAreEquallyHighInBothLanguages)
                              vb->mapToScene(QPointF(0, vb->baselineOffset())).y());
         }
         QQuickItem* duration = findIn(p.w.find("field.detail.duration", true), "value", true);
-        if (language == Lang::zh)
+        if (language == Lang::zh) {
             EXPECT_TRUE(duration->property("text").toString().contains(QString::fromUtf8("分")))
                 << duration->property("text").toString().toStdString();
+        }
         p.w.expectNoWarnings();
     }
 }

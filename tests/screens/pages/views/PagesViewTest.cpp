@@ -157,8 +157,9 @@ TEST(SettingsPage, RowsWriteThePreferencesAndTheThemeRowSaysSo)
         // Shrinks to 0.8 of its size and never past it, and is cut only there.
         EXPECT_GE(label->scale(), 0.8) << row;
         EXPECT_LE(label->scale(), 1) << row;
-        if (label->property("truncated").toBool())
+        if (label->property("truncated").toBool()) {
             EXPECT_DOUBLE_EQ(label->scale(), 0.8) << row;
+        }
     }
     // "Interface language" is too wide for its 125 at full size and fits shrunk, uncut.
     QQuickItem* languageLabel = Page::child(p.w.find("field.settings.language", true), "label");
