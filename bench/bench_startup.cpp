@@ -15,9 +15,8 @@
 // "missed".
 // Times on a busy machine say more about the machine than about the programs, so after the timed
 // launches each of the four is also run under callgrind (--instruction-rounds=N rounds, alternated
-// as above, 3 unless told; 0 for none) and its instructions to its exit, on all its threads, are
-// printed beside the times. The count holds the few million instructions of quitting after the
-// first frame, as the floor's does; the instruction ratios are the figures to trust.
+// as above, 3 unless told; 0 for none) and its instructions up to its first frame, on all its
+// threads, are printed beside the times; the instruction ratios are the figures to trust.
 // Instruction targets: the app at most 2.5x the floor with no store and 4x with the large document;
 // the app with no store at most 1.5x the first page's texts alone.
 #include "BenchMain.h"
@@ -110,7 +109,7 @@ struct Launch {
     double ms = 0;      // whole process, start to first frame
     double inApp = 0;   // the program's own share, from its static set-up
     double peakMiB = 0;
-    double instructions = 0;  // under callgrind only: the whole process's, all threads
+    double instructions = 0;  // under callgrind only: to the first frame, all threads
     bool ok = false;
 };
 
@@ -141,22 +140,24 @@ Launch launch(const QString& program, const QProcessEnvironment& env, const Home
     return result;
 }
 
-// The same launch under callgrind, which counts every instruction the process runs until it exits
-// and prints the total ("Collected : N") on stderr; nothing is simulated beyond the count.
+// The same launch under callgrind, which counts every instruction the process runs, on all its
+// threads; nothing is simulated beyond the count. Callgrind writes the count so far when the window
+// first reports a swapped frame (a dump of its own, "<out>.1"), and the rest at the exit.
 Launch countInstructions(const QString& valgrind, const QString& program, const QProcessEnvironment& env,
                          const Home& home, const QStringList& arguments = {})
 {
-    const QString report = home.dir.filePath("callgrind.log");
-    QFile::remove(report);
-    const QStringList valgrindArguments{"--tool=callgrind", "--callgrind-out-file=/dev/null", "--log-file=" + report,
+    const QString out = home.dir.filePath("callgrind.out");
+    QFile::remove(out);
+    QFile::remove(out + ".1");
+    const QStringList valgrindArguments{"--tool=callgrind", "--dump-before=QQuickWindow::frameSwapped*",
+                                        "--callgrind-out-file=" + out, "--log-file=" + home.dir.filePath("callgrind.log"),
                                         program};
     Launch result = launch(valgrind, env, home, valgrindArguments + arguments, 300000);
-    QFile log(report);
-    if (!log.open(QIODevice::ReadOnly))
-        result.ok = false;
-    const QRegularExpressionMatch collected =
-        QRegularExpression(R"(Collected\s*:\s*(\d+))").match(QString::fromUtf8(log.readAll()));
-    result.instructions = collected.hasMatch() ? collected.captured(1).toDouble() : 0;
+    QFile dump(out + ".1");
+    const QRegularExpressionMatch summary = QRegularExpression(R"((?m)^summary:\s*(\d+))")
+                                                .match(dump.open(QIODevice::ReadOnly) ? QString::fromUtf8(dump.readAll())
+                                                                                      : QString());
+    result.instructions = summary.hasMatch() ? summary.captured(1).toDouble() : 0;
     result.ok = result.ok && result.instructions > 0;
     return result;
 }
@@ -299,7 +300,7 @@ void printInstructionCounts()
         return r;
     };
     const double floorM = spreadOf(f).median * 1e-6;
-    std::printf("\nInstructions under callgrind, start to exit after the first frame, all threads (medians of %d "
+    std::printf("\nInstructions under callgrind, start to the first frame, all threads (medians of %d "
                 "alternated rounds):\n", instructionRounds);
     const std::pair<const char*, const std::vector<double>*> sides[] = {
         {floorSide.name, &f}, {textsSide.name, &t}, {bigSide.name, &b}, {emptySide.name, &e}};
