@@ -13,6 +13,12 @@
 // the table, from every iteration of every repetition (medians), so they are printed under
 // --benchmark_repetitions too; each target's line, from the launches side by side, says "met" or
 // "missed".
+// Times on a busy machine say more about the machine than about the programs, so after the timed
+// launches each of the four is also run under callgrind (--instruction-rounds=N rounds, alternated
+// as above, 3 unless told; 0 for none) and its instructions up to its first frame, on all its
+// threads, are printed beside the times; the instruction ratios are the figures to trust.
+// Instruction targets: the app at most 2.5x the floor with no store and 4x with the large document;
+// the app with no store at most 1.5x the first page's texts alone.
 #include "BenchMain.h"
 #include "BigDocument.h"
 #include "Verdict.h"
@@ -29,10 +35,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -99,11 +109,14 @@ struct Launch {
     double ms = 0;      // whole process, start to first frame
     double inApp = 0;   // the program's own share, from its static set-up
     double peakMiB = 0;
+    double instructions = 0;  // under callgrind only: to the first frame, all threads
     bool ok = false;
 };
 
+int instructionRounds = 3;
+
 Launch launch(const QString& program, const QProcessEnvironment& env, const Home& home,
-              const QStringList& arguments = {})
+              const QStringList& arguments = {}, int patienceMs = 20000)
 {
     Launch result;
     QProcess process;
@@ -112,7 +125,7 @@ Launch launch(const QString& program, const QProcessEnvironment& env, const Home
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
-    while (!result.ok && process.waitForReadyRead(20000)) {
+    while (!result.ok && process.waitForReadyRead(patienceMs)) {
         while (process.canReadLine()) {
             const QList<QByteArray> fields = process.readLine().trimmed().split(' ');
             if (fields.size() >= 3 && fields[0] == "first-frame") {
@@ -123,7 +136,29 @@ Launch launch(const QString& program, const QProcessEnvironment& env, const Home
             }
         }
     }
-    process.waitForFinished(20000);
+    process.waitForFinished(patienceMs);
+    return result;
+}
+
+// The same launch under callgrind, which counts every instruction the process runs, on all its
+// threads; nothing is simulated beyond the count. Callgrind writes the count so far when the window
+// first reports a swapped frame (a dump of its own, "<out>.1"), and the rest at the exit.
+Launch countInstructions(const QString& valgrind, const QString& program, const QProcessEnvironment& env,
+                         const Home& home, const QStringList& arguments = {})
+{
+    const QString out = home.dir.filePath("callgrind.out");
+    QFile::remove(out);
+    QFile::remove(out + ".1");
+    const QStringList valgrindArguments{"--tool=callgrind", "--dump-before=QQuickWindow::frameSwapped*",
+                                        "--callgrind-out-file=" + out, "--log-file=" + home.dir.filePath("callgrind.log"),
+                                        program};
+    Launch result = launch(valgrind, env, home, valgrindArguments + arguments, 300000);
+    QFile dump(out + ".1");
+    const QRegularExpressionMatch summary = QRegularExpression(R"((?m)^summary:\s*(\d+))")
+                                                .match(dump.open(QIODevice::ReadOnly) ? QString::fromUtf8(dump.readAll())
+                                                                                      : QString());
+    result.instructions = summary.hasMatch() ? summary.captured(1).toDouble() : 0;
+    result.ok = result.ok && result.instructions > 0;
     return result;
 }
 
@@ -222,6 +257,69 @@ void printComparison()
     printTarget("peak memory 11 MB store", bigMiB, atMost, 55, " MiB");
 }
 
+// The instruction counts of the four, alternated round by round like the timed launches.
+void printInstructionCounts()
+{
+    if (instructionRounds <= 0)
+        return;
+    const QString valgrind = QStandardPaths::findExecutable("valgrind");
+    if (valgrind.isEmpty()) {
+        std::printf("\ninstruction counts: no valgrind on PATH, none counted\n");
+        return;
+    }
+    const QString app = besideThis("../src/app/fellmark");
+    const QString floorProgram = besideThis("startup_floor");
+    const Home big(true), empty(false);
+    const QString textsQml = big.dir.filePath("onboarding-texts.qml");
+    {
+        QFile file(textsQml);
+        if (!file.open(QIODevice::WriteOnly) || file.write(onboardingTextsQml()) <= 0)
+            return;
+    }
+    const QProcessEnvironment bigEnv = big.environment(), emptyEnv = empty.environment();
+    std::vector<double> f, t, b, e;
+    for (int round = 0; round < instructionRounds; ++round) {
+        const Launch fl = countInstructions(valgrind, floorProgram, bigEnv, big);
+        const Launch tl = countInstructions(valgrind, floorProgram, bigEnv, big, {textsQml});
+        const Launch bl = countInstructions(valgrind, app, bigEnv, big);
+        QDir(empty.dir.path() + "/data").removeRecursively();
+        const Launch el = countInstructions(valgrind, app, emptyEnv, empty);
+        if (!fl.ok || !tl.ok || !bl.ok || !el.ok) {
+            std::printf("\ninstruction counts: a program showed no frame under callgrind\n");
+            return;
+        }
+        f.push_back(fl.instructions);
+        t.push_back(tl.instructions);
+        b.push_back(bl.instructions);
+        e.push_back(el.instructions);
+    }
+    const auto ratios = [](const std::vector<double>& top, const std::vector<double>& bottom) {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < top.size(); ++i)
+            r.push_back(top[i] / bottom[i]);
+        return r;
+    };
+    const double floorM = spreadOf(f).median * 1e-6;
+    std::printf("\nInstructions under callgrind, start to the first frame, all threads (medians of %d "
+                "alternated rounds):\n", instructionRounds);
+    const std::pair<const char*, const std::vector<double>*> sides[] = {
+        {floorSide.name, &f}, {textsSide.name, &t}, {bigSide.name, &b}, {emptySide.name, &e}};
+    for (const auto& [name, counts] : sides) {
+        const Spread s = spreadOf(*counts);
+        std::printf("  %-19s %8.1f M (%.1f-%.1f M), %.2fx the floor\n", name, s.median * 1e-6, s.min * 1e-6,
+                    s.max * 1e-6, s.median * 1e-6 / floorM);
+    }
+    printTarget("start-up instructions 11 MB store, times the floor", ratios(b, f), atMost, 4, "x");
+    printTarget("start-up instructions no store, times the floor", ratios(e, f), atMost, 2.5, "x");
+    printTarget("start-up instructions no store, times the first page's texts", ratios(e, t), atMost, 1.5, "x");
+}
+
+void printAll()
+{
+    printComparison();
+    printInstructionCounts();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -235,5 +333,15 @@ int main(int argc, char** argv)
                        .setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value())
                    ? 0 : 1;
     }
-    return runBenchmarksThen(argc, argv, printComparison);
+    // --instruction-rounds=N is ours; Google Benchmark is given the rest.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--instruction-rounds=", 21) == 0)
+            instructionRounds = std::atoi(argv[i] + 21);
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    rest.push_back(nullptr);
+    return runBenchmarksThen(restCount, rest.data(), printAll);
 }

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
@@ -202,10 +203,6 @@ int main(int argc, char** argv)
     // The desktop entry's name: window managers and GeoClue find the app's name and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("fellmark"));
     QGuiApplication::setApplicationVersion(QStringLiteral(FELLMARK_VERSION));
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/fellmark/icons/app/fellmark-%1.png").arg(side), QSize(side, side));
-    QGuiApplication::setWindowIcon(icon);
     // The system's list of fonts is read on a thread of its own too, while the window's types
     // compile; the thread is joined before the application goes.
     std::jthread fontReader(&QSType::readFontDatabase);
@@ -235,6 +232,16 @@ int main(int argc, char** argv)
     if (!window)
         return 1;
     installScreenshotHook(window);
+    // The icon's seven images take a few milliseconds to decode, which the first frame need not
+    // wait for: a window manager shows the icon as soon as the window has one.
+    auto setIcon = std::make_shared<QMetaObject::Connection>();
+    *setIcon = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [setIcon] {
+        QObject::disconnect(*setIcon);
+        QIcon icon;
+        for (const int side : {16, 24, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/fellmark/icons/app/fellmark-%1.png").arg(side), QSize(side, side));
+        QGuiApplication::setWindowIcon(icon);
+    }, Qt::QueuedConnection);
     mainWindow = window;
     quitSignals.listen();
     return app.exec();
