@@ -100,7 +100,7 @@ TEST(FocusAndActions, SpaceActsOnTheTabItemWhoseRingShowsOnly)
     ASSERT_TRUE(w.ui.waitUntilStill());
     // The tapped places item has the focus without its ring: Space leaves the tab alone.
     w.ui.key(Qt::Key_Space);
-    QTest::qWait(50);  // a time in which Space does nothing to the tab
+    ASSERT_TRUE(w.ui.waitUntilStill());  // a tab switch would have begun by now
     EXPECT_EQ(w.state().selectedTab(), MainTab::places);
 
     QQuickItem* trail = w.find("field.tab.trail");
@@ -395,7 +395,7 @@ TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
     w.ui.click("field.places.target.p2");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().toastText().isEmpty(); }, 1000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownWith.isEmpty(); }, 2000));
-    QTest::qWait(300);  // a time in which no second showing comes
+    ASSERT_TRUE(w.ui.waitUntilStill());  // the toast settled in: a second showing would have come
     const QString first = w.state().toastText();
     EXPECT_EQ(shownWith, QStringList{first});
     EXPECT_FALSE(iface->state().invisible);
@@ -407,12 +407,12 @@ TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
     w.ui.click("field.places.target.p1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().targetIdText() == "p1"; }, 1000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shownWith.isEmpty(); }, 2000));
-    QTest::qWait(300);  // a time in which no second showing comes
     EXPECT_EQ(w.state().toastText(), first);
-    EXPECT_EQ(shownWith, QStringList{first});
 
-    // It hides with the toast, so that the next one starts showing again.
+    // It hides with the toast, so that the next one starts showing again; over the whole life of
+    // the second toast it showed once.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().toastText().isEmpty(); }, 4000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 1000));
+    EXPECT_EQ(shownWith, QStringList{first});
     w.ui.expectNoWarnings();
 }

@@ -219,7 +219,7 @@ TEST(Keyboard, TabShowsTheRingAndSpaceActsOnlyWhereTheFocusShows)
     EXPECT_EQ(w.state().targetIdText(), "p1");
     w.state().setTargetId(QStringLiteral("p2"));
     w.ui.key(Qt::Key_Space);
-    QTest::qWait(50);  // a time in which Space does nothing to the row
+    ASSERT_TRUE(w.ui.waitUntilStill());
     EXPECT_EQ(w.state().targetIdText(), "p2");
     EXPECT_EQ(ringOfFocused(w), nullptr);
 

@@ -203,7 +203,7 @@ TEST(ScreenReader, HiddenTextsSendNoChangesAsTheReadingsMove)
     auto walk = [&](int from) {
         for (int i = from; i < from + 3; ++i) {
             f.location->send(LocationAvailability::active, fixAt(46.5 + i * 0.001, 9.8 + i * 0.001));
-            QTest::qWait(150);  // fixes a walker's pace apart
+            ASSERT_TRUE(w.ui.waitForFrame());  // each fix drawn before the next comes
         }
     };
     const QMap<QString, QString> shownBefore = readings(window, true);
