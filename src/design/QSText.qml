@@ -59,6 +59,7 @@ Text {
         leftPadding = alignEdge === Item.Right ? -extraWidth : alignEdge === Item.Center ? -extraWidth / 2 : 0
         rightPadding = alignEdge === Item.Left ? -extraWidth : alignEdge === Item.Center ? -extraWidth / 2 : 0
     }
-    onExtraWidthChanged: Qt.callLater(() => root.applyWidening())
-    onAlignEdgeChanged: if (extraWidth !== 0) Qt.callLater(() => root.applyWidening())
+    // (The linter types Qt.callLater as a plain value, not as a method.)
+    onExtraWidthChanged: Qt.callLater(() => root.applyWidening()) // qmllint disable type
+    onAlignEdgeChanged: if (extraWidth !== 0) Qt.callLater(() => root.applyWidening()) // qmllint disable type
 }
