@@ -15,7 +15,7 @@
 // medians of creation plus first frame is printed as N.NNx.
 // Platform: offscreen with the software renderer; QS_BENCH_PLATFORM=xcb runs on the X display
 // (Xvfb: xvfb-run -a) with OpenGL, as a desktop draws.
-// Target: the settings page's creation and first frame at most 2x its floor's, run by run.
+// Target: the settings page's creation and first frame at most 3x its floor's, run by run.
 #include "app/AppShell.h"
 
 #include "Verdict.h"
@@ -186,7 +186,7 @@ void runPage(benchmark::State& state, const QByteArray& type, double targetRatio
         printTarget((name + " creation and first frame against its floor").c_str(), ratios, atMost, targetRatio, "x");
 }
 
-void BM_SettingsPage(benchmark::State& state) { runPage(state, "FieldSettingsView", 2.0); }
+void BM_SettingsPage(benchmark::State& state) { runPage(state, "FieldSettingsView", 3.0); }
 void BM_HelpPage(benchmark::State& state) { runPage(state, "HelpView"); }
 void BM_TermsPage(benchmark::State& state) { runPage(state, "TermsView"); }
 

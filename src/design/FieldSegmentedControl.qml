@@ -26,6 +26,8 @@ Item {
                 return i
         return -1
     }
+    // The segment whose focus shows (Tab, Backtab), if any: it wears the control's one ring.
+    property Item focusedSegment: null
     readonly property real segmentWidth: count > 0 ? Math.max(0, (width - 6 - 2 * (count - 1)) / count) : 0
 
     implicitWidth: 6 + count * 80 + Math.max(0, count - 1) * 2
@@ -78,7 +80,12 @@ Item {
             checkable: false
             autoExclusive: false
             checked: selected
-            QSFocusRing { pal: root.pal; control: segment; anchors.margins: 0; cornerRadius: 9 }
+            onVisualFocusChanged: {
+                if (visualFocus)
+                    root.focusedSegment = segment
+                else if (root.focusedSegment === segment)
+                    root.focusedSegment = null
+            }
             required property int index
             readonly property var modelData: root.options[index]
             readonly property bool selected: segment.index === root.selectedIndex
@@ -104,6 +111,17 @@ Item {
                 verticalAlignment: Text.AlignVCenter
             }
         }
+    }
+
+    // One ring for all the segments, moved into the one whose focus shows: a ring of its own in
+    // every segment cost each page of segmented rows a hidden item per option.
+    QSFocusRing {
+        parent: root.focusedSegment ?? root
+        pal: root.pal
+        control: root
+        visible: root.focusedSegment !== null
+        anchors.margins: 0
+        cornerRadius: 9
     }
 
     QSShape {

@@ -25,12 +25,15 @@ Text {
     // How far a fallback font reaches above the font's ascent in this text.
     readonly property real rise: QSType.lineRise(font, text)
 
-    // The width of the whole text on one line at the font's size.
+    // The width of the whole text on one line at the font's size (only a line that may shrink
+    // needs it). Metrics are asked of QSType rather than kept in metrics objects: a text is made
+    // for every label of every screen, and two more objects each would double what it costs.
+    readonly property real fullWidth: shrinkTo < 1 && singleLine ? QSType.advance(font, text) : 0
     readonly property bool fits: !(shrinkTo < 1 && singleLine) || width <= 0
-                                 || fullLine.advanceWidth <= width + 0.5
+                                 || fullWidth <= width + 0.5
     readonly property real fit: fits ? 1
-                                     : Math.max(shrinkTo, width / (fullLine.advanceWidth + 0.5))
-    readonly property bool cut: !fits && fullLine.advanceWidth * shrinkTo > width + 0.5
+                                     : Math.max(shrinkTo, width / (fullWidth + 0.5))
+    readonly property bool cut: !fits && fullWidth * shrinkTo > width + 0.5
     // Laid out wider by what the scale takes back, so a cut line is cut at the shrunk width.
     readonly property real extraWidth: cut ? width / fit - width : 0
     readonly property int alignEdge: effectiveHorizontalAlignment === Text.AlignRight ? Item.Right
@@ -43,38 +46,20 @@ Text {
     elide: singleLine && (fits || cut) ? Text.ElideRight : Text.ElideNone
     lineHeightMode: Text.FixedHeight
     // A line of the font alone is its ascent and descent rounded up to a whole pixel.
-    lineHeight: lineSpacing > 0 ? metrics.height + lineSpacing : Math.ceil(metrics.height - 1e-6)
+    lineHeight: lineSpacing > 0 ? QSType.fontHeight(font) + lineSpacing : Math.ceil(QSType.fontHeight(font) - 1e-6)
     topPadding: spaceAbove - rise
     bottomPadding: spaceBelow + rise
     scale: fit
     transformOrigin: alignEdge
 
     // The widening changes the implicit width, which callers may bind this item's width to (at
-    // most its natural width): set after the change of width has settled, not within it.
-    Binding {
-        target: root
-        property: "leftPadding"
-        value: root.alignEdge === Item.Right ? -root.extraWidth
-             : root.alignEdge === Item.Center ? -root.extraWidth / 2 : 0
-        delayed: true
-        when: root.singleLine && root.shrinkTo < 1
+    // most its natural width): set after the change of width has settled, not within it. Only a
+    // cut line has a widening, so handlers set it rather than two Binding objects in every text.
+    function applyWidening() {
+        leftPadding = alignEdge === Item.Right ? -extraWidth : alignEdge === Item.Center ? -extraWidth / 2 : 0
+        rightPadding = alignEdge === Item.Left ? -extraWidth : alignEdge === Item.Center ? -extraWidth / 2 : 0
     }
-    Binding {
-        target: root
-        property: "rightPadding"
-        value: root.alignEdge === Item.Left ? -root.extraWidth
-             : root.alignEdge === Item.Center ? -root.extraWidth / 2 : 0
-        delayed: true
-        when: root.singleLine && root.shrinkTo < 1
-    }
-
-    FontMetrics {
-        id: metrics
-        font: root.font
-    }
-    TextMetrics {
-        id: fullLine
-        font: root.font
-        text: root.shrinkTo < 1 && root.singleLine ? root.text : ""
-    }
+    // (The linter types Qt.callLater as a plain value, not as a method.)
+    onExtraWidthChanged: Qt.callLater(() => root.applyWidening()) // qmllint disable type
+    onAlignEdgeChanged: if (extraWidth !== 0) Qt.callLater(() => root.applyWidening()) // qmllint disable type
 }

@@ -74,6 +74,16 @@ double QSType::lineRise(const QFont& font, const QString& text)
     return std::max(0.0, line.ascent() - QFontMetricsF(font).ascent());
 }
 
+double QSType::fontHeight(const QFont& font)
+{
+    return QFontMetricsF(font).height();
+}
+
+double QSType::advance(const QFont& font, const QString& text)
+{
+    return text.isEmpty() ? 0 : QFontMetricsF(font).horizontalAdvance(text);
+}
+
 QFont QSType::captionFont(bool emphasized)
 {
     return scaledSystemFont(QSTextStyle::caption, 12, emphasized ? QFont::DemiBold : QFont::Medium);

@@ -131,6 +131,10 @@ public:
     /// has a glyph in, which would push that line's baseline down. 0 when no glyph comes from a
     /// taller font. The text is measured as one line.
     Q_INVOKABLE static double lineRise(const QFont& font, const QString& text);
+    /// A line of `font` alone: its ascent plus its descent (QFontMetricsF::height), in px.
+    Q_INVOKABLE static double fontHeight(const QFont& font);
+    /// The advance of `text` set in `font` on one line (QFontMetricsF::horizontalAdvance), in px.
+    Q_INVOKABLE static double advance(const QFont& font, const QString& text);
 
     /// The caption font of the segmented control: semibold when emphasized, medium otherwise.
     /// Not cached: it follows the text-size factor at every call.

@@ -106,12 +106,24 @@ Item {
     QSText { objectName: "natural"; text: "Distance & elevation"; font: QSType.subheadlineSemibold14 }
     QSText { objectName: "fitted"; text: "Distance & elevation"; font: QSType.subheadlineSemibold14
         singleLine: true; shrinkTo: 0.8; color: "black" }
+    QSText { objectName: "cutFromTheStart"; width: 60; horizontalAlignment: Text.AlignRight
+        text: "Distance & elevation"; font: QSType.subheadlineSemibold14
+        singleLine: true; shrinkTo: 0.8; color: "black"; visible: false }
 })", {}, {300, 40});
     ASSERT_NE(root, nullptr);
     h.show();
     const double natural = h.find("natural")->implicitWidth();
     ASSERT_GT(natural, 100);
     h.find("natural")->setVisible(false);
+    // A line already too narrow when it is made is laid out wider like one narrowed later: its
+    // ellipsis lands at the right end of its own width, not to the left of it.
+    {
+        QQuickItem* early = h.find("cutFromTheStart");
+        ASSERT_TRUE(h.waitForFrame());
+        EXPECT_TRUE(early->property("truncated").toBool());
+        EXPECT_DOUBLE_EQ(early->property("leftPadding").toDouble(), -early->property("extraWidth").toDouble());
+        EXPECT_LT(early->property("leftPadding").toDouble(), 0);
+    }
     QQuickItem* fitted = h.find("fitted");
     const struct {
         const char* name;
