@@ -1,6 +1,7 @@
 import QtQuick
 import Fellmark.Design
 import Fellmark.State
+import Fellmark.App
 import Fellmark.Field
 
 // The places tab: the current target, the other saved places, the preset routes, or the
