@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (grid.samples().size() != grid.width() * grid.height())
         std::abort();
     static constexpr double positions[][2] = {
-        {90, 0}, {-90, 0}, {-95, -1e-15}, {0, 359.999999}, {12.5, -181}, {-33.3, 1e6}, {45, -0.25},
-    };
+        {90, 0}, {-90, 0}, {-95, -1e-15}, {0, 359.999999}, {12.5, -181}, {-33.3, 1e6}, {45, -0.25}};
     for (const auto& p : positions) {
         if (std::isnan(grid.undulation(p[0], p[1])))
             std::abort();

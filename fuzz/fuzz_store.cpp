@@ -34,7 +34,7 @@ void checkInvariants(const SkerryStore& s)
     check(!s.gpsAnchor || isPlausibleAnchor(*s.gpsAnchor));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -67,7 +67,7 @@ void collect(QQuickItem* item, QJsonArray& out)
     if (!item->objectName().isEmpty() || !textValue.isEmpty()) {
         const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         QString type = QString::fromLatin1(item->metaObject()->className());
-        if (const int cut = type.indexOf(QLatin1String("_QML")); cut > 0)
+        if (const qsizetype cut = type.indexOf(QLatin1String("_QML")); cut > 0)
             type.truncate(cut);
         out.append(QJsonObject{{"objectName", item->objectName()},
                                {"type", type},

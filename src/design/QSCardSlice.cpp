@@ -66,7 +66,7 @@ size_t qHash(const SliceKey& k, size_t seed = 0)
     return qHashMulti(seed, k.pixels.width(), k.pixels.height(), k.card.x(), k.card.y(), k.card.width(),
                       k.card.height(), k.rim.from, k.rim.to, k.radius, k.shadow, k.surface, k.line, k.edge, k.dpr);
 }
-QSImageCache<SliceKey> sliceCache(8 * 1024 * 1024);
+QSImageCache<SliceKey> sliceCache(qsizetype{8} * 1024 * 1024);
 
 }  // namespace
 

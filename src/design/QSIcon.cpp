@@ -116,7 +116,7 @@ QImage iconImage(const QString& name, double side, const QColor& color, int weig
 {
     // The rows of a list show the same few symbols: each is drawn once, and the copies handed
     // out share one image (and so one texture in a window).
-    static QSImageCache<QString> images(2 * 1024 * 1024);
+    static QSImageCache<QString> images(qsizetype{2} * 1024 * 1024);
     const QString key = name + u'/' + QString::number(weight) + u'/' + QString::number(side) + u'/'
                         + QString::number(color.rgba64()) + u'/' + QString::number(devicePixelRatio);
     return images.obtain(key, [&] {

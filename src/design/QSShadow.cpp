@@ -151,7 +151,7 @@ struct ShadowPicture {
     QSShadowSlices rows;
 };
 QMutex shadowCacheMutex;
-QCache<ShadowKey, ShadowPicture> shadowCache(32 * 1024 * 1024);  // cost: bytes
+QCache<ShadowKey, ShadowPicture> shadowCache(qsizetype{32} * 1024 * 1024);  // cost: bytes
 
 // How many alike columns (rows) a shortened image keeps: the slice lines are placed two pixels
 // inside them, so that smooth sampling across a line only meets pixels alike.

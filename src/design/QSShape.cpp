@@ -113,7 +113,7 @@ size_t qHash(const ShapeKey& k, size_t seed = 0)
                       quint64(k.stroke), quint64(k.rimColor), k.strokeWidth, k.rimFade, k.rimWidth, k.rimOpacity,
                       k.hasRimSpan, k.rimSpan.from, k.rimSpan.to);
 }
-QSImageCache<ShapeKey> shapeCache(4 * 1024 * 1024);
+QSImageCache<ShapeKey> shapeCache(qsizetype{4} * 1024 * 1024);
 
 }  // namespace
 

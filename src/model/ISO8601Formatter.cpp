@@ -106,7 +106,7 @@ std::optional<Instant> ISO8601Formatter::instant(const Fields& f)
     const double fraction = double(f.fraction) / powers[f.fractionDigits];
     const int offsetSeconds = f.offsetSign * (f.offsetHours * 3600 + f.offsetMinutes * 60);
     const std::int64_t whole = daysFromCivil(f.year, unsigned(f.month), unsigned(f.day)) * secondsPerDay
-                               + f.hour * 3600 + f.minute * 60 + f.second - offsetSeconds;
+                               + std::int64_t{f.hour} * 3600 + std::int64_t{f.minute} * 60 + f.second - offsetSeconds;
     return Instant{double(whole) + fraction};
 }
 

@@ -19,6 +19,8 @@ public:
     template <typename Text>
         requires(std::is_constructible_v<QString, Text &&> && !std::is_same_v<std::remove_cvref_t<Text>, QString>
                  && !std::is_same_v<std::remove_cvref_t<Text>, OptionalText>)
+    // The requires clause keeps copies and moves out; clang-tidy 14 reads only enable_if there.
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
     OptionalText(Text&& text) : m_text(present(QString(std::forward<Text>(text))))
     {
     }

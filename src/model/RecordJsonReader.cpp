@@ -824,7 +824,7 @@ CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const 
     runOnThreads(used, [&](std::size_t r) {
         if (beforeRead)
             beforeRead(span->elements[bounds[r + 1] - 1].second - span->elements[bounds[r]].first);
-        read[r] = readTrips(json, *span, bounds[r], bounds[r + 1], trips[r]);
+        read[r] = char(readTrips(json, *span, bounds[r], bounds[r + 1], trips[r]));
         if (r == 0) {
             QByteArray others;
             others.reserve(json.size() - listBytes + 1);

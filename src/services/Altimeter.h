@@ -41,8 +41,8 @@ public:
     /// Drops the handler; nothing is delivered afterwards.
     virtual void stopRelativeAltitudeUpdates() = 0;
     /// Told, while updates run, when a barometer that can go away does or comes back. One that
-    /// cannot (a phone's, Qt Sensors') never calls it.
-    virtual void setAvailabilityHandler(AvailabilityHandler) {}
+    /// cannot (a phone's, Qt Sensors') never calls it. Taken by value: an override keeps it.
+    virtual void setAvailabilityHandler(AvailabilityHandler) {}  // NOLINT(performance-unnecessary-value-param)
 
     static std::unique_ptr<Altimeter> createDefault();
 };

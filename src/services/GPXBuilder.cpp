@@ -260,7 +260,7 @@ void GPXBuilder::appendPoint(QSSegment& segment, QSTripPoint&& point)
     // point gets room for itself alone (appending to an empty list would make room for two).
     if (segment.isEmpty())
         segment.reserve(std::max<qsizetype>(m_lastSegmentSize, 1));
-    segment.append(std::move(point));
+    segment.append(point);
 }
 
 void GPXBuilder::closeSegment(TrackContext& t)

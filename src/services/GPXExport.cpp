@@ -218,7 +218,7 @@ QString gpxExportDirectory()
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (cache.isEmpty())
         return QString();
-    const QString path = cache + QStringLiteral("/share");
+    QString path = cache + QStringLiteral("/share");
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     // Made private from the start, so that no other user can ever list or open it.
     if (!QDir().mkpath(cache) || (!QFileInfo(path).isDir() && !QDir().mkdir(path, ownerOnly)))

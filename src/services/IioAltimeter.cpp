@@ -90,7 +90,7 @@ QString IioAltimeter::findDevice(const QString& root)
     const auto index = [](const QString& name) { return name.mid(int(qstrlen("iio:device"))).toInt(); };
     std::sort(devices.begin(), devices.end(), [&](const QString& a, const QString& b) { return index(a) < index(b); });
     for (const QString& name : devices) {
-        const QString folder = QDir(root).filePath(name);
+        QString folder = QDir(root).filePath(name);
         if (hasPressureChannel(folder))
             return folder;
     }

@@ -50,8 +50,9 @@ std::optional<QFileInfo> targetOf(const QString& path)
 
 class Writer {
 public:
-    Writer(QFileInfo target, QByteArrayView bytes, std::optional<unsigned> mode)
-        : m_target(std::move(target)), m_bytes(bytes), m_mode(mode)
+    // (Copied: QFileInfo has no move constructor in Qt 6.4, and a copy shares its data.)
+    Writer(const QFileInfo& target, QByteArrayView bytes, std::optional<unsigned> mode)
+        : m_target(target), m_bytes(bytes), m_mode(mode)
     {
     }
     ~Writer()

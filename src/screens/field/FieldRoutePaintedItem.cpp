@@ -82,7 +82,7 @@ public:
 
 private:
     QMutex m_mutex;
-    QCache<size_t, Picture> m_cache{48 * 1024};  // KiB
+    QCache<size_t, Picture> m_cache{qsizetype{48} * 1024};  // KiB
 };
 
 PictureCache& pictureCache()

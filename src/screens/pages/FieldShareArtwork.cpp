@@ -85,7 +85,7 @@ void drawLine(QPainter& p, const QRectF& box, const QString& text, const QFont& 
     clearSubpixelOffsets(shown, font);
     p.setFont(font);
     p.setPen(color);
-    p.drawText(box, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    p.drawText(box, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), shown);
 }
 
 // The text up to `limit` characters, never splitting a surrogate pair.

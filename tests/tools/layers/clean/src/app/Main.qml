@@ -1,0 +1,6 @@
+import QtQuick
+import Fellmark.App
+import Fellmark.Field
+import Fellmark.State
+
+Item {}

@@ -1,0 +1,5 @@
+import QtQuick
+import Fellmark.Design
+import Fellmark.Pages
+
+Item {}

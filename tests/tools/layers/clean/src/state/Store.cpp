@@ -1,0 +1,4 @@
+#include "state/Store.h"
+
+#include "model/Record.h"
+#include <QString>
