@@ -74,13 +74,28 @@ QQuickItem* findVisible(QQuickItem* item, QLatin1String objectName)
     return nullptr;
 }
 
+double opacityInScene(const QQuickItem* item)
+{
+    double opacity = 1;
+    for (const QQuickItem* i = item; i; i = i->parentItem())
+        opacity *= i->opacity();
+    return opacity;
+}
+
 // What still stands between the window and a render that repeats, or nothing. A toast the app shows
 // by itself goes after a time counted from before the first frame, so a render taken while it is
-// up would show it or not depending on how fast the app started; one asked for by QS_TOAST stays.
+// up would show it or not depending on how fast the app started; one asked for by QS_TOAST stays,
+// and is taken once it has faded in (a starved machine can leave a gap between two frames of the
+// fade as long as the quiet time).
 QString stillChanging(QQuickWindow* window)
 {
-    if (!environmentValue(QStringLiteral("QS_TOAST")) && findVisible(window->contentItem(), QLatin1String("toast")))
+    const QQuickItem* toast = findVisible(window->contentItem(), QLatin1String("toast"));
+    if (!toast)
+        return {};
+    if (!environmentValue(QStringLiteral("QS_TOAST")))
         return QStringLiteral("a toast that goes by itself");
+    if (opacityInScene(toast) < 0.999)
+        return QStringLiteral("a toast fading in");
     return {};
 }
 

@@ -88,9 +88,11 @@ protected:
             QProcess* second = startRender(dir("b") + "/" + state.name + ".png", state.switches, displays + 5);
             for (QProcess* render : {first, second}) {
                 const bool finished = render->waitForFinished(90000);
-                if (!finished || render->exitCode() != 0) {
+                const QString output = QString::fromUtf8(render->readAll());
+                // A render taken when the settling time ran out need not repeat: the hook gave up.
+                if (!finished || render->exitCode() != 0 || output.contains("not still")) {
                     ready = false;
-                    failures += state.name + ": " + QString::fromUtf8(render->readAll()) + "\n";
+                    failures += state.name + ": " + output + "\n";
                 }
                 delete render;
             }
