@@ -21,10 +21,15 @@ shots() {
 }
 a=$(shots "$1") || exit 2
 b=$(shots "$2") || exit 2
-command -v compare > /dev/null && command -v identify > /dev/null \
-  || { echo "compare-renders: needs ImageMagick's compare and identify" >&2; exit 2; }
+if ! command -v compare > /dev/null || ! command -v identify > /dev/null; then
+  echo "compare-renders: needs ImageMagick's compare and identify" >&2
+  exit 2
+fi
 
-names=$( (cd "$a" && ls -- *.png 2> /dev/null; cd "$b" && ls -- *.png 2> /dev/null) | sort -u)
+shopt -s nullglob
+pngs=("$a"/*.png "$b"/*.png)
+shopt -u nullglob
+names=$(for png in "${pngs[@]}"; do basename -- "$png"; done | sort -u)
 if [[ -z "$names" ]]; then
   echo "compare-renders: no renders in $a or $b" >&2
   exit 2
