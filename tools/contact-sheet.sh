@@ -7,13 +7,15 @@
 #
 # OUT_DIR gets sheet-<theme>-<lang>.png, and the single renders with their items JSON under
 # OUT_DIR/shots/. STATE_FILTER, a grep pattern, keeps only the states whose names match.
-# FELLMARK_JOBS renders that many at once (default 4), each in an X server of its own;
+# FELLMARK_JOBS renders that many at once (default 4), each in an X server of its own, looked for
+# from display FELLMARK_XVFB_FROM on (default 110; each worker takes ten numbers from there);
 # FELLMARK_SHEETS_ONLY=1 only lays out the renders already there.
+# Two runs on one binary give equal renders: compare them with tools/compare-renders.sh.
 # Needs ImageMagick's montage. Exit code 1 when any render failed (listed at the end).
 set -euo pipefail
 
 if [[ $# -lt 1 ]]; then
-  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 out=$(realpath -m "$1")
@@ -22,6 +24,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 shot="$root/tools/screenshot/screenshot.sh"
 gpx="$root/tests/services/gpx/golden/track.gpx"
 jobs=${FELLMARK_JOBS:-4}
+displays=${FELLMARK_XVFB_FROM:-110}
 mkdir -p "$out/shots"
 
 # name | switches. Every state is rendered in each theme and language.
@@ -87,7 +90,7 @@ render() {
   # workers that took the same number at once.
   for attempt in 1 2; do
     # shellcheck disable=SC2086
-    if FELLMARK_XVFB_FROM=$((110 + 10 * slot + attempt)) bash "$shot" --gl "$out/shots/$name.png" ${task#*|} \
+    if FELLMARK_XVFB_FROM=$((displays + 10 * slot + attempt)) bash "$shot" --gl "$out/shots/$name.png" ${task#*|} \
          > "$out/shots/$name.log" 2>&1; then
       echo "ok $name"
       return
@@ -96,7 +99,7 @@ render() {
   echo "FAILED $name (see shots/$name.log)"
 }
 export -f render
-export shot out
+export shot out displays
 
 # FELLMARK_SHEETS_ONLY=1 lays out the renders already in OUT_DIR/shots without rendering again.
 [[ -n "${FELLMARK_SHEETS_ONLY:-}" ]] && tasks=() && : > "$out/render.log"

@@ -1,11 +1,13 @@
 #include "app/ScreenshotHook.h"
 
 #include "services/WholeFile.h"
+#include "state/TestSwitches.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QStyleHints>
 #include <QTimer>
 #include <cstdio>
 #include <utility>
@@ -41,6 +44,7 @@ long peakResidentKiB()
 }
 
 constexpr int quietMilliseconds = 250;   // no frame for this long: transitions are over
+// Long enough for a toast shown at launch to have gone (it stays 2.2 s from before the first frame).
 constexpr int settleLimitMilliseconds = 4000;
 constexpr int firstFrameLimitMilliseconds = 20000;
 
@@ -56,6 +60,43 @@ bool effectivelyVisible(const QQuickItem* item)
         if (!i->isVisible() || i->opacity() <= 0.01)
             return false;
     return true;
+}
+
+QQuickItem* findVisible(QQuickItem* item, QLatin1String objectName)
+{
+    if (!item->isVisible() || item->opacity() <= 0.01)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findVisible(child, objectName))
+            return found;
+    return nullptr;
+}
+
+double opacityInScene(const QQuickItem* item)
+{
+    double opacity = 1;
+    for (const QQuickItem* i = item; i; i = i->parentItem())
+        opacity *= i->opacity();
+    return opacity;
+}
+
+// What still stands between the window and a render that repeats, or nothing. A toast the app shows
+// by itself goes after a time counted from before the first frame, so a render taken while it is
+// up would show it or not depending on how fast the app started; one asked for by QS_TOAST stays,
+// and is taken once it has faded in (a starved machine can leave a gap between two frames of the
+// fade as long as the quiet time).
+QString stillChanging(QQuickWindow* window)
+{
+    const QQuickItem* toast = findVisible(window->contentItem(), QLatin1String("toast"));
+    if (!toast)
+        return {};
+    if (!environmentValue(QStringLiteral("QS_TOAST")))
+        return QStringLiteral("a toast that goes by itself");
+    if (opacityInScene(toast) < 0.999)
+        return QStringLiteral("a toast fading in");
+    return {};
 }
 
 void collect(QQuickItem* item, QJsonArray& out)
@@ -88,7 +129,7 @@ public:
     {
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(quietMilliseconds);
-        connect(&m_quiet, &QTimer::timeout, this, &ScreenshotHook::capture);
+        connect(&m_quiet, &QTimer::timeout, this, &ScreenshotHook::quiet);
         connect(window, &QQuickWindow::frameSwapped, this, &ScreenshotHook::frame, Qt::QueuedConnection);
         QTimer::singleShot(firstFrameLimitMilliseconds, this, [this] {
             if (!m_sawFrame)
@@ -106,9 +147,29 @@ private:
             m_sinceFirst.start();
         }
         if (m_sinceFirst.elapsed() >= settleLimitMilliseconds)
-            capture();   // something animates for ever: take it as it is
+            settleLimitReached(QStringLiteral("frames"));
         else
             m_quiet.start();
+    }
+
+    void quiet()
+    {
+        const QString changing = stillChanging(m_window);
+        if (changing.isEmpty())
+            capture();
+        else if (m_sinceFirst.elapsed() >= settleLimitMilliseconds)
+            settleLimitReached(changing);
+        else
+            m_quiet.start();   // look again; its going brings frames, which restart the wait
+    }
+
+    // Something animates for ever or stays longer than it should: taken as it is, and said, since
+    // such a render need not repeat.
+    void settleLimitReached(const QString& what)
+    {
+        std::fprintf(stderr, "screenshot: not still after %d ms (%s); taken as it is\n", settleLimitMilliseconds,
+                     qPrintable(what));
+        capture();
     }
 
     void capture()
@@ -184,6 +245,8 @@ bool installScreenshotHook(QQuickWindow* window)
     const QString png = qEnvironmentVariable("FELLMARK_SCREENSHOT");
     if (png.isEmpty() || !window)
         return false;
+    // A steady caret: a blinking one is caught on or off at random.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     new ScreenshotHook(window, png, qEnvironmentVariable("FELLMARK_SCREENSHOT_ITEMS"));
     return true;
 }

@@ -2,10 +2,12 @@
 // The screenshot hook of the app itself, for the screenshot harness and its tests.
 //
 // When the environment variable FELLMARK_SCREENSHOT names a PNG path, the app renders as usual
-// (the offscreen platform serves), waits for its first frame and then for the window to be quiet
-// (no new frame for a short while, so that opening transitions have ended, at most a few seconds),
-// grabs the window (on a real window, a read-back of what the renderer draws) into that PNG and quits: exit code 0, or non-zero when no frame came or the file
-// could not be written. When FELLMARK_SCREENSHOT_ITEMS names a path too, the visible items that
+// (the offscreen platform serves), waits for its first frame and then for the window to be still:
+// no new frame for a short while, so that opening transitions have ended, and no toast up that the
+// app takes away by itself (one asked for by QS_TOAST stays); at most a few seconds, after which it
+// says on stderr what still moved. The caret does not blink. It then grabs the window (on a real
+// window, a read-back of what the renderer draws) into that PNG and quits: exit code 0, or non-zero
+// when no frame came or the file could not be written. So two renders of one state are equal. When FELLMARK_SCREENSHOT_ITEMS names a path too, the visible items that
 // have an objectName or a text are written there as JSON:
 //   {"width": w, "height": h, "devicePixelRatio": r, "renderer": "Software" | "OpenGL" | ...,
 //    "items": [{"objectName", "type", "text", "x", "y", "width", "height"}]}

@@ -14,6 +14,7 @@
 # a desktop uses; the renderer that ran is checked and printed. FELLMARK_XVFB_FROM is the display
 # number from which a free one is looked for (default 100).
 # FELLMARK_BINARY chooses the program (default: build/src/app/fellmark under the project).
+# Two renders of one state are equal pixel for pixel: see "Renders that repeat" below.
 # Exit code: the app's (0 when the PNG was written).
 set -euo pipefail
 
@@ -23,7 +24,7 @@ if [[ "${1:-}" == --gl ]]; then
   shift
 fi
 if [[ $# -lt 1 || "$1" == -* ]]; then
-  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 out=$(realpath -m "$1")
@@ -45,7 +46,22 @@ mkdir -p "$(dirname "$out")"
 # shellcheck source=../sealed-env.sh
 source "$root/tools/sealed-env.sh"
 sealed_env "$home"
-run=(env -i PATH="$PATH" "${SEALED_ENV[@]}"
+
+# Renders that repeat. QT_HASH_SEED=0: the scene graph puts the glyphs of each text into its atlas in
+# the order of a hash, which otherwise differs from run to run, and the OpenGL path's text edges
+# with it. The file pickers open in the home folder and show its path and its entries' times: a home
+# of a fixed name whose entries have fixed times (the app's own folders stay in $home, and nothing
+# writes to this one), and times told in UTC whatever the machine's zone. The caret is steady and
+# the app waits for its toasts to go by themselves (src/app/ScreenshotHook.cpp).
+picker_home=/tmp/fellmark-screenshot-home
+picker_entries=(cache config data runtime)
+mkdir -p "${picker_entries[@]/#/$picker_home/}"
+if [[ ! -O "$picker_home" ]]; then
+  echo "screenshot: $picker_home belongs to another user" >&2
+  exit 2
+fi
+touch -d '2026-09-05 12:00:00 UTC' "${picker_entries[@]/#/$picker_home/}"
+run=(env -i PATH="$PATH" "${SEALED_ENV[@]}" HOME="$picker_home" TZ=UTC QT_HASH_SEED=0
   FELLMARK_SCREENSHOT="$out" FELLMARK_SCREENSHOT_ITEMS="$out.json")
 
 if ! $gl; then
