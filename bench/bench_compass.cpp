@@ -89,12 +89,12 @@ void BM_PageModelHeadingSample(benchmark::State& state)
         return std::make_unique<CLLocationProvider>(std::move(m));
     };
     AppState app(std::move(setup));
-    app.setPlaces({QSPlace{"target", "Hut", 46.52, 9.88, std::nullopt, "recorded"}});
-    app.setTargetId(QStringLiteral("target"));
-    app.startHeading();
-    app.startLocation();
-    auto* heading = static_cast<CLHeadingProvider*>(app.headingProvider());
-    auto* location = static_cast<CLLocationProvider*>(app.locationProvider());
+    app.document().setPlaces({QSPlace{"target", "Hut", 46.52, 9.88, std::nullopt, "recorded"}});
+    app.document().setTargetId(QStringLiteral("target"));
+    app.sensors().startHeading();
+    app.sensors().startLocation();
+    auto* heading = static_cast<CLHeadingProvider*>(app.sensors().headingProvider());
+    auto* location = static_cast<CLLocationProvider*>(app.sensors().locationProvider());
     const Instant now = Instant::now();
     const PlatformLocation fix{46.497, 9.841, 1890, 5, 5, now};
     location->locationManagerDidUpdateLocations(*locationManager, std::span(&fix, 1));

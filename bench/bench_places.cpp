@@ -79,7 +79,7 @@ struct Document {
         store.prefs.starterContentSeeded = true;
         store.places = manyPlaces(n);
         store.targetId = std::move(target);
-        UserDefaults(defaults()).setData(AppState::storeKey, SkerryStore::encode(store).value());
+        UserDefaults(defaults()).setData(DocumentState::storeKey, SkerryStore::encode(store).value());
     }
     QString defaults() const { return dir.path() + "/defaults"; }
     AppState::Setup setup() const
@@ -113,7 +113,7 @@ void BM_PlacesScreenfulOfTexts(benchmark::State& bm)
 {
     Document doc(int(bm.range(0)));
     AppState state(doc.setup());
-    state.handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
+    state.sensors().handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
     FieldPlacesViewModel model;
     model.setAppState(&state);
     FieldPlacesRowModel& rows = *model.rows();
@@ -130,14 +130,14 @@ void BM_PlacesFixUpdate(benchmark::State& bm)
     int changes = 0;  // outlives the model and its connection
     Document doc(int(bm.range(0)), QStringLiteral("p5"));
     AppState state(doc.setup());
-    state.handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
+    state.sensors().handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
     FieldPlacesViewModel model;
     model.setAppState(&state);
     QObject::connect(model.rows(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
     double lat = 46.5;
     for (auto _ : bm) {
         lat += 1e-5;
-        state.handleLocationUpdate(LocationAvailability::active, fixAt(lat, 9.8));
+        state.sensors().handleLocationUpdate(LocationAvailability::active, fixAt(lat, 9.8));
         QCoreApplication::processEvents();
     }
     bm.counters["dataChangedPerFix"] = double(changes) / double(bm.iterations());
@@ -160,11 +160,11 @@ void BM_PlacesImportBurst(benchmark::State& bm)
         QObject::connect(model.rows(), &QAbstractItemModel::rowsInserted, [&rebuilds] { ++rebuilds; });
         bm.ResumeTiming();
         for (int b = 1; b <= bursts; ++b)
-            state.setPlaces(all.mid(0, all.size() * b / bursts));
+            state.document().setPlaces(all.mid(0, all.size() * b / bursts));
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(model.rows()->count());
         bm.PauseTiming();
-        state.flushSaves();
+        state.document().flushSaves();
         bm.ResumeTiming();
     }
     bm.counters["rebuildsPerBurst"] = double(rebuilds) / double(bm.iterations());
@@ -246,7 +246,7 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
         const std::size_t oursFramesBefore = ours.frames.size(), floorFramesBefore = floor.frames.size();
         Doc doc(n);
         AppShell shell(doc.setup());
-        shell.state().setSelectedTab(tab);
+        shell.state().shell().setSelectedTab(tab);
         const auto start = Clock::now();
         QQuickWindow* window = shell.load();
         if (!window) {
@@ -297,7 +297,7 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
         if (const double floorP95 = p95Since(floor, floorFramesBefore); floorP95 > 0)
             p95Ratios.push_back(p95Since(ours, oursFramesBefore) / floorP95);
         window->hide();
-        shell.state().flushSaves();
+        shell.state().document().flushSaves();
     }
     ours.report(bm, "ours");
     floor.report(bm, "floor");
@@ -351,7 +351,7 @@ struct TripsDocument {
             trip.endedAt = QStringLiteral("2026-07-01T11:00:00Z");
             store.trips.append(trip);
         }
-        UserDefaults(dir.path() + "/defaults").setData(AppState::storeKey, SkerryStore::encode(store).value());
+        UserDefaults(dir.path() + "/defaults").setData(DocumentState::storeKey, SkerryStore::encode(store).value());
     }
     AppState::Setup setup() const
     {

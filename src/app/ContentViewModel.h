@@ -73,7 +73,7 @@ class ContentViewModel : public ScreenModel {
 
 public:
     /// The user-defaults key of the onboarding flag.
-    static inline const QString& welcomeCompletedKey = AppState::welcomeCompletedKey;
+    static inline const QString& welcomeCompletedKey = DocumentState::welcomeCompletedKey;
 
     /// `defaults` is the store of the onboarding flag (the state's own folder). `openSystemSettings`
     /// opens the app's page in the system settings and says whether there was one to open.
@@ -127,7 +127,7 @@ public:
     Q_INVOKABLE void commitRename(const QString& text);
     /// The location-help action: closes the dialog, then retries location; while location is
     /// denied it opens the app's settings page instead, or where there is none asks the position
-    /// source again (AppState::recheckLocation).
+    /// source again (SensorState::recheckLocation).
     Q_INVOKABLE void performLocationHelpAction();
     Q_INVOKABLE void dismissSavePlace();
     Q_INVOKABLE void savePlace();

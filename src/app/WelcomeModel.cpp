@@ -99,8 +99,8 @@ void WelcomeModel::advance()
         setPage(m_page + 1);
         return;
     }
-    if (appState() && appState()->locationAvailability() != LocationAvailability::denied)
-        appState()->startLocation();
+    if (appState() && appState()->sensors().locationAvailability() != LocationAvailability::denied)
+        appState()->sensors().startLocation();
     emit finished();
 }
 

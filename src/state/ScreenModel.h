@@ -26,9 +26,26 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <type_traits>
 
 class AppState;
+class DocumentState;
+class RecordingState;
+class SensorState;
+class ShellState;
+
+/// A change signal of one of the state's parts, for tables of what a reading depends on.
+struct PartSignal {
+    PartSignal(void (DocumentState::*s)()) : document(s) {}
+    PartSignal(void (SensorState::*s)()) : sensors(s) {}
+    PartSignal(void (RecordingState::*s)()) : recording(s) {}
+    PartSignal(void (ShellState::*s)()) : shell(s) {}
+    void (DocumentState::*document)() = nullptr;
+    void (SensorState::*sensors)() = nullptr;
+    void (RecordingState::*recording)() = nullptr;
+    void (ShellState::*shell)() = nullptr;
+};
 
 class ScreenModel : public QObject {
     Q_OBJECT
@@ -75,14 +92,14 @@ protected:
     virtual void stateAttached(AppState& state);
     /// A connection from the attached state to this model that ends when the state is detached.
     /// `slot` is a functor or a member function (a signal) of the subclass.
-    template <typename Signal, typename Slot> void connectState(Signal signal, Slot&& slot)
+    template <typename Slot> void connectState(PartSignal signal, Slot&& slot)
     {
         using S = std::decay_t<Slot>;
         if constexpr (std::is_member_function_pointer_v<S>) {
             using Receiver = typename QtPrivate::FunctionPointer<S>::Object;
-            m_connections << connect(m_state.data(), signal, static_cast<Receiver*>(this), slot);
+            connectPartSignal(signal, [this, slot] { (static_cast<Receiver*>(this)->*slot)(); });
         } else {
-            m_connections << connect(m_state.data(), signal, this, std::forward<Slot>(slot));
+            connectPartSignal(signal, std::function<void()>(std::forward<Slot>(slot)));
         }
     }
     /// The same from a part of the attached state (its list models): the screen follows the part's
@@ -90,10 +107,17 @@ protected:
     template <typename Sender, typename Signal, typename Slot>
     void connectState(const Sender* part, Signal signal, Slot&& slot)
     {
-        m_connections << connect(part, signal, this, std::forward<Slot>(slot));
+        using S = std::decay_t<Slot>;
+        if constexpr (std::is_member_function_pointer_v<S>) {
+            using Receiver = typename QtPrivate::FunctionPointer<S>::Object;
+            m_connections << connect(part, signal, static_cast<Receiver*>(this), slot);
+        } else {
+            m_connections << connect(part, signal, this, std::forward<Slot>(slot));
+        }
     }
 
 private:
+    void connectPartSignal(const PartSignal& signal, std::function<void()> slot);
     void dropConnections();
     QPointer<AppState> m_state;
     QList<QMetaObject::Connection> m_connections;

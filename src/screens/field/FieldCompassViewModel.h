@@ -12,7 +12,7 @@
 // the waiting card's button starts location, or while location is denied opens the system
 // settings through the opener installed by the app (setSystemSettingsOpener). Where there is no
 // settings page (a desktop, the opener says false), it asks the position source again instead
-// (AppState::recheckLocation, as the location help does), since starting location does nothing
+// (SensorState::recheckLocation, as the location help does), since starting location does nothing
 // once the provider is denied.
 //
 // Values QML cannot hold as optionals are split: `showsHeading` with the heading numbers,
@@ -166,7 +166,7 @@ public:
     Q_INVOKABLE void chooseTarget();
 
     using ReadingSignal = void (FieldCompassViewModel::*)();
-    using StateSignal = void (AppState::*)();
+    using StateSignal = PartSignal;
     struct Dependency {
         ReadingSignal reading;
         std::initializer_list<StateSignal> inputs;

@@ -31,7 +31,7 @@ void FieldOlderTripList::setState(AppState* state)
     if (m_state == state && (state || !sourceModel()))
         return;
     m_state = state;
-    setSourceModel(state ? state->tripList() : nullptr);
+    setSourceModel(state ? state->document().tripList() : nullptr);
     sort(0);
 }
 
@@ -76,11 +76,11 @@ QVariant FieldOlderTripList::data(const QModelIndex& index, int role) const
         return {};
     if (role == RouteRole)
         return QVariant::fromValue(FieldRouteData{trip->segments});
-    const QSPreferences& prefs = m_state->prefs();
+    const QSPreferences& prefs = m_state->document().prefs();
     if (role == AccessibleDescriptionRole)
-        return FieldTripText::accessibleDescription(m_state->tripDisplayName(*trip), prefs.language);
+        return FieldTripText::accessibleDescription(m_state->document().tripDisplayName(*trip), prefs.language);
     return FieldTripText::rowDetail(*trip, m_cache.statsOf(sourceRow, *trip).length, prefs.language,
-                                    prefs.units, m_state->timeZone());
+                                    prefs.units, m_state->sensors().timeZone());
 }
 
 bool FieldOlderTripList::lessThan(const QModelIndex& left, const QModelIndex& right) const

@@ -8,7 +8,7 @@
 namespace {
 const QSTrip* storedTrip(const AppState& state, const QString& id)
 {
-    const QList<QSTrip>& trips = state.trips();
+    const QList<QSTrip>& trips = state.document().trips();
     const auto it = std::find_if(trips.cbegin(), trips.cend(), [&](const QSTrip& t) { return t.id == id; });
     return it == trips.cend() ? nullptr : &*it;
 }
@@ -24,13 +24,13 @@ bool canManage(const AppState& state, const QString& id)
 void askRename(AppState& state, const QString& id)
 {
     if (const QSTrip* trip = storedTrip(state, id))
-        state.setDialog(QSDialog::renameTrip(*trip));
+        state.shell().setDialog(QSDialog::renameTrip(*trip));
 }
 
 void askDelete(AppState& state, const QString& id)
 {
     if (const QSTrip* trip = storedTrip(state, id))
-        state.setDialog(QSDialog::deleteTrip(*trip));
+        state.shell().setDialog(QSDialog::deleteTrip(*trip));
 }
 
 }  // namespace FieldTripActions

@@ -2,19 +2,16 @@
 
 #include "screens/pages/ReferenceInput.h"
 
-namespace {
-using S = AppState;
-}
 
 AltimeterViewModel::AltimeterViewModel(QObject* parent)
     : InstrumentPageModel(QStringLiteral("reference"),
                           // Everything AltimeterReadings::of reads, directly or through a reading.
-                          {&S::prefsChanged, &S::calibrationChanged, &S::gpsAnchorChanged,
-                           &S::environmentAvailabilityChanged, &S::environmentReadingChanged,
-                           &S::pressureHistoryChanged, &S::environmentSessionStartChanged,
-                           &S::currentPressureHPAChanged, &S::fusedElevationChanged,
-                           &S::currentRelativeAltitudeChanged, &S::elevationSourceNoteChanged,
-                           &S::isSampleModeChanged},
+                          {&DocumentState::prefsChanged, &DocumentState::calibrationChanged, &DocumentState::gpsAnchorChanged,
+                           &SensorState::environmentAvailabilityChanged, &SensorState::environmentReadingChanged,
+                           &SensorState::pressureHistoryChanged, &SensorState::environmentSessionStartChanged,
+                           &SensorState::currentPressureHPAChanged, &SensorState::fusedElevationChanged,
+                           &SensorState::currentRelativeAltitudeChanged, &SensorState::elevationSourceNoteChanged,
+                           &DocumentState::isSampleModeChanged},
                           parent)
 {
 }
@@ -23,7 +20,7 @@ void AltimeterViewModel::recompute(const AppState& state)
 {
     m_readings = AltimeterReadings::of(state);
     m_fieldLabel = text(K::elevationUnit,
-                        {{"unit", state.prefs().units == QSUnits::imperial ? QStringLiteral("ft") : QStringLiteral("m")}});
+                        {{"unit", state.document().prefs().units == QSUnits::imperial ? QStringLiteral("ft") : QStringLiteral("m")}});
 }
 
 AltimeterTexts AltimeterViewModel::texts() const
@@ -53,12 +50,12 @@ bool AltimeterViewModel::applyReference(const QString& typed)
     AppState* state = appState();
     if (!state)
         return false;
-    const std::optional<double> metres = ReferenceInput::metres(typed, state->prefs().units);
+    const std::optional<double> metres = ReferenceInput::metres(typed, state->document().prefs().units);
     if (!metres) {
-        state->showToast(text(K::referenceRangeError));
+        state->shell().showToast(text(K::referenceRangeError));
         return false;
     }
-    state->setReferenceElevation(*metres);
+    state->sensors().setReferenceElevation(*metres);
     setShowsDialog(false);
     return true;
 }
@@ -66,6 +63,6 @@ bool AltimeterViewModel::applyReference(const QString& typed)
 void AltimeterViewModel::restoreReference()
 {
     if (AppState* state = appState())
-        state->restoreOriginalElevation();
+        state->sensors().restoreOriginalElevation();
     setShowsDialog(false);
 }

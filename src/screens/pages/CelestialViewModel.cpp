@@ -1,14 +1,11 @@
 #include "screens/pages/CelestialViewModel.h"
 
-namespace {
-using S = AppState;
-}
 
 CelestialViewModel::CelestialViewModel(QObject* parent)
     : InstrumentPageModel(QStringLiteral("sunDetails"),
                           // Everything CelestialReadings::of reads; the clock moves the rest.
-                          {&S::prefsChanged, &S::isSampleModeChanged, &S::solarEventsChanged, &S::sunPositionChanged,
-                           &S::liveLocationFixChanged},
+                          {&DocumentState::prefsChanged, &DocumentState::isSampleModeChanged, &SensorState::solarEventsChanged, &SensorState::sunPositionChanged,
+                           &SensorState::liveLocationFixChanged},
                           parent)
 {
 }

@@ -149,8 +149,8 @@ FieldSettingsViewModel::FieldSettingsViewModel(QObject* parent)
 
 void FieldSettingsViewModel::stateAttached(AppState& state)
 {
-    connectState(&AppState::prefsChanged, &FieldSettingsViewModel::valuesChanged);
-    if (state.testDialog() == u"resetAlert")
+    connectState(&state.document(), &DocumentState::prefsChanged, &FieldSettingsViewModel::valuesChanged);
+    if (state.shell().testDialog() == u"resetAlert")
         askReset();
 }
 
@@ -169,7 +169,7 @@ QVariantList FieldSettingsViewModel::rows() const
 
 QVariantList FieldSettingsViewModel::shownOptions() const
 {
-    const QSPreferences prefs = appState() ? appState()->prefs() : QSPreferences::defaults();
+    const QSPreferences prefs = appState() ? appState()->document().prefs() : QSPreferences::defaults();
     QVariantList out;
     for (SettingsRow row : settingsRows)
         out << shownSettingsOption(row, prefs);
@@ -178,7 +178,7 @@ QVariantList FieldSettingsViewModel::shownOptions() const
 
 bool FieldSettingsViewModel::sampleDataOn() const
 {
-    return appState() && appState()->prefs().showSampleData.value_or(false);
+    return appState() && appState()->document().prefs().showSampleData.value_or(false);
 }
 
 QVariantList FieldSettingsViewModel::links() const
@@ -216,19 +216,19 @@ bool FieldSettingsViewModel::choose(int rowIndex, int option)
     const auto row = rowAt(rowIndex);
     if (!state || !row)
         return false;
-    const auto prefs = withSettingsOption(state->prefs(), *row, option);
+    const auto prefs = withSettingsOption(state->document().prefs(), *row, option);
     if (!prefs)
         return false;
-    state->setPrefs(*prefs);
+    state->document().setPrefs(*prefs);
     if (*row == SettingsRow::theme)
-        state->showToast(text(K::savedPref));
+        state->shell().showToast(text(K::savedPref));
     return true;
 }
 
 void FieldSettingsViewModel::setSampleData(bool on)
 {
     if (AppState* state = appState())
-        state->setShowSampleData(on);
+        state->document().setShowSampleData(on);
 }
 
 void FieldSettingsViewModel::toggleSampleData() { setSampleData(!sampleDataOn()); }
@@ -250,7 +250,7 @@ void FieldSettingsViewModel::confirmReset()
         return;
     setConfirmingReset(false);
     if (AppState* state = appState())
-        state->resetPreview();
+        state->document().resetPreview();
 }
 
 void FieldSettingsViewModel::cancelReset() { setConfirmingReset(false); }
@@ -269,10 +269,10 @@ void FieldSettingsViewModel::openLink(int index)
     if (!state)
         return;
     switch (index) {
-    case 0: state->setDialog(QSDialog::aboutPreview()); break;
-    case 1: state->pushRoute(Route::help()); break;
-    case 2: state->pushRoute(Route::privacy()); break;
-    case 3: state->pushRoute(Route::terms()); break;
+    case 0: state->shell().setDialog(QSDialog::aboutPreview()); break;
+    case 1: state->shell().pushRoute(Route::help()); break;
+    case 2: state->shell().pushRoute(Route::privacy()); break;
+    case 3: state->shell().pushRoute(Route::terms()); break;
     default: break;
     }
 }
@@ -280,6 +280,6 @@ void FieldSettingsViewModel::openLink(int index)
 void FieldSettingsViewModel::leaveRedTheme()
 {
     if (AppState* state = appState())
-        if (const auto prefs = leavingRedTheme(state->prefs()))
-            state->setPrefs(*prefs);
+        if (const auto prefs = leavingRedTheme(state->document().prefs()))
+            state->document().setPrefs(*prefs);
 }

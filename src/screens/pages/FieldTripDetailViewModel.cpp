@@ -12,22 +12,22 @@ FieldTripDetailViewModel::FieldTripDetailViewModel(QObject* parent) : ScreenMode
 void FieldTripDetailViewModel::stateAttached(AppState& state)
 {
     // Every value the content reads.
-    for (auto signal : {&AppState::tripsChanged, &AppState::previewTripChanged, &AppState::activeTripIdChanged,
-                        &AppState::recordingPausedChanged, &AppState::isRecordingChanged, &AppState::prefsChanged})
+    for (PartSignal signal : std::initializer_list<PartSignal>{&DocumentState::tripsChanged, &DocumentState::previewTripChanged, &DocumentState::activeTripIdChanged,
+                        &RecordingState::recordingPausedChanged, &RecordingState::isRecordingChanged, &DocumentState::prefsChanged})
         connectState(signal, [this] { refresh(); });
     // These two are told on every change of any trip (a recorded fix among them), just before the
     // change itself: each feeds one figure, so the page is worked out again only when that moves.
-    connectState(&AppState::isRecordingInterruptedChanged, [this, &state] {
+    connectState(&state.recording(), &RecordingState::isRecordingInterruptedChanged, [this, &state] {
         if (m_content.running != FieldTripRunningControls::none
             && FieldTripDetailContent::togglesToResume(state) != m_content.toggleResumes)
             refresh();
     });
-    connectState(&AppState::storedSampleTripChanged, [this, &state] {
-        if (m_content.isPreview && state.storedSampleTrip().has_value() != m_content.previewOpensStoredCopy)
+    connectState(&state.document(), &DocumentState::storedSampleTripChanged, [this, &state] {
+        if (m_content.isPreview && state.document().storedSampleTrip().has_value() != m_content.previewOpensStoredCopy)
             refresh();
     });
-    connectState(&AppState::tripChanged, [this, &state](int row) {
-        if (state.trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
+    connectState(&state.document(), &DocumentState::tripChanged, [this, &state](int row) {
+        if (state.document().trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
             refresh();
     });
     refresh();
@@ -60,7 +60,7 @@ void FieldTripDetailViewModel::closeOnceGone()
     // and this page (which closing destroys) is not in the middle of it.
     QMetaObject::invokeMethod(this, [this] {
         AppState* state = appState();
-        if (state && !state->trip(m_tripId))
+        if (state && !state->document().trip(m_tripId))
             FieldTripDetailActions::closePagesOf(*state, m_tripId);
     }, Qt::QueuedConnection);
 }
@@ -193,5 +193,5 @@ void FieldTripDetailViewModel::askDelete()
 
 bool FieldTripDetailViewModel::opensAtLaunch(const QString& name) const
 {
-    return appState() && appState()->testDialog() == name;
+    return appState() && appState()->shell().testDialog() == name;
 }

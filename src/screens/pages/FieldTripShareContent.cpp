@@ -12,14 +12,14 @@ FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, cons
 {
     FieldShareArtwork card;
     card.trip = trip;
-    card.title = state.tripDisplayName(trip);
+    card.title = state.document().tripDisplayName(trip);
     card.style = choices.style;
     card.hideEndpoints = choices.hideEndpoints;
     card.showsMetrics = !choices.hideStats;
     card.showsBrand = !choices.hideBrand;
-    card.lang = state.prefs().language;
-    card.units = state.prefs().units;
-    card.zone = state.timeZone();
+    card.lang = state.document().prefs().language;
+    card.units = state.document().prefs().units;
+    card.zone = state.sensors().timeZone();
     card.figures = FieldTripText::figures(stats, card.lang, card.units);
     return card;
 }
@@ -28,16 +28,16 @@ FieldTripShareContent FieldTripShareContent::of(const AppState& state, const QSt
                                                 const FieldShareChoices& choices)
 {
     FieldTripShareContent c;
-    const std::optional<QSTrip> trip = state.trip(tripId);
+    const std::optional<QSTrip> trip = state.document().trip(tripId);
     if (!trip)
         return c;
-    const Lang lang = state.prefs().language;
+    const Lang lang = state.document().prefs().language;
     c.exists = true;
-    c.isPreview = state.isPreviewTrip(trip->id);
+    c.isPreview = state.document().isPreviewTrip(trip->id);
     c.subtitle = ::tr(lang, c.isPreview ? K::fieldShareSubtitlePreview : K::fieldShareSubtitle);
     const QSTripStats stats(*trip);
     c.summary = ::tr(lang, c.isPreview ? K::fieldShareSummaryPreview : K::fieldShareSummary,
-                     {{QStringLiteral("distance"), formatDistance(state.prefs().units, stats.length)},
+                     {{QStringLiteral("distance"), formatDistance(state.document().prefs().units, stats.length)},
                       {QStringLiteral("points"), QString::number(stats.points)}});
     c.card = fieldShareCard(state, *trip, choices, stats);
     return c;
@@ -46,14 +46,14 @@ FieldTripShareContent FieldTripShareContent::of(const AppState& state, const QSt
 std::optional<ShareFile> fieldRenderAndShare(AppState& state, const QString& tripId,
                                              const FieldShareChoices& choices, const QString& directory)
 {
-    const std::optional<QSTrip> trip = state.trip(tripId);
+    const std::optional<QSTrip> trip = state.document().trip(tripId);
     if (!trip)
         return std::nullopt;
     const FieldShareArtwork card = fieldShareCard(state, *trip, choices, QSTripStats(*trip));
     const QImage image = renderShareArtwork(card, FieldShareArtworkMetrics::fileScale);
     const std::optional<QString> path = writeShareCard(image, trip->id, directory);
     if (!path) {
-        state.showToast(::tr(state.prefs().language, K::shareImageError));
+        state.shell().showToast(::tr(state.document().prefs().language, K::shareImageError));
         return std::nullopt;
     }
     return ShareFile{card.title, *path};

@@ -9,10 +9,10 @@ FieldTripShareViewModel::FieldTripShareViewModel(QObject* parent) : ScreenModel(
 
 void FieldTripShareViewModel::stateAttached(AppState& state)
 {
-    for (auto signal : {&AppState::tripsChanged, &AppState::previewTripChanged, &AppState::prefsChanged})
+    for (PartSignal signal : std::initializer_list<PartSignal>{&DocumentState::tripsChanged, &DocumentState::previewTripChanged, &DocumentState::prefsChanged})
         connectState(signal, [this] { refresh(); });
-    connectState(&AppState::tripChanged, [this, &state](int row) {
-        if (state.trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
+    connectState(&state.document(), &DocumentState::tripChanged, [this, &state](int row) {
+        if (state.document().trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
             refresh();
     });
     refresh();
@@ -33,7 +33,7 @@ void FieldTripShareViewModel::openRequestedSheet()
     AppState* state = appState();
     if (m_openedRequestedSheet || !state || m_tripId.isEmpty())
         return;
-    if (state->testDialog() == u"shareSheet" || state->testDialog() == u"savePicker") {
+    if (state->shell().testDialog() == u"shareSheet" || state->shell().testDialog() == u"savePicker") {
         m_openedRequestedSheet = true;
         renderAndShare();
     }

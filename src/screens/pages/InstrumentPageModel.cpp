@@ -46,7 +46,7 @@ void InstrumentPageModel::setShowsDialog(bool shows)
 
 void InstrumentPageModel::openRequestedDialog()
 {
-    if (AppState* state = appState(); state && state->testDialog() == m_dialogName)
+    if (AppState* state = appState(); state && state->shell().testDialog() == m_dialogName)
         setShowsDialog(true);
 }
 

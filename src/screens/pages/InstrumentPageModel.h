@@ -6,7 +6,7 @@
 // table) and recomputes in recompute(); readingsChanged() is the NOTIFY of every reading. Texts
 // that move with the clock (an anchor's age, today's sun times) are recomputed once a minute while
 // the page is shown (`shown`, set by the page). The page's dialog opens by `showsDialog`; on
-// appearance, openRequestedDialog() opens it when the test switch QS_DIALOG (AppState::testDialog)
+// appearance, openRequestedDialog() opens it when the test switch QS_DIALOG (ShellState::testDialog)
 // is exactly the page's dialog name.
 // Thread rule: main thread.
 
@@ -42,7 +42,7 @@ signals:
     void showsDialogChanged();
 
 protected:
-    using Input = void (AppState::*)();
+    using Input = PartSignal;
     InstrumentPageModel(QString dialogName, std::initializer_list<Input> inputs, QObject* parent);
     void stateAttached(AppState& state) override;
     /// Works the readings out anew from the state (never null here).

@@ -44,7 +44,7 @@ ShareSheetTexts ShareSheetModel::texts() const
 void ShareSheetModel::toast(K key)
 {
     if (AppState* state = appState())
-        state->showToast(text(key));
+        state->shell().showToast(text(key));
 }
 
 void ShareSheetModel::setPendingReplace(const QString& destination)
@@ -101,5 +101,5 @@ void ShareSheetModel::copy()
 
 bool ShareSheetModel::opensSavePicker() const
 {
-    return appState() && appState()->testDialog() == u"savePicker";
+    return appState() && appState()->shell().testDialog() == u"savePicker";
 }

@@ -161,7 +161,7 @@ TEST(WelcomeModel, LastContinueStartsLocationUnlessDeniedAndSkipStartsNothing)
     }
     {
         StateFixture f(AuthorizationStatus::denied);
-        f.state->setLocationAvailability(LocationAvailability::denied);
+        f.state->sensors().setLocationAvailability(LocationAvailability::denied);
         WelcomeModel model;
         model.setAppState(f.state.get());
         QSignalSpy finished(&model, &WelcomeModel::finished);
@@ -179,7 +179,7 @@ TEST(WelcomeModel, TextsFollowThePageAndTheInterfaceLanguage)
     model.setAppState(f.state.get());
     QSignalSpy texts(&model, &WelcomeModel::textsChanged);
 
-    f.state->updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
+    f.state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
     EXPECT_GE(texts.count(), 1);
     const struct {
         const char* title;
@@ -198,7 +198,7 @@ TEST(WelcomeModel, TextsFollowThePageAndTheInterfaceLanguage)
     EXPECT_EQ(model.skipLabel(), "Skip");
     EXPECT_EQ(model.backLabel(), "Back");
 
-    f.state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    f.state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(model.continueLabel(), QString::fromUtf8("开始第一次出行"));
     model.showPage(0);
     EXPECT_EQ(model.continueLabel(), QString::fromUtf8("继续"));

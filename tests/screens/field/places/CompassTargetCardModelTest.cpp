@@ -25,19 +25,19 @@ TEST(CompassTargetCard, WithoutTargetTheButtonSavesOrChooses)
     auto state = f.make();
     FieldCompassViewModel model;
     model.setAppState(state.get());
-    state->setSelectedTab(MainTab::home);
+    state->shell().setSelectedTab(MainTab::home);
     EXPECT_FALSE(model.targetCard()["hasTarget"].toBool());
     EXPECT_EQ(model.targetCard()["chooseText"].toString(), "Save this position");
     EXPECT_EQ(model.targetStatusText(), "");
     model.chooseTarget();
-    EXPECT_EQ(state->selectedTab(), MainTab::places);
-    EXPECT_FALSE(state->showsSavePlace());  // it only shows the places tab
+    EXPECT_EQ(state->shell().selectedTab(), MainTab::places);
+    EXPECT_FALSE(state->shell().showsSavePlace());  // it only shows the places tab
 
-    state->setPlaces({placeOf("a", "Alp")});
+    state->document().setPlaces({placeOf("a", "Alp")});
     EXPECT_EQ(model.targetCard()["chooseText"].toString(), "Switch");
-    state->setSelectedTab(MainTab::home);
+    state->shell().setSelectedTab(MainTab::home);
     model.chooseTarget();
-    EXPECT_EQ(state->selectedTab(), MainTab::places);
+    EXPECT_EQ(state->shell().selectedTab(), MainTab::places);
     EXPECT_EQ(model.turnGuidance(-125), "Left");
 }
 
@@ -57,7 +57,7 @@ TEST(CompassTargetCard, TargetWithoutReadingsThenWithALiveFixWithoutHeading)
     EXPECT_EQ(model.targetStatusText(), "Allow location to show bearing and distance.");
 
     QSignalSpy changed(&model, &FieldCompassViewModel::targetCardChanged);
-    state->startLocation();
+    state->sensors().startLocation();
     f.location->send(LocationAvailability::active, fixAt(46.5, 9.841));
     EXPECT_GE(changed.count(), 1);
     card = model.targetCard();
@@ -73,14 +73,14 @@ TEST(CompassTargetCard, TargetWithoutReadingsThenWithALiveFixWithoutHeading)
     EXPECT_EQ(card["elevationNumber"].toString(), "\u2014");
 
     model.switchTarget();
-    EXPECT_EQ(state->selectedTab(), MainTab::places);
+    EXPECT_EQ(state->shell().selectedTab(), MainTab::places);
 }
 
 TEST(CompassTargetCard, SampleModeTurnsByTheSampleHeading)
 {
     StateFixture f(Env{{"QS_SAMPLE", ""}});
     // Due east of the sample position, 100 m above the sample elevation.
-    f.document.places = {placeAt("e", "East", AppState::sampleLatitude, AppState::sampleLongitude + 0.02, 1942)};
+    f.document.places = {placeAt("e", "East", DocumentState::sampleLatitude, DocumentState::sampleLongitude + 0.02, 1942)};
     f.document.targetId = QStringLiteral("e");
     auto state = f.make();
     FieldCompassViewModel model;

@@ -24,7 +24,7 @@ ElevationAnchor gpsAnchorAt(double metres, Instant at)
 
 void setLanguageAndUnits(AppState& state, Lang lang, QSUnits units, QSPressure pressure = QSPressure::hPa)
 {
-    state.updatePrefs([&](QSPreferences& p) {
+    state.document().updatePrefs([&](QSPreferences& p) {
         p.language = lang;
         p.units = units;
         p.pressure = pressure;
@@ -64,9 +64,9 @@ TEST(AltimeterReadings, TheSituationsOfThePage)
                 auto state = f.makeStarted();
                 setLanguageAndUnits(*state, lang, units);
                 if (c.elevation == Elevation::anchor)
-                    state->setGpsAnchor(gpsAnchorAt(1500, StateFixture::start));
+                    state->document().setGpsAnchor(gpsAnchorAt(1500, StateFixture::start));
                 if (c.elevation == Elevation::calibration)
-                    state->setCalibration(1500.0);
+                    state->document().setCalibration(1500.0);
                 if (c.reading)
                     f.barometer->send(EnvironmentAvailability::active, pressureOf(850, StateFixture::start, 12));
 
@@ -74,9 +74,9 @@ TEST(AltimeterReadings, TheSituationsOfThePage)
                 const QString unknown = ::tr(lang, K::unknownValue);
                 EXPECT_FALSE(r.sample);
                 EXPECT_EQ(r.header, c.header);
-                EXPECT_EQ(r.readout, c.shown ? formatElevation(units, state->fusedElevation()) : unknown);
+                EXPECT_EQ(r.readout, c.shown ? formatElevation(units, state->sensors().fusedElevation()) : unknown);
                 ASSERT_TRUE(r.caption);
-                EXPECT_EQ(*r.caption, c.caption ? ::tr(lang, *c.caption) : state->elevationSourceNote().value());
+                EXPECT_EQ(*r.caption, c.caption ? ::tr(lang, *c.caption) : state->sensors().elevationSourceNote().value());
                 EXPECT_EQ(r.showsElevationBlock, c.block);
                 EXPECT_EQ(r.ascent, c.ascent ? formatElevation(units, 32) : unknown);
                 EXPECT_EQ(r.stationPressure, c.pressure ? QString("850.0 hPa") : unknown);
@@ -109,9 +109,9 @@ TEST(AltimeterReadings, SampleModeShowsTheFixedValues)
         InstrumentFixture f(c.env);
         auto state = f.makeStarted();
         // The switch wins over a preference that says no, and a live reading changes nothing.
-        state->updatePrefs([](QSPreferences& p) { p.showSampleData = false; });
+        state->document().updatePrefs([](QSPreferences& p) { p.showSampleData = false; });
         setLanguageAndUnits(*state, Lang::en, c.units, c.pressure);
-        state->setCalibration(c.calibration);
+        state->document().setCalibration(c.calibration);
         f.barometer->send(EnvironmentAvailability::active, pressureOf(850, StateFixture::start, 12));
         f.barometer->send(EnvironmentAvailability::active, pressureOf(853, StateFixture::start, 12));
 
@@ -131,7 +131,7 @@ TEST(AltimeterReadings, SampleModeShowsTheFixedValues)
     InstrumentFixture f;
     auto state = f.makeStarted();
     EXPECT_FALSE(AltimeterReadings::of(*state).sample);
-    state->updatePrefs([](QSPreferences& p) { p.showSampleData = true; });
+    state->document().updatePrefs([](QSPreferences& p) { p.showSampleData = true; });
     EXPECT_TRUE(AltimeterReadings::of(*state).sample);
 }
 
@@ -142,23 +142,23 @@ TEST(AltimeterReadings, CaptionFollowsFusionGridAndCalibration)
         InstrumentFixture f(Env{{"QS_NOFUSION", "1"}});
         auto state = f.makeStarted();
         setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
-        state->setGpsAnchor(gpsAnchorAt(1500, start));
+        state->document().setGpsAnchor(gpsAnchorAt(1500, start));
         EXPECT_EQ(AltimeterReadings::of(*state).caption, QString("Allow location to read elevation and pressure."));
-        state->setCalibration(1600.0);
+        state->document().setCalibration(1600.0);
         EXPECT_EQ(AltimeterReadings::of(*state).caption, QString("Manual reference · original profile unchanged"));
     }
     {  // fusion on but no grid
         InstrumentFixture f;
         auto state = f.makeStarted(false);
         setLanguageAndUnits(*state, Lang::zh, QSUnits::metric);
-        state->setGpsAnchor(gpsAnchorAt(1500, start));
+        state->document().setGpsAnchor(gpsAnchorAt(1500, start));
         EXPECT_EQ(AltimeterReadings::of(*state).caption, QString("融合海拔不可用"));
     }
     {  // fusion on, an aged anchor: its note with the minutes since
         InstrumentFixture f;
         auto state = f.makeStarted();
         setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
-        state->setGpsAnchor(gpsAnchorAt(1500, start + (-31 * 60)));
+        state->document().setGpsAnchor(gpsAnchorAt(1500, start + (-31 * 60)));
         EXPECT_EQ(AltimeterReadings::of(*state).caption, QString("GPS anchored 13:29 · 31 min ago, awaiting refresh"));
     }
 }
@@ -191,7 +191,7 @@ TEST(AltimeterReadings, ReadingsThatAreNotNumbersPrintADash)
     InstrumentFixture f;
     auto state = f.makeStarted();
     setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
-    state->setGpsAnchor(gpsAnchorAt(1500, StateFixture::start));
+    state->document().setGpsAnchor(gpsAnchorAt(1500, StateFixture::start));
     for (double hPa : {qQNaN(), qInf(), 0.0}) {
         SCOPED_TRACE(hPa);
         f.barometer->send(EnvironmentAvailability::active, pressureOf(hPa, StateFixture::start, qQNaN()));

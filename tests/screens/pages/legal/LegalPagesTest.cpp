@@ -98,7 +98,7 @@ TEST(FieldLegalPageModel, FollowsThePageNameAndTheInterfaceLanguage)
     EXPECT_EQ(model.sections().size(), 3);
 
     QSignalSpy texts(&model, &ScreenModel::textsChanged);
-    state.updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
+    state.document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
     EXPECT_GE(texts.count(), 1);
     EXPECT_EQ(model.title(), u"Terms");
     EXPECT_EQ(model.subtitle(), u"Terms of use · 16 September 2026");

@@ -19,7 +19,7 @@ Instant utc(int y, int m, int d, int h = 12)
 std::unique_ptr<AppState> liveAt(InstrumentFixture& f, double lat, double lon, Lang lang = Lang::en)
 {
     auto state = f.makeStarted();
-    state->updatePrefs([lang](QSPreferences& p) { p.language = lang; });
+    state->document().updatePrefs([lang](QSPreferences& p) { p.language = lang; });
     f.location->send(LocationAvailability::active, fixAt(lat, lon));
     return state;
 }
@@ -39,7 +39,7 @@ TEST(CelestialReadings, LiveOrdinaryDay)
     for (Lang lang : {Lang::en, Lang::zh}) {
         InstrumentFixture f;
         auto state = liveAt(f, 46.5, 9.8, lang);
-        const SolarEvents events = *state->solarEvents();
+        const SolarEvents events = *state->sensors().solarEvents();
         const CelestialReadings r = CelestialReadings::of(*state);
         EXPECT_EQ(r.state, State::live);
         EXPECT_EQ(r.sunset, formatClockTime(*events.sunset, *f.timeZone));
@@ -105,7 +105,7 @@ TEST(CelestialReadings, SampleModeAndNoFix)
 
         InstrumentFixture f;
         auto state = f.makeStarted();
-        state->updatePrefs([lang](QSPreferences& p) { p.language = lang; });
+        state->document().updatePrefs([lang](QSPreferences& p) { p.language = lang; });
         const CelestialReadings n = CelestialReadings::of(*state);
         EXPECT_EQ(n.state, State::noFix);
         EXPECT_EQ(n.sunset, "—");

@@ -9,7 +9,7 @@ TEST(CelestialViewModel, FollowsTheFixAndKeepsTheDialogOpenWhenItIsLost)
 {
     InstrumentFixture f;
     auto state = f.makeStarted();
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
     CelestialViewModel model;
     QSignalSpy changed(&model, &InstrumentPageModel::readingsChanged);
     model.setAppState(state.get());
@@ -32,7 +32,7 @@ TEST(CelestialViewModel, FollowsTheFixAndKeepsTheDialogOpenWhenItIsLost)
     EXPECT_TRUE(model.detailsBody().startsWith("Azimuth: 248° from true north"));
     EXPECT_EQ(model.detailsNote(), "These are illustrative values, not live astronomy calculations.");
 
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(model.texts().sunElevationLabel, "高 24°");
     EXPECT_EQ(model.texts().sunsetWest, "西 · 日落");
 }

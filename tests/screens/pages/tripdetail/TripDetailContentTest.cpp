@@ -76,18 +76,18 @@ TEST(TripDetailContent, States)
     // A second trip of active status is not the active trip: no controls that would act on "rec".
     EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("other")).running,
               FieldTripRunningControls::none);
-    const qsizetype before = pointCount(state->trips()[1]);
+    const qsizetype before = pointCount(state->document().trips()[1]);
     FieldTripDetailActions::finishRecording(*state, QStringLiteral("other"));
     FieldTripDetailActions::addSamplePoint(*state, QStringLiteral("other"));
-    EXPECT_EQ(state->activeTripId(), QStringLiteral("rec"));
-    EXPECT_EQ(pointCount(state->trips()[1]), before);
+    EXPECT_EQ(state->document().activeTripId(), QStringLiteral("rec"));
+    EXPECT_EQ(pointCount(state->document().trips()[1]), before);
 
-    state->setActiveTripId(QStringLiteral("walk"));
+    state->document().setActiveTripId(QStringLiteral("walk"));
     EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("walk")).running,
               FieldTripRunningControls::sampleWalk);
 
     // Deleted while open: missing, "Untitled trip".
-    state->deleteTrip(state->trips().first());
+    state->document().deleteTrip(state->document().trips().first());
     EXPECT_FALSE(FieldTripDetailContent::of(*state, QStringLiteral("done")).exists);
 }
 
@@ -96,19 +96,19 @@ TEST(TripDetailContent, PauseAndResumeFollowTheRecording)
     TripsFixture f;
     f.timeZone = utc;
     auto state = f.makeLive(fixNorth(0, 0));
-    state->startRecording();
-    ASSERT_TRUE(state->activeTripId());
-    const QString id = *state->activeTripId();
+    state->recording().startRecording();
+    ASSERT_TRUE(state->document().activeTripId());
+    const QString id = *state->document().activeTripId();
     auto c = FieldTripDetailContent::of(*state, id);
     ASSERT_EQ(c.running, FieldTripRunningControls::recording);
     EXPECT_FALSE(c.toggleResumes);
     FieldTripDetailActions::toggleRecording(*state, id);
-    EXPECT_TRUE(state->recordingPaused());
+    EXPECT_TRUE(state->recording().recordingPaused());
     EXPECT_TRUE(FieldTripDetailContent::of(*state, id).toggleResumes);
     FieldTripDetailActions::toggleRecording(*state, id);
-    EXPECT_FALSE(state->recordingPaused());
+    EXPECT_FALSE(state->recording().recordingPaused());
     FieldTripDetailActions::finishRecording(*state, id);
-    EXPECT_FALSE(state->activeTripId());
+    EXPECT_FALSE(state->document().activeTripId());
 }
 
 TEST(TripDetailContent, PillDateTilesAndExport)
@@ -158,7 +158,7 @@ TEST(TripDetailContent, PillDateTilesAndExport)
     EXPECT_EQ(big12345.duration, QString::fromUtf8("—"));
     EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("sample")).isSampleCover, true);
 
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("big")).points, "12345");
     EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("walk")).dateLine, QString::fromUtf8("3月5日"));
 }
@@ -180,23 +180,23 @@ TEST(TripDetailContent, PreviewCardKeepsOrOpensTheStoredCopy)
     TripsFixture f;
     f.timeZone = utc;
     auto state = f.make();
-    state->startSamplePreview();
-    ASSERT_TRUE(state->previewTrip());
-    const QString id = state->previewTrip()->id;
+    state->document().startSamplePreview();
+    ASSERT_TRUE(state->document().previewTrip());
+    const QString id = state->document().previewTrip()->id;
     auto c = FieldTripDetailContent::of(*state, id);
     EXPECT_TRUE(c.isPreview);
     EXPECT_EQ(c.previewNote, K::fieldPreviewBanner);
     EXPECT_EQ(c.previewButton, K::fieldKeepPreview);
     FieldTripDetailActions::preview(*state, c.previewOpensStoredCopy);
-    EXPECT_FALSE(state->previewTrip());
-    ASSERT_TRUE(state->storedSampleTrip());
+    EXPECT_FALSE(state->document().previewTrip());
+    ASSERT_TRUE(state->document().storedSampleTrip());
 
-    state->startSamplePreview();
-    c = FieldTripDetailContent::of(*state, state->previewTrip()->id);
+    state->document().startSamplePreview();
+    c = FieldTripDetailContent::of(*state, state->document().previewTrip()->id);
     EXPECT_EQ(c.previewNote, K::fieldPreviewKeptNote);
     EXPECT_EQ(c.previewButton, K::fieldViewKeptPreview);
     FieldTripDetailActions::preview(*state, c.previewOpensStoredCopy);
-    EXPECT_EQ(state->currentPath().constLast(), Route::tripDetail(state->storedSampleTrip()->id));
+    EXPECT_EQ(state->shell().currentPath().constLast(), Route::tripDetail(state->document().storedSampleTrip()->id));
 }
 
 TEST(TripDetailContent, CreateCardSelectsThenPushesTheSharePage)
@@ -205,10 +205,10 @@ TEST(TripDetailContent, CreateCardSelectsThenPushesTheSharePage)
     f.timeZone = utc;
     f.document.trips = {finishedWalk()};
     auto state = f.make();
-    state->setCurrentPath({Route::tripDetail(QStringLiteral("walk"))});
+    state->shell().setCurrentPath({Route::tripDetail(QStringLiteral("walk"))});
     FieldTripDetailActions::openShareCard(*state, QStringLiteral("walk"));
-    EXPECT_EQ(state->selectedTripId(), QStringLiteral("walk"));
-    EXPECT_EQ(state->currentPath(),
+    EXPECT_EQ(state->document().selectedTripId(), QStringLiteral("walk"));
+    EXPECT_EQ(state->shell().currentPath(),
               (QList<Route>{Route::tripDetail(QStringLiteral("walk")), Route::tripShare(QStringLiteral("walk"))}));
 }
 
@@ -222,7 +222,7 @@ TEST(TripDetailContent, ExportTwiceGivesTheSameFileAndFailuresSaySo)
     f.document.trips = {finishedWalk(), finishedWalk("starter", "starter")};
     auto state = f.make();
     // A trip that cannot be written as GPX (no stored document could hold it either).
-    state->setTrips(QList<QSTrip>(state->trips()) << bad);
+    state->document().setTrips(QList<QSTrip>(state->document().trips()) << bad);
     const auto first = FieldTripDetailActions::shareGPX(*state, QStringLiteral("walk"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->name, "Ridge");
@@ -230,9 +230,9 @@ TEST(TripDetailContent, ExportTwiceGivesTheSameFileAndFailuresSaySo)
     EXPECT_EQ(FieldTripDetailActions::shareGPX(*state, QStringLiteral("walk")), first);
 
     EXPECT_FALSE(FieldTripDetailActions::shareGPX(*state, QStringLiteral("starter")));
-    EXPECT_EQ(state->toast(), ::tr(Lang::en, K::recordedExportOnly));
+    EXPECT_EQ(state->shell().toast(), ::tr(Lang::en, K::recordedExportOnly));
     EXPECT_FALSE(FieldTripDetailActions::shareGPX(*state, QStringLiteral("bad")));
-    EXPECT_EQ(state->toast(), "The GPX file could not be written. Try again.");
+    EXPECT_EQ(state->shell().toast(), "The GPX file could not be written. Try again.");
 }
 
 TEST(TripShareContent, TextsAndCard)
@@ -259,8 +259,8 @@ TEST(TripShareContent, TextsAndCard)
     EXPECT_EQ(FieldTripShareContent::of(*state, QStringLiteral("empty"), {}).summary, "Keeps 0 m · 0 points");
     EXPECT_FALSE(FieldTripShareContent::of(*state, QStringLiteral("gone"), {}).exists);
 
-    state->startSamplePreview();
-    c = FieldTripShareContent::of(*state, state->previewTrip()->id, {});
+    state->document().startSamplePreview();
+    c = FieldTripShareContent::of(*state, state->document().previewTrip()->id, {});
     EXPECT_TRUE(c.isPreview);
     EXPECT_EQ(c.subtitle, ::tr(Lang::en, K::fieldShareSubtitlePreview));
     EXPECT_TRUE(c.summary.startsWith("Route preview · ")) << c.summary.toStdString();
@@ -280,12 +280,12 @@ TEST(TripShareContent, SaveWritesOneFileAndAFailureShowsTheToast)
               QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/share"));
     EXPECT_EQ(QImage(first->path).size(), QSize(1050, 1035));
     EXPECT_EQ(fieldRenderAndShare(*state, QStringLiteral("../../x"), {}), first);
-    EXPECT_FALSE(state->toast());
+    EXPECT_FALSE(state->shell().toast());
 
     const QString notAFolder = f.dir.path() + QStringLiteral("/plain");
     QFile file(notAFolder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_FALSE(fieldRenderAndShare(*state, QStringLiteral("../../x"), {}, notAFolder));
-    EXPECT_EQ(state->toast(), "The trip card could not be created. Try again.");
+    EXPECT_EQ(state->shell().toast(), "The trip card could not be created. Try again.");
 }
