@@ -144,11 +144,6 @@ QVariantList ContentViewModel::paths() const
 
 bool ContentViewModel::showsImport() const { return !m_state.document().trips().isEmpty(); }
 
-ShellTexts ContentViewModel::texts() const
-{
-    return {text(K::savePlace), text(K::importGpx), text(K::settingsTitle), text(K::back), text(K::cancel)};
-}
-
 QString ContentViewModel::locationHelpBody(K key) const
 {
     QString body = text(key);

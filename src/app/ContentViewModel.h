@@ -31,19 +31,13 @@
 class QQmlEngine;
 class QJSEngine;
 
-/// The shell's own texts in the interface language (ContentModel.texts).
-struct ShellTexts {
-    Q_GADGET
-    QML_ANONYMOUS
-    Q_PROPERTY(QString savePlace MEMBER savePlace CONSTANT)
-    Q_PROPERTY(QString importGpx MEMBER importGpx CONSTANT)
-    Q_PROPERTY(QString settingsTitle MEMBER settingsTitle CONSTANT)
-    Q_PROPERTY(QString back MEMBER back CONSTANT)
-    Q_PROPERTY(QString cancel MEMBER cancel CONSTANT)
-
-public:
-    QString savePlace, importGpx, settingsTitle, back, cancel;
-};
+// property name, text key
+#define CONTENT_VIEW_TEXTS(X)        \
+    X(savePlaceLabel, savePlace)     \
+    X(importGpx, importGpx)          \
+    X(settingsTitle, settingsTitle)  \
+    X(back, back)                    \
+    X(cancel, cancel)
 
 class ContentViewModel : public ScreenModel {
     Q_OBJECT
@@ -57,8 +51,6 @@ class ContentViewModel : public ScreenModel {
     Q_PROPERTY(QVariantList paths READ paths NOTIFY pathsChanged)
     /// The trail tab's import menu shows only while there are trips.
     Q_PROPERTY(bool showsImport READ showsImport NOTIFY showsImportChanged)
-    /// Texts of the shell itself.
-    Q_PROPERTY(ShellTexts texts READ texts NOTIFY textsChanged)
     /// The modal dialog: empty while none shows, else {id, view ("rename", "confirm", "about",
     /// "locationHelp"), title, description, fieldLabel, actionText, closeText, cancelText,
     /// initialValue}. QML reads it as a plain object (a missing key reads undefined).
@@ -85,13 +77,14 @@ public:
     static ContentViewModel* current();
     static ContentViewModel* create(QQmlEngine*, QJSEngine*);
 
+    /// Texts of the shell itself.
+    SCREEN_TEXTS(CONTENT_VIEW_TEXTS)
     QString theme() const;
     int selectedTab() const;
     void setSelectedTab(int index);
     QVariantList tabs() const;
     QVariantList paths() const;
     bool showsImport() const;
-    ShellTexts texts() const;
     QVariantMap dialog() const;
     QVariant dialogValue() const { return dialog(); }
     bool showsSavePlace() const;

@@ -33,7 +33,7 @@ Rectangle {
             visible: root.tabId === "places"
             objectName: "field.places.add"
             symbol: "plus"
-            label: ContentModel.texts.savePlace
+            label: ContentModel.savePlaceLabel
             pal: root.pal
             onClicked: ContentModel.beginSavePlace()
         }
@@ -41,7 +41,7 @@ Rectangle {
             visible: root.tabId === "home"
             objectName: "field.home.save"
             symbol: "mappin"
-            label: ContentModel.texts.savePlace
+            label: ContentModel.savePlaceLabel
             pal: root.pal
             onClicked: ContentModel.beginSavePlace()
         }
@@ -50,7 +50,7 @@ Rectangle {
             visible: root.tabId === "trail" && ContentModel.showsImport
             objectName: "field.trail.import"
             symbol: "plus"
-            label: ContentModel.texts.importGpx
+            label: ContentModel.importGpx
             pal: root.pal
             // The menu is made when it first opens; QS_DIALOG=importMenu opens it at launch.
             Component.onCompleted: if (visible && ContentModel.opensAtLaunch("importMenu")) clicked()
@@ -67,7 +67,7 @@ Rectangle {
         TopBarButton {
             objectName: "field.topbar.settings"
             symbol: "gearshape"
-            label: ContentModel.texts.settingsTitle
+            label: ContentModel.settingsTitle
             pal: root.pal
             onClicked: ContentModel.openSettings()
         }

@@ -15,7 +15,7 @@ QSMenu {
 
     QSMenuItem {
         objectName: "field.trail.import.menu"
-        text: ContentModel.texts.importGpx
+        text: ContentModel.importGpx
         pal: menu.pal
         symbol: "square.and.arrow.down"
         onTriggered: ContentModel.requestGPXImport()

@@ -72,8 +72,6 @@ QString WelcomeModel::copy() const { return text(copyKeys[size_t(m_page)]); }
 QString WelcomeModel::previousTitle() const { return text(titleKeys[size_t(m_previousPage)]); }
 QString WelcomeModel::previousCopy() const { return text(copyKeys[size_t(m_previousPage)]); }
 QString WelcomeModel::continueLabel() const { return text(continueKeys[size_t(m_page)]); }
-QString WelcomeModel::skipLabel() const { return text(K::welcomeSkip); }
-QString WelcomeModel::backLabel() const { return text(K::back); }
 
 QString WelcomeModel::dotLabel(int page)
 {

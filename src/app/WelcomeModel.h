@@ -33,6 +33,11 @@ inline constexpr double welcomeSwipeMinimum = 28;
 /// 0.55 H and 390. The photo is that wide and 0.96 times that high.
 double welcomePhotoSide(double width, double height);
 
+// property name, text key; the title, copy and continue label follow the page shown.
+#define WELCOME_TEXTS(X)        \
+    X(skipLabel, welcomeSkip)   \
+    X(backLabel, back)
+
 class WelcomeModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
@@ -41,8 +46,6 @@ class WelcomeModel : public ScreenModel {
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString copy READ copy NOTIFY textsChanged)
     Q_PROPERTY(QString continueLabel READ continueLabel NOTIFY textsChanged)
-    Q_PROPERTY(QString skipLabel READ skipLabel NOTIFY textsChanged)
-    Q_PROPERTY(QString backLabel READ backLabel NOTIFY textsChanged)
     Q_PROPERTY(bool showsBack READ showsBack NOTIFY pageChanged)
     /// The page shown before the last change (the same as `page` until the first change).
     Q_PROPERTY(int previousPage READ previousPage NOTIFY pageChanged)
@@ -51,6 +54,8 @@ class WelcomeModel : public ScreenModel {
 
 public:
     explicit WelcomeModel(QObject* parent = nullptr);
+
+    SCREEN_TEXTS(WELCOME_TEXTS)
 
     int page() const { return m_page; }
     static constexpr int pageCount() { return 3; }
@@ -62,8 +67,6 @@ public:
     QString previousTitle() const;
     QString previousCopy() const;
     QString continueLabel() const;
-    QString skipLabel() const;
-    QString backLabel() const;
     /// The accessibility label of the dot of page i: "2 / 3".
     Q_INVOKABLE static QString dotLabel(int page);
     /// The identifier of the dot of page i: "welcome.page.2".

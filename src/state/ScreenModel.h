@@ -8,8 +8,9 @@
 // language), appState() is null and the source-line values are false.
 //
 // A subclass:
-//   - looks texts up with text(key, args); its text properties use NOTIFY textsChanged, which fires
-//     when the interface language changes (and when a state is attached or detached);
+//   - declares its fixed texts in one table (ScreenTexts.h) and looks other texts up with
+//     text(key, args); its text properties use NOTIFY textsChanged, which fires when the interface
+//     language changes (and when a state is attached or detached);
 //   - connects the AppState signals it reads in stateAttached(state), which runs each time a state
 //     is attached (connections to `this` there are dropped by the base when the state goes or is
 //     replaced: make them with connectState()).
@@ -19,6 +20,7 @@
 
 #include "model/K.h"
 #include "model/TextTable.h"
+#include "state/ScreenTexts.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -47,6 +49,12 @@ struct PartSignal {
     void (ShellState::*shell)() = nullptr;
 };
 
+// The source line's texts: "GPS position", what accessibility reads for the invisible live line,
+// and the no-fix badge.
+#define SCREEN_MODEL_TEXTS(X)                 \
+    X(liveSourceText, livePositionLabel)      \
+    X(noFixText, fieldNoFixBadge)
+
 class ScreenModel : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -58,10 +66,6 @@ class ScreenModel : public QObject {
     // The source line (FieldSourceLine): live fix, sample mode, and its two texts.
     Q_PROPERTY(bool isSampleMode READ isSampleMode NOTIFY isSampleModeChanged)
     Q_PROPERTY(bool hasLiveLocation READ hasLiveLocation NOTIFY hasLiveLocationChanged)
-    /// "GPS position": what accessibility reads for the invisible live line.
-    Q_PROPERTY(QString liveSourceText READ liveSourceText NOTIFY textsChanged)
-    /// The no-fix badge's text.
-    Q_PROPERTY(QString noFixText READ noFixText NOTIFY textsChanged)
 
 public:
     explicit ScreenModel(QObject* parent = nullptr);
@@ -78,8 +82,7 @@ public:
 
     bool isSampleMode() const;
     bool hasLiveLocation() const;
-    QString liveSourceText() const { return text(K::livePositionLabel); }
-    QString noFixText() const { return text(K::fieldNoFixBadge); }
+    SCREEN_TEXTS(SCREEN_MODEL_TEXTS)
 
 signals:
     void appStateChanged();

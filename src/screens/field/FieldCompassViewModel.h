@@ -31,20 +31,20 @@
 #include <initializer_list>
 #include <span>
 
-// The page's fixed texts: property name and text key are the same.
-#define FIELD_COMPASS_TEXTS(X)                                                                      \
-    X(navCompass)                                                                                   \
-    X(headingUnavailableReal)                                                                       \
-    X(fieldHeadingUnavailable)                                                                      \
-    X(fieldLocationWaitingTitle)                                                                    \
-    X(fieldLocationWaitingBody)                                                                     \
-    X(fieldEnvironmentTitle)                                                                        \
-    X(elevation)                                                                                    \
-    X(pressure)                                                                                     \
-    X(sunset)                                                                                       \
-    X(coordinates)                                                                                  \
-    X(copyCoordinatesAction)                                                                        \
-    X(livePositionLabel)
+// property name, text key
+#define FIELD_COMPASS_TEXTS(X)                               \
+    X(navCompass, navCompass)                                \
+    X(headingUnavailableReal, headingUnavailableReal)        \
+    X(fieldHeadingUnavailable, fieldHeadingUnavailable)      \
+    X(fieldLocationWaitingTitle, fieldLocationWaitingTitle)  \
+    X(fieldLocationWaitingBody, fieldLocationWaitingBody)    \
+    X(fieldEnvironmentTitle, fieldEnvironmentTitle)          \
+    X(elevation, elevation)                                  \
+    X(pressure, pressure)                                    \
+    X(sunset, sunset)                                        \
+    X(coordinates, coordinates)                              \
+    X(copyCoordinatesAction, copyCoordinatesAction)          \
+    X(livePositionLabel, livePositionLabel)
 
 class FieldCompassViewModel : public ScreenModel {
     Q_OBJECT
@@ -98,11 +98,6 @@ class FieldCompassViewModel : public ScreenModel {
     Q_PROPERTY(QString pressureTileName READ pressureTileName NOTIFY pressureChanged)
     Q_PROPERTY(QString sunsetTileName READ sunsetTileName NOTIFY sunsetChanged)
 
-    // ---- fixed texts of the page, one string property each
-#define FIELD_COMPASS_TEXT_PROPERTY(key) Q_PROPERTY(QString key READ key NOTIFY textsChanged)
-    FIELD_COMPASS_TEXTS(FIELD_COMPASS_TEXT_PROPERTY)
-#undef FIELD_COMPASS_TEXT_PROPERTY
-
 public:
     explicit FieldCompassViewModel(QObject* parent = nullptr);
 
@@ -142,10 +137,8 @@ public:
     QString elevationTileName() const;
     QString pressureTileName() const;
     QString sunsetTileName() const;
-#define FIELD_COMPASS_TEXT_GETTER(key) \
-    QString key() const { return text(K::key); }
-    FIELD_COMPASS_TEXTS(FIELD_COMPASS_TEXT_GETTER)
-#undef FIELD_COMPASS_TEXT_GETTER
+    // The page's fixed texts, one string property each.
+    SCREEN_TEXTS(FIELD_COMPASS_TEXTS)
 
     /// The dial's inputs as the page draws them.
     FieldCompassDialInput dialInput() const;

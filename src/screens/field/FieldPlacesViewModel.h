@@ -40,38 +40,30 @@
 
 #include <QtQml/qqmlregistration.h>
 
+// property name, text key
+#define FIELD_PLACES_TEXTS(X)             \
+    X(title, placesTitle)                 \
+    X(currentTargetText, currentTarget)   \
+    X(openCompassText, openCompass)       \
+    X(clearTargetText, clearTarget)       \
+    X(renameText, renameAction)           \
+    X(deleteText, deleteAction)           \
+    X(deleteTripText, deleteTripAction)   \
+    X(emptyTitle, fieldEmptyPlacesTitle)  \
+    X(emptyBody, fieldEmptyPlacesBody)    \
+    X(savePlaceText, savePlace)           \
+    X(openTripText, openTrip)
+
 class FieldPlacesViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(FieldPlacesRowModel* rows READ rows CONSTANT)
-    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
-    Q_PROPERTY(QString currentTargetText READ currentTargetText NOTIFY textsChanged)
-    Q_PROPERTY(QString openCompassText READ openCompassText NOTIFY textsChanged)
-    Q_PROPERTY(QString clearTargetText READ clearTargetText NOTIFY textsChanged)
-    Q_PROPERTY(QString renameText READ renameText NOTIFY textsChanged)
-    Q_PROPERTY(QString deleteText READ deleteText NOTIFY textsChanged)
-    Q_PROPERTY(QString deleteTripText READ deleteTripText NOTIFY textsChanged)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY textsChanged)
-    Q_PROPERTY(QString savePlaceText READ savePlaceText NOTIFY textsChanged)
-    Q_PROPERTY(QString openTripText READ openTripText NOTIFY textsChanged)
 
 public:
     explicit FieldPlacesViewModel(QObject* parent = nullptr);
 
     FieldPlacesRowModel* rows() { return &m_rows; }
-
-    QString title() const { return text(K::placesTitle); }
-    QString currentTargetText() const { return text(K::currentTarget); }
-    QString openCompassText() const { return text(K::openCompass); }
-    QString clearTargetText() const { return text(K::clearTarget); }
-    QString renameText() const { return text(K::renameAction); }
-    QString deleteText() const { return text(K::deleteAction); }
-    QString deleteTripText() const { return text(K::deleteTripAction); }
-    QString emptyTitle() const { return text(K::fieldEmptyPlacesTitle); }
-    QString emptyBody() const { return text(K::fieldEmptyPlacesBody); }
-    QString savePlaceText() const { return text(K::savePlace); }
-    QString openTripText() const { return text(K::openTrip); }
+    SCREEN_TEXTS(FIELD_PLACES_TEXTS)
 
     /// A live fix (location active with a fix) or sample mode.
     bool positionAvailable() const;

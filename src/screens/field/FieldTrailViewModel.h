@@ -69,9 +69,6 @@ class FieldTrailViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
 
-#define FIELD_TRAIL_TEXT_PROPERTY(name, key) Q_PROPERTY(QString name READ name NOTIFY textsChanged)
-    FIELD_TRAIL_TEXTS(FIELD_TRAIL_TEXT_PROPERTY)
-
     Q_PROPERTY(bool hasTrips READ hasTrips NOTIFY contentChanged)
     Q_PROPERTY(bool showsStarterNote READ showsStarterNote NOTIFY contentChanged)
     /// The record button (empty state) and the record row exist only without QS_NORECORD.
@@ -123,8 +120,7 @@ class FieldTrailViewModel : public ScreenModel {
 public:
     explicit FieldTrailViewModel(QObject* parent = nullptr);
 
-#define FIELD_TRAIL_TEXT_GETTER(name, key) QString name() const { return text(K::key); }
-    FIELD_TRAIL_TEXTS(FIELD_TRAIL_TEXT_GETTER)
+    SCREEN_TEXTS(FIELD_TRAIL_TEXTS)
 
     bool hasTrips() const { return m_latestRow >= 0; }
     bool showsStarterNote() const { return m_showsStarterNote; }

@@ -10,8 +10,8 @@ import Fellmark.Pages
 PushedPageFrame {
     id: root
     objectName: "field.altitude"
-    title: pageModel.texts.navAltitude
-    backLabel: pageModel.texts.back
+    title: pageModel.navAltitude
+    backLabel: pageModel.back
     topPadding: 2
     bottomPadding: 26
     overlayOpen: pageModel.showsDialog
@@ -34,7 +34,7 @@ PushedPageFrame {
             y: 8
             visible: pageModel.showsBarometerRow
             pal: root.pal
-            text: pageModel.texts.barometerLiveLabel
+            text: pageModel.barometerLiveLabel
         }
         InstrumentNoFixRow {
             id: noFixRow
@@ -70,7 +70,7 @@ PushedPageFrame {
             width: parent.width
             pal: root.pal
             Accessible.role: Accessible.Graphic
-            Accessible.name: pageModel.texts.elevationChartAria
+            Accessible.name: pageModel.elevationChartAria
 
             Column {
                 width: profileCard.availableWidth
@@ -86,7 +86,7 @@ PushedPageFrame {
                 ChartCaption {
                     pal: root.pal
                     leading: "12:00"
-                    center: pageModel.texts.sampleElevationProfile
+                    center: pageModel.sampleElevationProfile
                     trailing: "12:08"
                 }
             }
@@ -100,14 +100,14 @@ PushedPageFrame {
                 objectName: "altitude.ascent"
                 width: (tiles.width - 10) / 2
                 pal: root.pal
-                label: pageModel.texts.sampleAscent
+                label: pageModel.sampleAscent
                 value: pageModel.ascent
             }
             InstrumentStatTile {
                 objectName: "altitude.pressure"
                 width: (tiles.width - 10) / 2
                 pal: root.pal
-                label: pageModel.texts.stationPressure
+                label: pageModel.stationPressureLabel
                 value: pageModel.stationPressure
             }
         }
@@ -127,15 +127,15 @@ PushedPageFrame {
     Item { width: 1; height: 14 }
     InstrumentInfoCard {
         pal: root.pal
-        title: pageModel.texts.readPressure
-        body: pageModel.texts.pressureContext
+        title: pageModel.readPressure
+        body: pageModel.pressureContext
     }
     Item { width: 1; height: 16 }
     FieldPrimaryButtonStyle {
         objectName: "altitude.setReference"
         width: parent.width
         pal: root.pal
-        text: pageModel.texts.setReference
+        text: pageModel.setReference
         onClicked: pageModel.showsDialog = true
         // The centred dialog card can end just above this button's bottom, which then showed
         // under the card as a dark band, a hard shadow: the dialog stands in for it while open.
@@ -143,7 +143,7 @@ PushedPageFrame {
     }
     InstrumentNote {
         pal: root.pal
-        text: pageModel.texts.calibrationNotice
+        text: pageModel.calibrationNotice
         space: 18
     }
 

@@ -23,28 +23,6 @@ void AltimeterViewModel::recompute(const AppState& state)
                         {{"unit", state.document().prefs().units == QSUnits::imperial ? QStringLiteral("ft") : QStringLiteral("m")}});
 }
 
-AltimeterTexts AltimeterViewModel::texts() const
-{
-    return AltimeterTexts{
-        .navAltitude = text(K::navAltitude),
-        .back = text(K::back),
-        .barometerLiveLabel = text(K::barometerLiveLabel),
-        .sampleElevationProfile = text(K::sampleElevationProfile),
-        .elevationChartAria = text(K::elevationChartAria),
-        .sampleAscent = text(K::sampleAscent),
-        .stationPressure = text(K::stationPressure),
-        .readPressure = text(K::readPressure),
-        .pressureContext = text(K::pressureContext),
-        .setReference = text(K::setReference),
-        .calibrationNotice = text(K::calibrationNotice),
-        .referenceElevation = text(K::referenceElevation),
-        .referenceCopy = text(K::referenceCopy),
-        .allowedRange = text(K::allowedRange),
-        .applyReference = text(K::applyReference),
-        .originalSample = text(K::originalSample),
-    };
-}
-
 bool AltimeterViewModel::applyReference(const QString& typed)
 {
     AppState* state = appState();

@@ -13,32 +13,24 @@
 
 #include <QPointF>
 
-/// The altitude page's fixed texts in the interface language (AltimeterViewModel.texts).
-struct AltimeterTexts {
-    Q_GADGET
-    QML_ANONYMOUS
-    Q_PROPERTY(QString navAltitude MEMBER navAltitude CONSTANT)
-    Q_PROPERTY(QString back MEMBER back CONSTANT)
-    Q_PROPERTY(QString barometerLiveLabel MEMBER barometerLiveLabel CONSTANT)
-    Q_PROPERTY(QString sampleElevationProfile MEMBER sampleElevationProfile CONSTANT)
-    Q_PROPERTY(QString elevationChartAria MEMBER elevationChartAria CONSTANT)
-    Q_PROPERTY(QString sampleAscent MEMBER sampleAscent CONSTANT)
-    Q_PROPERTY(QString stationPressure MEMBER stationPressure CONSTANT)
-    Q_PROPERTY(QString readPressure MEMBER readPressure CONSTANT)
-    Q_PROPERTY(QString pressureContext MEMBER pressureContext CONSTANT)
-    Q_PROPERTY(QString setReference MEMBER setReference CONSTANT)
-    Q_PROPERTY(QString calibrationNotice MEMBER calibrationNotice CONSTANT)
-    Q_PROPERTY(QString referenceElevation MEMBER referenceElevation CONSTANT)
-    Q_PROPERTY(QString referenceCopy MEMBER referenceCopy CONSTANT)
-    Q_PROPERTY(QString allowedRange MEMBER allowedRange CONSTANT)
-    Q_PROPERTY(QString applyReference MEMBER applyReference CONSTANT)
-    Q_PROPERTY(QString originalSample MEMBER originalSample CONSTANT)
-
-public:
-    QString navAltitude, back, barometerLiveLabel, sampleElevationProfile, elevationChartAria, sampleAscent,
-        stationPressure, readPressure, pressureContext, setReference, calibrationNotice, referenceElevation,
-        referenceCopy, allowedRange, applyReference, originalSample;
-};
+// property name, text key
+#define ALTIMETER_TEXTS(X)                             \
+    X(navAltitude, navAltitude)                        \
+    X(back, back)                                      \
+    X(barometerLiveLabel, barometerLiveLabel)          \
+    X(sampleElevationProfile, sampleElevationProfile)  \
+    X(elevationChartAria, elevationChartAria)          \
+    X(sampleAscent, sampleAscent)                      \
+    X(stationPressureLabel, stationPressure)           \
+    X(readPressure, readPressure)                      \
+    X(pressureContext, pressureContext)                \
+    X(setReference, setReference)                      \
+    X(calibrationNotice, calibrationNotice)            \
+    X(referenceElevation, referenceElevation)          \
+    X(referenceCopy, referenceCopy)                    \
+    X(allowedRange, allowedRange)                      \
+    X(applyReferenceLabel, applyReference)             \
+    X(originalSample, originalSample)
 
 class AltimeterViewModel : public InstrumentPageModel {
     Q_OBJECT
@@ -58,10 +50,11 @@ class AltimeterViewModel : public InstrumentPageModel {
     /// The dialog's field label, "Elevation (m)" or "Elevation (ft)".
     Q_PROPERTY(QString fieldLabel READ fieldLabel NOTIFY readingsChanged)
     Q_PROPERTY(QList<QPointF> profile READ profile CONSTANT)
-    Q_PROPERTY(AltimeterTexts texts READ texts NOTIFY textsChanged)
 
 public:
     explicit AltimeterViewModel(QObject* parent = nullptr);
+
+    SCREEN_TEXTS(ALTIMETER_TEXTS)
 
     const AltimeterReadings& readings() const { return m_readings; }
     bool sample() const { return m_readings.sample; }
@@ -76,7 +69,6 @@ public:
     QString relativeNote() const { return m_readings.relativeNote.value_or(QString()); }
     QString fieldLabel() const { return m_fieldLabel; }
     QList<QPointF> profile() const { return AltimeterReadings::sampleProfile(); }
-    AltimeterTexts texts() const;
 
     /// The dialog's apply button; false when the text is no number (the dialog stays open).
     Q_INVOKABLE bool applyReference(const QString& text);

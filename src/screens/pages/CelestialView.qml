@@ -10,8 +10,8 @@ import Fellmark.Pages
 PushedPageFrame {
     id: root
     objectName: "field.celestial"
-    title: pageModel.texts.navSun
-    backLabel: pageModel.texts.back
+    title: pageModel.navSun
+    backLabel: pageModel.back
     topPadding: 2
     bottomPadding: 26
     overlayOpen: pageModel.showsDialog
@@ -34,11 +34,11 @@ PushedPageFrame {
             visible: pageModel.isLive
             y: 8
             width: parent.width
-            text: pageModel.texts.livePositionLabel
+            text: pageModel.livePositionLabel
             font: QSType.captionSemibold12
             color: "transparent"
             Accessible.role: Accessible.StaticText
-            Accessible.name: pageModel.texts.livePositionLabel
+            Accessible.name: pageModel.livePositionLabel
         }
         InstrumentNoFixRow {
             id: noFixRow
@@ -72,7 +72,7 @@ PushedPageFrame {
             width: parent.width
             pal: root.pal
             Accessible.role: Accessible.Graphic
-            Accessible.name: pageModel.texts.sunChart
+            Accessible.name: pageModel.sunChart
 
             Column {
                 width: chartCard.availableWidth
@@ -82,13 +82,13 @@ PushedPageFrame {
                     height: width * 240 / 400
                     pal: root.pal
                     showsSunDisc: !pageModel.isLive
-                    eastLabel: pageModel.texts.sunriseEast
-                    westLabel: pageModel.texts.sunsetWest
-                    elevationLabel: pageModel.texts.sunElevationLabel
+                    eastLabel: pageModel.sunriseEast
+                    westLabel: pageModel.sunsetWest
+                    elevationLabel: pageModel.sunElevationLabel
                 }
                 ChartCaption {
                     pal: root.pal
-                    leading: pageModel.texts.illustratedPath
+                    leading: pageModel.illustratedPath
                     trailing: pageModel.chartTrailing
                 }
             }
@@ -103,22 +103,22 @@ PushedPageFrame {
             objectName: "sun.sunrise"
             width: (tiles.width - 10) / 2
             pal: root.pal
-            label: pageModel.texts.sunrise
+            label: pageModel.sunriseLabel
             value: pageModel.sunrise
         }
         InstrumentStatTile {
             objectName: "sun.goldenHour"
             width: (tiles.width - 10) / 2
             pal: root.pal
-            label: pageModel.texts.goldenHour
+            label: pageModel.goldenHourLabel
             value: pageModel.goldenHour
         }
     }
     Item { width: 1; height: 14 }
     InstrumentInfoCard {
         pal: root.pal
-        title: pageModel.texts.makeTime
-        body: pageModel.texts.daylightContext
+        title: pageModel.makeTime
+        body: pageModel.daylightContext
     }
     Item { width: 1; height: 16 }
     FieldCompactButtonStyle {
@@ -198,7 +198,7 @@ PushedPageFrame {
                         objectName: "sun.dialog.close"
                         pal: root.pal
                         spaceAbove: 6
-                        title: pageModel.texts.close
+                        title: pageModel.close
                         onAction: pageModel.showsDialog = false
                     }
                 }

@@ -6,28 +6,21 @@
 #include "screens/pages/CelestialReadings.h"
 #include "screens/pages/InstrumentPageModel.h"
 
-/// The sun page's fixed texts in the interface language (CelestialViewModel.texts).
-struct CelestialTexts {
-    Q_GADGET
-    QML_ANONYMOUS
-    Q_PROPERTY(QString navSun MEMBER navSun CONSTANT)
-    Q_PROPERTY(QString back MEMBER back CONSTANT)
-    Q_PROPERTY(QString livePositionLabel MEMBER livePositionLabel CONSTANT)
-    Q_PROPERTY(QString illustratedPath MEMBER illustratedPath CONSTANT)
-    Q_PROPERTY(QString sunChart MEMBER sunChart CONSTANT)
-    Q_PROPERTY(QString sunrise MEMBER sunrise CONSTANT)
-    Q_PROPERTY(QString goldenHour MEMBER goldenHour CONSTANT)
-    Q_PROPERTY(QString makeTime MEMBER makeTime CONSTANT)
-    Q_PROPERTY(QString daylightContext MEMBER daylightContext CONSTANT)
-    Q_PROPERTY(QString close MEMBER close CONSTANT)
-    Q_PROPERTY(QString sunriseEast MEMBER sunriseEast CONSTANT)
-    Q_PROPERTY(QString sunsetWest MEMBER sunsetWest CONSTANT)
-    Q_PROPERTY(QString sunElevationLabel MEMBER sunElevationLabel CONSTANT)
-
-public:
-    QString navSun, back, livePositionLabel, illustratedPath, sunChart, sunrise, goldenHour, makeTime,
-        daylightContext, close, sunriseEast, sunsetWest, sunElevationLabel;
-};
+// property name, text key
+#define CELESTIAL_TEXTS(X)                   \
+    X(navSun, navSun)                        \
+    X(back, back)                            \
+    X(livePositionLabel, livePositionLabel)  \
+    X(illustratedPath, illustratedPath)      \
+    X(sunChart, sunChart)                    \
+    X(sunriseLabel, sunrise)                 \
+    X(goldenHourLabel, goldenHour)           \
+    X(makeTime, makeTime)                    \
+    X(daylightContext, daylightContext)      \
+    X(close, close)                          \
+    X(sunriseEast, sunriseEast)              \
+    X(sunsetWest, sunsetWest)                \
+    X(sunElevationLabel, sunElevationLabel)
 
 class CelestialViewModel : public InstrumentPageModel {
     Q_OBJECT
@@ -49,10 +42,11 @@ class CelestialViewModel : public InstrumentPageModel {
     /// "": no note in the dialog.
     Q_PROPERTY(QString detailsNote READ detailsNote NOTIFY readingsChanged)
     Q_PROPERTY(QString detailsText READ detailsText NOTIFY readingsChanged)
-    Q_PROPERTY(CelestialTexts texts READ texts NOTIFY textsChanged)
 
 public:
     explicit CelestialViewModel(QObject* parent = nullptr);
+
+    SCREEN_TEXTS(CELESTIAL_TEXTS)
 
     const CelestialReadings& readings() const { return m_readings; }
     bool isLive() const { return m_readings.isLive(); }
@@ -69,7 +63,6 @@ public:
     QString detailsBody() const { return m_readings.detailsBody; }
     QString detailsNote() const { return m_readings.detailsNote.value_or(QString()); }
     QString detailsText() const { return m_readings.detailsText; }
-    CelestialTexts texts() const;
 
 private:
     void recompute(const AppState& state) override;

@@ -10,12 +10,14 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+// property name, text key; the title, subtitle and sections follow the page shown.
+#define FIELD_LEGAL_PAGE_TEXTS(X) X(back, back)
+
 class FieldLegalPageModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString page READ page WRITE setPage NOTIFY textsChanged)
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
-    Q_PROPERTY(QString back READ back NOTIFY textsChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY textsChanged)
     /// [{id, heading, body}] in table order.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY textsChanged)
@@ -23,10 +25,11 @@ class FieldLegalPageModel : public ScreenModel {
 public:
     using ScreenModel::ScreenModel;
 
+    SCREEN_TEXTS(FIELD_LEGAL_PAGE_TEXTS)
+
     QString page() const { return m_kind ? legalPageName(*m_kind) : QString(); }
     void setPage(const QString& name);
     QString title() const { return built().title; }
-    QString back() const { return text(K::back); }
     QString subtitle() const { return built().subtitle; }
     QVariantList sections() const;
 

@@ -11,8 +11,8 @@ import Fellmark.Pages
 // frame's overlay. Everything shown and done comes from FieldSettingsViewModel.
 PushedPageFrame {
     id: page
-    title: settings.texts.title
-    backLabel: settings.texts.back
+    title: settings.title
+    backLabel: settings.back
     topPadding: 2
     bottomPadding: 26
     overlayOpen: settings.confirmingReset
@@ -27,7 +27,7 @@ PushedPageFrame {
     FieldGroupLabel {
         width: parent.width
         pal: page.pal
-        title: settings.texts.appearanceTitle
+        title: settings.appearanceTitle
     }
     SettingsPreferenceCard {
         objectName: "field.settings.appearanceCard"
@@ -40,7 +40,7 @@ PushedPageFrame {
     FieldGroupLabel {
         width: parent.width
         pal: page.pal
-        title: settings.texts.unitsTitle
+        title: settings.unitsTitle
     }
     SettingsPreferenceCard {
         objectName: "field.settings.unitsCard"
@@ -53,7 +53,7 @@ PushedPageFrame {
     FieldGroupLabel {
         width: parent.width
         pal: page.pal
-        title: settings.texts.dataTitle
+        title: settings.dataTitle
     }
     FieldCard {
         width: parent.width
@@ -71,8 +71,8 @@ PushedPageFrame {
                     y: 12
                     width: parent.width - 32 - 12 - sampleSwitch.width
                     pal: page.pal
-                    title: settings.texts.sampleDataTitle
-                    help: settings.texts.sampleDataHelp
+                    title: settings.sampleDataTitle
+                    help: settings.sampleDataHelp
                     TapHandler {
                         onTapped: settings.toggleSampleData()
                     }
@@ -86,8 +86,8 @@ PushedPageFrame {
                     on: settings.sampleDataOn
                     // The row's one element for a screen reader: its copy is the switch's name and
                     // description.
-                    Accessible.name: settings.texts.sampleDataTitle
-                    Accessible.description: settings.texts.sampleDataHelp
+                    Accessible.name: settings.sampleDataTitle
+                    Accessible.description: settings.sampleDataHelp
                     onSwitched: (on) => settings.setSampleData(on)
                 }
             }
@@ -106,8 +106,8 @@ PushedPageFrame {
                     // 14 on either side of a spacer of at least 8.
                     width: parent.width - 32 - 36 - resetButton.width
                     pal: page.pal
-                    title: settings.texts.resetTitle
-                    help: settings.texts.resetHelp
+                    title: settings.resetTitle
+                    help: settings.resetHelp
                 }
                 T.AbstractButton {
                     id: resetButton
@@ -119,7 +119,7 @@ PushedPageFrame {
                     implicitWidth: implicitContentWidth
                     implicitHeight: Math.max(44, implicitContentHeight)
                     padding: 0
-                    text: settings.texts.reset
+                    text: settings.reset
                     Accessible.name: text
                     onClicked: settings.askReset()
                     contentItem: QSText {
@@ -171,7 +171,7 @@ PushedPageFrame {
         x: 2
         width: parent.width - 4
         spaceAbove: 16
-        text: settings.texts.note
+        text: settings.note
         font: QSType.subheadlineRegular14
         color: page.pal.muted
     }
@@ -181,10 +181,10 @@ PushedPageFrame {
         anchors.fill: parent
         pal: page.pal
         shown: settings.confirmingReset
-        title: settings.texts.confirmTitle
-        message: settings.texts.confirmDescription
-        actionText: settings.texts.confirmAction
-        cancelText: settings.texts.cancel
+        title: settings.confirmTitle
+        message: settings.confirmDescription
+        actionText: settings.confirmAction
+        cancelText: settings.cancel
         onAction: settings.confirmReset()
         onCancel: settings.cancelReset()
     }

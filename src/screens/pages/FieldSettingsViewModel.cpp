@@ -189,27 +189,6 @@ QVariantList FieldSettingsViewModel::links() const
     return out;
 }
 
-FieldSettingsTexts FieldSettingsViewModel::texts() const
-{
-    return FieldSettingsTexts{
-        .title = text(K::settingsTitle),
-        .back = text(K::back),
-        .appearanceTitle = text(K::appearanceTitle),
-        .unitsTitle = text(K::unitsTitle),
-        .dataTitle = text(K::fieldDataTitle),
-        .sampleDataTitle = text(K::fieldSampleDataTitle),
-        .sampleDataHelp = text(K::fieldSampleDataHelp),
-        .resetTitle = text(K::resetPreview),
-        .resetHelp = text(K::resetPreviewHelp),
-        .reset = text(K::reset),
-        .confirmTitle = text(K::resetConfirmTitle),
-        .confirmDescription = text(K::resetConfirmDescription),
-        .confirmAction = text(K::resetConfirmLabel),
-        .cancel = text(K::cancel),
-        .note = text(K::fieldSettingsNote),
-    };
-}
-
 bool FieldSettingsViewModel::choose(int rowIndex, int option)
 {
     AppState* state = appState();

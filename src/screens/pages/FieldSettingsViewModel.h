@@ -54,32 +54,25 @@ std::optional<QSPreferences> leavingRedTheme(const QSPreferences& prefs);
 /// full-width control.
 bool isAccessibilitySize(double textScale);
 
-/// The settings page's fixed texts in the interface language (FieldSettingsViewModel.texts).
-struct FieldSettingsTexts {
-    Q_GADGET
-    QML_ANONYMOUS
-    Q_PROPERTY(QString title MEMBER title CONSTANT)
-    Q_PROPERTY(QString back MEMBER back CONSTANT)
-    Q_PROPERTY(QString appearanceTitle MEMBER appearanceTitle CONSTANT)
-    Q_PROPERTY(QString unitsTitle MEMBER unitsTitle CONSTANT)
-    Q_PROPERTY(QString dataTitle MEMBER dataTitle CONSTANT)
-    Q_PROPERTY(QString sampleDataTitle MEMBER sampleDataTitle CONSTANT)
-    Q_PROPERTY(QString sampleDataHelp MEMBER sampleDataHelp CONSTANT)
-    Q_PROPERTY(QString resetTitle MEMBER resetTitle CONSTANT)
-    Q_PROPERTY(QString resetHelp MEMBER resetHelp CONSTANT)
-    Q_PROPERTY(QString reset MEMBER reset CONSTANT)
-    Q_PROPERTY(QString confirmTitle MEMBER confirmTitle CONSTANT)
-    Q_PROPERTY(QString confirmDescription MEMBER confirmDescription CONSTANT)
-    Q_PROPERTY(QString confirmAction MEMBER confirmAction CONSTANT)
-    Q_PROPERTY(QString cancel MEMBER cancel CONSTANT)
-    Q_PROPERTY(QString note MEMBER note CONSTANT)
-
-public:
-    QString title, back, appearanceTitle, unitsTitle, dataTitle, sampleDataTitle, sampleDataHelp, resetTitle,
-        resetHelp, reset, confirmTitle, confirmDescription, confirmAction, cancel, note;
-};
-
 // ---- the page model ----------------------------------------------------------------------------
+
+// property name, text key
+#define FIELD_SETTINGS_TEXTS(X)                     \
+    X(title, settingsTitle)                         \
+    X(back, back)                                   \
+    X(appearanceTitle, appearanceTitle)             \
+    X(unitsTitle, unitsTitle)                       \
+    X(dataTitle, fieldDataTitle)                    \
+    X(sampleDataTitle, fieldSampleDataTitle)        \
+    X(sampleDataHelp, fieldSampleDataHelp)          \
+    X(resetTitle, resetPreview)                     \
+    X(resetHelp, resetPreviewHelp)                  \
+    X(reset, reset)                                 \
+    X(confirmTitle, resetConfirmTitle)              \
+    X(confirmDescription, resetConfirmDescription)  \
+    X(confirmAction, resetConfirmLabel)             \
+    X(cancel, cancel)                               \
+    X(note, fieldSettingsNote)
 
 class FieldSettingsViewModel : public ScreenModel {
     Q_OBJECT
@@ -92,18 +85,18 @@ class FieldSettingsViewModel : public ScreenModel {
     Q_PROPERTY(bool sampleDataOn READ sampleDataOn NOTIFY valuesChanged)
     /// The four links: [{icon, title}] (about, user guide, privacy, terms).
     Q_PROPERTY(QVariantList links READ links NOTIFY textsChanged)
-    Q_PROPERTY(FieldSettingsTexts texts READ texts NOTIFY textsChanged)
     Q_PROPERTY(bool confirmingReset READ confirmingReset NOTIFY confirmingResetChanged)
     Q_PROPERTY(bool accessibilitySize READ accessibilitySize CONSTANT)
 
 public:
     explicit FieldSettingsViewModel(QObject* parent = nullptr);
 
+    SCREEN_TEXTS(FIELD_SETTINGS_TEXTS)
+
     QVariantList rows() const;
     QVariantList shownOptions() const;
     bool sampleDataOn() const;
     QVariantList links() const;
-    FieldSettingsTexts texts() const;
     bool confirmingReset() const { return m_confirmingReset; }
     bool accessibilitySize() const { return m_accessibilitySize; }
 

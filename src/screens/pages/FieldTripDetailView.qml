@@ -17,7 +17,7 @@ PushedPageFrame {
     property string tripId
     readonly property var c: detail.content
     title: c.title
-    backLabel: detail.texts.back
+    backLabel: detail.back
     topPadding: 2
     bottomPadding: 26
     overlayOpen: detail.shareFilePath.length > 0
@@ -34,7 +34,7 @@ PushedPageFrame {
         visible: !page.c.exists
         width: parent.width
         pal: page.pal
-        title: detail.texts.tripTitle
+        title: detail.tripTitle
     }
     Item {
         visible: !page.c.exists
@@ -45,7 +45,7 @@ PushedPageFrame {
             y: 12
             width: parent.width
             pal: page.pal
-            text: detail.texts.noTripsCopy
+            text: detail.noTripsCopy
         }
     }
 
@@ -152,7 +152,7 @@ PushedPageFrame {
                     x: 16
                     width: parent.width - 32
                     spaceBelow: 14
-                    text: detail.texts.routeNote
+                    text: detail.routeNote
                     font: QSType.subheadlineRegular14
                     color: page.pal.muted
                 }
@@ -175,10 +175,10 @@ PushedPageFrame {
             horizontalItemAlignment: Grid.AlignHCenter
             verticalItemAlignment: Grid.AlignVCenter
             readonly property real tileWidth: (width - columnSpacing) / 2
-            FieldStatTile { objectName: "field.detail.distance"; width: tiles.tileWidth; pal: page.pal; label: detail.texts.distance; value: page.c.distance }
-            FieldStatTile { objectName: "field.detail.ascent"; width: tiles.tileWidth; pal: page.pal; label: detail.texts.ascent; value: page.c.ascent }
-            FieldStatTile { objectName: "field.detail.duration"; width: tiles.tileWidth; pal: page.pal; label: detail.texts.duration; value: page.c.duration }
-            FieldStatTile { objectName: "field.detail.points"; width: tiles.tileWidth; pal: page.pal; label: detail.texts.points; value: page.c.points }
+            FieldStatTile { objectName: "field.detail.distance"; width: tiles.tileWidth; pal: page.pal; label: detail.distance; value: page.c.distance }
+            FieldStatTile { objectName: "field.detail.ascent"; width: tiles.tileWidth; pal: page.pal; label: detail.ascent; value: page.c.ascent }
+            FieldStatTile { objectName: "field.detail.duration"; width: tiles.tileWidth; pal: page.pal; label: detail.duration; value: page.c.duration }
+            FieldStatTile { objectName: "field.detail.points"; width: tiles.tileWidth; pal: page.pal; label: detail.points; value: page.c.points }
         }
     }
 
@@ -207,7 +207,7 @@ PushedPageFrame {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 pal: page.pal
-                text: detail.texts.finish
+                text: detail.finish
                 onClicked: detail.finishRecording()
             }
             FieldPrimaryButtonStyle {
@@ -216,7 +216,7 @@ PushedPageFrame {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 pal: page.pal
-                text: detail.texts.addNext
+                text: detail.addNext
                 onClicked: detail.addSamplePoint()
             }
             FieldCompactButtonStyle {
@@ -225,7 +225,7 @@ PushedPageFrame {
                 Layout.preferredWidth: 1
                 pal: page.pal
                 fullWidth: true
-                text: detail.texts.finishWalk
+                text: detail.finishWalk
                 onClicked: detail.finishSampleWalk()
             }
         }
@@ -242,7 +242,7 @@ PushedPageFrame {
             y: 16
             width: parent.width
             pal: page.pal
-            text: detail.texts.createTripCard
+            text: detail.createTripCard
             onClicked: detail.openShareCard()
         }
     }
@@ -263,7 +263,7 @@ PushedPageFrame {
                 pal: page.pal
                 fullWidth: true
                 symbol: "square.and.arrow.up"
-                text: detail.texts.exportGpx
+                text: detail.exportGpx
                 enabled: page.c.exportEnabled
                 opacity: page.c.exportEnabled ? 1 : 0.55
                 onClicked: detail.shareGPX()
@@ -273,7 +273,7 @@ PushedPageFrame {
                 visible: !page.c.exportEnabled
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: detail.texts.recordedExportOnly
+                text: detail.recordedExportOnly
                 font: QSType.subheadlineRegular14
                 color: page.pal.muted
             }
@@ -292,7 +292,7 @@ PushedPageFrame {
             height: 44
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.ButtonMenu
-            Accessible.name: detail.texts.menu
+            Accessible.name: detail.menu
             onClicked: tripMenu.openAtKeyPoint()
             Keys.onPressed: event => tripMenu.takeKey(event)
             contentItem: Item {
@@ -317,8 +317,8 @@ PushedPageFrame {
                 id: tripMenu
                 z: 1
                 pal: page.pal
-                renameText: detail.texts.rename
-                deleteText: detail.texts.deleteTrip
+                renameText: detail.rename
+                deleteText: detail.deleteTrip
                 renameName: "field.trip.rename." + page.tripId
                 deleteName: "field.trip.delete." + page.tripId
                 // Under the button, their right edges in line.

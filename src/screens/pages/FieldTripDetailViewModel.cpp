@@ -94,32 +94,11 @@ QVariantMap FieldTripDetailViewModel::contentMap() const
     };
 }
 
+QString FieldTripDetailViewModel::menu() const { return FieldTripText::actionsHint(language()); }
+
 FieldRouteData FieldTripDetailViewModel::route() const
 {
     return FieldRouteData{m_content.trip ? m_content.trip->segments : QList<QSSegment>{}};
-}
-
-FieldTripDetailTexts FieldTripDetailViewModel::texts() const
-{
-    return FieldTripDetailTexts{
-        .back = text(K::back),
-        .tripTitle = text(K::tripTitle),
-        .noTripsCopy = text(K::noTripsCopy),
-        .routeNote = text(K::fieldRouteNote),
-        .distance = text(K::fieldStatDistance),
-        .ascent = text(K::fieldStatAscent),
-        .duration = text(K::fieldStatDuration),
-        .points = text(K::pointCount),
-        .finish = text(K::finishRecordedTrip),
-        .addNext = text(K::addNext),
-        .finishWalk = text(K::finishWalk),
-        .createTripCard = text(K::createTripCard),
-        .exportGpx = text(K::exportGpx),
-        .recordedExportOnly = text(K::recordedExportOnly),
-        .rename = text(K::renameAction),
-        .deleteTrip = text(K::deleteTripAction),
-        .menu = FieldTripText::actionsHint(language()),
-    };
 }
 
 void FieldTripDetailViewModel::previewAction()

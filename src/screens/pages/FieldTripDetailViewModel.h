@@ -15,33 +15,24 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-/// The trip detail page's fixed texts in the interface language (FieldTripDetailViewModel.texts).
-struct FieldTripDetailTexts {
-    Q_GADGET
-    QML_ANONYMOUS
-    Q_PROPERTY(QString back MEMBER back CONSTANT)
-    Q_PROPERTY(QString tripTitle MEMBER tripTitle CONSTANT)
-    Q_PROPERTY(QString noTripsCopy MEMBER noTripsCopy CONSTANT)
-    Q_PROPERTY(QString routeNote MEMBER routeNote CONSTANT)
-    Q_PROPERTY(QString distance MEMBER distance CONSTANT)
-    Q_PROPERTY(QString ascent MEMBER ascent CONSTANT)
-    Q_PROPERTY(QString duration MEMBER duration CONSTANT)
-    Q_PROPERTY(QString points MEMBER points CONSTANT)
-    Q_PROPERTY(QString finish MEMBER finish CONSTANT)
-    Q_PROPERTY(QString addNext MEMBER addNext CONSTANT)
-    Q_PROPERTY(QString finishWalk MEMBER finishWalk CONSTANT)
-    Q_PROPERTY(QString createTripCard MEMBER createTripCard CONSTANT)
-    Q_PROPERTY(QString exportGpx MEMBER exportGpx CONSTANT)
-    Q_PROPERTY(QString recordedExportOnly MEMBER recordedExportOnly CONSTANT)
-    Q_PROPERTY(QString rename MEMBER rename CONSTANT)
-    Q_PROPERTY(QString deleteTrip MEMBER deleteTrip CONSTANT)
-    Q_PROPERTY(QString menu MEMBER menu CONSTANT)
-
-public:
-    QString back, tripTitle, noTripsCopy, routeNote, distance, ascent, duration, points, finish, addNext,
-        finishWalk, createTripCard, exportGpx, recordedExportOnly, rename, deleteTrip;
-    QString menu;  ///< the bar's menu button for assistive technology: "Rename / Delete trip"
-};
+// property name, text key
+#define FIELD_TRIP_DETAIL_TEXTS(X)             \
+    X(back, back)                              \
+    X(tripTitle, tripTitle)                    \
+    X(noTripsCopy, noTripsCopy)                \
+    X(routeNote, fieldRouteNote)               \
+    X(distance, fieldStatDistance)             \
+    X(ascent, fieldStatAscent)                 \
+    X(duration, fieldStatDuration)             \
+    X(points, pointCount)                      \
+    X(finish, finishRecordedTrip)              \
+    X(addNext, addNext)                        \
+    X(finishWalk, finishWalk)                  \
+    X(createTripCard, createTripCard)          \
+    X(exportGpx, exportGpx)                    \
+    X(recordedExportOnly, recordedExportOnly)  \
+    X(rename, renameAction)                    \
+    X(deleteTrip, deleteTripAction)
 
 class FieldTripDetailViewModel : public ScreenModel {
     Q_OBJECT
@@ -53,19 +44,22 @@ class FieldTripDetailViewModel : public ScreenModel {
     /// ("zh", "en").
     Q_PROPERTY(QVariantMap content READ contentMap NOTIFY contentChanged)
     Q_PROPERTY(FieldRouteData route READ route NOTIFY contentChanged)
-    Q_PROPERTY(FieldTripDetailTexts texts READ texts NOTIFY textsChanged)
+    /// The bar's menu button for assistive technology: "Rename / Delete trip".
+    Q_PROPERTY(QString menu READ menu NOTIFY textsChanged)
     /// The exported file while the sheet shows it; empty otherwise.
     Q_PROPERTY(QString shareFilePath READ shareFilePath NOTIFY shareFileChanged)
 
 public:
     explicit FieldTripDetailViewModel(QObject* parent = nullptr);
 
+    SCREEN_TEXTS(FIELD_TRIP_DETAIL_TEXTS)
+
     QString tripId() const { return m_tripId; }
     void setTripId(const QString& id);
     const FieldTripDetailContent& content() const { return m_content; }
     QVariantMap contentMap() const;
     FieldRouteData route() const;
-    FieldTripDetailTexts texts() const;
+    QString menu() const;
     QString shareFilePath() const { return m_shareFile ? m_shareFile->path : QString(); }
     const std::optional<ShareFile>& shareFile() const { return m_shareFile; }
 

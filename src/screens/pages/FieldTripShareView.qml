@@ -11,8 +11,8 @@ PushedPageFrame {
     id: page
     objectName: "page.tripShare"
     property string tripId
-    title: share.texts.title
-    backLabel: share.texts.back
+    title: share.title
+    backLabel: share.back
     topPadding: 2
     bottomPadding: 26
     overlayOpen: share.shareFilePath.length > 0
@@ -28,13 +28,13 @@ PushedPageFrame {
         visible: !share.exists
         width: parent.width
         pal: page.pal
-        title: share.texts.title
+        title: share.title
     }
     QSNote {
         visible: !share.exists
         width: parent.width
         pal: page.pal
-        text: share.texts.noTripsCopy
+        text: share.noTripsCopy
     }
 
     Column {
@@ -87,14 +87,14 @@ PushedPageFrame {
                 width: parent.width
                 pal: page.pal
                 symbol: "arrow.down.to.line"
-                text: share.texts.saveImage
+                text: share.saveImage
                 onClicked: share.renderAndShare()
             }
         }
         FieldGroupLabel {
             width: parent.width
             pal: page.pal
-            title: share.texts.style
+            title: share.styleLabel
         }
         RowLayout {
             width: parent.width
@@ -105,7 +105,7 @@ PushedPageFrame {
                 Layout.preferredWidth: 1
                 pal: page.pal
                 swatch: "#2B211B"
-                text: share.texts.dusk
+                text: share.dusk
                 selected: share.style === "dusk"
                 onClicked: share.style = "dusk"
             }
@@ -115,7 +115,7 @@ PushedPageFrame {
                 Layout.preferredWidth: 1
                 pal: page.pal
                 swatch: "#D9B18C"
-                text: share.texts.dawn
+                text: share.dawn
                 selected: share.style === "dawn"
                 onClicked: share.style = "dawn"
             }
@@ -124,8 +124,8 @@ PushedPageFrame {
             switchName: "field.share.hideStats"
             width: parent.width
             pal: page.pal
-            label: share.texts.hideStats
-            hint: share.texts.hideStatsHint
+            label: share.hideStatsLabel
+            hint: share.hideStatsHint
             on: share.hideStats
             onSwitched: (value) => share.hideStats = value
         }
@@ -133,8 +133,8 @@ PushedPageFrame {
             switchName: "field.share.hideBrand"
             width: parent.width
             pal: page.pal
-            label: share.texts.hideBrand
-            hint: share.texts.hideBrandHint
+            label: share.hideBrandLabel
+            hint: share.hideBrandHint
             on: share.hideBrand
             onSwitched: (value) => share.hideBrand = value
         }
@@ -143,13 +143,13 @@ PushedPageFrame {
             width: parent.width
             pal: page.pal
             verticalPadding: 12
-            label: share.texts.hideEndpoints
+            label: share.hideEndpointsLabel
             on: share.hideEndpoints
             onSwitched: (value) => share.hideEndpoints = value
         }
         QSStaticText {
             width: parent.width
-            text: share.texts.notice
+            text: share.notice
             font: QSType.subheadlineRegular14
             color: page.pal.muted
         }

@@ -90,25 +90,6 @@ void FieldTripShareViewModel::setHideEndpoints(bool on)
     choose(c);
 }
 
-FieldTripShareTexts FieldTripShareViewModel::texts() const
-{
-    return FieldTripShareTexts{
-        .back = text(K::back),
-        .title = text(K::fieldShareTitle),
-        .noTripsCopy = text(K::noTripsCopy),
-        .saveImage = text(K::fieldSaveImage),
-        .style = text(K::fieldShareStyle),
-        .dusk = text(K::fieldStyleDusk),
-        .dawn = text(K::fieldStyleDawn),
-        .hideStats = text(K::fieldShareHideStats),
-        .hideStatsHint = text(K::fieldShareHideStatsHint),
-        .hideBrand = text(K::fieldShareHideBrand),
-        .hideBrandHint = text(K::fieldShareHideBrandHint),
-        .hideEndpoints = text(K::hideEndpoints),
-        .notice = text(K::fieldShareNotice),
-    };
-}
-
 void FieldTripShareViewModel::renderAndShare()
 {
     AppState* state = appState();

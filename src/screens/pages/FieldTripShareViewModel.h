@@ -9,28 +9,21 @@
 
 #include <QtQml/qqmlregistration.h>
 
-/// The share page's fixed texts in the interface language (FieldTripShareViewModel.texts).
-struct FieldTripShareTexts {
-    Q_GADGET
-    QML_ANONYMOUS
-    Q_PROPERTY(QString back MEMBER back CONSTANT)
-    Q_PROPERTY(QString title MEMBER title CONSTANT)
-    Q_PROPERTY(QString noTripsCopy MEMBER noTripsCopy CONSTANT)
-    Q_PROPERTY(QString saveImage MEMBER saveImage CONSTANT)
-    Q_PROPERTY(QString style MEMBER style CONSTANT)
-    Q_PROPERTY(QString dusk MEMBER dusk CONSTANT)
-    Q_PROPERTY(QString dawn MEMBER dawn CONSTANT)
-    Q_PROPERTY(QString hideStats MEMBER hideStats CONSTANT)
-    Q_PROPERTY(QString hideStatsHint MEMBER hideStatsHint CONSTANT)
-    Q_PROPERTY(QString hideBrand MEMBER hideBrand CONSTANT)
-    Q_PROPERTY(QString hideBrandHint MEMBER hideBrandHint CONSTANT)
-    Q_PROPERTY(QString hideEndpoints MEMBER hideEndpoints CONSTANT)
-    Q_PROPERTY(QString notice MEMBER notice CONSTANT)
-
-public:
-    QString back, title, noTripsCopy, saveImage, style, dusk, dawn, hideStats, hideStatsHint, hideBrand,
-        hideBrandHint, hideEndpoints, notice;
-};
+// property name, text key
+#define FIELD_TRIP_SHARE_TEXTS(X)              \
+    X(back, back)                              \
+    X(title, fieldShareTitle)                  \
+    X(noTripsCopy, noTripsCopy)                \
+    X(saveImage, fieldSaveImage)               \
+    X(styleLabel, fieldShareStyle)             \
+    X(dusk, fieldStyleDusk)                    \
+    X(dawn, fieldStyleDawn)                    \
+    X(hideStatsLabel, fieldShareHideStats)     \
+    X(hideStatsHint, fieldShareHideStatsHint)  \
+    X(hideBrandLabel, fieldShareHideBrand)     \
+    X(hideBrandHint, fieldShareHideBrandHint)  \
+    X(hideEndpointsLabel, hideEndpoints)       \
+    X(notice, fieldShareNotice)
 
 class FieldTripShareViewModel : public ScreenModel {
     Q_OBJECT
@@ -44,11 +37,12 @@ class FieldTripShareViewModel : public ScreenModel {
     Q_PROPERTY(bool hideStats READ hideStats WRITE setHideStats NOTIFY choicesChanged)
     Q_PROPERTY(bool hideBrand READ hideBrand WRITE setHideBrand NOTIFY choicesChanged)
     Q_PROPERTY(bool hideEndpoints READ hideEndpoints WRITE setHideEndpoints NOTIFY choicesChanged)
-    Q_PROPERTY(FieldTripShareTexts texts READ texts NOTIFY textsChanged)
     Q_PROPERTY(QString shareFilePath READ shareFilePath NOTIFY shareFileChanged)
 
 public:
     explicit FieldTripShareViewModel(QObject* parent = nullptr);
+
+    SCREEN_TEXTS(FIELD_TRIP_SHARE_TEXTS)
 
     QString tripId() const { return m_tripId; }
     void setTripId(const QString& id);
@@ -67,7 +61,6 @@ public:
     void setHideBrand(bool on);
     bool hideEndpoints() const { return m_choices.hideEndpoints; }
     void setHideEndpoints(bool on);
-    FieldTripShareTexts texts() const;
     QString shareFilePath() const { return m_shareFile ? m_shareFile->path : QString(); }
 
     /// Renders and writes the card, then opens the sheet; a failure shows shareImageError.

@@ -16,8 +16,8 @@ FocusScope {
     // Tab stays in it, and the focus goes back to the button that opened it (KeyboardFocusGuard).
     readonly property bool holdsFocus: true
     Accessible.role: Accessible.Dialog
-    Accessible.name: model.texts.referenceElevation
-    Accessible.description: model.texts.referenceCopy
+    Accessible.name: model.referenceElevation
+    Accessible.description: model.referenceCopy
     Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Escape }
     Keys.onEscapePressed: root.close()
     Keys.onReturnPressed: root.model.applyReference(field.text)
@@ -35,8 +35,8 @@ FocusScope {
 
         QSDialogHeader {
             pal: root.pal
-            title: root.model.texts.referenceElevation
-            description: root.model.texts.referenceCopy
+            title: root.model.referenceElevation
+            description: root.model.referenceCopy
         }
         QSFieldLabel {
             objectName: "reference.label"
@@ -48,7 +48,7 @@ FocusScope {
             id: field
             objectName: "reference.field"
             pal: root.pal
-            prompt: root.model.texts.referenceElevation
+            prompt: root.model.referenceElevation
             inputMethodHints: Qt.ImhPreferNumbers
             focus: true
         }
@@ -56,7 +56,7 @@ FocusScope {
         QSNote {
             width: parent.width
             pal: root.pal
-            text: root.model.texts.allowedRange
+            text: root.model.allowedRange
         }
         Item { width: 1; height: 16 }
         QSButtonStyle {
@@ -64,14 +64,14 @@ FocusScope {
             width: parent.width
             pal: root.pal
             kind: QSButtonKind.Primary
-            text: root.model.texts.applyReference
+            text: root.model.applyReferenceLabel
             onClicked: root.model.applyReference(field.text)
         }
         QSDialogCloseButton {
             objectName: "reference.restore"
             pal: root.pal
             spaceAbove: 4
-            title: root.model.texts.originalSample
+            title: root.model.originalSample
             onAction: root.model.restoreReference()
         }
     }

@@ -78,28 +78,28 @@ Item {
                 objectName: "field.share.sheet.saveCopy"
                 width: parent.width - 28
                 pal: sheet.pal
-                text: model.texts.saveCopy
+                text: model.saveCopyLabel
                 onClicked: sheet.openSaveDialog()
             }
             FieldCompactButtonStyle {
                 objectName: "field.share.sheet.open"
                 width: parent.width - 28
                 pal: sheet.pal
-                text: model.texts.open
+                text: model.openLabel
                 onClicked: model.open()
             }
             FieldCompactButtonStyle {
                 objectName: "field.share.sheet.copy"
                 width: parent.width - 28
                 pal: sheet.pal
-                text: model.texts.copy
+                text: model.copyLabel
                 onClicked: model.copy()
             }
             FieldPrimaryButtonStyle {
                 objectName: "field.share.sheet.close"
                 width: parent.width - 28
                 pal: sheet.pal
-                text: model.texts.close
+                text: model.close
                 onClicked: sheet.closed()
             }
         }
@@ -107,7 +107,7 @@ Item {
     FileDialog {
         id: saveDialog
         objectName: "field.share.sheet.saveDialog"
-        title: model.texts.saveCopy
+        title: model.saveCopyLabel
         fileMode: FileDialog.SaveFile
         acceptLabel: QSFilePicker.saveLabel
         nameFilters: model.saveNameFilters
@@ -118,10 +118,10 @@ Item {
         anchors.fill: parent
         pal: sheet.pal
         shown: model.pendingReplace.length > 0
-        title: model.texts.replaceTitle
-        message: model.texts.replaceBody
-        actionText: model.texts.replace
-        cancelText: model.texts.cancel
+        title: model.replaceTitle
+        message: model.replaceBody
+        actionText: model.replace
+        cancelText: model.cancel
         onAction: model.confirmReplace()
         onCancel: model.cancelReplace()
     }

@@ -27,20 +27,6 @@ QStringList ShareSheetModel::saveNameFilters() const
     return {QStringLiteral("%1 (*.%2)").arg(suffix.toUpper(), suffix)};
 }
 
-ShareSheetTexts ShareSheetModel::texts() const
-{
-    return ShareSheetTexts{
-        .saveCopy = text(K::shareSaveCopy),
-        .open = text(K::shareOpen),
-        .copy = text(K::copy),
-        .close = text(K::close),
-        .replaceTitle = text(K::shareReplaceTitle),
-        .replaceBody = text(K::shareReplaceBody),
-        .replace = text(K::shareReplace),
-        .cancel = text(K::cancel),
-    };
-}
-
 void ShareSheetModel::toast(K key)
 {
     if (AppState* state = appState())

@@ -11,22 +11,16 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-/// The share sheet's button and confirmation texts in the interface language (ShareSheetModel.texts).
-struct ShareSheetTexts {
-    Q_GADGET
-    QML_ANONYMOUS
-    Q_PROPERTY(QString saveCopy MEMBER saveCopy CONSTANT)
-    Q_PROPERTY(QString open MEMBER open CONSTANT)
-    Q_PROPERTY(QString copy MEMBER copy CONSTANT)
-    Q_PROPERTY(QString close MEMBER close CONSTANT)
-    Q_PROPERTY(QString replaceTitle MEMBER replaceTitle CONSTANT)
-    Q_PROPERTY(QString replaceBody MEMBER replaceBody CONSTANT)
-    Q_PROPERTY(QString replace MEMBER replace CONSTANT)
-    Q_PROPERTY(QString cancel MEMBER cancel CONSTANT)
-
-public:
-    QString saveCopy, open, copy, close, replaceTitle, replaceBody, replace, cancel;
-};
+// property name, text key
+#define SHARE_SHEET_TEXTS(X)            \
+    X(saveCopyLabel, shareSaveCopy)     \
+    X(openLabel, shareOpen)             \
+    X(copyLabel, copy)                  \
+    X(close, close)                     \
+    X(replaceTitle, shareReplaceTitle)  \
+    X(replaceBody, shareReplaceBody)    \
+    X(replace, shareReplace)            \
+    X(cancel, cancel)
 
 class ShareSheetModel : public ScreenModel {
     Q_OBJECT
@@ -36,7 +30,6 @@ class ShareSheetModel : public ScreenModel {
     Q_PROPERTY(QString fileName READ fileName NOTIFY pathChanged)
     /// The save dialog's one filter, for files of the shared file's kind: "PNG (*.png)".
     Q_PROPERTY(QStringList saveNameFilters READ saveNameFilters NOTIFY pathChanged)
-    Q_PROPERTY(ShareSheetTexts texts READ texts NOTIFY textsChanged)
     /// The destination waiting for the user's yes to replace it; empty when none.
     Q_PROPERTY(QString pendingReplace READ pendingReplace NOTIFY pendingReplaceChanged)
     /// The test switch QS_DIALOG=savePicker: the save dialog opens as the sheet shows.
@@ -45,11 +38,12 @@ class ShareSheetModel : public ScreenModel {
 public:
     using ScreenModel::ScreenModel;
 
+    SCREEN_TEXTS(SHARE_SHEET_TEXTS)
+
     QString path() const { return m_path; }
     void setPath(const QString& path);
     QString fileName() const;
     QStringList saveNameFilters() const;
-    ShareSheetTexts texts() const;
     QString pendingReplace() const { return m_pendingReplace; }
     bool opensSavePicker() const;
 

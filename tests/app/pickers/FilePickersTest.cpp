@@ -50,17 +50,21 @@ struct Home {
     Home()
     {
         previous = qgetenv("HOME");
-        qputenv("HOME", dir.path().toUtf8());
-        QDir(dir.path()).mkpath("Downloads/Older walks");
-        QDir(dir.path()).mkpath("Pictures");
+        qputenv("HOME", path().toUtf8());
+        QDir(path()).mkpath("Downloads/Older walks");
+        QDir(path()).mkpath("Pictures");
         writeFile(downloads() + "/ridge.gpx", oneTrack);
         writeFile(downloads() + "/a-very-long-name-of-a-recorded-track-from-a-watch-2026-08-14.gpx", oneTrack);
         writeFile(downloads() + "/waypoints.xml", "<gpx/>");
         writeFile(downloads() + "/notes.txt", "not shown");
     }
     ~Home() { qputenv("HOME", previous); }
-    QString downloads() const { return dir.path() + "/Downloads"; }
-    QString pictures() const { return dir.path() + "/Pictures"; }
+    /// A folder of a fixed name inside the temporary one: the path bar ends in crumbs of known
+    /// widths, so whether the randomly named folder before them is cut or hidden does not depend
+    /// on how wide its random letters happen to draw.
+    QString path() const { return dir.path() + "/walker-home"; }
+    QString downloads() const { return path() + "/Downloads"; }
+    QString pictures() const { return path() + "/Pictures"; }
 
     QTemporaryDir dir;
     QByteArray previous;
@@ -597,7 +601,7 @@ TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.find("field.share.replace", true) == nullptr; }, 2000));
 
     // The folder went while the picker was open: a toast says the copy was not saved.
-    QDir(home.dir.path()).mkpath("Pictures/Trip");
+    QDir(home.path()).mkpath("Pictures/Trip");
     openPicker();
     w.tap(w.row("Trip"));
     w.ui.key(Qt::Key_Return);
@@ -764,9 +768,9 @@ TEST(QSFilePicker, LabelsLoseTheirMnemonicAndFoldersFallBackToHome)
     Home home;
     EXPECT_EQ(QSFilePicker::folderOrHome(QStandardPaths::DownloadLocation), home.downloads());
     QDir(home.downloads()).removeRecursively();
-    EXPECT_EQ(QSFilePicker::folderOrHome(QStandardPaths::DownloadLocation), home.dir.path());
+    EXPECT_EQ(QSFilePicker::folderOrHome(QStandardPaths::DownloadLocation), home.path());
     QSFilePicker picker;
-    EXPECT_EQ(picker.importFolder(), QUrl::fromLocalFile(home.dir.path()));
+    EXPECT_EQ(picker.importFolder(), QUrl::fromLocalFile(home.path()));
     picker.setImportFolder(QUrl::fromLocalFile(home.pictures()));
     EXPECT_EQ(picker.importFolder(), QUrl::fromLocalFile(home.pictures()));
     EXPECT_EQ(picker.fileIn(picker.saveFolder(), "a b.png"), QUrl::fromLocalFile(home.pictures() + "/a b.png"));

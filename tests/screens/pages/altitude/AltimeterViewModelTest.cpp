@@ -48,7 +48,7 @@ TEST(AltimeterViewModel, ReadingsFollowTheStateTheyRead)
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(model.readout(), "6,562 ft");
     EXPECT_EQ(model.fieldLabel(), "海拔 (ft)");
-    EXPECT_EQ(model.texts().navAltitude, "海拔");
+    EXPECT_EQ(model.navAltitude(), "海拔");
     EXPECT_EQ(model.profile().size(), 11);
 }
 

@@ -75,7 +75,7 @@ TEST(FieldSettingsRows, InOrderWithTheirOptionsInBothLanguages)
             // The language row's own write re-labels the whole page at once.
             ASSERT_TRUE(f.model.choose(1, 1));
             EXPECT_EQ(texts.count(), 1);
-            EXPECT_EQ(f.model.texts().title, u"Settings");
+            EXPECT_EQ(f.model.title(), u"Settings");
             EXPECT_EQ(f.model.links().at(1).toMap().value("title").toString(), u"User guide");
         }
         const QVariantList rows = f.model.rows();

@@ -22,7 +22,7 @@ TEST(CelestialViewModel, FollowsTheFixAndKeepsTheDialogOpenWhenItIsLost)
     EXPECT_TRUE(model.isLive());
     EXPECT_EQ(model.detailsTitle(), "Current sun position");
     EXPECT_EQ(model.detailsBody(), model.detailsText());
-    EXPECT_EQ(model.texts().sunriseEast, "East · sunrise");
+    EXPECT_EQ(model.sunriseEast(), "East · sunrise");
 
     model.setShowsDialog(true);
     f.location->send(LocationAvailability::denied);
@@ -33,8 +33,8 @@ TEST(CelestialViewModel, FollowsTheFixAndKeepsTheDialogOpenWhenItIsLost)
     EXPECT_EQ(model.detailsNote(), "These are illustrative values, not live astronomy calculations.");
 
     state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
-    EXPECT_EQ(model.texts().sunElevationLabel, "高 24°");
-    EXPECT_EQ(model.texts().sunsetWest, "西 · 日落");
+    EXPECT_EQ(model.sunElevationLabel(), "高 24°");
+    EXPECT_EQ(model.sunsetWest(), "西 · 日落");
 }
 
 TEST(CelestialViewModel, OnlyTheExactSwitchOpensTheDialog)
