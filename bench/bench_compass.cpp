@@ -4,6 +4,7 @@
 // is one repetition of one iteration, so the median and the 95th percentile are over single
 // repaints; both paints are repeated as often.
 #include "screens/field/FieldCompassDial.h"
+#include "../tests/support/AttachParts.h"
 #include "screens/field/FieldCompassViewModel.h"
 #include "screens/field/QSFlowRow.h"
 #include "services/CLHeadingProvider.h"
@@ -99,7 +100,7 @@ void BM_PageModelHeadingSample(benchmark::State& state)
     const PlatformLocation fix{46.497, 9.841, 1890, 5, 5, now};
     location->locationManagerDidUpdateLocations(*locationManager, std::span(&fix, 1));
     FieldCompassViewModel model;
-    model.setAppState(&app);
+    attachParts(model, &app);
 
     PlatformHeading sample{0, 2.5, 5, now};
     heading->locationManagerDidUpdateHeading(*headingManager, sample);

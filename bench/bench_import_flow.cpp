@@ -10,6 +10,7 @@
 // table, each target's line: the median of the runs, their spread, and "met" or "missed".
 // The big files are written once into a temporary folder (the 1 GiB one is sparse).
 #include "screens/field/FieldTrailViewModel.h"
+#include "../tests/support/AttachParts.h"
 #include "services/FakeLocationManager.h"
 #include "services/CLLocationProvider.h"
 #include "state/AppState.h"
@@ -105,7 +106,7 @@ struct Screen {
             return std::make_unique<CLLocationProvider>(std::make_unique<FakeLocationManager>());
         };
         state = std::make_unique<AppState>(std::move(setup));
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         QCoreApplication::processEvents();
     }
 };

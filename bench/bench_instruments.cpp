@@ -4,6 +4,7 @@
 // reading through the state into every text of the altitude page, one location fix into every
 // reading of the sun page with its filled details text.
 #include "screens/pages/AltimeterReadings.h"
+#include "../tests/support/AttachParts.h"
 #include "screens/pages/CelestialReadings.h"
 #include "screens/pages/ElevationChartView.h"
 #include "screens/pages/SunChartView.h"
@@ -100,7 +101,7 @@ void BM_altitudePageTextsPerReading(benchmark::State& state)
         hPa = hPa > 815 ? 812.0 : hPa + 0.1;
         page.clock = page.clock + 1;
         page.state->sensors().handleEnvironmentUpdate(EnvironmentAvailability::active, PressureReading{hPa, 3.0, page.clock});
-        benchmark::DoNotOptimize(AltimeterReadings::of(*page.state));
+        benchmark::DoNotOptimize(AltimeterReadings::of(partsOf(*page.state)));
     }
 }
 BENCHMARK(BM_altitudePageTextsPerReading)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
@@ -114,7 +115,7 @@ void BM_sunPageReadingsPerFix(benchmark::State& state)
         page.clock = page.clock + 1;
         fix.timestamp = page.clock;
         page.state->sensors().handleLocationUpdate(LocationAvailability::active, fix);
-        benchmark::DoNotOptimize(CelestialReadings::of(*page.state));
+        benchmark::DoNotOptimize(CelestialReadings::of(partsOf(*page.state)));
     }
 }
 BENCHMARK(BM_sunPageReadingsPerFix)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);

@@ -13,6 +13,7 @@
 //   Platform: offscreen with the software renderer; QS_BENCH_PLATFORM=xcb runs on the X display
 //   (Xvfb: xvfb-run -a) with OpenGL, as a desktop draws (Mesa's llvmpipe there).
 #include "app/AppShell.h"
+#include "../tests/support/AttachParts.h"
 #include "model/SkerryStore.h"
 #include "screens/field/FieldPlacesViewModel.h"
 #include "screens/field/FieldTrailViewModel.h"
@@ -98,7 +99,7 @@ void BM_PlacesRebuild(benchmark::State& bm)
     Document doc(int(bm.range(0)), QStringLiteral("p5"));
     AppState state(doc.setup());
     FieldPlacesViewModel model;
-    model.setAppState(&state);
+    attachParts(model, &state);
     for (auto _ : bm) {
         model.rebuildNow();
         benchmark::DoNotOptimize(model.rows()->count());
@@ -115,7 +116,7 @@ void BM_PlacesScreenfulOfTexts(benchmark::State& bm)
     AppState state(doc.setup());
     state.sensors().handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
     FieldPlacesViewModel model;
-    model.setAppState(&state);
+    attachParts(model, &state);
     FieldPlacesRowModel& rows = *model.rows();
     for (auto _ : bm)
         for (int row = 0; row < 20; ++row)
@@ -132,7 +133,7 @@ void BM_PlacesFixUpdate(benchmark::State& bm)
     AppState state(doc.setup());
     state.sensors().handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
     FieldPlacesViewModel model;
-    model.setAppState(&state);
+    attachParts(model, &state);
     QObject::connect(model.rows(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
     double lat = 46.5;
     for (auto _ : bm) {
@@ -156,7 +157,7 @@ void BM_PlacesImportBurst(benchmark::State& bm)
         Document doc(0);
         AppState state(doc.setup());
         FieldPlacesViewModel model;
-        model.setAppState(&state);
+        attachParts(model, &state);
         QObject::connect(model.rows(), &QAbstractItemModel::rowsInserted, [&rebuilds] { ++rebuilds; });
         bm.ResumeTiming();
         for (int b = 1; b <= bursts; ++b)
@@ -383,7 +384,7 @@ void BM_PlacesWindow(benchmark::State& bm)
     windowBeside<PlacesDocument>(bm, int(bm.range(0)), MainTab::places, QStringLiteral("field.places.list"),
                                  [](AppState& state) {
                                      auto model = std::make_shared<FieldPlacesViewModel>();
-                                     model->setAppState(&state);
+                                     attachParts(*model, &state);
                                      // The floor's model: our row model with its texts.
                                      return std::pair{std::shared_ptr<QAbstractItemModel>(model, model->rows()), 64.0};
                                  });
@@ -395,7 +396,7 @@ void BM_TripsWindow(benchmark::State& bm)
     windowBeside<TripsDocument>(bm, int(bm.range(0)), MainTab::trail, QStringLiteral("field.trail.older"),
                                 [](AppState& state) {
                                     auto model = std::make_shared<FieldTrailViewModel>();
-                                    model->setAppState(&state);
+                                    attachParts(*model, &state);
                                     auto texts = std::make_shared<TripTexts>();
                                     texts->setSourceModel(model->olderTrips());
                                     // Keeps the screen model alive as long as the proxy.

@@ -10,6 +10,7 @@
 // (their screen models, which redo their figures on every fix): into a trip at the cap, and into
 // a 100-point trip beside it, whose ratio shows whether a fix grows with the trip.
 #include "services/CLHeadingProvider.h"
+#include "../tests/support/AttachParts.h"
 #include "services/CLLocationProvider.h"
 #include "services/CMAltimeterProvider.h"
 #include "services/FakeAltimeter.h"
@@ -108,10 +109,10 @@ struct Bench {
     void openScreens()
     {
         trailScreen = std::make_unique<FieldTrailViewModel>();
-        trailScreen->setAppState(state.get());
+        attachParts(*trailScreen, state.get());
         trailScreen->setShownOnScreen(true);
         tripPage = std::make_unique<FieldTripDetailViewModel>();
-        tripPage->setAppState(state.get());
+        attachParts(*tripPage, state.get());
         tripPage->setTripId(state->document().activeTripId().value_or(QString()));
         QCoreApplication::processEvents();
     }

@@ -49,13 +49,15 @@ std::optional<MainTab> tabAt(int index)
 
 }  // namespace
 
-ContentViewModel::ContentViewModel(AppState& state, UserDefaults defaults, std::function<bool()> openSystemSettings,
+ContentViewModel::ContentViewModel(const StateParts& state, UserDefaults defaults, std::function<bool()> openSystemSettings,
                                    QObject* parent)
     : ScreenModel(parent), m_state(state), m_defaults(std::move(defaults)), m_openSystemSettings(std::move(openSystemSettings))
 {
     m_previousCurrent = currentModel();
     currentModel() = this;
-    setAppState(&state);
+    setShell(&state.shell());
+    setSensors(&state.sensors());
+    setDocument(&state.document());
     // Which state fields each shown value reads; every one of them re-reads all its inputs.
     connect(&state.document(), &DocumentState::prefsChanged, this, [this] {
         emit prefsChanged();

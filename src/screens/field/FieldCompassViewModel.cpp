@@ -1,7 +1,10 @@
 #include "screens/field/FieldCompassViewModel.h"
 
 #include "design/QSPasteboard.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 
 #include <QVariantMap>
 
@@ -52,7 +55,7 @@ FieldCompassViewModel::FieldCompassViewModel(QObject* parent) : ScreenModel(pare
     // Every reading either is a text or changes with the attached state: both come here.
     for (const Dependency& d : dependencies()) {
         connect(this, &ScreenModel::textsChanged, this, d.reading);
-        connect(this, &ScreenModel::appStateChanged, this, d.reading);
+        connect(this, &ScreenModel::attachmentChanged, this, d.reading);
     }
 }
 
@@ -61,7 +64,7 @@ void FieldCompassViewModel::setSystemSettingsOpener(SystemSettingsOpener opener)
     systemSettingsOpener() = std::move(opener);
 }
 
-void FieldCompassViewModel::stateAttached(AppState&)
+void FieldCompassViewModel::partsAttached(const StateParts&)
 {
     for (const Dependency& d : dependencies())
         for (StateSignal input : d.inputs)
@@ -86,7 +89,7 @@ bool FieldCompassViewModel::showsNoFix() const { return FieldCompassReadings::sh
 
 HeadingInputs FieldCompassViewModel::headingInputs() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return {false, std::nullopt, 254, QSNorth::trueNorth};
     return {state->document().isSampleMode(), state->sensors().currentHeading(), state->sensors().sampleHeading(), state->document().prefs().north};
@@ -94,7 +97,7 @@ HeadingInputs FieldCompassViewModel::headingInputs() const
 
 std::optional<double> FieldCompassViewModel::guidanceBearing() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return std::nullopt;
     const auto target = state->document().targetPlace();
@@ -136,14 +139,14 @@ int FieldCompassViewModel::relativeBearing() const
 
 QString FieldCompassViewModel::readoutCaption() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     return FieldCompassReadings::readoutCaption(language(), state ? state->document().prefs().north : QSNorth::trueNorth,
                                                 state && state->sensors().trueNorthUnavailable());
 }
 
 QString FieldCompassViewModel::allowLocationLabel() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     return text(allowLocationKey(state ? state->sensors().locationAvailability() : LocationAvailability::inactive));
 }
 
@@ -151,7 +154,7 @@ QString FieldCompassViewModel::allowLocationLabel() const
 
 QString FieldCompassViewModel::elevationText() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return text(K::unknownValue);
     return FieldCompassReadings::elevationText(language(), state->document().prefs().units, state->document().isSampleMode(),
@@ -161,7 +164,7 @@ QString FieldCompassViewModel::elevationText() const
 
 QString FieldCompassViewModel::pressureText() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return text(K::unknownValue);
     return FieldCompassReadings::pressureText(language(), state->document().prefs().pressure, state->document().isSampleMode(),
@@ -170,7 +173,7 @@ QString FieldCompassViewModel::pressureText() const
 
 QString FieldCompassViewModel::sunsetText() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return text(K::unknownValue);
     // The sun's events are computed only outside sample mode, where they are shown.
@@ -181,7 +184,7 @@ QString FieldCompassViewModel::sunsetText() const
 
 QString FieldCompassViewModel::coordinatesText() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return text(K::unknownValue);
     return FieldCompassReadings::coordinatesText(language(), state->document().prefs().coords, state->sensors().liveLocationFix(),
@@ -200,7 +203,7 @@ QString FieldCompassViewModel::sunsetTileName() const { return text(K::sunset) +
 
 void FieldCompassViewModel::allowLocation()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     // A source that gave up is asked again: "Allow location" is never a dead button.
@@ -221,7 +224,7 @@ void FieldCompassViewModel::allowLocation()
 
 void FieldCompassViewModel::push(Route route)
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     state->shell().pushRoute(route);
@@ -232,7 +235,7 @@ void FieldCompassViewModel::openCelestial() { push(Route::celestial()); }
 
 void FieldCompassViewModel::copyCoordinates()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     const CopyOutcome outcome = FieldCompassReadings::copyCoordinates(
@@ -256,7 +259,7 @@ FieldTargetGuidance::CardInputs FieldCompassViewModel::cardInputs() const
 {
     FieldTargetGuidance::CardInputs in;
     in.lang = language();
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return in;
     in.units = state->document().prefs().units;
@@ -289,13 +292,13 @@ QString FieldCompassViewModel::turnGuidance(double relativeBearing) const
 
 void FieldCompassViewModel::switchTarget()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         state->shell().beginSelectingTargetFromHome();
 }
 
 void FieldCompassViewModel::chooseTarget()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     if (!state->document().places().isEmpty())

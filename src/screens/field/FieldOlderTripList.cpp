@@ -4,7 +4,8 @@
 #include "screens/field/FieldTrailSummary.h"
 #include "screens/field/FieldTripStatsCache.h"
 #include "screens/field/FieldTripText.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
 #include "state/TripListModel.h"
 
 #include <QTimeZone>
@@ -26,11 +27,12 @@ FieldOlderTripList::FieldOlderTripList(FieldTripStatsCache& cache, QObject* pare
             });
 }
 
-void FieldOlderTripList::setState(AppState* state)
+void FieldOlderTripList::setState(const StateParts* state)
 {
-    if (m_state == state && (state || !sourceModel()))
+    const std::optional<StateParts> next = state ? std::optional<StateParts>(*state) : std::nullopt;
+    if (m_state == next && (next || !sourceModel()))
         return;
-    m_state = state;
+    m_state = next;
     setSourceModel(state ? state->document().tripList() : nullptr);
     sort(0);
 }

@@ -3,7 +3,9 @@
 #include "screens/field/FieldPlacesViewModel.h"
 #include "screens/field/FieldRouteArt.h"
 #include "screens/field/FieldTripText.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/StateParts.h"
 
 #include <algorithm>
 
@@ -74,7 +76,7 @@ QHash<int, QByteArray> FieldPlacesRowModel::roleNames() const
 
 const QSPlace* FieldPlacesRowModel::placeOf(int row) const
 {
-    const AppState* state = m_page.appState();
+    const StateParts* state = m_page.parts();
     if (!state)
         return nullptr;
     return findRecord(state->document().places(), m_rows.at(row).index, m_ids.at(row));
@@ -82,7 +84,7 @@ const QSPlace* FieldPlacesRowModel::placeOf(int row) const
 
 const QSTrip* FieldPlacesRowModel::tripOf(int row) const
 {
-    const AppState* state = m_page.appState();
+    const StateParts* state = m_page.parts();
     if (!state)
         return nullptr;
     return findRecord(state->document().trips(), m_rows.at(row).index, m_ids.at(row));
@@ -114,7 +116,7 @@ QVariant FieldPlacesRowModel::data(const QModelIndex& index, int role) const
             return QVariant::fromValue(trip ? FieldRouteData{trip->segments} : FieldRouteData{});
         if (!trip)
             return QString();
-        const AppState& state = *m_page.appState();
+        const StateParts& state = *m_page.parts();
         if (role == TitleRole)
             return state.document().tripDisplayName(*trip);
         if (role == AccessibleDescriptionRole)
@@ -133,7 +135,7 @@ QVariant FieldPlacesRowModel::data(const QModelIndex& index, int role) const
     const QSPlace* place = placeOf(row);
     if (!place)
         return QString();
-    const AppState& state = *m_page.appState();
+    const StateParts& state = *m_page.parts();
     const Lang lang = m_page.language();
     switch (role) {
     case TitleRole: return state.document().placeDisplayName(*place);
@@ -161,7 +163,7 @@ void FieldPlacesRowModel::rebuild()
 {
     QList<Row> rows;
     QStringList ids;
-    if (const AppState* state = m_page.appState()) {
+    if (const StateParts* state = m_page.parts()) {
         m_stats.update(state->document().trips(), state->document().storedTripStats());
         rows = FieldPlacesRows::buildRows(state->document().places(), state->document().targetId(), state->document().trips());
         ids.reserve(rows.size());
@@ -213,7 +215,7 @@ void FieldPlacesRowModel::rebuild()
 
 void FieldPlacesRowModel::tripEdited(int tripIndex)
 {
-    const AppState* state = m_page.appState();
+    const StateParts* state = m_page.parts();
     if (!state || tripIndex < 0 || tripIndex >= state->document().trips().size())
         return;
     // The row's figures are worked out again when the view reads them (the cache sees the new

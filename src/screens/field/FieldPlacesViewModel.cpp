@@ -3,13 +3,16 @@
 #include "model/TypedName.h"
 #include "screens/field/FieldTrailViewModel.h"
 #include "screens/field/FieldTripActions.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 
 #include <QTimer>
 
 FieldPlacesViewModel::FieldPlacesViewModel(QObject* parent) : ScreenModel(parent), m_rows(*this) {}
 
-void FieldPlacesViewModel::stateAttached(AppState& state)
+void FieldPlacesViewModel::partsAttached(const StateParts& state)
 {
     Q_UNUSED(state);
     connectState(&state.document(), &DocumentState::placesChanged, [this] { scheduleRebuild(); });
@@ -42,7 +45,7 @@ void FieldPlacesViewModel::rebuildNow()
 
 bool FieldPlacesViewModel::positionAvailable() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return false;
     return state->document().isSampleMode()
@@ -51,7 +54,7 @@ bool FieldPlacesViewModel::positionAvailable() const
 
 const QSPlace* FieldPlacesViewModel::placeWithId(const QString& id) const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return nullptr;
     for (const QSPlace& place : state->document().places())
@@ -62,13 +65,13 @@ const QSPlace* FieldPlacesViewModel::placeWithId(const QString& id) const
 
 void FieldPlacesViewModel::openCompass()
 {
-    if (AppState* state = appState(); state && state->shell().selectedTab() != MainTab::home)
+    if (const StateParts* state = parts(); state && state->shell().selectedTab() != MainTab::home)
         state->shell().setSelectedTab(MainTab::home);
 }
 
 void FieldPlacesViewModel::clearTarget()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     if (const std::optional<QSPlace> target = state->document().targetPlace())
@@ -79,7 +82,7 @@ void FieldPlacesViewModel::toggleTarget(const QString& placeId)
 {
     // A copy: the toggle replaces the lists the pointer points into.
     if (const QSPlace* place = placeWithId(placeId))
-        appState()->document().toggleTarget(QSPlace(*place));
+        parts()->document().toggleTarget(QSPlace(*place));
 }
 
 void FieldPlacesViewModel::askRename(const QString& placeId)
@@ -88,30 +91,30 @@ void FieldPlacesViewModel::askRename(const QString& placeId)
     if (!found)
         return;
     const QSPlace place = *found;
-    appState()->shell().setSavePlaceName(shownName(place.name));
-    appState()->shell().setDialog(QSDialog::renamePlace(place));
+    parts()->shell().setSavePlaceName(shownName(place.name));
+    parts()->shell().setDialog(QSDialog::renamePlace(place));
 }
 
 void FieldPlacesViewModel::askDelete(const QString& placeId)
 {
     if (const QSPlace* place = placeWithId(placeId))
-        appState()->shell().setDialog(QSDialog::deletePlace(*place));
+        parts()->shell().setDialog(QSDialog::deletePlace(*place));
 }
 
 void FieldPlacesViewModel::openRoute(const QString& tripId)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTrailViewModel::openTrip(*state, tripId);
 }
 
 void FieldPlacesViewModel::askRenameTrip(const QString& tripId)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askRename(*state, tripId);
 }
 
 void FieldPlacesViewModel::askDeleteTrip(const QString& tripId)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askDelete(*state, tripId);
 }

@@ -2,7 +2,11 @@
 
 #include "model/Formatters.h"
 #include "screens/field/FieldTripActions.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/RecordingState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 #include "state/TestSwitches.h"
 #include "state/TripListModel.h"
 
@@ -12,8 +16,8 @@ FieldTrailViewModel::FieldTrailViewModel(QObject* parent) : ScreenModel(parent)
 {
     // The language moves dates, "—" and the default trip names.
     connect(this, &ScreenModel::textsChanged, this, [this] { refresh(); m_older.detailsChanged(); });
-    connect(this, &ScreenModel::appStateChanged, this, [this] {
-        m_older.setState(appState());  // detached: no rows (attached: done in stateAttached)
+    connect(this, &ScreenModel::attachmentChanged, this, [this] {
+        m_older.setState(parts());  // detached: no rows (attached: done in stateAttached)
         refresh();
         refreshRecording();
         if (m_shownOnScreen)
@@ -24,7 +28,7 @@ FieldTrailViewModel::FieldTrailViewModel(QObject* parent) : ScreenModel(parent)
     connect(this, &ScreenModel::textsChanged, this, &FieldTrailViewModel::importChanged);
 }
 
-void FieldTrailViewModel::stateAttached(AppState& state)
+void FieldTrailViewModel::partsAttached(const StateParts& state)
 {
     // What the screen shows depends on these inputs, and on nothing else of the state. The trips
     // are followed through the trips list model's own notifications, made after the older list's
@@ -48,7 +52,7 @@ void FieldTrailViewModel::stateAttached(AppState& state)
     connectState(&state.shell(), &ShellState::gpxImportRequestChanged, [this] { handleImportRequest(); });
     connectState(&state.shell(), &ShellState::selectedTabChanged, [this] { handleImportRequest(); });
     connectState(&state.document(), &DocumentState::prefsChanged, [this, units = state.document().prefs().units]() mutable {
-        if (std::exchange(units, appState()->document().prefs().units) == appState()->document().prefs().units)
+        if (std::exchange(units, parts()->document().prefs().units) == parts()->document().prefs().units)
             return;
         refresh();
         m_older.detailsChanged();
@@ -57,7 +61,7 @@ void FieldTrailViewModel::stateAttached(AppState& state)
 
 QSUnits FieldTrailViewModel::units() const
 {
-    return appState() ? appState()->document().prefs().units : QSUnits::metric;
+    return parts() ? parts()->document().prefs().units : QSUnits::metric;
 }
 
 bool FieldTrailViewModel::showsRecordButton() const
@@ -67,7 +71,7 @@ bool FieldTrailViewModel::showsRecordButton() const
 
 void FieldTrailViewModel::refresh()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     static const QList<QSTrip> none;
     static const QList<QSTripStatsOf> noneKnown;
     const QList<QSTrip>& trips = state ? state->document().trips() : none;
@@ -86,7 +90,7 @@ void FieldTrailViewModel::refresh()
 
 const QSTrip* FieldTrailViewModel::latestTrip() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state || m_latestRow < 0 || m_latestRow >= state->document().trips().size())
         return nullptr;
     return &state->document().trips().at(m_latestRow);
@@ -116,13 +120,13 @@ QString FieldTrailViewModel::latestTripId() const
 QString FieldTrailViewModel::latestTitle() const
 {
     const QSTrip* trip = latestTrip();
-    return trip ? appState()->document().tripDisplayName(*trip) : QString();
+    return trip ? parts()->document().tripDisplayName(*trip) : QString();
 }
 
 QString FieldTrailViewModel::latestCaption() const
 {
     const QSTrip* trip = latestTrip();
-    return trip ? FieldTripText::caption(*trip, language(), appState()->sensors().timeZone()) : QString();
+    return trip ? FieldTripText::caption(*trip, language(), parts()->sensors().timeZone()) : QString();
 }
 
 FieldRouteData FieldTrailViewModel::latestRoute() const
@@ -138,11 +142,11 @@ QString FieldTrailViewModel::latestAccessibleDescription() const
 
 void FieldTrailViewModel::openTrip(const QString& id)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         openTrip(*state, id);
 }
 
-void FieldTrailViewModel::openTrip(AppState& state, const QString& id)
+void FieldTrailViewModel::openTrip(const StateParts& state, const QString& id)
 {
     if (!state.document().trip(id))
         return;
@@ -158,36 +162,36 @@ QString FieldTrailViewModel::localizedButtonTitle(const QString& key) const
 
 void FieldTrailViewModel::startRecording()
 {
-    if (appState())
-        appState()->recording().startRecording();
+    if (parts())
+        parts()->recording().startRecording();
 }
 
 void FieldTrailViewModel::requestGPXImport()
 {
-    if (appState())
-        appState()->shell().requestGPXImport();
+    if (parts())
+        parts()->shell().requestGPXImport();
 }
 
 void FieldTrailViewModel::askRenameTrip(const QString& id)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askRename(*state, id);
 }
 
 void FieldTrailViewModel::askDeleteTrip(const QString& id)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askDelete(*state, id);
 }
 
 bool FieldTrailViewModel::opensAtLaunch(const QString& name) const
 {
-    return appState() && appState()->shell().testDialog() == name;
+    return parts() && parts()->shell().testDialog() == name;
 }
 
 void FieldTrailViewModel::refreshRecording()
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     const std::optional<QSTrip> active = state ? state->document().activeTrip() : std::nullopt;
     FieldRecordingInputs in;
     in.hasActiveTrip = active.has_value();
@@ -201,30 +205,30 @@ void FieldTrailViewModel::refreshRecording()
 
 void FieldTrailViewModel::togglePause(bool held)
 {
-    if (!appState())
+    if (!parts())
         return;
     if (held)
-        appState()->recording().resumeRecording();
+        parts()->recording().resumeRecording();
     else
-        appState()->recording().pauseRecording();
+        parts()->recording().pauseRecording();
 }
 
 void FieldTrailViewModel::finishTrip()
 {
-    if (appState())
-        appState()->recording().finishTrip();
+    if (parts())
+        parts()->recording().finishTrip();
 }
 
 void FieldTrailViewModel::addNextSamplePoint()
 {
-    if (appState())
-        appState()->document().addNextSamplePoint();
+    if (parts())
+        parts()->document().addNextSamplePoint();
 }
 
 void FieldTrailViewModel::finishSampleWalk()
 {
-    if (appState())
-        appState()->document().finishSampleWalk();
+    if (parts())
+        parts()->document().finishSampleWalk();
 }
 
 void FieldTrailViewModel::setShownOnScreen(bool shown)
@@ -252,7 +256,7 @@ void FieldTrailViewModel::handleImportRequest()
 {
     // Compared with the counter only: one request may arrive as a tab change and a counter change,
     // and the second finds it handled.
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state || state->shell().gpxImportRequest() == m_handledImportRequest)
         return;
     m_handledImportRequest = state->shell().gpxImportRequest();
@@ -280,8 +284,8 @@ void FieldTrailViewModel::importRead(FieldImportFlow::Result result)
 {
     if (result.toast) {
         emit importChanged();
-        if (appState())
-            appState()->shell().showToast(text(*result.toast));
+        if (parts())
+            parts()->shell().showToast(text(*result.toast));
         return;
     }
     m_pendingImport = std::move(result.bundle);
@@ -312,7 +316,7 @@ void FieldTrailViewModel::confirmImport()
 
 void FieldTrailViewModel::applyNextImport()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state) {
         m_confirmedImports.clear();
         return;
@@ -324,7 +328,7 @@ void FieldTrailViewModel::applyNextImport()
         [trips = state->document().trips(), places = state->document().places(), bundle = m_confirmedImports.takeFirst()](
             const std::atomic<bool>&) mutable { return DocumentState::prepareImport(trips, places, std::move(bundle)); },
         [this](DocumentState::PreparedImport prepared) {
-            if (AppState* state = appState())
+            if (const StateParts* state = parts())
                 state->document().applyImport(std::move(prepared));
             applyNextImport();
             emit importChanged();

@@ -3,7 +3,9 @@
 #include "model/Formatters.h"
 #include "model/TextTable.h"
 #include "services/PressureTrend.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/StateParts.h"
 
 #include <cmath>
 
@@ -21,7 +23,7 @@ std::optional<K> trendKeyOf(PressureTrend trend)
 }
 
 // Where the shown elevation comes from; none in sample mode.
-std::optional<QString> captionOf(const AppState& state, bool sample)
+std::optional<QString> captionOf(const StateParts& state, bool sample)
 {
     if (sample)
         return std::nullopt;
@@ -38,7 +40,7 @@ std::optional<QString> captionOf(const AppState& state, bool sample)
 
 }  // namespace
 
-AltimeterReadings AltimeterReadings::of(const AppState& state)
+AltimeterReadings AltimeterReadings::of(const StateParts& state)
 {
     const QSPreferences& prefs = state.document().prefs();
     const Lang lang = prefs.language;

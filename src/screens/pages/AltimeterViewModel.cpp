@@ -16,7 +16,7 @@ AltimeterViewModel::AltimeterViewModel(QObject* parent)
 {
 }
 
-void AltimeterViewModel::recompute(const AppState& state)
+void AltimeterViewModel::recompute(const StateParts& state)
 {
     m_readings = AltimeterReadings::of(state);
     m_fieldLabel = text(K::elevationUnit,
@@ -25,7 +25,7 @@ void AltimeterViewModel::recompute(const AppState& state)
 
 bool AltimeterViewModel::applyReference(const QString& typed)
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return false;
     const std::optional<double> metres = ReferenceInput::metres(typed, state->document().prefs().units);
@@ -40,7 +40,7 @@ bool AltimeterViewModel::applyReference(const QString& typed)
 
 void AltimeterViewModel::restoreReference()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         state->sensors().restoreOriginalElevation();
     setShowsDialog(false);
 }

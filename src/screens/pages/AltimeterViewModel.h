@@ -75,7 +75,7 @@ public:
     Q_INVOKABLE void restoreReference();
 
 private:
-    void recompute(const AppState& state) override;
+    void recompute(const StateParts& state) override;
     AltimeterReadings m_readings;
     QString m_fieldLabel;
 };

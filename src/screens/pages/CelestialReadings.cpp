@@ -2,7 +2,9 @@
 
 #include "model/Formatters.h"
 #include "model/TextTable.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/StateParts.h"
 
 #include <cmath>
 
@@ -40,7 +42,7 @@ QString CelestialReadings::detailsTextOf(const DetailsInput& in)
                  {"tz", formatUTCOffset(in.zone, in.now)}});
 }
 
-CelestialReadings CelestialReadings::of(const AppState& app)
+CelestialReadings CelestialReadings::of(const StateParts& app)
 {
     const QSPreferences& prefs = app.document().prefs();
     const Lang lang = prefs.language;

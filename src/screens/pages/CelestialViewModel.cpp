@@ -10,7 +10,7 @@ CelestialViewModel::CelestialViewModel(QObject* parent)
 {
 }
 
-void CelestialViewModel::recompute(const AppState& state)
+void CelestialViewModel::recompute(const StateParts& state)
 {
     m_readings = CelestialReadings::of(state);
 }

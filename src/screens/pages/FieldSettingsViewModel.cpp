@@ -3,7 +3,9 @@
 #include "design/QSType.h"
 
 #include "design/QSTextStyle.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 #include "state/QSDialog.h"
 #include "state/Route.h"
 
@@ -144,10 +146,10 @@ FieldSettingsViewModel::FieldSettingsViewModel(QObject* parent)
 {
     // QML may read the values before the state is attached (bindings run in no set order): they
     // are read again once it is, so the switch shows the stored value from the first frame.
-    connect(this, &ScreenModel::appStateChanged, this, &FieldSettingsViewModel::valuesChanged);
+    connect(this, &ScreenModel::attachmentChanged, this, &FieldSettingsViewModel::valuesChanged);
 }
 
-void FieldSettingsViewModel::stateAttached(AppState& state)
+void FieldSettingsViewModel::partsAttached(const StateParts& state)
 {
     connectState(&state.document(), &DocumentState::prefsChanged, &FieldSettingsViewModel::valuesChanged);
     if (state.shell().testDialog() == u"resetAlert")
@@ -169,7 +171,7 @@ QVariantList FieldSettingsViewModel::rows() const
 
 QVariantList FieldSettingsViewModel::shownOptions() const
 {
-    const QSPreferences prefs = appState() ? appState()->document().prefs() : QSPreferences::defaults();
+    const QSPreferences prefs = parts() ? parts()->document().prefs() : QSPreferences::defaults();
     QVariantList out;
     for (SettingsRow row : settingsRows)
         out << shownSettingsOption(row, prefs);
@@ -178,7 +180,7 @@ QVariantList FieldSettingsViewModel::shownOptions() const
 
 bool FieldSettingsViewModel::sampleDataOn() const
 {
-    return appState() && appState()->document().prefs().showSampleData.value_or(false);
+    return parts() && parts()->document().prefs().showSampleData.value_or(false);
 }
 
 QVariantList FieldSettingsViewModel::links() const
@@ -191,7 +193,7 @@ QVariantList FieldSettingsViewModel::links() const
 
 bool FieldSettingsViewModel::choose(int rowIndex, int option)
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     const auto row = rowAt(rowIndex);
     if (!state || !row)
         return false;
@@ -206,7 +208,7 @@ bool FieldSettingsViewModel::choose(int rowIndex, int option)
 
 void FieldSettingsViewModel::setSampleData(bool on)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         state->document().setShowSampleData(on);
 }
 
@@ -228,7 +230,7 @@ void FieldSettingsViewModel::confirmReset()
     if (!m_confirmingReset)
         return;
     setConfirmingReset(false);
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         state->document().resetPreview();
 }
 
@@ -244,7 +246,7 @@ bool FieldSettingsViewModel::dismissOverlay()
 
 void FieldSettingsViewModel::openLink(int index)
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     switch (index) {
@@ -258,7 +260,7 @@ void FieldSettingsViewModel::openLink(int index)
 
 void FieldSettingsViewModel::leaveRedTheme()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         if (const auto prefs = leavingRedTheme(state->document().prefs()))
             state->document().setPrefs(*prefs);
 }

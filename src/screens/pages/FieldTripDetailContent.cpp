@@ -8,20 +8,24 @@
 #include "screens/field/FieldTripText.h"
 #include "services/GPXExport.h"
 #include "services/QSTripStats.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/RecordingState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 #include "state/MainTab.h"
 
 #include <algorithm>
 
 namespace {
 
-bool isRunningTrip(const AppState& state, const QSTrip& trip)
+bool isRunningTrip(const StateParts& state, const QSTrip& trip)
 {
     return trip.status == QSTripStatus::active && state.document().activeTripId() == trip.id;
 }
 
 // The trip the running controls may act on: the page's own trip, and only as the active trip.
-std::optional<QSTrip> runningTrip(const AppState& state, const QString& tripId)
+std::optional<QSTrip> runningTrip(const StateParts& state, const QString& tripId)
 {
     const std::optional<QSTrip> trip = state.document().trip(tripId);
     if (!trip || !isRunningTrip(state, *trip))
@@ -47,12 +51,12 @@ bool fieldTripExportAllowed(const QString& source)
     return source != u"sample" && source != u"starter";
 }
 
-bool FieldTripDetailContent::togglesToResume(const AppState& state)
+bool FieldTripDetailContent::togglesToResume(const StateParts& state)
 {
     return state.recording().recordingPaused() || state.recording().isRecordingInterrupted();
 }
 
-FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const QString& tripId)
+FieldTripDetailContent FieldTripDetailContent::of(const StateParts& state, const QString& tripId)
 {
     FieldTripDetailContent c;
     const Lang lang = state.document().prefs().language;
@@ -103,7 +107,7 @@ FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const Q
 
 namespace FieldTripDetailActions {
 
-void preview(AppState& state, bool storedCopyShown)
+void preview(const StateParts& state, bool storedCopyShown)
 {
     if (storedCopyShown)
         state.document().openSampleTrip();
@@ -111,7 +115,7 @@ void preview(AppState& state, bool storedCopyShown)
         state.document().keepPreviewTrip();
 }
 
-void toggleRecording(AppState& state, const QString& tripId)
+void toggleRecording(const StateParts& state, const QString& tripId)
 {
     if (!runningTrip(state, tripId))
         return;
@@ -121,31 +125,31 @@ void toggleRecording(AppState& state, const QString& tripId)
         state.recording().pauseRecording();
 }
 
-void finishRecording(AppState& state, const QString& tripId)
+void finishRecording(const StateParts& state, const QString& tripId)
 {
     if (runningTrip(state, tripId))
         state.recording().finishTrip();
 }
 
-void addSamplePoint(AppState& state, const QString& tripId)
+void addSamplePoint(const StateParts& state, const QString& tripId)
 {
     if (runningTrip(state, tripId))
         state.document().addNextSamplePoint();
 }
 
-void finishSampleWalk(AppState& state, const QString& tripId)
+void finishSampleWalk(const StateParts& state, const QString& tripId)
 {
     if (runningTrip(state, tripId))
         state.document().finishSampleWalk();
 }
 
-void openShareCard(AppState& state, const QString& tripId)
+void openShareCard(const StateParts& state, const QString& tripId)
 {
     state.document().setSelectedTripId(tripId);
     state.shell().pushRoute(Route::tripShare(tripId));
 }
 
-std::optional<ShareFile> shareGPX(AppState& state, const QString& tripId)
+std::optional<ShareFile> shareGPX(const StateParts& state, const QString& tripId)
 {
     const std::optional<QSTrip> trip = state.document().trip(tripId);
     if (!trip)
@@ -164,7 +168,7 @@ std::optional<ShareFile> shareGPX(AppState& state, const QString& tripId)
     return ShareFile{name, url->toLocalFile()};
 }
 
-void closePagesOf(AppState& state, const QString& tripId)
+void closePagesOf(const StateParts& state, const QString& tripId)
 {
     for (MainTab tab : MainTabs::all) {
         QList<Route> path = state.shell().path(tab);

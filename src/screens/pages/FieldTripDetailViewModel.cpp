@@ -2,14 +2,17 @@
 
 #include "screens/field/FieldTripActions.h"
 #include "screens/field/FieldTripText.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/RecordingState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 
 FieldTripDetailViewModel::FieldTripDetailViewModel(QObject* parent) : ScreenModel(parent)
 {
     connect(this, &ScreenModel::textsChanged, this, &FieldTripDetailViewModel::refresh);
 }
 
-void FieldTripDetailViewModel::stateAttached(AppState& state)
+void FieldTripDetailViewModel::partsAttached(const StateParts& state)
 {
     // Every value the content reads.
     for (PartSignal signal : std::initializer_list<PartSignal>{&DocumentState::tripsChanged, &DocumentState::previewTripChanged, &DocumentState::activeTripIdChanged,
@@ -45,12 +48,12 @@ void FieldTripDetailViewModel::setTripId(const QString& id)
 void FieldTripDetailViewModel::refresh()
 {
     const bool wasStored = m_content.manageable;
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         m_content = FieldTripDetailContent::of(*state, m_tripId);
     else
         m_content = {};
     emit contentChanged();
-    if (wasStored && !m_content.exists && appState())
+    if (wasStored && !m_content.exists && parts())
         closeOnceGone();
 }
 
@@ -59,7 +62,7 @@ void FieldTripDetailViewModel::closeOnceGone()
     // Queued: the pages close after the change that removed the trip has been told everywhere,
     // and this page (which closing destroys) is not in the middle of it.
     QMetaObject::invokeMethod(this, [this] {
-        AppState* state = appState();
+        const StateParts* state = parts();
         if (state && !state->document().trip(m_tripId))
             FieldTripDetailActions::closePagesOf(*state, m_tripId);
     }, Qt::QueuedConnection);
@@ -103,43 +106,43 @@ FieldRouteData FieldTripDetailViewModel::route() const
 
 void FieldTripDetailViewModel::previewAction()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::preview(*state, m_content.previewOpensStoredCopy);
 }
 
 void FieldTripDetailViewModel::toggleRecording()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::toggleRecording(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::finishRecording()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::finishRecording(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::addSamplePoint()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::addSamplePoint(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::finishSampleWalk()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::finishSampleWalk(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::openShareCard()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::openShareCard(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::shareGPX()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     std::optional<ShareFile> file = FieldTripDetailActions::shareGPX(*state, m_tripId);
@@ -160,17 +163,17 @@ void FieldTripDetailViewModel::closeShare()
 
 void FieldTripDetailViewModel::askRename()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askRename(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::askDelete()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askDelete(*state, m_tripId);
 }
 
 bool FieldTripDetailViewModel::opensAtLaunch(const QString& name) const
 {
-    return appState() && appState()->shell().testDialog() == name;
+    return parts() && parts()->shell().testDialog() == name;
 }

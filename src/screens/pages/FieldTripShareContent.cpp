@@ -5,9 +5,12 @@
 #include "screens/pages/ShareCardFile.h"
 #include "screens/field/FieldTripText.h"
 #include "services/QSTripStats.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 
-FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, const FieldShareChoices& choices,
+FieldShareArtwork fieldShareCard(const StateParts& state, const QSTrip& trip, const FieldShareChoices& choices,
                                  const QSTripStats& stats)
 {
     FieldShareArtwork card;
@@ -24,7 +27,7 @@ FieldShareArtwork fieldShareCard(const AppState& state, const QSTrip& trip, cons
     return card;
 }
 
-FieldTripShareContent FieldTripShareContent::of(const AppState& state, const QString& tripId,
+FieldTripShareContent FieldTripShareContent::of(const StateParts& state, const QString& tripId,
                                                 const FieldShareChoices& choices)
 {
     FieldTripShareContent c;
@@ -43,7 +46,7 @@ FieldTripShareContent FieldTripShareContent::of(const AppState& state, const QSt
     return c;
 }
 
-std::optional<ShareFile> fieldRenderAndShare(AppState& state, const QString& tripId,
+std::optional<ShareFile> fieldRenderAndShare(const StateParts& state, const QString& tripId,
                                              const FieldShareChoices& choices, const QString& directory)
 {
     const std::optional<QSTrip> trip = state.document().trip(tripId);

@@ -1,7 +1,8 @@
 #include "screens/pages/ShareSheetModel.h"
 
 #include "screens/pages/ShareActions.h"
-#include "state/AppState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 
 #include <QFileInfo>
 
@@ -29,7 +30,7 @@ QStringList ShareSheetModel::saveNameFilters() const
 
 void ShareSheetModel::toast(K key)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         state->shell().showToast(text(key));
 }
 
@@ -87,5 +88,5 @@ void ShareSheetModel::copy()
 
 bool ShareSheetModel::opensSavePicker() const
 {
-    return appState() && appState()->shell().testDialog() == u"savePicker";
+    return parts() && parts()->shell().testDialog() == u"savePicker";
 }

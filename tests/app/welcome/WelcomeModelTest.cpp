@@ -1,4 +1,5 @@
 #include "app/WelcomeModel.h"
+#include "AttachParts.h"
 
 #include "services/CLHeadingProvider.h"
 #include "services/CLLocationProvider.h"
@@ -148,7 +149,7 @@ TEST(WelcomeModel, LastContinueStartsLocationUnlessDeniedAndSkipStartsNothing)
     {
         StateFixture f;
         WelcomeModel model;
-        model.setAppState(f.state.get());
+        attachParts(model, f.state.get());
         QSignalSpy finished(&model, &WelcomeModel::finished);
         model.skip();
         model.advance();
@@ -163,7 +164,7 @@ TEST(WelcomeModel, LastContinueStartsLocationUnlessDeniedAndSkipStartsNothing)
         StateFixture f(AuthorizationStatus::denied);
         f.state->sensors().setLocationAvailability(LocationAvailability::denied);
         WelcomeModel model;
-        model.setAppState(f.state.get());
+        attachParts(model, f.state.get());
         QSignalSpy finished(&model, &WelcomeModel::finished);
         model.showPage(2);
         model.advance();
@@ -176,7 +177,7 @@ TEST(WelcomeModel, TextsFollowThePageAndTheInterfaceLanguage)
 {
     StateFixture f;
     WelcomeModel model;
-    model.setAppState(f.state.get());
+    attachParts(model, f.state.get());
     QSignalSpy texts(&model, &WelcomeModel::textsChanged);
 
     f.state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });

@@ -24,7 +24,10 @@ Item {
 
     FieldTripDetailViewModel {
         id: page
-        appState: AppState
+        document: AppState.document
+        sensors: AppState.sensors
+        recording: AppState.recording
+        shell: AppState.shell
         tripId: "t1"
     }
 }

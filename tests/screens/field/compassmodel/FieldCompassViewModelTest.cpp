@@ -1,6 +1,7 @@
 // The compass home screen's model over an AppState on scripted providers: which AppState signals
 // reach which readings, the readings in each page state, and the actions.
 #include "StateFixture.h"
+#include "AttachParts.h"
 #include "design/QSPasteboard.h"
 #include "screens/field/FieldCompassViewModel.h"
 
@@ -33,7 +34,7 @@ struct CompassModel : testing::Test {
         fixture.heading->send(HeadingAvailability::active);
         fixture.location->send(LocationAvailability::active);
         fixture.barometer->send(EnvironmentAvailability::active);
-        model.setAppState(state.get());
+        attachParts(model, state.get());
     }
     StateFixture fixture;
     std::unique_ptr<AppState> state;
@@ -215,7 +216,7 @@ TEST_F(CompassModel, AllowLocationStartsOrAsksAgain)
 {
     // Not denied: starting location (from inactive) is the whole action.
     state = fixture.make();
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     model.allowLocation();
     EXPECT_TRUE(fixture.journal->calls.contains("location.start"));
 
@@ -286,3 +287,36 @@ TEST_F(SampleCompassModel, ShowsTheFixedValuesEvenWithLocationDenied)
 }
 
 }  // namespace
+
+// QML sets the parts one after another: the model follows a part's signals only once it has every
+// part it reads, and a replaced part is no longer heard.
+TEST(CompassModelParts, FollowsThePartsOnceAllAreGivenAndOnlyTheNewestOfEach)
+{
+    StateFixture first, second;
+    first.withHeading = second.withHeading = true;
+    auto a = first.make();
+    auto b = second.make();
+    for (AppState* s : {a.get(), b.get()})
+        s->sensors().startHeading();
+    const auto turn = [](StateFixture& f, double degrees) { f.heading->send(HeadingAvailability::active, headingOf(degrees)); };
+
+    FieldCompassViewModel model;
+    QSignalSpy heading(&model, &FieldCompassViewModel::headingChanged);
+    model.setDocument(&a->document());
+    model.setShell(&a->shell());
+    heading.clear();
+    turn(first, 10);
+    EXPECT_EQ(heading.count(), 0) << "no sensors yet";
+
+    model.setSensors(&a->sensors());
+    heading.clear();
+    turn(first, 20);
+    EXPECT_GT(heading.count(), 0);
+
+    model.setSensors(&b->sensors());
+    heading.clear();
+    turn(first, 30);
+    EXPECT_EQ(heading.count(), 0) << "the replaced sensors still reach the model";
+    turn(second, 40);
+    EXPECT_GT(heading.count(), 0);
+}

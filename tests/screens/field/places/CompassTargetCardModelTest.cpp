@@ -1,6 +1,7 @@
 // The target card's values and actions as the compass home's model gives them over a scripted
 // state: the three display states, the readings' sources and the two buttons.
 #include "StateFixture.h"
+#include "AttachParts.h"
 #include "screens/field/FieldCompassViewModel.h"
 
 #include <QSignalSpy>
@@ -24,7 +25,7 @@ TEST(CompassTargetCard, WithoutTargetTheButtonSavesOrChooses)
     StateFixture f;
     auto state = f.make();
     FieldCompassViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     state->shell().setSelectedTab(MainTab::home);
     EXPECT_FALSE(model.targetCard()["hasTarget"].toBool());
     EXPECT_EQ(model.targetCard()["chooseText"].toString(), "Save this position");
@@ -49,7 +50,7 @@ TEST(CompassTargetCard, TargetWithoutReadingsThenWithALiveFixWithoutHeading)
     f.document.prefs.north = QSNorth::magnetic;
     auto state = f.make();
     FieldCompassViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     QVariantMap card = model.targetCard();
     EXPECT_TRUE(card["hasTarget"].toBool());
     EXPECT_EQ(card["targetName"].toString(), "Place 1");
@@ -84,7 +85,7 @@ TEST(CompassTargetCard, SampleModeTurnsByTheSampleHeading)
     f.document.targetId = QStringLiteral("e");
     auto state = f.make();
     FieldCompassViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     const QVariantMap card = model.targetCard();
     EXPECT_TRUE(card["readingsShown"].toBool());
     EXPECT_TRUE(model.targetBearing()["bearingArrow"].toBool());

@@ -2,6 +2,7 @@
 // rows follow fixes, lists and languages (checked by QAbstractItemModelTester throughout), and the
 // page's actions.
 #include "StateFixture.h"
+#include "AttachParts.h"
 #include "screens/field/FieldPlacesViewModel.h"
 
 #include <QAbstractItemModelTester>
@@ -28,7 +29,7 @@ QSTrip routeOf(const char* id)
 struct Page {
     explicit Page(AppState& state)
     {
-        model.setAppState(&state);
+        attachParts(model, &state);
         tester.emplace(model.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
     QString role(int row, const char* name) const

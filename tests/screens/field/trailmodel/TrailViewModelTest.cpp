@@ -1,6 +1,7 @@
 // The trail screen's model over a real AppState, without a window: what shows when, the totals,
 // the order of the older trips, and opening a trip.
 #include "StateFixture.h"
+#include "AttachParts.h"
 
 #include "screens/field/FieldTrailViewModel.h"
 #include "services/GPXImport.h"
@@ -40,7 +41,7 @@ QStringList olderIds(FieldTrailViewModel& model)
 }
 
 struct Attached {
-    explicit Attached(StateFixture& f) : state(f.make()) { model.setAppState(state.get()); }
+    explicit Attached(StateFixture& f) : state(f.make()) { attachParts(model, state.get()); }
     std::unique_ptr<AppState> state;
     FieldTrailViewModel model;
 };
@@ -152,7 +153,7 @@ TEST(FieldTrailViewModel, ARecordedFixUpdatesTheLatestCardAndLeavesTheListAlone)
     f.document.trips = {timedTrip("done", "recorded", "2026-06-30T10:00:00Z", {climb(1000, 1100)})};
     auto state = f.makeLive(fixNorth(0, 0));
     FieldTrailViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_TRUE(model.showsRecordRow());
     state->recording().startRecording();
     endTurn();
@@ -284,7 +285,7 @@ TEST(FieldTrailViewModel, EveryChangeOfTheTripsShowsCompleteWhenTheModelNotifies
         f.document.trips = dailyTrips(c.storedTrips);
         auto state = f.makeLive(fixNorth(0, 0));
         FieldTrailViewModel model;
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         if (c.prepare) {
             c.prepare(*state, f);
             endTurn();
@@ -301,7 +302,7 @@ TEST(FieldTrailViewModel, EveryChangeOfTheTripsShowsCompleteWhenTheModelNotifies
         endTurn();
 
         FieldTrailViewModel fresh;
-        fresh.setAppState(state.get());
+        attachParts(fresh, state.get());
         EXPECT_EQ(atNotify, shownBy(fresh));
         EXPECT_EQ(rows, olderRows(fresh));
         EXPECT_EQ(atNotify.olderCount, c.olderAfter);

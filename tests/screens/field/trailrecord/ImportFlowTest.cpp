@@ -3,6 +3,7 @@
 // observer, and the review's cancel and confirm over a real AppState. Corpus files from
 // ../shared/gpx-corpus skip without it.
 #include "StateFixture.h"
+#include "AttachParts.h"
 #include "../../../services/gpx/GPXTestSupport.h"
 
 #include "screens/field/FieldImportFlow.h"
@@ -113,7 +114,7 @@ TEST(FieldImportFlow, OnlyLocalRegularFilesWithinTheCapAreRead)
 struct Screen {
     explicit Screen(StateFixture& f) : state(f.make()), picker(&model, &FieldTrailViewModel::pickerRequested)
     {
-        model.setAppState(state.get());
+        attachParts(model, state.get());
     }
     /// Picks the file and waits until it has been read (or given up).
     void pick(const QUrl& url)
@@ -169,7 +170,7 @@ TEST(FieldImportFlow, TwoRequestsBeforeTheScreenReactsOpenThePickerOnce)
     state->shell().requestGPXImport();
     FieldTrailViewModel model;
     QSignalSpy picker(&model, &FieldTrailViewModel::pickerRequested);
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     model.setShownOnScreen(true);
     EXPECT_EQ(picker.count(), 1);
     EXPECT_EQ(model.handledImportRequest(), 2);
@@ -284,7 +285,7 @@ TEST(FieldImportFlow, OnlyTheNewestPickCountsAndLeavingKeepsTheRead)
     // A screen that goes while its file is read (the app quits) takes the result with it.
     s.state->shell().showToast(QStringLiteral("before"));
     auto gone = std::make_unique<FieldTrailViewModel>();
-    gone->setAppState(s.state.get());
+    attachParts(*gone, s.state.get());
     gone->handleImportResult(bad);
     gone.reset();
     settle();

@@ -2,6 +2,7 @@
 // page model over a real AppState (its buttons call each operation once, the held flag chooses
 // resume over pause, QS_NORECORD never reports a trip as interrupted).
 #include "StateFixture.h"
+#include "AttachParts.h"
 
 #include "screens/field/FieldRecordingControls.h"
 #include "screens/field/FieldTrailViewModel.h"
@@ -51,7 +52,7 @@ TEST(FieldRecordingControls, StateTableRowByRow)
 }
 
 struct Attached {
-    explicit Attached(StateFixture& f) : state(f.make()) { model.setAppState(state.get()); }
+    explicit Attached(StateFixture& f) : state(f.make()) { attachParts(model, state.get()); }
     std::unique_ptr<AppState> state;
     FieldTrailViewModel model;
 };
@@ -62,7 +63,7 @@ TEST(FieldRecordingControls, RecordPauseResumeFinishEachCallTheirOperationOnce)
     f.document.trips = {tripWithPoints("old", "Ridge", 3)};
     auto state = f.makeLive(fixAt(46.5, 9.8));
     FieldTrailViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_EQ(model.recordingMode(), "none");
     EXPECT_TRUE(model.showsRecordRow());
 

@@ -1,4 +1,5 @@
 #include "../InstrumentFixture.h"
+#include "AttachParts.h"
 
 #include "screens/pages/AltimeterViewModel.h"
 
@@ -26,7 +27,7 @@ TEST(AltimeterViewModel, ReadingsFollowTheStateTheyRead)
     auto state = englishState(f);
     AltimeterViewModel model;
     QSignalSpy changed(&model, &InstrumentPageModel::readingsChanged);
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_EQ(model.readout(), "—");
     EXPECT_TRUE(model.showsNoFixRow());
     EXPECT_FALSE(model.showsElevationBlock());
@@ -63,7 +64,7 @@ TEST(AltimeterViewModel, TheAgedAnchorCaptionMovesWithTheClockWhileShown)
     state->document().setGpsAnchor(anchor);
     AltimeterViewModel model;
     model.setClockRefreshInterval(10);
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_EQ(model.caption(), "GPS anchored 13:29 · 31 min ago, awaiting refresh");
 
     f.clock = f.clock + 60;
@@ -115,7 +116,7 @@ TEST(AltimeterViewModel, ApplyingTheTypedReference)
         InstrumentFixture f;
         auto state = englishState(f, c.units);
         AltimeterViewModel model;
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         model.setShowsDialog(true);
         EXPECT_EQ(model.applyReference(QString::fromUtf8(c.text)), c.closes);
         EXPECT_EQ(model.showsDialog(), !c.closes);
@@ -133,7 +134,7 @@ TEST(AltimeterViewModel, RestoreClearsTheReferenceAndCloses)
     auto state = englishState(f);
     state->document().setCalibration(2000.0);
     AltimeterViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     model.setShowsDialog(true);
     model.restoreReference();
     EXPECT_FALSE(model.showsDialog());
@@ -146,7 +147,7 @@ TEST(AltimeterViewModel, CloseDialogSaysWhetherItWasOpen)
     InstrumentFixture f;
     auto state = englishState(f);
     AltimeterViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_FALSE(model.closeDialog()) << "nothing to close: Escape goes on to the page";
     model.setShowsDialog(true);
     EXPECT_TRUE(model.closeDialog());
@@ -161,7 +162,7 @@ TEST(AltimeterViewModel, OnlyTheExactSwitchOpensTheDialog)
         InstrumentFixture f(Env{{"QS_DIALOG", value}});
         auto state = f.makeStarted();
         AltimeterViewModel model;
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         model.openRequestedDialog();
         EXPECT_EQ(model.showsDialog(), opens);
     }

@@ -1,6 +1,7 @@
 // The help, privacy and terms pages: their section tables, the texts makeLegalPage builds in both
 // languages, and the page model that the three views share.
 #include "StateFixture.h"
+#include "AttachParts.h"
 
 #include "model/TextTable.h"
 #include "screens/pages/FieldLegalPageModel.h"
@@ -91,7 +92,7 @@ TEST(FieldLegalPageModel, FollowsThePageNameAndTheInterfaceLanguage)
 
     FieldLegalPageModel model;
     EXPECT_TRUE(model.title().isEmpty()) << "no page named yet";
-    model.setAppState(&state);
+    attachParts(model, &state);
     model.setPage("terms");
     EXPECT_EQ(model.title(), u"条款");
     EXPECT_EQ(model.back(), u"返回");

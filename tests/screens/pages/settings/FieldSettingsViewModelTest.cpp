@@ -2,6 +2,7 @@
 // both languages, the write rule and its one save, the demo-readings switch, the reset and its
 // confirmation, the links, the red-theme fix and the accessibility layout switch.
 #include "StateFixture.h"
+#include "AttachParts.h"
 
 #include "model/TextTable.h"
 #include "screens/pages/FieldSettingsViewModel.h"
@@ -25,7 +26,7 @@ struct Fixture {
         AppState::Setup setup = f.setup();
         setup.announcer = announcer;
         state = std::make_unique<AppState>(std::move(setup));
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         settle();
     }
     void settle()
@@ -218,11 +219,11 @@ TEST(FieldSettingsSampleData, AttachingOrDetachingTheStateRereadsTheValues)
     FieldSettingsViewModel model;
     QSignalSpy values(&model, &FieldSettingsViewModel::valuesChanged);
     EXPECT_FALSE(model.sampleDataOn());
-    model.setAppState(f.state.get());
+    attachParts(model, f.state.get());
     EXPECT_EQ(values.count(), 1);
     EXPECT_TRUE(model.sampleDataOn());
     EXPECT_EQ(model.shownOptions().at(3), 1);  // imperial
-    model.setAppState(nullptr);
+    attachParts(model, nullptr);
     EXPECT_EQ(values.count(), 2);
     EXPECT_FALSE(model.sampleDataOn());
 }

@@ -1,4 +1,5 @@
 #include "../InstrumentFixture.h"
+#include "AttachParts.h"
 
 #include "screens/pages/CelestialViewModel.h"
 
@@ -12,7 +13,7 @@ TEST(CelestialViewModel, FollowsTheFixAndKeepsTheDialogOpenWhenItIsLost)
     state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
     CelestialViewModel model;
     QSignalSpy changed(&model, &InstrumentPageModel::readingsChanged);
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_TRUE(model.isNoFix());
     EXPECT_EQ(model.sunset(), "—");
 
@@ -45,7 +46,7 @@ TEST(CelestialViewModel, OnlyTheExactSwitchOpensTheDialog)
         InstrumentFixture f(Env{{"QS_DIALOG", value}});
         auto state = f.makeStarted();
         CelestialViewModel model;
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         model.openRequestedDialog();
         EXPECT_EQ(model.showsDialog(), opens);
     }

@@ -1,6 +1,7 @@
 // The trip detail and share page models: they follow AppState, keep their own choices and
 // sheet file, and notify only on real changes.
 #include "../../../state/trips/TripsFixture.h"
+#include "AttachParts.h"
 
 #include "screens/pages/FieldTripDetailViewModel.h"
 #include "screens/pages/FieldTripShareViewModel.h"
@@ -36,7 +37,7 @@ TEST(TripDetailModel, FollowsTheStateAndKeepsTheSheetFile)
     auto state = f.make();
     FieldTripDetailViewModel model;
     model.setTripId(QStringLiteral("a"));
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_EQ(model.contentMap().value("title").toString(), "Ridge");
     EXPECT_EQ(model.contentMap().value("pill").toString(), "Recorded");
     EXPECT_EQ(model.route().pointCount(), 2);
@@ -57,7 +58,7 @@ TEST(TripDetailModel, FollowsTheStateAndKeepsTheSheetFile)
     // A change of this one trip in place (a rename, like a recorded fix) reaches the page too,
     // and so does it reach the share page of the same trip.
     FieldTripShareViewModel share;
-    share.setAppState(state.get());
+    attachParts(share, state.get());
     share.setTripId(QStringLiteral("a"));
     state->document().renameTrip(state->document().trips().first(), QStringLiteral("Col"));
     EXPECT_EQ(model.contentMap().value("title").toString(), "Col");
@@ -74,7 +75,7 @@ TEST(TripShareModel, ChoicesStartAtDuskOffAndOnlyRealChangesNotify)
     f.document.trips = {walk("a")};
     auto state = f.make();
     FieldTripShareViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     model.setTripId(QStringLiteral("a"));
     EXPECT_EQ(model.styleName(), "dusk");
     EXPECT_FALSE(model.hideStats() || model.hideBrand() || model.hideEndpoints());
@@ -123,7 +124,7 @@ TEST(ShareSheetModel, ReplacingAsksFirstAndFailuresToast)
         file.write(path == source ? "<gpx/>" : "old");
     }
     ShareSheetModel sheet;
-    sheet.setAppState(state.get());
+    attachParts(sheet, state.get());
     sheet.setPath(source);
     EXPECT_EQ(sheet.fileName(), "a.gpx");
     EXPECT_EQ(sheet.saveNameFilters(), QStringList{"GPX (*.gpx)"});
@@ -156,7 +157,7 @@ TEST(TripDetailModel, ItsMenuRaisesTheDialogsAndItsPagesCloseOnEveryTabOnceTheTr
     const auto page = [&](const char* id) {
         auto model = std::make_unique<FieldTripDetailViewModel>();
         model->setTripId(QString::fromLatin1(id));
-        model->setAppState(state.get());
+        attachParts(*model, state.get());
         return model;
     };
     auto a = page("a");
@@ -196,7 +197,7 @@ TEST(TripDetailModel, ThePreviewHasNoMenuAndItsPageStaysWhenThePreviewEnds)
     const QString id = state->document().previewTrip()->id;
     FieldTripDetailViewModel model;
     model.setTripId(id);
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     ASSERT_TRUE(model.contentMap().value("exists").toBool());
     EXPECT_FALSE(model.contentMap().value("manageable").toBool());
     model.askRename();
@@ -215,7 +216,7 @@ TEST(TripDetailModel, ThePreviewHasNoMenuAndItsPageStaysWhenThePreviewEnds)
     state->document().startSamplePreview();
     FieldTripDetailViewModel kept;
     kept.setTripId(state->document().previewTrip()->id);
-    kept.setAppState(state.get());
+    attachParts(kept, state.get());
     state->document().keepPreviewTrip();
     EXPECT_TRUE(kept.contentMap().value("manageable").toBool());
 }
