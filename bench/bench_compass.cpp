@@ -4,6 +4,7 @@
 // is one repetition of one iteration, so the median and the 95th percentile are over single
 // repaints; both paints are repeated as often.
 #include "screens/field/FieldCompassDial.h"
+#include "../tests/support/AttachParts.h"
 #include "screens/field/FieldCompassViewModel.h"
 #include "screens/field/QSFlowRow.h"
 #include "services/CLHeadingProvider.h"
@@ -89,17 +90,17 @@ void BM_PageModelHeadingSample(benchmark::State& state)
         return std::make_unique<CLLocationProvider>(std::move(m));
     };
     AppState app(std::move(setup));
-    app.setPlaces({QSPlace{"target", "Hut", 46.52, 9.88, std::nullopt, "recorded"}});
-    app.setTargetId(QStringLiteral("target"));
-    app.startHeading();
-    app.startLocation();
-    auto* heading = static_cast<CLHeadingProvider*>(app.headingProvider());
-    auto* location = static_cast<CLLocationProvider*>(app.locationProvider());
+    app.document().setPlaces({QSPlace{"target", "Hut", 46.52, 9.88, std::nullopt, "recorded"}});
+    app.document().setTargetId(QStringLiteral("target"));
+    app.sensors().startHeading();
+    app.sensors().startLocation();
+    auto* heading = static_cast<CLHeadingProvider*>(app.sensors().headingProvider());
+    auto* location = static_cast<CLLocationProvider*>(app.sensors().locationProvider());
     const Instant now = Instant::now();
     const PlatformLocation fix{46.497, 9.841, 1890, 5, 5, now};
     location->locationManagerDidUpdateLocations(*locationManager, std::span(&fix, 1));
     FieldCompassViewModel model;
-    model.setAppState(&app);
+    attachParts(model, &app);
 
     PlatformHeading sample{0, 2.5, 5, now};
     heading->locationManagerDidUpdateHeading(*headingManager, sample);

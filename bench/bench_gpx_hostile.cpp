@@ -157,9 +157,9 @@ int runChild(int argc, char** argv)
             GPXImportBundle taken = std::move(*bundle);
             outcome = GPXImportError::invalid;
             // As on the screen: the bundle goes into the preparing, the prepared lists to the state.
-            state.applyImport(AppState::prepareImport(state.trips(), state.places(), std::move(taken)));
+            state.document().applyImport(DocumentState::prepareImport(state.document().trips(), state.document().places(), std::move(taken)));
             QCoreApplication::processEvents();
-            state.flushSaves();
+            state.document().flushSaves();
         }
     }
     std::printf("%.6f %ld %ld %s\n", double(clock.nsecsElapsed()) / 1e9, peakResidentKiB(), peakResidentKiB() - baseKiB, what);

@@ -10,6 +10,7 @@
 // table, each target's line: the median of the runs, their spread, and "met" or "missed".
 // The big files are written once into a temporary folder (the 1 GiB one is sparse).
 #include "screens/field/FieldTrailViewModel.h"
+#include "../tests/support/AttachParts.h"
 #include "services/FakeLocationManager.h"
 #include "services/CLLocationProvider.h"
 #include "state/AppState.h"
@@ -105,7 +106,7 @@ struct Screen {
             return std::make_unique<CLLocationProvider>(std::make_unique<FakeLocationManager>());
         };
         state = std::make_unique<AppState>(std::move(setup));
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         QCoreApplication::processEvents();
     }
 };
@@ -204,7 +205,7 @@ void confirm(benchmark::State& st, const QString& path, const char* target)
         QCoreApplication::processEvents();
         samples()[target].push_back(clock.nsecsElapsed() * 1e-6);
         st.PauseTiming();
-        s->state->flushSaves();
+        s->state->document().flushSaves();
         s.reset();
         st.ResumeTiming();
     }
@@ -265,8 +266,8 @@ void BM_ConfirmMillionOnePointTracks(benchmark::State& st)
         s->model.confirmImport();
         spinUntil([&] { return !s->model.importBusy(); });
         QCoreApplication::processEvents();
-        s->state->flushSaves();
-        if (s->state->trips().size() < 1'000'000)
+        s->state->document().flushSaves();
+        if (s->state->document().trips().size() < 1'000'000)
             st.SkipWithError("the import was not applied");
         whole.push_back(double(peakResidentKiB()) / fileKiB);
         s.reset();
@@ -288,7 +289,7 @@ void BM_LongestBlockWhileImportingTheWalk(benchmark::State& st)
     for (auto _ : st) {
         st.PauseTiming();
         auto s = std::make_unique<Screen>();
-        const QString store = s->dir.path() + "/defaults/" + AppState::storeKey;
+        const QString store = s->dir.path() + "/defaults/" + DocumentState::storeKey;
         const qint64 storedBefore = QFileInfo(store).size();
         st.ResumeTiming();
         QElapsedTimer clock, sinceTick;
@@ -305,10 +306,10 @@ void BM_LongestBlockWhileImportingTheWalk(benchmark::State& st)
         QTimer::singleShot(0, model, [model, url] { model->handleImportResult(url); });
         spinUntil([&] { return s->model.showsImportReview(); });
         // The starter trips are there before the confirm: done when the walk has joined them.
-        const qsizetype tripsBefore = s->state->trips().size();
+        const qsizetype tripsBefore = s->state->document().trips().size();
         QTimer::singleShot(0, model, [model] { benchmark::DoNotOptimize(model->importSummaryLines()); });
         QTimer::singleShot(0, model, [model] { model->confirmImport(); });
-        spinUntil([&] { return !s->model.importBusy() && s->state->trips().size() > tripsBefore; });
+        spinUntil([&] { return !s->model.importBusy() && s->state->document().trips().size() > tripsBefore; });
         // The save is written on the save pipeline's thread: done when the file holds the walk.
         spinUntil([&] { return QFileInfo(store).size() > storedBefore + 10'000'000; });
         ticks.stop();

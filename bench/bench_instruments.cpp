@@ -4,6 +4,7 @@
 // reading through the state into every text of the altitude page, one location fix into every
 // reading of the sun page with its filled details text.
 #include "screens/pages/AltimeterReadings.h"
+#include "../tests/support/AttachParts.h"
 #include "screens/pages/CelestialReadings.h"
 #include "screens/pages/ElevationChartView.h"
 #include "screens/pages/SunChartView.h"
@@ -86,9 +87,9 @@ struct PageState {
         };
         setup.makeEnvironmentProvider = [] { return std::unique_ptr<EnvironmentProviding>(); };
         state = std::make_unique<AppState>(std::move(setup));
-        state->updatePrefs([](QSPreferences& p) { p.showSampleData = false; });
-        state->setCalibration(1500.0);
-        state->flushSaves();
+        state->document().updatePrefs([](QSPreferences& p) { p.showSampleData = false; });
+        state->document().setCalibration(1500.0);
+        state->document().flushSaves();
     }
 };
 
@@ -99,8 +100,8 @@ void BM_altitudePageTextsPerReading(benchmark::State& state)
     for (auto _ : state) {
         hPa = hPa > 815 ? 812.0 : hPa + 0.1;
         page.clock = page.clock + 1;
-        page.state->handleEnvironmentUpdate(EnvironmentAvailability::active, PressureReading{hPa, 3.0, page.clock});
-        benchmark::DoNotOptimize(AltimeterReadings::of(*page.state));
+        page.state->sensors().handleEnvironmentUpdate(EnvironmentAvailability::active, PressureReading{hPa, 3.0, page.clock});
+        benchmark::DoNotOptimize(AltimeterReadings::of(partsOf(*page.state)));
     }
 }
 BENCHMARK(BM_altitudePageTextsPerReading)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
@@ -113,8 +114,8 @@ void BM_sunPageReadingsPerFix(benchmark::State& state)
         fix.lat = fix.lat > 46.6 ? 46.497 : fix.lat + 0.0001;
         page.clock = page.clock + 1;
         fix.timestamp = page.clock;
-        page.state->handleLocationUpdate(LocationAvailability::active, fix);
-        benchmark::DoNotOptimize(CelestialReadings::of(*page.state));
+        page.state->sensors().handleLocationUpdate(LocationAvailability::active, fix);
+        benchmark::DoNotOptimize(CelestialReadings::of(partsOf(*page.state)));
     }
 }
 BENCHMARK(BM_sunPageReadingsPerFix)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);

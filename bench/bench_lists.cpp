@@ -33,8 +33,8 @@ struct Bench {
         setup.makeLocationProvider = nullptr;
         setup.makeEnvironmentProvider = nullptr;
         state = std::make_unique<AppState>(std::move(setup));
-        state->setPlaces({});
-        state->setTrips({});
+        state->document().setPlaces({});
+        state->document().setTrips({});
     }
 
     /// A recorded active trip of `points` points behind nine finished ones.
@@ -55,10 +55,10 @@ struct Bench {
             trip.segments = {segment};
             trips << trip;
         }
-        state->setTrips(trips);
-        state->setActiveTripId(trips.constLast().id);
+        state->document().setTrips(trips);
+        state->document().setActiveTripId(trips.constLast().id);
         QCoreApplication::processEvents();
-        state->flushSaves();
+        state->document().flushSaves();
     }
 };
 
@@ -69,7 +69,7 @@ void BM_FixRowChange(benchmark::State& bench, bool withModel, bool withReader)
     qsizetype read = 0;
     Bench b;
     b.addTrips(10000);
-    TripListModel* model = withModel ? b.state->tripList() : nullptr;
+    TripListModel* model = withModel ? b.state->document().tripList() : nullptr;
     if (model)
         QObject::connect(model, &QAbstractItemModel::dataChanged,
                          [&changes, &read, model, withReader](const QModelIndex& first) {
@@ -81,7 +81,7 @@ void BM_FixRowChange(benchmark::State& bench, bool withModel, bool withReader)
             }
         });
     for (auto _ : bench)
-        emit b.state->tripChanged(9);  // what recordFix announces after appending
+        emit b.state->document().tripChanged(9);  // what recordFix announces after appending
     bench.counters["dataChanged"] = benchmark::Counter(changes, benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(read);
 }
@@ -101,11 +101,11 @@ QList<QSPlace> unnamedPlaces(int n)
 void BM_DisplayNamesOfUnnamedPlaces(benchmark::State& bench)
 {
     Bench b;
-    b.state->setPlaces(unnamedPlaces(int(bench.range(0))));
-    PlaceListModel* model = b.state->placeList();
+    b.state->document().setPlaces(unnamedPlaces(int(bench.range(0))));
+    PlaceListModel* model = b.state->document().placeList();
     qsizetype total = 0;
     for (auto _ : bench) {
-        emit b.state->placesChanged();  // a change of the list: the row index is built anew
+        emit b.state->document().placesChanged();  // a change of the list: the row index is built anew
         for (int row = 0; row < model->rowCount(); ++row)
             total += model->data(model->index(row), PlaceListModel::DisplayNameRole).toString().size();
     }

@@ -13,6 +13,7 @@
 //   Platform: offscreen with the software renderer; QS_BENCH_PLATFORM=xcb runs on the X display
 //   (Xvfb: xvfb-run -a) with OpenGL, as a desktop draws (Mesa's llvmpipe there).
 #include "app/AppShell.h"
+#include "../tests/support/AttachParts.h"
 #include "model/SkerryStore.h"
 #include "screens/field/FieldPlacesViewModel.h"
 #include "screens/field/FieldTrailViewModel.h"
@@ -79,7 +80,7 @@ struct Document {
         store.prefs.starterContentSeeded = true;
         store.places = manyPlaces(n);
         store.targetId = std::move(target);
-        UserDefaults(defaults()).setData(AppState::storeKey, SkerryStore::encode(store).value());
+        UserDefaults(defaults()).setData(DocumentState::storeKey, SkerryStore::encode(store).value());
     }
     QString defaults() const { return dir.path() + "/defaults"; }
     AppState::Setup setup() const
@@ -98,7 +99,7 @@ void BM_PlacesRebuild(benchmark::State& bm)
     Document doc(int(bm.range(0)), QStringLiteral("p5"));
     AppState state(doc.setup());
     FieldPlacesViewModel model;
-    model.setAppState(&state);
+    attachParts(model, &state);
     for (auto _ : bm) {
         model.rebuildNow();
         benchmark::DoNotOptimize(model.rows()->count());
@@ -113,9 +114,9 @@ void BM_PlacesScreenfulOfTexts(benchmark::State& bm)
 {
     Document doc(int(bm.range(0)));
     AppState state(doc.setup());
-    state.handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
+    state.sensors().handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
     FieldPlacesViewModel model;
-    model.setAppState(&state);
+    attachParts(model, &state);
     FieldPlacesRowModel& rows = *model.rows();
     for (auto _ : bm)
         for (int row = 0; row < 20; ++row)
@@ -130,14 +131,14 @@ void BM_PlacesFixUpdate(benchmark::State& bm)
     int changes = 0;  // outlives the model and its connection
     Document doc(int(bm.range(0)), QStringLiteral("p5"));
     AppState state(doc.setup());
-    state.handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
+    state.sensors().handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
     FieldPlacesViewModel model;
-    model.setAppState(&state);
+    attachParts(model, &state);
     QObject::connect(model.rows(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
     double lat = 46.5;
     for (auto _ : bm) {
         lat += 1e-5;
-        state.handleLocationUpdate(LocationAvailability::active, fixAt(lat, 9.8));
+        state.sensors().handleLocationUpdate(LocationAvailability::active, fixAt(lat, 9.8));
         QCoreApplication::processEvents();
     }
     bm.counters["dataChangedPerFix"] = double(changes) / double(bm.iterations());
@@ -156,15 +157,15 @@ void BM_PlacesImportBurst(benchmark::State& bm)
         Document doc(0);
         AppState state(doc.setup());
         FieldPlacesViewModel model;
-        model.setAppState(&state);
+        attachParts(model, &state);
         QObject::connect(model.rows(), &QAbstractItemModel::rowsInserted, [&rebuilds] { ++rebuilds; });
         bm.ResumeTiming();
         for (int b = 1; b <= bursts; ++b)
-            state.setPlaces(all.mid(0, all.size() * b / bursts));
+            state.document().setPlaces(all.mid(0, all.size() * b / bursts));
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(model.rows()->count());
         bm.PauseTiming();
-        state.flushSaves();
+        state.document().flushSaves();
         bm.ResumeTiming();
     }
     bm.counters["rebuildsPerBurst"] = double(rebuilds) / double(bm.iterations());
@@ -246,7 +247,7 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
         const std::size_t oursFramesBefore = ours.frames.size(), floorFramesBefore = floor.frames.size();
         Doc doc(n);
         AppShell shell(doc.setup());
-        shell.state().setSelectedTab(tab);
+        shell.state().shell().setSelectedTab(tab);
         const auto start = Clock::now();
         QQuickWindow* window = shell.load();
         if (!window) {
@@ -297,7 +298,7 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
         if (const double floorP95 = p95Since(floor, floorFramesBefore); floorP95 > 0)
             p95Ratios.push_back(p95Since(ours, oursFramesBefore) / floorP95);
         window->hide();
-        shell.state().flushSaves();
+        shell.state().document().flushSaves();
     }
     ours.report(bm, "ours");
     floor.report(bm, "floor");
@@ -351,7 +352,7 @@ struct TripsDocument {
             trip.endedAt = QStringLiteral("2026-07-01T11:00:00Z");
             store.trips.append(trip);
         }
-        UserDefaults(dir.path() + "/defaults").setData(AppState::storeKey, SkerryStore::encode(store).value());
+        UserDefaults(dir.path() + "/defaults").setData(DocumentState::storeKey, SkerryStore::encode(store).value());
     }
     AppState::Setup setup() const
     {
@@ -383,7 +384,7 @@ void BM_PlacesWindow(benchmark::State& bm)
     windowBeside<PlacesDocument>(bm, int(bm.range(0)), MainTab::places, QStringLiteral("field.places.list"),
                                  [](AppState& state) {
                                      auto model = std::make_shared<FieldPlacesViewModel>();
-                                     model->setAppState(&state);
+                                     attachParts(*model, &state);
                                      // The floor's model: our row model with its texts.
                                      return std::pair{std::shared_ptr<QAbstractItemModel>(model, model->rows()), 64.0};
                                  });
@@ -395,7 +396,7 @@ void BM_TripsWindow(benchmark::State& bm)
     windowBeside<TripsDocument>(bm, int(bm.range(0)), MainTab::trail, QStringLiteral("field.trail.older"),
                                 [](AppState& state) {
                                     auto model = std::make_shared<FieldTrailViewModel>();
-                                    model->setAppState(&state);
+                                    attachParts(*model, &state);
                                     auto texts = std::make_shared<TripTexts>();
                                     texts->setSourceModel(model->olderTrips());
                                     // Keeps the screen model alive as long as the proxy.

@@ -150,7 +150,7 @@ struct SavingState {
     {
         const UserDefaults defaults(dir.path() + "/defaults");
         if (large)
-            defaults.setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value());
+            defaults.setData(DocumentState::storeKey, SkerryStore::encode(BigDocument::make()).value());
         AppState::Setup setup;
         setup.defaultsDirectory = defaults.directory();
         setup.makeHeadingProvider = nullptr;
@@ -158,8 +158,8 @@ struct SavingState {
         setup.makeEnvironmentProvider = nullptr;
         state = std::make_unique<AppState>(std::move(setup));  // without a store: the starter content
         QCoreApplication::processEvents();
-        state->flushSaves();
-        storePath = QFile::encodeName(defaults.directory() + "/" + AppState::storeKey);
+        state->document().flushSaves();
+        storePath = QFile::encodeName(defaults.directory() + "/" + DocumentState::storeKey);
     }
 
     /// Seconds from the change until the file on disk holds it; negative when it never did.
@@ -169,7 +169,7 @@ struct SavingState {
         calibration += 1;
         QElapsedTimer clock;
         clock.start();
-        state->setCalibration(calibration);
+        state->document().setCalibration(calibration);
         QCoreApplication::processEvents();  // the end of the turn: the save goes to the worker
         FileStamp seen = before;
         while (clock.elapsed() < 60000) {
@@ -181,7 +181,7 @@ struct SavingState {
                 const auto stored = file.open(QIODevice::ReadOnly) ? SkerryStore::decode(file.readAll())
                                                                     : CodecResult<SkerryStore>(CodecError{});
                 if (stored && stored.value().calibration == calibration) {
-                    state->flushSaves();
+                    state->document().flushSaves();
                     return seconds;
                 }
             }
@@ -226,7 +226,7 @@ Run launchSaveQuit(bool large, bool busy)
     QTemporaryDir home;
     const UserDefaults defaults(home.path() + "/data/fellmark/defaults");
     if (large)
-        defaults.setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value());
+        defaults.setData(DocumentState::storeKey, SkerryStore::encode(BigDocument::make()).value());
     QProcessEnvironment env = isolatedAppEnvironment(home.path());
     env.insert("FELLMARK_FIRST_FRAME", "1");
     if (large)
@@ -251,7 +251,7 @@ Run launchSaveQuit(bool large, bool busy)
         return run;
     const double whole = double(clock.nsecsElapsed()) / 1e9;
     // The save must be on disk: the starter content, or the large document in English.
-    const auto bytes = defaults.data(AppState::storeKey);
+    const auto bytes = defaults.data(DocumentState::storeKey);
     const auto stored = bytes ? SkerryStore::decode(*bytes) : CodecResult<SkerryStore>(CodecError{});
     if (!stored || stored.value().trips.isEmpty() || (large && stored.value().prefs.language != Lang::en))
         return run;

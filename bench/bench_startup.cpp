@@ -59,7 +59,7 @@ struct Home {
         // The app's data folder under the isolated XDG_DATA_HOME.
         if (withDocument)
             UserDefaults(dir.path() + "/data/fellmark/defaults")
-                .setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value());
+                .setData(DocumentState::storeKey, SkerryStore::encode(BigDocument::make()).value());
     }
     QProcessEnvironment environment() const
     {
@@ -330,7 +330,7 @@ int main(int argc, char** argv)
     if (argc == 2 && QByteArray(argv[1]).startsWith("--prepare-home=")) {
         const QString home = QString::fromLocal8Bit(argv[1] + 15);
         return UserDefaults(home + "/data/fellmark/defaults")
-                       .setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value())
+                       .setData(DocumentState::storeKey, SkerryStore::encode(BigDocument::make()).value())
                    ? 0 : 1;
     }
     // --instruction-rounds=N is ours; Google Benchmark is given the rest.

@@ -10,6 +10,7 @@
 // (their screen models, which redo their figures on every fix): into a trip at the cap, and into
 // a 100-point trip beside it, whose ratio shows whether a fix grows with the trip.
 #include "services/CLHeadingProvider.h"
+#include "../tests/support/AttachParts.h"
 #include "services/CLLocationProvider.h"
 #include "services/CMAltimeterProvider.h"
 #include "services/FakeAltimeter.h"
@@ -72,11 +73,11 @@ struct Bench {
             return std::make_unique<CMAltimeterProvider>(std::move(a));
         };
         state = std::make_unique<AppState>(std::move(setup));
-        state->startLocation();
-        state->startEnvironment();
+        state->sensors().startLocation();
+        state->sensors().startEnvironment();
         altimeter->deliver(81.26, 0.0);  // kPa
         QCoreApplication::processEvents();
-        state->flushSaves();
+        state->document().flushSaves();
     }
 
     void addActiveTrip(int points)
@@ -98,21 +99,21 @@ struct Bench {
             segment.append(p);
         }
         trip.segments = {segment};
-        state->setTrips({trip});
-        state->setActiveTripId(trip.id);
+        state->document().setTrips({trip});
+        state->document().setActiveTripId(trip.id);
         QCoreApplication::processEvents();
-        state->flushSaves();
+        state->document().flushSaves();
     }
 
     /// The trail screen and the active trip's detail page, as the app has them open.
     void openScreens()
     {
         trailScreen = std::make_unique<FieldTrailViewModel>();
-        trailScreen->setAppState(state.get());
+        attachParts(*trailScreen, state.get());
         trailScreen->setShownOnScreen(true);
         tripPage = std::make_unique<FieldTripDetailViewModel>();
-        tripPage->setAppState(state.get());
-        tripPage->setTripId(state->activeTripId().value_or(QString()));
+        attachParts(*tripPage, state.get());
+        tripPage->setTripId(state->document().activeTripId().value_or(QString()));
         QCoreApplication::processEvents();
     }
 
@@ -133,9 +134,9 @@ struct Bench {
     {
         manager->deliver({fixAt(-points, 1900)});
         QCoreApplication::processEvents();
-        state->startRecording();
+        state->recording().startRecording();
         QCoreApplication::processEvents();
-        QList<QSTrip> trips = state->trips();
+        QList<QSTrip> trips = state->document().trips();
         QSSegment segment;
         segment.reserve(points);
         for (int i = 0; i < points; ++i) {
@@ -147,11 +148,11 @@ struct Bench {
             segment.append(p);
         }
         for (QSTrip& trip : trips)
-            if (trip.id == state->activeTripId())
+            if (trip.id == state->document().activeTripId())
                 trip.segments = {segment};
-        state->setTrips(trips);
+        state->document().setTrips(trips);
         QCoreApplication::processEvents();
-        state->flushSaves();
+        state->document().flushSaves();
     }
 
     /// The timed part of one fix, apart so that a profiler can collect it alone
@@ -183,23 +184,23 @@ struct Bench {
             const PlatformLocation location = fixAt(i, 1900.0 + (i % 2) * 60.0);
             clock = clock + 1.0;
             ++i;
-            const auto anchorBefore = state->gpsAnchor();
+            const auto anchorBefore = state->document().gpsAnchor();
 
             const rusage before = usageOf(RUSAGE_THREAD);
-            const int savesBefore = state->savesSubmitted();
+            const int savesBefore = state->document().savesSubmitted();
             const auto start = std::chrono::steady_clock::now();
             timedFix(location);
             const auto end = std::chrono::steady_clock::now();
-            savesInTimedPart += state->savesSubmitted() - savesBefore;
+            savesInTimedPart += state->document().savesSubmitted() - savesBefore;
             bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
             const rusage after = usageOf(RUSAGE_THREAD);
             mainFaults += after.ru_minflt - before.ru_minflt;
             mainPreempted += after.ru_nivcsw - before.ru_nivcsw;
 
-            if (!(state->gpsAnchor() == anchorBefore))
+            if (!(state->document().gpsAnchor() == anchorBefore))
                 ++anchorsSet;
             const auto saveStart = std::chrono::steady_clock::now();
-            state->flushSaves();  // the worker's encode and write are not the main thread's
+            state->document().flushSaves();  // the worker's encode and write are not the main thread's
             saveWait += std::chrono::steady_clock::now() - saveStart;
             if (pace.count() > 0)
                 std::this_thread::sleep_until(start + pace);
@@ -218,11 +219,11 @@ struct Bench {
         bench.counters["saveWaitUs"] =
             perFix(long(std::chrono::duration_cast<std::chrono::microseconds>(saveWait).count()));
         qsizetype points = 0;
-        if (const auto trip = state->activeTrip())
+        if (const auto trip = state->document().activeTrip())
             for (const QSSegment& segment : trip->segments)
                 points += segment.size();
         bench.counters["tripPoints"] = double(points);
-        bench.counters["recording"] = state->isRecording();
+        bench.counters["recording"] = state->recording().isRecording();
         if (tripPage)
             bench.counters["pagePoints"] = tripPage->contentMap().value("points").toDouble();
     }

@@ -95,7 +95,7 @@ struct Walk {
         const UserDefaults defaults(dir.path() + "/defaults");
         const QByteArray bytes = SkerryStore::encode(historyOf(trips)).value();
         storeBytes = bytes.size();
-        defaults.setData(AppState::storeKey, bytes);
+        defaults.setData(DocumentState::storeKey, bytes);
         AppState::Setup setup;
         setup.defaultsDirectory = defaults.directory();
         setup.now = [this] { return clock; };
@@ -107,11 +107,11 @@ struct Walk {
         };
         setup.makeEnvironmentProvider = {};
         state = std::make_unique<AppState>(std::move(setup));
-        state->startLocation();
+        state->sensors().startLocation();
         manager->deliver({fixAt(0)});
         QCoreApplication::processEvents();
-        state->startRecording();
-        state->settleSaves();
+        state->recording().startRecording();
+        state->document().settleSaves();
     }
 
     PlatformLocation fixAt(int i) const
@@ -132,7 +132,7 @@ struct Walk {
         clock = clock + 1.0;
         manager->deliver({fixAt(++fixes)});
         QCoreApplication::processEvents();
-        state->settleSaves();
+        state->document().settleSaves();
     }
 };
 
@@ -158,7 +158,7 @@ void BM_RecordingCost(benchmark::State& bench)
 
         // A steady stretch: 200 fixes well inside the first compaction interval.
         constexpr int steady = 200;
-        const int savesBefore = walk.state->savesSubmitted();
+        const int savesBefore = walk.state->document().savesSubmitted();
         IoCounts io = ioNow();
         double cpu = workerNanoseconds();
         for (int i = 0; i < steady; ++i)
@@ -168,17 +168,17 @@ void BM_RecordingCost(benchmark::State& bench)
         out.appendBytes = (after.writeBytes - io.writeBytes) / steady;
         out.appendWchar = (after.wchar - io.wchar) / steady;
         out.appendWorkerUs = (cpuAfter - cpu) / 1e3 / steady;
-        if (walk.state->savesSubmitted() != savesBefore)
+        if (walk.state->document().savesSubmitted() != savesBefore)
             bench.SkipWithError("a whole save inside the steady stretch");
 
         // The rest of an hour at 1 Hz, with whatever compactions fall due.
         constexpr int hour = 3600;
-        const int hourSaves = walk.state->savesSubmitted();
+        const int hourSaves = walk.state->document().savesSubmitted();
         for (int i = steady; i < hour; ++i)
             walk.fix();
         const IoCounts end = ioNow();
         const double cpuEnd = workerNanoseconds();
-        out.compactions = walk.state->savesSubmitted() - hourSaves;
+        out.compactions = walk.state->document().savesSubmitted() - hourSaves;
         out.hourBytes = (end.writeBytes - io.writeBytes) / hour;
         out.hourWchar = (end.wchar - io.wchar) / hour;
         out.hourWorkerUs = (cpuEnd - cpu) / 1e3 / hour;

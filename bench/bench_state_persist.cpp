@@ -22,7 +22,7 @@ namespace {
 std::unique_ptr<AppState> makeLoadedState(const QTemporaryDir& dir)
 {
     const UserDefaults defaults(dir.path() + "/defaults");
-    defaults.setData(AppState::storeKey, SkerryStore::encode(BigDocument::make()).value());
+    defaults.setData(DocumentState::storeKey, SkerryStore::encode(BigDocument::make()).value());
     AppState::Setup setup;
     setup.defaultsDirectory = defaults.directory();
     setup.makeHeadingProvider = [] { return std::make_unique<CLHeadingProvider>(std::make_unique<FakeLocationManager>()); };
@@ -39,13 +39,13 @@ void BM_PersistOnMainThread(benchmark::State& bench)
     double metres = 0;
     for (auto _ : bench) {
         const auto start = std::chrono::steady_clock::now();
-        state->setCalibration(metres += 1);  // write, notify, ask for a save
+        state->document().setCalibration(metres += 1);  // write, notify, ask for a save
         QCoreApplication::processEvents();    // end of turn: snapshot and hand-over
         const auto end = std::chrono::steady_clock::now();
         bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        state->flushSaves();  // the worker's encode and write, not the main thread's cost
+        state->document().flushSaves();  // the worker's encode and write, not the main thread's cost
     }
-    bench.counters["trips"] = double(state->trips().size());
+    bench.counters["trips"] = double(state->document().trips().size());
 }
 BENCHMARK(BM_PersistOnMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50)
     ->Repetitions(fewestRuns)->ReportAggregatesOnly(true)->Apply(withSpread);
@@ -56,7 +56,7 @@ void BM_SnapshotOfTheDocument(benchmark::State& bench)
     SwitchOverride noSwitches(SwitchSource::fixed({}, {"bench"}));
     auto state = makeLoadedState(dir);
     for (auto _ : bench)
-        benchmark::DoNotOptimize(state->snapshot());
+        benchmark::DoNotOptimize(state->document().snapshot());
 }
 BENCHMARK(BM_SnapshotOfTheDocument)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns);
 
@@ -65,16 +65,16 @@ void BM_BurstOfThousandWritesIsOneSave(benchmark::State& bench)
     QTemporaryDir dir;
     SwitchOverride noSwitches(SwitchSource::fixed({}, {"bench"}));
     auto state = makeLoadedState(dir);
-    const QList<QSPlace> places = state->places();
+    const QList<QSPlace> places = state->document().places();
     int saves = 0;
     for (auto _ : bench) {
-        const int before = state->savesSubmitted();
+        const int before = state->document().savesSubmitted();
         for (int i = 0; i < 1000; ++i)
-            state->setPlaces(places);
+            state->document().setPlaces(places);
         QCoreApplication::processEvents();
-        saves = state->savesSubmitted() - before;
+        saves = state->document().savesSubmitted() - before;
         bench.PauseTiming();
-        state->flushSaves();
+        state->document().flushSaves();
         bench.ResumeTiming();
     }
     bench.counters["savesPerBurst"] = saves;
@@ -93,7 +93,7 @@ void BM_SaveAfterOnePointAppended(benchmark::State& bench)
     SkerryStore document = BigDocument::make();
     const bool warm = bench.range(0) != 0;
     auto cache = std::make_unique<RecordJson::ChunkTextCache>();
-    AppState::writeStore(document, defaults, *cache);
+    DocumentState::writeStore(document, defaults, *cache);
     for (auto _ : bench) {
         BigDocument::recordAtTheCap(document);
         if (!warm) {
@@ -102,7 +102,7 @@ void BM_SaveAfterOnePointAppended(benchmark::State& bench)
             bench.ResumeTiming();
         }
         const SkerryStore snapshot = document;
-        if (!AppState::writeStore(snapshot, defaults, *cache)) {
+        if (!DocumentState::writeStore(snapshot, defaults, *cache)) {
             bench.SkipWithError("the save failed");
             break;
         }

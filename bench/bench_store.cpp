@@ -277,7 +277,7 @@ BENCHMARK(BM_QJsonDecode)->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns
 QString storeFolder()
 {
     static QTemporaryDir dir;
-    static const bool written = UserDefaults(dir.path()).setData(AppState::storeKey, bigJson());
+    static const bool written = UserDefaults(dir.path()).setData(DocumentState::storeKey, bigJson());
     Q_UNUSED(written);
     return dir.path();
 }
@@ -289,10 +289,10 @@ int freshDecode(const char* side, const QString& folder)
     clock.start();
     bool ok = false;
     if (QByteArray(side) == "ours") {
-        const StoreRead read = AppState::readStoreInBackground(UserDefaults(folder)).get();
+        const StoreRead read = DocumentState::readStoreInBackground(UserDefaults(folder)).get();
         ok = read.decoded && *read.decoded;
     } else {
-        QFile file(folder + "/" + AppState::storeKey);
+        QFile file(folder + "/" + DocumentState::storeKey);
         ok = file.open(QIODevice::ReadOnly) && qtDecode(file.readAll()).has_value();
     }
     const double ms = clock.nsecsElapsed() * 1e-6;

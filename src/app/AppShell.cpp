@@ -52,10 +52,11 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
     const QString defaultsDirectory = setup.defaultsDirectory;
     m_state = std::make_unique<AppState>(std::move(setup));
     // The desktop has no page of the app in its settings: the location-help action retries.
-    m_model = std::make_unique<ContentViewModel>(*m_state, UserDefaults(defaultsDirectory), [] { return false; });
-    const auto followLanguage = [this] { m_qtTranslations.setLanguage(m_state->prefs().language); };
+    m_model = std::make_unique<ContentViewModel>(
+        StateParts(&m_state->document(), &m_state->sensors(), &m_state->recording(), &m_state->shell()), UserDefaults(defaultsDirectory), [] { return false; });
+    const auto followLanguage = [this] { m_qtTranslations.setLanguage(m_state->document().prefs().language); };
     followLanguage();
-    QObject::connect(m_state.get(), &AppState::prefsChanged, m_state.get(), followLanguage);
+    QObject::connect(&m_state->document(), &DocumentState::prefsChanged, m_state.get(), followLanguage);
 }
 
 AppShell::~AppShell()

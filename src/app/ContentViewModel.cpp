@@ -49,34 +49,36 @@ std::optional<MainTab> tabAt(int index)
 
 }  // namespace
 
-ContentViewModel::ContentViewModel(AppState& state, UserDefaults defaults, std::function<bool()> openSystemSettings,
+ContentViewModel::ContentViewModel(const StateParts& state, UserDefaults defaults, std::function<bool()> openSystemSettings,
                                    QObject* parent)
     : ScreenModel(parent), m_state(state), m_defaults(std::move(defaults)), m_openSystemSettings(std::move(openSystemSettings))
 {
     m_previousCurrent = currentModel();
     currentModel() = this;
-    setAppState(&state);
+    setShell(&state.shell());
+    setSensors(&state.sensors());
+    setDocument(&state.document());
     // Which state fields each shown value reads; every one of them re-reads all its inputs.
-    connect(&state, &AppState::prefsChanged, this, [this] {
+    connect(&state.document(), &DocumentState::prefsChanged, this, [this] {
         emit prefsChanged();
         emit dialogChanged();
         emit savePlaceTextsChanged();
     });
-    connect(&state, &AppState::selectedTabChanged, this, &ContentViewModel::selectedTabChanged);
-    connect(&state, &AppState::navPathsChanged, this, &ContentViewModel::pathsChanged);
-    connect(&state, &AppState::tripsChanged, this, &ContentViewModel::showsImportChanged);
-    connect(&state, &AppState::dialogChanged, this, &ContentViewModel::dialogChanged);
-    connect(&state, &AppState::locationAvailabilityChanged, this, [this] {
+    connect(&state.shell(), &ShellState::selectedTabChanged, this, &ContentViewModel::selectedTabChanged);
+    connect(&state.shell(), &ShellState::navPathsChanged, this, &ContentViewModel::pathsChanged);
+    connect(&state.document(), &DocumentState::tripsChanged, this, &ContentViewModel::showsImportChanged);
+    connect(&state.shell(), &ShellState::dialogChanged, this, &ContentViewModel::dialogChanged);
+    connect(&state.sensors(), &SensorState::locationAvailabilityChanged, this, [this] {
         emit dialogChanged();
         emit savePlaceTextsChanged();
     });
-    connect(&state, &AppState::hasLiveLocationChanged, this, &ContentViewModel::savePlaceTextsChanged);
-    connect(&state, &AppState::showsSavePlaceChanged, this, [this] {
+    connect(&state.sensors(), &SensorState::hasLiveLocationChanged, this, &ContentViewModel::savePlaceTextsChanged);
+    connect(&state.shell(), &ShellState::showsSavePlaceChanged, this, [this] {
         emit showsSavePlaceChanged();
         emit savePlaceTextsChanged();
     });
-    connect(&state, &AppState::savePlaceNameChanged, this, &ContentViewModel::savePlaceNameChanged);
-    connect(&state, &AppState::toastChanged, this, &ContentViewModel::toastChanged);
+    connect(&state.shell(), &ShellState::savePlaceNameChanged, this, &ContentViewModel::savePlaceNameChanged);
+    connect(&state.shell(), &ShellState::toastChanged, this, &ContentViewModel::toastChanged);
 }
 
 ContentViewModel::~ContentViewModel()
@@ -95,12 +97,12 @@ ContentViewModel* ContentViewModel::create(QQmlEngine*, QJSEngine*)
     return model;
 }
 
-QString ContentViewModel::theme() const { return rawValue(m_state.prefs().theme); }
+QString ContentViewModel::theme() const { return rawValue(m_state.document().prefs().theme); }
 
 int ContentViewModel::selectedTab() const
 {
     for (size_t i = 0; i < MainTabs::all.size(); ++i)
-        if (MainTabs::all[i] == m_state.selectedTab())
+        if (MainTabs::all[i] == m_state.shell().selectedTab())
             return int(i);
     return 0;
 }
@@ -108,7 +110,7 @@ int ContentViewModel::selectedTab() const
 void ContentViewModel::setSelectedTab(int index)
 {
     if (const auto tab = tabAt(index))
-        m_state.setSelectedTab(*tab);
+        m_state.shell().setSelectedTab(*tab);
 }
 
 QVariantList ContentViewModel::tabs() const
@@ -135,26 +137,26 @@ QVariantList ContentViewModel::paths() const
     QVariantList perTab;
     for (MainTab tab : MainTabs::all) {
         QVariantList pages;
-        for (const Route& route : m_state.path(tab))
+        for (const Route& route : m_state.shell().path(tab))
             pages << QVariantMap{{"key", pageKey(route)}, {"kind", Route::kindName(route.kind)}, {"tripId", route.tripId}};
         perTab << QVariant(pages);
     }
     return perTab;
 }
 
-bool ContentViewModel::showsImport() const { return !m_state.trips().isEmpty(); }
+bool ContentViewModel::showsImport() const { return !m_state.document().trips().isEmpty(); }
 
 QString ContentViewModel::locationHelpBody(K key) const
 {
     QString body = text(key);
-    if (m_state.locationAvailability() == LocationAvailability::denied)
+    if (m_state.sensors().locationAvailability() == LocationAvailability::denied)
         body += QStringLiteral("\n\n") + text(K::fieldSettingsPathHint);
     return body;
 }
 
 QVariantMap ContentViewModel::dialog() const
 {
-    const auto& current = m_state.dialog();
+    const auto& current = m_state.shell().dialog();
     if (!current)
         return {};
     QVariantMap d{{"id", current->id()}, {"cancelText", text(K::cancel)}};
@@ -162,7 +164,7 @@ QVariantMap ContentViewModel::dialog() const
         d["view"] = QStringLiteral("locationHelp");
         d["title"] = text(title);
         d["description"] = locationHelpBody(body);
-        d["actionText"] = text(m_state.locationAvailability() == LocationAvailability::denied ? K::fieldOpenSystemSettings
+        d["actionText"] = text(m_state.sensors().locationAvailability() == LocationAvailability::denied ? K::fieldOpenSystemSettings
                                                                                                 : K::fieldRecordRetry);
         d["closeText"] = text(K::close);
     };
@@ -178,7 +180,7 @@ QVariantMap ContentViewModel::dialog() const
     case QSDialog::Kind::deletePlace:
         d["view"] = QStringLiteral("confirm");
         d["title"] = text(K::deletePlaceTitle);
-        d["description"] = text(K::deletePlaceDescription, {{"name", m_state.placeDisplayName(*current->place())}});
+        d["description"] = text(K::deletePlaceDescription, {{"name", m_state.document().placeDisplayName(*current->place())}});
         d["actionText"] = text(K::deleteAction);
         break;
     case QSDialog::Kind::renameTrip:
@@ -194,7 +196,7 @@ QVariantMap ContentViewModel::dialog() const
         d["view"] = QStringLiteral("confirm");
         d["title"] = text(K::deleteTripTitle);
         // The count is plain digits: no group separator, whatever the language.
-        d["description"] = text(K::deleteTripDescription, {{"name", m_state.tripDisplayName(trip)},
+        d["description"] = text(K::deleteTripDescription, {{"name", m_state.document().tripDisplayName(trip)},
                                                            {"count", QString::number(QSTripStats(trip).points)}});
         d["actionText"] = text(K::deleteTripAction);
         break;
@@ -215,23 +217,23 @@ QVariantMap ContentViewModel::dialog() const
     return d;
 }
 
-bool ContentViewModel::showsSavePlace() const { return m_state.showsSavePlace(); }
+bool ContentViewModel::showsSavePlace() const { return m_state.shell().showsSavePlace(); }
 
 QVariantMap ContentViewModel::savePlaceTexts() const
 {
     K source = K::addPlaceDescription;
-    if (m_state.hasLiveLocation())
+    if (m_state.sensors().hasLiveLocation())
         source = K::addPlaceDescriptionLive;
-    else if (m_state.savePlaceAllowsSample())
+    else if (m_state.shell().savePlaceAllowsSample())
         source = K::addPlaceDescriptionSample;
     return {{"title", text(K::addPlaceTitle)},      {"source", text(source)}, {"fieldLabel", text(K::placeNameLabel)},
             {"cancel", text(K::cancel)},            {"save", text(K::saveAction)}};
 }
 
-QString ContentViewModel::savePlaceName() const { return m_state.savePlaceName(); }
-void ContentViewModel::setSavePlaceName(const QString& name) { m_state.setSavePlaceName(name); }
-bool ContentViewModel::hasToast() const { return m_state.toast().has_value(); }
-QString ContentViewModel::toast() const { return m_state.toast().value_or(QString()); }
+QString ContentViewModel::savePlaceName() const { return m_state.shell().savePlaceName(); }
+void ContentViewModel::setSavePlaceName(const QString& name) { m_state.shell().setSavePlaceName(name); }
+bool ContentViewModel::hasToast() const { return m_state.shell().toast().has_value(); }
+QString ContentViewModel::toast() const { return m_state.shell().toast().value_or(QString()); }
 
 int ContentViewModel::keptDepth(const QStringList& shown, const QStringList& wanted)
 {
@@ -251,82 +253,82 @@ void ContentViewModel::goBack(int index)
     const auto tab = tabAt(index);
     if (!tab)
         return;
-    QList<Route> routes = m_state.path(*tab);
+    QList<Route> routes = m_state.shell().path(*tab);
     if (routes.isEmpty())
         return;
     routes.removeLast();
-    m_state.setPath(*tab, routes);
+    m_state.shell().setPath(*tab, routes);
 }
 
 void ContentViewModel::openSettings()
 {
-    m_state.pushRoute(Route::settings());
+    m_state.shell().pushRoute(Route::settings());
 }
 
-void ContentViewModel::beginSavePlace() { m_state.beginSavePlace(false); }
-void ContentViewModel::requestGPXImport() { m_state.requestGPXImport(); }
+void ContentViewModel::beginSavePlace() { m_state.sensors().beginSavePlace(false); }
+void ContentViewModel::requestGPXImport() { m_state.shell().requestGPXImport(); }
 
-void ContentViewModel::closeDialog() { m_state.setDialog(std::nullopt); }
+void ContentViewModel::closeDialog() { m_state.shell().setDialog(std::nullopt); }
 
 void ContentViewModel::confirmDialog()
 {
-    const auto current = m_state.dialog();
+    const auto current = m_state.shell().dialog();
     if (!current)
         return;
     if (current->kind == QSDialog::Kind::deletePlace)
-        m_state.deletePlace(*current->place());
+        m_state.document().deletePlace(*current->place());
     else if (current->kind == QSDialog::Kind::deleteTrip)
-        m_state.deleteTrip(*current->trip());
+        m_state.document().deleteTrip(*current->trip());
     else
         return;
-    m_state.setDialog(std::nullopt);
+    m_state.shell().setDialog(std::nullopt);
 }
 
 void ContentViewModel::commitRename(const QString& text)
 {
-    const auto current = m_state.dialog();
+    const auto current = m_state.shell().dialog();
     if (!current)
         return;
     const QString name = text.trimmed();
     if (current->kind == QSDialog::Kind::renamePlace)
-        m_state.renamePlace(*current->place(), name);
+        m_state.document().renamePlace(*current->place(), name);
     else if (current->kind == QSDialog::Kind::renameTrip)
-        m_state.renameTrip(*current->trip(), name);
+        m_state.document().renameTrip(*current->trip(), name);
     else
         return;
-    m_state.setDialog(std::nullopt);
+    m_state.shell().setDialog(std::nullopt);
 }
 
 void ContentViewModel::performLocationHelpAction()
 {
-    m_state.setDialog(std::nullopt);
-    if (m_state.locationAvailability() == LocationAvailability::unavailable) {
-        m_state.recheckLocation();  // a source that gave up is asked again
+    m_state.shell().setDialog(std::nullopt);
+    if (m_state.sensors().locationAvailability() == LocationAvailability::unavailable) {
+        m_state.sensors().recheckLocation();  // a source that gave up is asked again
         return;
     }
-    if (m_state.locationAvailability() != LocationAvailability::denied) {
-        m_state.startLocation();
+    if (m_state.sensors().locationAvailability() != LocationAvailability::denied) {
+        m_state.sensors().startLocation();
         return;
     }
     // Where the platform has no settings page of the app (a desktop), the button asks the
     // position source again instead, so it is never a dead button.
     if (!(m_openSystemSettings && m_openSystemSettings()))
-        m_state.recheckLocation();
+        m_state.sensors().recheckLocation();
 }
 
-void ContentViewModel::dismissSavePlace() { m_state.setShowsSavePlace(false); }
+void ContentViewModel::dismissSavePlace() { m_state.shell().setShowsSavePlace(false); }
 
 void ContentViewModel::savePlace()
 {
-    m_state.savePlace(m_state.savePlaceName());
-    m_state.setShowsSavePlace(false);
+    m_state.sensors().savePlace(m_state.shell().savePlaceName());
+    m_state.shell().setShowsSavePlace(false);
 }
 
 void ContentViewModel::dismissTopmost()
 {
-    if (m_state.dialog())
+    if (m_state.shell().dialog())
         closeDialog();
-    else if (m_state.showsSavePlace())
+    else if (m_state.shell().showsSavePlace())
         dismissSavePlace();
     else
         goBack(selectedTab());
@@ -342,56 +344,56 @@ bool ContentViewModel::shouldShowWelcome() const
         return false;
     if (welcomeCompleted())
         return false;
-    return !m_state.hadExistingStore();
+    return !m_state.document().hadExistingStore();
 }
 
 void ContentViewModel::startUp()
 {
-    m_state.startHeading();
+    m_state.sensors().startHeading();
     if (!shouldShowWelcome())
-        m_state.startLocation();
-    m_state.startEnvironment();
+        m_state.sensors().startLocation();
+    m_state.sensors().startEnvironment();
 }
 
 void ContentViewModel::applyLaunchHooks()
 {
     // A document stored before the flag existed must never bring the onboarding back.
-    if (m_state.hadExistingStore())
+    if (m_state.document().hadExistingStore())
         storeWelcomeCompleted();
     if (shouldShowWelcome() && !m_showsWelcome) {
         m_showsWelcome = true;
         emit showsWelcomeChanged();
     }
 
-    if (const auto& value = m_state.testDialog()) {
+    if (const auto& value = m_state.shell().testDialog()) {
         if (*value == u"about")
-            m_state.setDialog(QSDialog::aboutPreview());
+            m_state.shell().setDialog(QSDialog::aboutPreview());
         else if (*value == u"recordingNeedsFix")
-            m_state.setDialog(QSDialog::recordingNeedsFix());
+            m_state.shell().setDialog(QSDialog::recordingNeedsFix());
         else if (*value == u"saveNeedsFix")
-            m_state.setDialog(QSDialog::saveNeedsFix());
+            m_state.shell().setDialog(QSDialog::saveNeedsFix());
         else if (*value == u"savePlace")
-            m_state.beginSavePlace(true);
-        else if (*value == u"renamePlace" && !m_state.places().isEmpty())
-            m_state.setDialog(QSDialog::renamePlace(m_state.places().first()));
-        else if (*value == u"deleteTrip" && !m_state.trips().isEmpty())
-            m_state.setDialog(QSDialog::deleteTrip(m_state.trips().first()));
-        else if (*value == u"renameTrip" && !m_state.trips().isEmpty())
-            m_state.setDialog(QSDialog::renameTrip(m_state.trips().first()));
+            m_state.sensors().beginSavePlace(true);
+        else if (*value == u"renamePlace" && !m_state.document().places().isEmpty())
+            m_state.shell().setDialog(QSDialog::renamePlace(m_state.document().places().first()));
+        else if (*value == u"deleteTrip" && !m_state.document().trips().isEmpty())
+            m_state.shell().setDialog(QSDialog::deleteTrip(m_state.document().trips().first()));
+        else if (*value == u"renameTrip" && !m_state.document().trips().isEmpty())
+            m_state.shell().setDialog(QSDialog::renameTrip(m_state.document().trips().first()));
         else if (*value == u"importPicker")
             requestImportOnceComplete();
     }
 
     const auto push = environmentValue(QStringLiteral("QS_PUSH"));
-    if (!push || !m_state.currentPath().isEmpty())
+    if (!push || !m_state.shell().currentPath().isEmpty())
         return;
     if (*push == u"sampleTrip") {
-        m_state.startSamplePreview();
+        m_state.document().startSamplePreview();
     } else if (const auto route = plainRouteNamed(*push)) {
-        m_state.pushRoute(*route);
+        m_state.shell().pushRoute(*route);
     } else if (*push == u"tripDetail" || *push == u"tripShare") {
-        if (const auto trip = m_state.selectedTrip())
-            m_state.pushRoute(*push == u"tripDetail" ? Route::tripDetail(trip->id) : Route::tripShare(trip->id));
+        if (const auto trip = m_state.document().selectedTrip())
+            m_state.shell().pushRoute(*push == u"tripDetail" ? Route::tripDetail(trip->id) : Route::tripShare(trip->id));
     }
 }
 
@@ -399,7 +401,7 @@ void ContentViewModel::requestImportOnceComplete()
 {
     // The launch hooks run while the screens are still being made, before the trail screen's
     // picker listens for requests: the request waits for the next turn of the event loop.
-    QMetaObject::invokeMethod(this, [this] { m_state.requestGPXImport(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { m_state.shell().requestGPXImport(); }, Qt::QueuedConnection);
 }
 
 void ContentViewModel::storeWelcomeCompleted()
@@ -409,7 +411,7 @@ void ContentViewModel::storeWelcomeCompleted()
         qCWarning(lcDiag, "onboarding flag not stored: %s", qUtf8Printable(written.error));
 }
 
-bool ContentViewModel::opensAtLaunch(const QString& name) const { return m_state.testDialog() == name; }
+bool ContentViewModel::opensAtLaunch(const QString& name) const { return m_state.shell().testDialog() == name; }
 
 void ContentViewModel::finishWelcome()
 {
@@ -418,6 +420,6 @@ void ContentViewModel::finishWelcome()
         m_showsWelcome = false;
         emit showsWelcomeChanged();
     }
-    if (m_state.locationAvailability() != LocationAvailability::denied)
-        m_state.startLocation();
+    if (m_state.sensors().locationAvailability() != LocationAvailability::denied)
+        m_state.sensors().startLocation();
 }

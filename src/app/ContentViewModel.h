@@ -1,11 +1,11 @@
 #pragma once
 // What the root view shows and does, as QML reads it: the tab bar and the top bars, the page
-// stacks of the three tabs (one list of pages per tab, mirrored from AppState's route lists), the
+// stacks of the three tabs (one list of pages per tab, mirrored from the shell's route lists), the
 // one dialog or the save-place dialog with their texts, the toast, the onboarding gate, the
 // start-up task and the launch hooks (QS_DIALOG, QS_PUSH).
 //
 // QML never keeps a navigation state of its own: every way back (back button, edge swipe,
-// Escape, Alt+Left) calls goBack(tab), which shortens that tab's route list in AppState, and the
+// Escape, Alt+Left) calls goBack(tab), which shortens that tab's route list in the shell, and the
 // tab's StackView follows `paths`. Texts are looked up in the interface language every time the
 // language, the trips or the location availability change, so an open dialog follows at once.
 //
@@ -14,9 +14,11 @@
 // Its text lookup and language come from ScreenModel. The pushed pages' titles are their own
 // models' (see PushedPage.qml).
 //
-// Thread rule: main thread, like AppState.
+// Thread rule: main thread, like the state.
 
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
 #include "state/ScreenModel.h"
 #include "state/UserDefaults.h"
 #include "model/TextTable.h"
@@ -64,12 +66,14 @@ class ContentViewModel : public ScreenModel {
     Q_PROPERTY(bool showsWelcome READ showsWelcome NOTIFY showsWelcomeChanged)
 
 public:
+    using ScreenModel::setSensors;
+    using ScreenModel::setShell;
     /// The user-defaults key of the onboarding flag.
-    static inline const QString& welcomeCompletedKey = AppState::welcomeCompletedKey;
+    static inline const QString& welcomeCompletedKey = DocumentState::welcomeCompletedKey;
 
     /// `defaults` is the store of the onboarding flag (the state's own folder). `openSystemSettings`
     /// opens the app's page in the system settings and says whether there was one to open.
-    ContentViewModel(AppState& state, UserDefaults defaults, std::function<bool()> openSystemSettings = {},
+    ContentViewModel(const StateParts& state, UserDefaults defaults, std::function<bool()> openSystemSettings = {},
                      QObject* parent = nullptr);
     ~ContentViewModel() override;
 
@@ -120,7 +124,7 @@ public:
     Q_INVOKABLE void commitRename(const QString& text);
     /// The location-help action: closes the dialog, then retries location; while location is
     /// denied it opens the app's settings page instead, or where there is none asks the position
-    /// source again (AppState::recheckLocation).
+    /// source again (SensorState::recheckLocation).
     Q_INVOKABLE void performLocationHelpAction();
     Q_INVOKABLE void dismissSavePlace();
     Q_INVOKABLE void savePlace();
@@ -156,7 +160,7 @@ private:
     /// Sets the onboarding flag; a failure is logged.
     void storeWelcomeCompleted();
 
-    AppState& m_state;
+    StateParts m_state;
     UserDefaults m_defaults;
     std::function<bool()> m_openSystemSettings;
     bool m_showsWelcome = false;

@@ -20,7 +20,7 @@ Item {
     //                          heading's dissolve and anything that follows the scroll)
     //   tabIndex   int         the tab's index, for the screens in `screensWithTabIndex`
     // and sizes itself by its implicitHeight (the flickable's content height follows it); its width
-    // is the flickable's. It reads the state through its own model (`appState: AppState`).
+    // is the flickable's. It reads the state through its own model (`document: AppState.document` and the other parts it reads).
     readonly property list<string> screens: ["FieldPlacesView.qml", "FieldCompassView.qml", "FieldTrailView.qml"]
     readonly property var screensWithTabIndex: [2]
     readonly property url screensFolder: "qrc:/Fellmark/Field/"

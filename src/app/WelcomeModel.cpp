@@ -1,7 +1,7 @@
 #include "app/WelcomeModel.h"
 
 #include "model/TextTable.h"
-#include "state/AppState.h"
+#include "state/SensorState.h"
 #include "state/TestSwitches.h"
 
 #include <algorithm>
@@ -97,8 +97,8 @@ void WelcomeModel::advance()
         setPage(m_page + 1);
         return;
     }
-    if (appState() && appState()->locationAvailability() != LocationAvailability::denied)
-        appState()->startLocation();
+    if (parts() && parts()->sensors().locationAvailability() != LocationAvailability::denied)
+        parts()->sensors().startLocation();
     emit finished();
 }
 

@@ -4,13 +4,15 @@
 // out and binds; it animates page changes except the start-page override, cross-fading from the
 // page shown before (`previousPage` and its texts) to the new one.
 //
-// The state (ScreenModel::appState) is read for the language and the location availability; the
+// The document and the sensors are read for the language and the location availability; the
 // last continue starts location through it. Without one the texts are Chinese and nothing is started.
 // `page` is always 0, 1 or 2. `finished()` is emitted by skip and by continue on the last page;
 // the model never hides itself, so every control stays usable until the owner removes the view.
 //
 // Swipes are measured in the view's own logical pixels. Thread rule: GUI thread.
 
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
 #include "state/ScreenModel.h"
 
 #include <QString>
@@ -41,6 +43,8 @@ double welcomePhotoSide(double width, double height);
 class WelcomeModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    // The parts read beyond the document: sensors.
+    Q_PROPERTY(SensorState* sensors READ sensors WRITE setSensors NOTIFY partsChanged)
     Q_PROPERTY(int page READ page NOTIFY pageChanged)
     Q_PROPERTY(int pageCount READ pageCount CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
@@ -53,6 +57,7 @@ class WelcomeModel : public ScreenModel {
     Q_PROPERTY(QString previousCopy READ previousCopy NOTIFY textsChanged)
 
 public:
+    using ScreenModel::setSensors;
     explicit WelcomeModel(QObject* parent = nullptr);
 
     SCREEN_TEXTS(WELCOME_TEXTS)

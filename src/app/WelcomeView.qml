@@ -53,7 +53,8 @@ Item {
         id: welcome
         // The interface language, the location availability and, on the last continue,
         // AppState.startLocation() (unless denied).
-        appState: AppState
+        document: AppState.document
+        sensors: AppState.sensors
         onFinished: root.finished()
     }
 

@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     DataFolderLock lock = DataFolderLock::acquire(dataFolder);
     AppState::Setup setup;
     if (lock.state() != DataFolderLock::State::held)
-        setup.storeRead = AppState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
+        setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
     QGuiApplication app(argc, argv);
     const QString socket = SingleInstance::socketPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), dataFolder);
     if (lock.state() == DataFolderLock::State::held) {
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
         }
         if (lock.state() == DataFolderLock::State::held)
             return reportSilentOwner(app, dataFolder, lock.ownerPid());
-        setup.storeRead = AppState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
+        setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
     }
     // From here on this copy owns the data folder: a later launch finds it here, and the signals
     // that end a program quit it as its window does.
@@ -210,9 +210,9 @@ int main(int argc, char** argv)
     AppShell shell(std::move(setup));
     AppState& state = shell.state();
     SceneActivation scene(QGuiApplication::applicationState(),
-                          {[&state] { state.refreshSensors(); }, [&state] { state.flushSaves(); }});
+                          {[&state] { state.sensors().refreshSensors(); }, [&state] { state.document().flushSaves(); }});
     scene.connectTo(&app);
-    QObject::connect(&app, &QGuiApplication::aboutToQuit, [&state] { state.flushSaves(); });
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, [&state] { state.document().flushSaves(); });
     QObject::connect(&quitSignals, &QuitSignals::received, &app, [quitting = false](int signalNumber) mutable {
         QuitSignals::restoreDefaults();
         if (std::exchange(quitting, true))

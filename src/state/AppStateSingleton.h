@@ -1,5 +1,5 @@
 #pragma once
-// The QML singleton AppState of Fellmark.State, declared for the AppState class.
+// The QML singleton AppState of Fellmark.State, declared for the AppState class (the composition root).
 
 #include "state/AppState.h"
 

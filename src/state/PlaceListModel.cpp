@@ -1,11 +1,11 @@
 #include "state/PlaceListModel.h"
 
-#include "state/AppState.h"
+#include "state/DocumentState.h"
 
-PlaceListModel::PlaceListModel(AppState* state, QObject* parent) : RecordListModel(state, DisplayNameRole, parent)
+PlaceListModel::PlaceListModel(DocumentState* state, QObject* parent) : RecordListModel(state, DisplayNameRole, parent)
 {
-    followList(&AppState::places, &AppState::placesChanged, &AppState::placeChanged);
-    followMarkedId(m_targetId, &AppState::targetIdText, &AppState::targetIdChanged, IsTargetRole);
+    followList(&DocumentState::places, &DocumentState::placesChanged, &DocumentState::placeChanged);
+    followMarkedId(m_targetId, &DocumentState::targetIdText, &DocumentState::targetIdChanged, IsTargetRole);
 }
 
 QHash<int, QByteArray> PlaceListModel::roleNames() const

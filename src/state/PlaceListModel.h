@@ -1,5 +1,5 @@
 #pragma once
-// The saved places as a list model, in list order: AppState.places in QML. Roles:
+// The saved places as a list model, in list order (DocumentState::placeList()). Roles:
 //   placeId       text      the place's id
 //   name          text      the stored name ("" when unnamed)
 //   displayName   text      the name, or the numbered default name in the interface language
@@ -16,7 +16,7 @@
 class PlaceListModel : public RecordListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The places are AppState.places")
+    QML_UNCREATABLE("The places are the document part's")
 
 public:
     enum Role {
@@ -32,7 +32,7 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit PlaceListModel(AppState* state, QObject* parent = nullptr);
+    explicit PlaceListModel(DocumentState* state, QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

@@ -1,17 +1,17 @@
 #include "state/RecordListModel.h"
 
-#include "state/AppState.h"
+#include "state/DocumentState.h"
 
-RecordListModel::RecordListModel(AppState* state, int displayNameRole, QObject* parent)
+RecordListModel::RecordListModel(DocumentState* state, int displayNameRole, QObject* parent)
     : QAbstractListModel(parent), m_state(state), m_displayNameRole(displayNameRole), m_language(state->languageText())
 {
-    connect(state, &AppState::prefsChanged, this, [this] {
+    connect(state, &DocumentState::prefsChanged, this, [this] {
         if (std::exchange(m_language, this->state()->languageText()) != m_language)
             allRowsChanged(m_displayNameRole);
     });
 }
 
-AppState* RecordListModel::state() const { return m_state; }
+DocumentState* RecordListModel::state() const { return m_state; }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const
 {

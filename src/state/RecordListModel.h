@@ -1,5 +1,5 @@
 #pragma once
-// The common part of the list models over AppState's places and trips: which records the views
+// The common part of the list models over the document's places and trips: which records the views
 // were last told about (their ids only, so that the model never shares, and so never copies, the
 // state's lists), and how a change of the state's list reaches them:
 //   - the list as a whole changed (placesChanged/tripsChanged): rows appended at one place or removed
@@ -10,7 +10,7 @@
 //   - a marked id changed (the target, the active or the selected trip): the rows of the old and
 //     the new id change in that role;
 //   - the interface language changed: every row changes in its display name.
-// Thread rule: main thread, like AppState.
+// Thread rule: main thread, like DocumentState.
 
 #include <QAbstractListModel>
 #include <QList>
@@ -19,7 +19,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <utility>
 
-class AppState;
+class DocumentState;
 
 class RecordListModel : public QAbstractListModel {
     Q_OBJECT
@@ -41,14 +41,14 @@ signals:
 protected:
     /// Rows number unnamed records by position in the interface language: a change of position or
     /// of language changes `displayNameRole`.
-    RecordListModel(AppState* state, int displayNameRole, QObject* parent);
-    AppState* state() const;
+    RecordListModel(DocumentState* state, int displayNameRole, QObject* parent);
+    DocumentState* state() const;
     bool validRow(int row) const { return row >= 0 && row < m_ids.size(); }
 
     /// Starts the rows from the state's list read by `list` and follows it: `listChanged` brings the
     /// rows in line with the new list, `recordChanged(row)` changes exactly that row.
     template <typename Record, typename ListChanged, typename RecordChanged>
-    void followList(const QList<Record>& (AppState::*list)() const, ListChanged listChanged,
+    void followList(const QList<Record>& (DocumentState::*list)() const, ListChanged listChanged,
                     RecordChanged recordChanged);
     /// Rows that say whether they hold the record with the state's id read by `id` (the target, the
     /// active trip): `held` keeps that id, and when `idChanged` fires the rows of the old and the
@@ -73,7 +73,7 @@ private:
     /// Every row changes in `role`.
     void allRowsChanged(int role);
     void followIds(QList<QString> ids);
-    QPointer<AppState> m_state;
+    QPointer<DocumentState> m_state;
     QList<QString> m_ids;
     int m_displayNameRole;
     QString m_language;
@@ -102,7 +102,7 @@ template <typename Record> const Record* RecordListModel::recordAt(const QList<R
 }
 
 template <typename Record, typename ListChanged, typename RecordChanged>
-void RecordListModel::followList(const QList<Record>& (AppState::*list)() const, ListChanged listChanged,
+void RecordListModel::followList(const QList<Record>& (DocumentState::*list)() const, ListChanged listChanged,
                                  RecordChanged recordChanged)
 {
     m_ids = idsOf((state()->*list)());

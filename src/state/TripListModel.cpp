@@ -1,12 +1,12 @@
 #include "state/TripListModel.h"
 
-#include "state/AppState.h"
+#include "state/DocumentState.h"
 
-TripListModel::TripListModel(AppState* state, QObject* parent) : RecordListModel(state, DisplayNameRole, parent)
+TripListModel::TripListModel(DocumentState* state, QObject* parent) : RecordListModel(state, DisplayNameRole, parent)
 {
-    followList(&AppState::trips, &AppState::tripsChanged, &AppState::tripChanged);
-    followMarkedId(m_activeTripId, &AppState::activeTripIdText, &AppState::activeTripIdChanged, IsActiveRole);
-    followMarkedId(m_selectedTripId, &AppState::selectedTripIdText, &AppState::selectedTripIdChanged, IsSelectedRole);
+    followList(&DocumentState::trips, &DocumentState::tripsChanged, &DocumentState::tripChanged);
+    followMarkedId(m_activeTripId, &DocumentState::activeTripIdText, &DocumentState::activeTripIdChanged, IsActiveRole);
+    followMarkedId(m_selectedTripId, &DocumentState::selectedTripIdText, &DocumentState::selectedTripIdChanged, IsSelectedRole);
 }
 
 QHash<int, QByteArray> TripListModel::roleNames() const

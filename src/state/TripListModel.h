@@ -1,6 +1,6 @@
 #pragma once
-// The trips as a list model, in list order (the sample preview is not in it): AppState.trips in
-// QML. Roles:
+// The trips as a list model, in list order (the sample preview is not in it): DocumentState::tripList().
+// Roles:
 //   tripId        text      the trip's id
 //   name          text      the stored name ("" when unnamed)
 //   displayName   text      the name, or the numbered default name in the interface language
@@ -23,7 +23,7 @@
 class TripListModel : public RecordListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The trips are AppState.trips")
+    QML_UNCREATABLE("The trips are the document part's")
 
 public:
     enum Role {
@@ -43,7 +43,7 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit TripListModel(AppState* state, QObject* parent = nullptr);
+    explicit TripListModel(DocumentState* state, QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

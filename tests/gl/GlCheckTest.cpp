@@ -72,7 +72,7 @@ TEST(OpenGLWindow, AToastShowsItsWholeTextInItsOwnBox)
     AppWindow w(f);
     ASSERT_NE(w.ui.window(), nullptr);
     const QString text = tr(Lang::en, K::saveUnavailable);
-    w.state().showToast(text);
+    w.state().shell().showToast(text);
     overlay::expectToastShows(w.ui, text, QSPalette::dark().ink, QSPalette::dark().paper);
     w.ui.expectNoWarnings();
 }
@@ -93,7 +93,7 @@ TEST(OpenGLWindow, ATapOnTheLatestTripCardOpensTheTrip)
         ASSERT_TRUE(within(top, card)) << "the card is covered by " << (top ? top->metaObject()->className() : "nothing")
                                        << " " << (top ? qPrintable(top->objectName()) : "");
         w.ui.clickAt(point);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().path(MainTab::trail) == QList<Route>{Route::tripDetail("t1")}; }, 2000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().shell().path(MainTab::trail) == QList<Route>{Route::tripDetail("t1")}; }, 2000))
             << "a tap at " << where.y() << " of the card's height opened nothing";
         w.ui.expectNoWarnings();
     }
@@ -108,13 +108,13 @@ TEST(OpenGLWindow, TheLatestTripCardOpensAgainAfterGoingBack)
     f.document.trips = {tripWithPoints("t1", "Ridge", 3)};
     AppWindow w(f);
     ASSERT_NE(w.ui.window(), nullptr);
-    const auto opened = [&] { return w.state().path(MainTab::trail) == QList<Route>{Route::tripDetail("t1")}; };
+    const auto opened = [&] { return w.state().shell().path(MainTab::trail) == QList<Route>{Route::tripDetail("t1")}; };
     for (const char* round : {"first", "after going back"}) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(tap(w.ui, "field.trip.latest"));
         EXPECT_TRUE(QTest::qWaitFor(opened, 2000)) << "the card opened nothing";
         ASSERT_TRUE(tap(w.ui, "backButton"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().path(MainTab::trail).isEmpty(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().shell().path(MainTab::trail).isEmpty(); }, 2000));
     }
     w.ui.expectNoWarnings();
 }

@@ -53,7 +53,7 @@ void tapAndDraw(AppWindow& w, const QString& control, const std::function<bool()
 /// Lets a toast go before the next tap: its layer takes the taps below it while it shows.
 void toastGone(AppWindow& w)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().toastText().isEmpty() && !w.find("toast"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().shell().toastText().isEmpty() && !w.find("toast"); }, 3000));
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ TEST(OpenGLLongUse, EveryThemeChangeTwentyTimes)
         f.document.trips = {tripWithPoints("t1", "Ridge walk", 30)};
         AppWindow w(f);
         ASSERT_NE(w.ui.window(), nullptr);
-        w.state().setCurrentPath({Route::settings()});
+        w.state().shell().setCurrentPath({Route::settings()});
         ASSERT_NE(w.ui.waitFor("page.settings", 3000), nullptr);
         // The segments in the order system, light, dark: each ordered pair once per round.
         const int order[] = {0, 1, 2, 0, 2, 1, 0};
@@ -80,12 +80,12 @@ TEST(OpenGLLongUse, EveryThemeChangeTwentyTimes)
             for (const int segment : order) {
                 const QSTheme wanted = themes[segment];
                 tapAndDraw(w, QStringLiteral("field.settings.theme/segment%1").arg(segment),
-                           [&] { return w.state().prefs().theme == wanted; }, "the theme chosen");
+                           [&] { return w.state().document().prefs().theme == wanted; }, "the theme chosen");
                 if (HasFatalFailure())
                     return;
             }
         }
-        w.state().flushSaves();
+        w.state().document().flushSaves();
         EXPECT_EQ(f.stored().prefs.theme, QSTheme::system);
         w.ui.expectNoWarnings();
     }
@@ -103,7 +103,7 @@ TEST(OpenGLLongUse, RecordPauseResumeFinishTwentyTimes)
                         tripWithPoints("t3", "", 3)};
     AppWindow w(f);
     ASSERT_NE(w.ui.window(), nullptr);
-    w.state().startLocation();
+    w.state().sensors().startLocation();
     double north = 0;
     const auto step = [&] {
         north += 12;
@@ -112,18 +112,18 @@ TEST(OpenGLLongUse, RecordPauseResumeFinishTwentyTimes)
     step();
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
-        tapAndDraw(w, "field.trail.record", [&] { return w.state().isRecording(); }, "recording");
+        tapAndDraw(w, "field.trail.record", [&] { return w.state().recording().isRecording(); }, "recording");
         step();
-        tapAndDraw(w, "field.trail.pause", [&] { return w.state().recordingPaused(); }, "paused");
-        tapAndDraw(w, "field.trail.pause", [&] { return w.state().isRecording() && !w.state().recordingPaused(); },
+        tapAndDraw(w, "field.trail.pause", [&] { return w.state().recording().recordingPaused(); }, "paused");
+        tapAndDraw(w, "field.trail.pause", [&] { return w.state().recording().isRecording() && !w.state().recording().recordingPaused(); },
                    "recording again");
         step();
-        tapAndDraw(w, "field.trail.finish", [&] { return !w.state().activeTrip(); }, "finished");
+        tapAndDraw(w, "field.trail.finish", [&] { return !w.state().document().activeTrip(); }, "finished");
         toastGone(w);
         if (HasFatalFailure())
             return;
     }
-    w.state().flushSaves();
+    w.state().document().flushSaves();
     const SkerryStore stored = f.stored();
     EXPECT_EQ(stored.trips.size(), 3 + rounds);
     EXPECT_FALSE(stored.activeTripId.has_value());
@@ -161,13 +161,13 @@ TEST(OpenGLLongUse, ConfirmAnImportTwentyTimes)
         QQuickItem* confirm = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (confirm = buttonShowing(review, importLabel)) != nullptr; }, 3000));
         ASSERT_TRUE(framesDrawn(w.ui.window()));
-        const qsizetype before = w.state().trips().size();
+        const qsizetype before = w.state().document().trips().size();
         ASSERT_TRUE(tapFound(w.ui, [&] { return buttonShowing(review, importLabel); }, importLabel));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().trips().size() == before + 1; }, 5000)) << "nothing imported";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().document().trips().size() == before + 1; }, 5000)) << "nothing imported";
         ASSERT_TRUE(framesDrawn(w.ui.window()));
         toastGone(w);
     }
-    w.state().flushSaves();
+    w.state().document().flushSaves();
     EXPECT_EQ(f.stored().trips.size(), rounds);
     w.ui.expectNoWarnings();
 }

@@ -20,10 +20,12 @@
 #include "services/CLLocationProvider.h"
 #include "services/FakeLocationManager.h"
 #include "state/AppState.h"
+#include "state/ScreenModel.h"
 #include "state/TestSwitches.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -32,6 +34,18 @@
 #include <stdexcept>
 
 using Env = QList<std::pair<QString, QString>>;
+
+/// A spy on a change signal of whichever part of `state` tells it.
+inline std::unique_ptr<QSignalSpy> spyOn(AppState& state, const PartSignal& signal)
+{
+    if (signal.document)
+        return std::make_unique<QSignalSpy>(&state.document(), signal.document);
+    if (signal.sensors)
+        return std::make_unique<QSignalSpy>(&state.sensors(), signal.sensors);
+    if (signal.recording)
+        return std::make_unique<QSignalSpy>(&state.recording(), signal.recording);
+    return std::make_unique<QSignalSpy>(&state.shell(), signal.shell);
+}
 
 /// Lets queued work of this event-loop turn run (merged saves, the recording's queued fixes).
 inline void endTurn() { QCoreApplication::processEvents(); }
@@ -61,7 +75,7 @@ struct StateFixture {
     void storeDocument()
     {
         QString why;
-        if (!defaults().setData(AppState::storeKey, SkerryStore::encode(document).value(), &why)) {
+        if (!defaults().setData(DocumentState::storeKey, SkerryStore::encode(document).value(), &why)) {
             ADD_FAILURE() << "the document was not stored: " << why.toStdString();
             throw std::runtime_error("the test's document was not stored");
         }
@@ -119,7 +133,7 @@ struct StateFixture {
     std::unique_ptr<AppState> makeLive(const LocationFix& fix)
     {
         auto state = make();
-        state->startLocation();
+        state->sensors().startLocation();
         location->send(LocationAvailability::active, fix);
         return state;
     }
@@ -130,7 +144,7 @@ struct StateFixture {
     /// test, when nothing is stored.
     SkerryStore stored() const
     {
-        const std::optional<QByteArray> bytes = defaults().data(AppState::storeKey);
+        const std::optional<QByteArray> bytes = defaults().data(DocumentState::storeKey);
         if (!bytes) {
             ADD_FAILURE() << "no document is stored";
             return {};
@@ -145,7 +159,7 @@ struct StateFixture {
     bool storeOnEachMake = true;
     Instant clock = start;
     bool fixedClock = true;  ///< false: the state reads the real clock
-    int toastMilliseconds = AppState::toastMilliseconds;
+    int toastMilliseconds = ShellState::toastMilliseconds;
     std::optional<QTimeZone> timeZone;
     QString geoidPath;       ///< "" : a grid that does not exist
     bool withHeading = false;

@@ -2,10 +2,10 @@
 // What the compass home screen shows, as plain functions of the values it reads: the heading and
 // its readout, the dial's inputs, the relative bearing the target card turns into guidance, the
 // bottom rows' values, and which state the page is in. The page model (FieldCompassViewModel)
-// gathers the inputs from AppState and hands the results to QML; nothing here reads the state
+// gathers the inputs from the parts and hands the results to QML; nothing here reads the state
 // itself, so every reading is tested as a table.
 //
-// Sample mode shows fixed illustrative values (heading from AppState's sample heading, 46.497,
+// Sample mode shows fixed illustrative values (heading from the sensors' sample heading, 46.497,
 // 9.841, 1,842 m or the manual reference, 812.6 hPa, sunset "19:54"). A heading is shown in sample
 // mode or while a live heading exists. Degrees are clockwise from north. Texts come in the given
 // interface language; a value that cannot be computed is "—" (key unknownValue).

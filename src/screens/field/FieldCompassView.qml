@@ -19,7 +19,9 @@ Item {
 
     FieldCompassViewModel {
         id: model
-        appState: AppState
+        document: AppState.document
+        sensors: AppState.sensors
+        shell: AppState.shell
         // The visible size of the scroll view; the dial's side follows it.
         viewport: root.flickable && root.flickable.width > 0
                   ? Qt.size(root.flickable.width, root.flickable.height) : Qt.size(393, 760)

@@ -1,7 +1,10 @@
 #include "screens/field/FieldCompassViewModel.h"
 
 #include "design/QSPasteboard.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 
 #include <QVariantMap>
 
@@ -20,28 +23,29 @@ FieldCompassViewModel::SystemSettingsOpener& systemSettingsOpener()
 std::span<const FieldCompassViewModel::Dependency> FieldCompassViewModel::dependencies()
 {
     using M = FieldCompassViewModel;
-    using A = AppState;
+    using D = DocumentState;
+    using S = SensorState;
     // prefs carries the north reference and the units; texts follow textsChanged separately.
     static const Dependency table[] = {
-        {&M::sourceChanged, {&A::isSampleModeChanged, &A::hasLiveLocationChanged}},
-        {&M::headingChanged, {&A::isSampleModeChanged, &A::currentHeadingChanged, &A::sampleHeadingChanged, &A::prefsChanged}},
+        {&M::sourceChanged, {&D::isSampleModeChanged, &S::hasLiveLocationChanged}},
+        {&M::headingChanged, {&D::isSampleModeChanged, &S::currentHeadingChanged, &S::sampleHeadingChanged, &D::prefsChanged}},
         {&M::targetChanged,
-         {&A::isSampleModeChanged, &A::currentHeadingChanged, &A::sampleHeadingChanged, &A::prefsChanged,
-          &A::targetPlaceChanged, &A::targetGuidanceChanged}},
+         {&D::isSampleModeChanged, &S::currentHeadingChanged, &S::sampleHeadingChanged, &D::prefsChanged,
+          &D::targetPlaceChanged, &S::targetGuidanceChanged}},
         {&M::targetCardChanged,
-         {&A::isSampleModeChanged, &A::prefsChanged, &A::targetPlaceChanged, &A::targetGuidanceChanged,
-          &A::targetElevationDifferenceChanged, &A::placesChanged, &A::locationAvailabilityChanged,
-          &A::locationFixChanged}},
+         {&D::isSampleModeChanged, &D::prefsChanged, &D::targetPlaceChanged, &S::targetGuidanceChanged,
+          &S::targetElevationDifferenceChanged, &D::placesChanged, &S::locationAvailabilityChanged,
+          &S::locationFixChanged}},
         {&M::targetBearingChanged,
-         {&A::isSampleModeChanged, &A::currentHeadingChanged, &A::sampleHeadingChanged, &A::prefsChanged,
-          &A::targetPlaceChanged, &A::targetGuidanceChanged}},
-        {&M::northChanged, {&A::prefsChanged, &A::trueNorthUnavailableChanged}},
-        {&M::allowLocationChanged, {&A::locationAvailabilityChanged}},
+         {&D::isSampleModeChanged, &S::currentHeadingChanged, &S::sampleHeadingChanged, &D::prefsChanged,
+          &D::targetPlaceChanged, &S::targetGuidanceChanged}},
+        {&M::northChanged, {&D::prefsChanged, &S::trueNorthUnavailableChanged}},
+        {&M::allowLocationChanged, {&S::locationAvailabilityChanged}},
         {&M::elevationChanged,
-         {&A::isSampleModeChanged, &A::prefsChanged, &A::calibrationChanged, &A::gpsAnchorChanged, &A::fusedElevationChanged}},
-        {&M::pressureChanged, {&A::isSampleModeChanged, &A::prefsChanged, &A::currentPressureHPAChanged}},
-        {&M::sunsetChanged, {&A::isSampleModeChanged, &A::solarEventsChanged}},
-        {&M::coordinatesChanged, {&A::isSampleModeChanged, &A::prefsChanged, &A::liveLocationFixChanged}},
+         {&D::isSampleModeChanged, &D::prefsChanged, &D::calibrationChanged, &D::gpsAnchorChanged, &S::fusedElevationChanged}},
+        {&M::pressureChanged, {&D::isSampleModeChanged, &D::prefsChanged, &S::currentPressureHPAChanged}},
+        {&M::sunsetChanged, {&D::isSampleModeChanged, &S::solarEventsChanged}},
+        {&M::coordinatesChanged, {&D::isSampleModeChanged, &D::prefsChanged, &S::liveLocationFixChanged}},
     };
     return table;
 }
@@ -51,7 +55,7 @@ FieldCompassViewModel::FieldCompassViewModel(QObject* parent) : ScreenModel(pare
     // Every reading either is a text or changes with the attached state: both come here.
     for (const Dependency& d : dependencies()) {
         connect(this, &ScreenModel::textsChanged, this, d.reading);
-        connect(this, &ScreenModel::appStateChanged, this, d.reading);
+        connect(this, &ScreenModel::attachmentChanged, this, d.reading);
     }
 }
 
@@ -60,7 +64,7 @@ void FieldCompassViewModel::setSystemSettingsOpener(SystemSettingsOpener opener)
     systemSettingsOpener() = std::move(opener);
 }
 
-void FieldCompassViewModel::stateAttached(AppState&)
+void FieldCompassViewModel::partsAttached(const StateParts&)
 {
     for (const Dependency& d : dependencies())
         for (StateSignal input : d.inputs)
@@ -85,21 +89,21 @@ bool FieldCompassViewModel::showsNoFix() const { return FieldCompassReadings::sh
 
 HeadingInputs FieldCompassViewModel::headingInputs() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return {false, std::nullopt, 254, QSNorth::trueNorth};
-    return {state->isSampleMode(), state->currentHeading(), state->sampleHeading(), state->prefs().north};
+    return {state->document().isSampleMode(), state->sensors().currentHeading(), state->sensors().sampleHeading(), state->document().prefs().north};
 }
 
 std::optional<double> FieldCompassViewModel::guidanceBearing() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return std::nullopt;
-    const auto target = state->targetPlace();
+    const auto target = state->document().targetPlace();
     if (!target)
         return std::nullopt;
-    return state->targetGuidance(*target).bearing;
+    return state->sensors().targetGuidance(*target).bearing;
 }
 
 bool FieldCompassViewModel::showsHeading() const { return headingShown(headingInputs()); }
@@ -135,56 +139,56 @@ int FieldCompassViewModel::relativeBearing() const
 
 QString FieldCompassViewModel::readoutCaption() const
 {
-    const AppState* state = appState();
-    return FieldCompassReadings::readoutCaption(language(), state ? state->prefs().north : QSNorth::trueNorth,
-                                                state && state->trueNorthUnavailable());
+    const StateParts* state = parts();
+    return FieldCompassReadings::readoutCaption(language(), state ? state->document().prefs().north : QSNorth::trueNorth,
+                                                state && state->sensors().trueNorthUnavailable());
 }
 
 QString FieldCompassViewModel::allowLocationLabel() const
 {
-    const AppState* state = appState();
-    return text(allowLocationKey(state ? state->locationAvailability() : LocationAvailability::inactive));
+    const StateParts* state = parts();
+    return text(allowLocationKey(state ? state->sensors().locationAvailability() : LocationAvailability::inactive));
 }
 
 // ---- environment and coordinates ---------------------------------------------------------------------
 
 QString FieldCompassViewModel::elevationText() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return text(K::unknownValue);
-    return FieldCompassReadings::elevationText(language(), state->prefs().units, state->isSampleMode(),
-                                               state->calibration(), state->gpsAnchor().has_value(),
-                                               state->fusedElevation());
+    return FieldCompassReadings::elevationText(language(), state->document().prefs().units, state->document().isSampleMode(),
+                                               state->document().calibration(), state->document().gpsAnchor().has_value(),
+                                               state->sensors().fusedElevation());
 }
 
 QString FieldCompassViewModel::pressureText() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return text(K::unknownValue);
-    return FieldCompassReadings::pressureText(language(), state->prefs().pressure, state->isSampleMode(),
-                                              state->currentPressureHPA());
+    return FieldCompassReadings::pressureText(language(), state->document().prefs().pressure, state->document().isSampleMode(),
+                                              state->sensors().currentPressureHPA());
 }
 
 QString FieldCompassViewModel::sunsetText() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return text(K::unknownValue);
     // The sun's events are computed only outside sample mode, where they are shown.
-    const bool sample = state->isSampleMode();
-    return FieldCompassReadings::sunsetText(language(), sample, sample ? std::nullopt : state->solarEvents(),
-                                            state->timeZone());
+    const bool sample = state->document().isSampleMode();
+    return FieldCompassReadings::sunsetText(language(), sample, sample ? std::nullopt : state->sensors().solarEvents(),
+                                            state->sensors().timeZone());
 }
 
 QString FieldCompassViewModel::coordinatesText() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return text(K::unknownValue);
-    return FieldCompassReadings::coordinatesText(language(), state->prefs().coords, state->liveLocationFix(),
-                                                 state->isSampleMode());
+    return FieldCompassReadings::coordinatesText(language(), state->document().prefs().coords, state->sensors().liveLocationFix(),
+                                                 state->document().isSampleMode());
 }
 
 QString FieldCompassViewModel::elevationTileName() const
@@ -199,31 +203,31 @@ QString FieldCompassViewModel::sunsetTileName() const { return text(K::sunset) +
 
 void FieldCompassViewModel::allowLocation()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     // A source that gave up is asked again: "Allow location" is never a dead button.
-    if (state->locationAvailability() == LocationAvailability::unavailable) {
-        state->recheckLocation();
+    if (state->sensors().locationAvailability() == LocationAvailability::unavailable) {
+        state->sensors().recheckLocation();
         return;
     }
-    if (state->locationAvailability() != LocationAvailability::denied) {
-        state->startLocation();
+    if (state->sensors().locationAvailability() != LocationAvailability::denied) {
+        state->sensors().startLocation();
         return;
     }
     if (const auto& open = systemSettingsOpener(); open && open())
         return;
     // No settings page to send the user to: ask the position source again, as the location help
     // does. Starting location would do nothing for a denied provider.
-    state->recheckLocation();
+    state->sensors().recheckLocation();
 }
 
 void FieldCompassViewModel::push(Route route)
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
-    state->pushRoute(route);
+    state->shell().pushRoute(route);
 }
 
 void FieldCompassViewModel::openAltimeter() { push(Route::altimeter()); }
@@ -231,14 +235,14 @@ void FieldCompassViewModel::openCelestial() { push(Route::celestial()); }
 
 void FieldCompassViewModel::copyCoordinates()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     const CopyOutcome outcome = FieldCompassReadings::copyCoordinates(
-        language(), state->prefs().coords, state->liveLocationFix(), state->isSampleMode(), state->hasLiveLocation());
+        language(), state->document().prefs().coords, state->sensors().liveLocationFix(), state->document().isSampleMode(), state->sensors().hasLiveLocation());
     if (outcome.pasteboardText)
         QSPasteboard::setText(*outcome.pasteboardText);
-    state->showToast(text(outcome.toast));
+    state->shell().showToast(text(outcome.toast));
 }
 
 QVariantMap FieldCompassViewModel::targetCard() const
@@ -255,23 +259,23 @@ FieldTargetGuidance::CardInputs FieldCompassViewModel::cardInputs() const
 {
     FieldTargetGuidance::CardInputs in;
     in.lang = language();
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return in;
-    in.units = state->prefs().units;
-    in.north = state->prefs().north;
-    in.placesEmpty = state->places().isEmpty();
-    in.activeFix = state->locationAvailability() == LocationAvailability::active && state->locationFix().has_value();
-    in.sampleMode = state->isSampleMode();
-    if (const std::optional<QSPlace> target = state->targetPlace()) {
+    in.units = state->document().prefs().units;
+    in.north = state->document().prefs().north;
+    in.placesEmpty = state->document().places().isEmpty();
+    in.activeFix = state->sensors().locationAvailability() == LocationAvailability::active && state->sensors().locationFix().has_value();
+    in.sampleMode = state->document().isSampleMode();
+    if (const std::optional<QSPlace> target = state->document().targetPlace()) {
         in.hasTarget = true;
-        in.targetName = state->placeDisplayName(*target);
-        const AppState::Guidance guidance = state->targetGuidance(*target);
+        in.targetName = state->document().placeDisplayName(*target);
+        const SensorState::Guidance guidance = state->sensors().targetGuidance(*target);
         in.distance = guidance.distance;
         in.bearing = guidance.bearing;
         if (const std::optional<int> r = FieldCompassReadings::relativeBearing(headingInputs(), guidance.bearing))
             in.relativeBearing = double(*r);
-        in.elevationDelta = state->targetElevationDifference(*target);
+        in.elevationDelta = state->sensors().targetElevationDifference(*target);
     }
     return in;
 }
@@ -288,17 +292,17 @@ QString FieldCompassViewModel::turnGuidance(double relativeBearing) const
 
 void FieldCompassViewModel::switchTarget()
 {
-    if (AppState* state = appState())
-        state->beginSelectingTargetFromHome();
+    if (const StateParts* state = parts())
+        state->shell().beginSelectingTargetFromHome();
 }
 
 void FieldCompassViewModel::chooseTarget()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
-    if (!state->places().isEmpty())
-        state->beginSelectingTargetFromHome();
-    else if (state->selectedTab() != MainTab::places)
-        state->setSelectedTab(MainTab::places);
+    if (!state->document().places().isEmpty())
+        state->shell().beginSelectingTargetFromHome();
+    else if (state->shell().selectedTab() != MainTab::places)
+        state->shell().setSelectedTab(MainTab::places);
 }

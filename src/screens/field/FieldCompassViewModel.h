@@ -1,27 +1,29 @@
 #pragma once
 // The compass home screen's model: every reading, text and action of the page, as QML binds them.
 //
-// Readings come from FieldCompassReadings over the values of AppState; each NOTIFY signal here
-// fires from every AppState signal its readings depend on (dependencies(), the one table, wired
+// Readings come from FieldCompassReadings over the values of the state's parts; each NOTIFY signal here
+// fires from every part signal its readings depend on (dependencies(), the one table, wired
 // when a state is attached) and, for the texts, from textsChanged. A heading sample therefore
 // re-reads only the heading, the target bearing and the north label.
 //
 // View state kept here: the page's viewport (the visible size of its scroll view), which sets
-// the dial's side. Actions write only through AppState: the tiles and the chevron append one
+// the dial's side. Actions write only through the parts: the tiles and the chevron append one
 // Route to the current tab's path; the copy button writes the pasteboard and shows a toast;
 // the waiting card's button starts location, or while location is denied opens the system
 // settings through the opener installed by the app (setSystemSettingsOpener). Where there is no
 // settings page (a desktop, the opener says false), it asks the position source again instead
-// (AppState::recheckLocation, as the location help does), since starting location does nothing
+// (SensorState::recheckLocation, as the location help does), since starting location does nothing
 // once the provider is denied.
 //
 // Values QML cannot hold as optionals are split: `showsHeading` with the heading numbers,
 // `dialHasTarget` with `dialTargetBearing`, `hasRelativeBearing` with `relativeBearing`.
-// Thread rule: main thread, like AppState.
+// Thread rule: main thread, like the state.
 
 #include "screens/field/FieldCompassReadings.h"
 #include "screens/field/FieldTargetGuidance.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
 #include "state/Route.h"
 #include "state/ScreenModel.h"
 
@@ -49,6 +51,9 @@
 class FieldCompassViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    // The parts read beyond the document: sensors, shell.
+    Q_PROPERTY(SensorState* sensors READ sensors WRITE setSensors NOTIFY partsChanged)
+    Q_PROPERTY(ShellState* shell READ shell WRITE setShell NOTIFY partsChanged)
 
     // ---- page state
     /// The visible size of the page; the dial's side follows it.
@@ -99,6 +104,8 @@ class FieldCompassViewModel : public ScreenModel {
     Q_PROPERTY(QString sunsetTileName READ sunsetTileName NOTIFY sunsetChanged)
 
 public:
+    using ScreenModel::setSensors;
+    using ScreenModel::setShell;
     explicit FieldCompassViewModel(QObject* parent = nullptr);
 
     /// Opens the app's page in the system settings; says whether there was one to open.
@@ -159,12 +166,12 @@ public:
     Q_INVOKABLE void chooseTarget();
 
     using ReadingSignal = void (FieldCompassViewModel::*)();
-    using StateSignal = void (AppState::*)();
+    using StateSignal = PartSignal;
     struct Dependency {
         ReadingSignal reading;
         std::initializer_list<StateSignal> inputs;
     };
-    /// Which AppState signals make each reading signal fire.
+    /// Which part signals make each reading signal fire.
     static std::span<const Dependency> dependencies();
 
 signals:
@@ -182,7 +189,7 @@ signals:
     void coordinatesChanged();
 
 protected:
-    void stateAttached(AppState& state) override;
+    void partsAttached(const StateParts& state) override;
 
 private:
     FieldTargetGuidance::CardInputs cardInputs() const;

@@ -4,7 +4,8 @@
 #include "screens/field/FieldTrailSummary.h"
 #include "screens/field/FieldTripStatsCache.h"
 #include "screens/field/FieldTripText.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
 #include "state/TripListModel.h"
 
 #include <QTimeZone>
@@ -26,12 +27,13 @@ FieldOlderTripList::FieldOlderTripList(FieldTripStatsCache& cache, QObject* pare
             });
 }
 
-void FieldOlderTripList::setState(AppState* state)
+void FieldOlderTripList::setState(const StateParts* state)
 {
-    if (m_state == state && (state || !sourceModel()))
+    const std::optional<StateParts> next = state ? std::optional<StateParts>(*state) : std::nullopt;
+    if (m_state == next && (next || !sourceModel()))
         return;
-    m_state = state;
-    setSourceModel(state ? state->tripList() : nullptr);
+    m_state = next;
+    setSourceModel(state ? state->document().tripList() : nullptr);
     sort(0);
 }
 
@@ -76,11 +78,11 @@ QVariant FieldOlderTripList::data(const QModelIndex& index, int role) const
         return {};
     if (role == RouteRole)
         return QVariant::fromValue(FieldRouteData{trip->segments});
-    const QSPreferences& prefs = m_state->prefs();
+    const QSPreferences& prefs = m_state->document().prefs();
     if (role == AccessibleDescriptionRole)
-        return FieldTripText::accessibleDescription(m_state->tripDisplayName(*trip), prefs.language);
+        return FieldTripText::accessibleDescription(m_state->document().tripDisplayName(*trip), prefs.language);
     return FieldTripText::rowDetail(*trip, m_cache.statsOf(sourceRow, *trip).length, prefs.language,
-                                    prefs.units, m_state->timeZone());
+                                    prefs.units, m_state->sensors().timeZone());
 }
 
 bool FieldOlderTripList::lessThan(const QModelIndex& left, const QModelIndex& right) const

@@ -1,5 +1,5 @@
 #pragma once
-// The trail screen's older trips: the shared trips list model (AppState.trips) newest first, without
+// The trail screen's older trips: the shared trips list model (DocumentState::tripList()) newest first, without
 // the latest trip, which the screen shows as its card. Besides the trips model's roles each row has
 //   detail   text             date, " · ", distance (the trip row's second line)
 //   route    fieldRouteData   the trip's segments, for the row's thumbnail
@@ -10,12 +10,14 @@
 // Thread rule: main thread.
 
 #include "model/QSTrip.h"
+#include "state/StateParts.h"
+
+#include <optional>
 
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QtQml/qqmlregistration.h>
 
-class AppState;
 class FieldTripStatsCache;
 
 class FieldOlderTripList : public QSortFilterProxyModel {
@@ -29,8 +31,8 @@ public:
     explicit FieldOlderTripList(FieldTripStatsCache& cache, QObject* parent = nullptr);
 
     /// Follows `state`'s trips (nullptr: no rows).
-    void setState(AppState* state);
-    /// The row of AppState.trips that the list leaves out (-1: none).
+    void setState(const StateParts* state);
+    /// The row of the trips list that the list leaves out (-1: none).
     void setLatestRow(qsizetype row);
     /// The units or the language changed: every row's detail line (and, with the language, its
     /// accessible description).
@@ -50,6 +52,6 @@ protected:
 private:
     const QSTrip* tripAt(int sourceRow) const;
     FieldTripStatsCache& m_cache;
-    QPointer<AppState> m_state;
+    std::optional<StateParts> m_state;
     qsizetype m_latestRow = -1;
 };

@@ -3,7 +3,9 @@
 #include "screens/field/FieldPlacesViewModel.h"
 #include "screens/field/FieldRouteArt.h"
 #include "screens/field/FieldTripText.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/StateParts.h"
 
 #include <algorithm>
 
@@ -74,18 +76,18 @@ QHash<int, QByteArray> FieldPlacesRowModel::roleNames() const
 
 const QSPlace* FieldPlacesRowModel::placeOf(int row) const
 {
-    const AppState* state = m_page.appState();
+    const StateParts* state = m_page.parts();
     if (!state)
         return nullptr;
-    return findRecord(state->places(), m_rows.at(row).index, m_ids.at(row));
+    return findRecord(state->document().places(), m_rows.at(row).index, m_ids.at(row));
 }
 
 const QSTrip* FieldPlacesRowModel::tripOf(int row) const
 {
-    const AppState* state = m_page.appState();
+    const StateParts* state = m_page.parts();
     if (!state)
         return nullptr;
-    return findRecord(state->trips(), m_rows.at(row).index, m_ids.at(row));
+    return findRecord(state->document().trips(), m_rows.at(row).index, m_ids.at(row));
 }
 
 QVariant FieldPlacesRowModel::data(const QModelIndex& index, int role) const
@@ -114,15 +116,15 @@ QVariant FieldPlacesRowModel::data(const QModelIndex& index, int role) const
             return QVariant::fromValue(trip ? FieldRouteData{trip->segments} : FieldRouteData{});
         if (!trip)
             return QString();
-        const AppState& state = *m_page.appState();
+        const StateParts& state = *m_page.parts();
         if (role == TitleRole)
-            return state.tripDisplayName(*trip);
+            return state.document().tripDisplayName(*trip);
         if (role == AccessibleDescriptionRole)
-            return FieldTripText::accessibleDescription(state.tripDisplayName(*trip), m_page.language());
+            return FieldTripText::accessibleDescription(state.document().tripDisplayName(*trip), m_page.language());
         if (role == DetailRole) {
-            const qsizetype at = trip - state.trips().constData();
+            const qsizetype at = trip - state.document().trips().constData();
             return FieldTripText::rowDetail(*trip, m_stats.statsOf(at, *trip).length, m_page.language(),
-                                            state.prefs().units, state.timeZone());
+                                            state.document().prefs().units, state.sensors().timeZone());
         }
         return QString();
     }
@@ -133,14 +135,14 @@ QVariant FieldPlacesRowModel::data(const QModelIndex& index, int role) const
     const QSPlace* place = placeOf(row);
     if (!place)
         return QString();
-    const AppState& state = *m_page.appState();
+    const StateParts& state = *m_page.parts();
     const Lang lang = m_page.language();
     switch (role) {
-    case TitleRole: return state.placeDisplayName(*place);
+    case TitleRole: return state.document().placeDisplayName(*place);
     case DetailRole: {
         const bool available = m_page.positionAvailable();
-        const AppState::Guidance guidance = state.targetGuidance(*place);
-        const QSPreferences& prefs = state.prefs();
+        const SensorState::Guidance guidance = state.sensors().targetGuidance(*place);
+        const QSPreferences& prefs = state.document().prefs();
         if (r.kind == Kind::targetCard)
             return FieldPlacesRows::targetPositionLine(lang, prefs.units, prefs.north, available, guidance.distance,
                                                        guidance.bearing);
@@ -149,7 +151,7 @@ QVariant FieldPlacesRowModel::data(const QModelIndex& index, int role) const
             FieldPlacesRows::placeDistanceText(lang, prefs.units, available, guidance.distance));
     }
     case AccessibleNameRole:
-        return r.kind == Kind::place ? FieldPlacesRows::placeAccessibleName(lang, state.placeDisplayName(*place))
+        return r.kind == Kind::place ? FieldPlacesRows::placeAccessibleName(lang, state.document().placeDisplayName(*place))
                                      : QString();
     case AccessibleDescriptionRole:
         return r.kind == Kind::place ? FieldPlacesRows::placeAccessibleDescription(lang) : QString();
@@ -161,15 +163,15 @@ void FieldPlacesRowModel::rebuild()
 {
     QList<Row> rows;
     QStringList ids;
-    if (const AppState* state = m_page.appState()) {
-        m_stats.update(state->trips(), state->storedTripStats());
-        rows = FieldPlacesRows::buildRows(state->places(), state->targetId(), state->trips());
+    if (const StateParts* state = m_page.parts()) {
+        m_stats.update(state->document().trips(), state->document().storedTripStats());
+        rows = FieldPlacesRows::buildRows(state->document().places(), state->document().targetId(), state->document().trips());
         ids.reserve(rows.size());
         for (const Row& r : std::as_const(rows)) {
             if (r.kind == Kind::place || r.kind == Kind::targetCard)
-                ids.append(state->places().at(r.index).id);
+                ids.append(state->document().places().at(r.index).id);
             else if (r.kind == Kind::route)
-                ids.append(state->trips().at(r.index).id);
+                ids.append(state->document().trips().at(r.index).id);
             else
                 ids.append(QString());
         }
@@ -213,12 +215,12 @@ void FieldPlacesRowModel::rebuild()
 
 void FieldPlacesRowModel::tripEdited(int tripIndex)
 {
-    const AppState* state = m_page.appState();
-    if (!state || tripIndex < 0 || tripIndex >= state->trips().size())
+    const StateParts* state = m_page.parts();
+    if (!state || tripIndex < 0 || tripIndex >= state->document().trips().size())
         return;
     // The row's figures are worked out again when the view reads them (the cache sees the new
     // points), so a fix costs nothing while no row shows that trip.
-    const QString& id = state->trips().at(tripIndex).id;
+    const QString& id = state->document().trips().at(tripIndex).id;
     for (int row = 0; row < m_rows.size(); ++row)
         if (m_rows.at(row).kind == Kind::route && m_ids.at(row) == id)
             emit dataChanged(index(row), index(row), {TitleRole, DetailRole, RouteRole, AccessibleDescriptionRole});

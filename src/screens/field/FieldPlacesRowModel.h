@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the places page, for its one ListView: FieldPlacesViewModel.rows. Which rows, their
 // roles and how they follow the state: FieldPlacesViewModel.h.
-// Thread rule: main thread, like AppState.
+// Thread rule: main thread, like the state.
 
 #include "screens/field/FieldPlacesRows.h"
 #include "screens/field/FieldTripStatsCache.h"

@@ -20,7 +20,9 @@ Item {
 
     FieldPlacesViewModel {
         id: model
-        appState: AppState
+        document: AppState.document
+        sensors: AppState.sensors
+        shell: AppState.shell
     }
 
     ListView {

@@ -3,23 +3,26 @@
 #include "model/TypedName.h"
 #include "screens/field/FieldTrailViewModel.h"
 #include "screens/field/FieldTripActions.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 
 #include <QTimer>
 
 FieldPlacesViewModel::FieldPlacesViewModel(QObject* parent) : ScreenModel(parent), m_rows(*this) {}
 
-void FieldPlacesViewModel::stateAttached(AppState& state)
+void FieldPlacesViewModel::partsAttached(const StateParts& state)
 {
     Q_UNUSED(state);
-    connectState(&AppState::placesChanged, [this] { scheduleRebuild(); });
-    connectState(&AppState::placeChanged, [this](int) { scheduleRebuild(); });
-    connectState(&AppState::targetIdChanged, [this] { scheduleRebuild(); });
-    connectState(&AppState::tripsChanged, [this] { scheduleRebuild(); });
+    connectState(&state.document(), &DocumentState::placesChanged, [this] { scheduleRebuild(); });
+    connectState(&state.document(), &DocumentState::placeChanged, [this](int) { scheduleRebuild(); });
+    connectState(&state.document(), &DocumentState::targetIdChanged, [this] { scheduleRebuild(); });
+    connectState(&state.document(), &DocumentState::tripsChanged, [this] { scheduleRebuild(); });
     // A route's name or points changed in place: its row's texts and drawing.
-    connectState(&AppState::tripChanged, [this](int row) { m_rows.tripEdited(row); });
-    connectState(&AppState::targetGuidanceChanged, [this] { m_rows.positionChanged(); });
-    connectState(&AppState::prefsChanged, [this] { m_rows.allChanged(); });
+    connectState(&state.document(), &DocumentState::tripChanged, [this](int row) { m_rows.tripEdited(row); });
+    connectState(&state.sensors(), &SensorState::targetGuidanceChanged, [this] { m_rows.positionChanged(); });
+    connectState(&state.document(), &DocumentState::prefsChanged, [this] { m_rows.allChanged(); });
     rebuildNow();
 }
 
@@ -42,19 +45,19 @@ void FieldPlacesViewModel::rebuildNow()
 
 bool FieldPlacesViewModel::positionAvailable() const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return false;
-    return state->isSampleMode()
-        || (state->locationAvailability() == LocationAvailability::active && state->locationFix().has_value());
+    return state->document().isSampleMode()
+        || (state->sensors().locationAvailability() == LocationAvailability::active && state->sensors().locationFix().has_value());
 }
 
 const QSPlace* FieldPlacesViewModel::placeWithId(const QString& id) const
 {
-    const AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return nullptr;
-    for (const QSPlace& place : state->places())
+    for (const QSPlace& place : state->document().places())
         if (place.id == id)
             return &place;
     return nullptr;
@@ -62,24 +65,24 @@ const QSPlace* FieldPlacesViewModel::placeWithId(const QString& id) const
 
 void FieldPlacesViewModel::openCompass()
 {
-    if (AppState* state = appState(); state && state->selectedTab() != MainTab::home)
-        state->setSelectedTab(MainTab::home);
+    if (const StateParts* state = parts(); state && state->shell().selectedTab() != MainTab::home)
+        state->shell().setSelectedTab(MainTab::home);
 }
 
 void FieldPlacesViewModel::clearTarget()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
-    if (const std::optional<QSPlace> target = state->targetPlace())
-        state->toggleTarget(*target);
+    if (const std::optional<QSPlace> target = state->document().targetPlace())
+        state->document().toggleTarget(*target);
 }
 
 void FieldPlacesViewModel::toggleTarget(const QString& placeId)
 {
     // A copy: the toggle replaces the lists the pointer points into.
     if (const QSPlace* place = placeWithId(placeId))
-        appState()->toggleTarget(QSPlace(*place));
+        parts()->document().toggleTarget(QSPlace(*place));
 }
 
 void FieldPlacesViewModel::askRename(const QString& placeId)
@@ -88,30 +91,30 @@ void FieldPlacesViewModel::askRename(const QString& placeId)
     if (!found)
         return;
     const QSPlace place = *found;
-    appState()->setSavePlaceName(shownName(place.name));
-    appState()->setDialog(QSDialog::renamePlace(place));
+    parts()->shell().setSavePlaceName(shownName(place.name));
+    parts()->shell().setDialog(QSDialog::renamePlace(place));
 }
 
 void FieldPlacesViewModel::askDelete(const QString& placeId)
 {
     if (const QSPlace* place = placeWithId(placeId))
-        appState()->setDialog(QSDialog::deletePlace(*place));
+        parts()->shell().setDialog(QSDialog::deletePlace(*place));
 }
 
 void FieldPlacesViewModel::openRoute(const QString& tripId)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTrailViewModel::openTrip(*state, tripId);
 }
 
 void FieldPlacesViewModel::askRenameTrip(const QString& tripId)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askRename(*state, tripId);
 }
 
 void FieldPlacesViewModel::askDeleteTrip(const QString& tripId)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askDelete(*state, tripId);
 }

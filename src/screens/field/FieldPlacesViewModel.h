@@ -33,9 +33,12 @@
 // Actions take ids: QML passes ids, never records. An id that names no place or trip (the record
 // went while its menu was open) does nothing.
 //
-// Thread rule: main thread, like AppState.
+// Thread rule: main thread, like the state.
 
 #include "screens/field/FieldPlacesRowModel.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
 #include "state/ScreenModel.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -57,9 +60,14 @@
 class FieldPlacesViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    // The parts read beyond the document: sensors, shell.
+    Q_PROPERTY(SensorState* sensors READ sensors WRITE setSensors NOTIFY partsChanged)
+    Q_PROPERTY(ShellState* shell READ shell WRITE setShell NOTIFY partsChanged)
     Q_PROPERTY(FieldPlacesRowModel* rows READ rows CONSTANT)
 
 public:
+    using ScreenModel::setSensors;
+    using ScreenModel::setShell;
     explicit FieldPlacesViewModel(QObject* parent = nullptr);
 
     FieldPlacesRowModel* rows() { return &m_rows; }
@@ -87,7 +95,7 @@ public:
     void rebuildNow();
 
 protected:
-    void stateAttached(AppState& state) override;
+    void partsAttached(const StateParts& state) override;
 
 private:
     friend class FieldPlacesRowModel;

@@ -13,8 +13,8 @@
 struct FieldRecordingInputs {
     bool hasActiveTrip = false;
     bool recordedSource = false;  ///< the active trip's source is "recorded"
-    bool paused = false;          ///< AppState::recordingPaused
-    bool interrupted = false;     ///< AppState::isRecordingInterrupted (never under QS_NORECORD)
+    bool paused = false;          ///< RecordingState::recordingPaused
+    bool interrupted = false;     ///< RecordingState::isRecordingInterrupted (never under QS_NORECORD)
     bool noRecord = false;        ///< the QS_NORECORD switch is present
 };
 

@@ -2,7 +2,7 @@
 // What the compass home's target card shows, as plain functions of the values it reads: which way
 // to turn, the one-line status under the readings, and the three reading cells (bearing or turn,
 // straight-line distance, elevation difference). FieldCompassViewModel gathers the inputs from
-// AppState and hands the results to QML; nothing here reads the state itself.
+// the parts and hands the results to QML; nothing here reads the state itself.
 //
 // Degrees are clockwise from north; a relative bearing lies in -180 up to but excluding 180,
 // negative to the left. Distances and elevations are metres. Texts come in the given interface

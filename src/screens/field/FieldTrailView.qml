@@ -56,7 +56,10 @@ Item {
 
     FieldTrailViewModel {
         id: trail
-        appState: AppState
+        document: AppState.document
+        sensors: AppState.sensors
+        recording: AppState.recording
+        shell: AppState.shell
         // Coming on screen (the tab shown, no page over it) honours a pending import request.
         shownOnScreen: root.visible
     }

@@ -2,7 +2,11 @@
 
 #include "model/Formatters.h"
 #include "screens/field/FieldTripActions.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/RecordingState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 #include "state/TestSwitches.h"
 #include "state/TripListModel.h"
 
@@ -12,8 +16,8 @@ FieldTrailViewModel::FieldTrailViewModel(QObject* parent) : ScreenModel(parent)
 {
     // The language moves dates, "—" and the default trip names.
     connect(this, &ScreenModel::textsChanged, this, [this] { refresh(); m_older.detailsChanged(); });
-    connect(this, &ScreenModel::appStateChanged, this, [this] {
-        m_older.setState(appState());  // detached: no rows (attached: done in stateAttached)
+    connect(this, &ScreenModel::attachmentChanged, this, [this] {
+        m_older.setState(parts());  // detached: no rows (attached: done in stateAttached)
         refresh();
         refreshRecording();
         if (m_shownOnScreen)
@@ -24,14 +28,14 @@ FieldTrailViewModel::FieldTrailViewModel(QObject* parent) : ScreenModel(parent)
     connect(this, &ScreenModel::textsChanged, this, &FieldTrailViewModel::importChanged);
 }
 
-void FieldTrailViewModel::stateAttached(AppState& state)
+void FieldTrailViewModel::partsAttached(const StateParts& state)
 {
     // What the screen shows depends on these inputs, and on nothing else of the state. The trips
     // are followed through the trips list model's own notifications, made after the older list's
     // (it connects first), so each refresh finds the rows, the older list and the state's list in
     // line: a refresh on the state's own signal could run before the list model took the change.
     m_older.setState(&state);
-    const TripListModel* trips = state.tripList();
+    const TripListModel* trips = state.document().tripList();
     connectState(trips, &QAbstractItemModel::rowsInserted, [this] { refresh(); });
     connectState(trips, &QAbstractItemModel::rowsRemoved, [this] { refresh(); });
     connectState(trips, &QAbstractItemModel::rowsMoved, [this] { refresh(); });
@@ -39,16 +43,16 @@ void FieldTrailViewModel::stateAttached(AppState& state)
     connectState(trips, &QAbstractItemModel::dataChanged, [this] { refresh(); });
     // The active trip's points and the list are followed above; its id may name no row (the list
     // then tells nothing). activeTripChanged would add a second refresh to every recorded fix.
-    connectState(&AppState::activeTripIdChanged, [this] { refresh(); });
+    connectState(&state.document(), &DocumentState::activeTripIdChanged, [this] { refresh(); });
     // The recording card reads these.
-    connectState(&AppState::activeTripChanged, [this] { refreshRecording(); });
-    connectState(&AppState::recordingPausedChanged, [this] { refreshRecording(); });
-    connectState(&AppState::isRecordingInterruptedChanged, [this] { refreshRecording(); });
+    connectState(&state.document(), &DocumentState::activeTripChanged, [this] { refreshRecording(); });
+    connectState(&state.recording(), &RecordingState::recordingPausedChanged, [this] { refreshRecording(); });
+    connectState(&state.recording(), &RecordingState::isRecordingInterruptedChanged, [this] { refreshRecording(); });
     // The import request observer: a new counter value, or a tab change that brought us on screen.
-    connectState(&AppState::gpxImportRequestChanged, [this] { handleImportRequest(); });
-    connectState(&AppState::selectedTabChanged, [this] { handleImportRequest(); });
-    connectState(&AppState::prefsChanged, [this, units = state.prefs().units]() mutable {
-        if (std::exchange(units, appState()->prefs().units) == appState()->prefs().units)
+    connectState(&state.shell(), &ShellState::gpxImportRequestChanged, [this] { handleImportRequest(); });
+    connectState(&state.shell(), &ShellState::selectedTabChanged, [this] { handleImportRequest(); });
+    connectState(&state.document(), &DocumentState::prefsChanged, [this, units = state.document().prefs().units]() mutable {
+        if (std::exchange(units, parts()->document().prefs().units) == parts()->document().prefs().units)
             return;
         refresh();
         m_older.detailsChanged();
@@ -57,7 +61,7 @@ void FieldTrailViewModel::stateAttached(AppState& state)
 
 QSUnits FieldTrailViewModel::units() const
 {
-    return appState() ? appState()->prefs().units : QSUnits::metric;
+    return parts() ? parts()->document().prefs().units : QSUnits::metric;
 }
 
 bool FieldTrailViewModel::showsRecordButton() const
@@ -67,16 +71,16 @@ bool FieldTrailViewModel::showsRecordButton() const
 
 void FieldTrailViewModel::refresh()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     static const QList<QSTrip> none;
     static const QList<QSTripStatsOf> noneKnown;
-    const QList<QSTrip>& trips = state ? state->trips() : none;
-    m_cache.update(trips, state ? state->storedTripStats() : noneKnown, state ? state->activeTripRow() : -1,
-                   state ? state->activeTripStats() : nullptr);
+    const QList<QSTrip>& trips = state ? state->document().trips() : none;
+    m_cache.update(trips, state ? state->document().storedTripStats() : noneKnown, state ? state->document().activeTripRow() : -1,
+                   state ? state->document().activeTripStats() : nullptr);
     m_latestRow = FieldTrailSummary::newestRow(trips);
     m_older.setLatestRow(m_latestRow);
     m_showsStarterNote = FieldTrailSummary::showsStarterNote(trips);
-    m_hasActiveTrip = state && state->activeTrip().has_value();
+    m_hasActiveTrip = state && state->document().activeTrip().has_value();
     m_totals = FieldTrailSummary::totals(trips, m_cache.facts());
     m_latestFigures = m_latestRow >= 0
                           ? FieldTripText::figures(m_cache.stats(m_latestRow, trips[m_latestRow]), language(), units())
@@ -86,10 +90,10 @@ void FieldTrailViewModel::refresh()
 
 const QSTrip* FieldTrailViewModel::latestTrip() const
 {
-    const AppState* state = appState();
-    if (!state || m_latestRow < 0 || m_latestRow >= state->trips().size())
+    const StateParts* state = parts();
+    if (!state || m_latestRow < 0 || m_latestRow >= state->document().trips().size())
         return nullptr;
-    return &state->trips().at(m_latestRow);
+    return &state->document().trips().at(m_latestRow);
 }
 
 QString FieldTrailViewModel::totalDistanceText() const
@@ -116,13 +120,13 @@ QString FieldTrailViewModel::latestTripId() const
 QString FieldTrailViewModel::latestTitle() const
 {
     const QSTrip* trip = latestTrip();
-    return trip ? appState()->tripDisplayName(*trip) : QString();
+    return trip ? parts()->document().tripDisplayName(*trip) : QString();
 }
 
 QString FieldTrailViewModel::latestCaption() const
 {
     const QSTrip* trip = latestTrip();
-    return trip ? FieldTripText::caption(*trip, language(), appState()->timeZone()) : QString();
+    return trip ? FieldTripText::caption(*trip, language(), parts()->sensors().timeZone()) : QString();
 }
 
 FieldRouteData FieldTrailViewModel::latestRoute() const
@@ -138,16 +142,16 @@ QString FieldTrailViewModel::latestAccessibleDescription() const
 
 void FieldTrailViewModel::openTrip(const QString& id)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         openTrip(*state, id);
 }
 
-void FieldTrailViewModel::openTrip(AppState& state, const QString& id)
+void FieldTrailViewModel::openTrip(const StateParts& state, const QString& id)
 {
-    if (!state.trip(id))
+    if (!state.document().trip(id))
         return;
-    state.setSelectedTripId(id);
-    state.pushRoute(Route::tripDetail(id));
+    state.document().setSelectedTripId(id);
+    state.shell().pushRoute(Route::tripDetail(id));
 }
 
 QString FieldTrailViewModel::localizedButtonTitle(const QString& key) const
@@ -158,42 +162,42 @@ QString FieldTrailViewModel::localizedButtonTitle(const QString& key) const
 
 void FieldTrailViewModel::startRecording()
 {
-    if (appState())
-        appState()->startRecording();
+    if (parts())
+        parts()->recording().startRecording();
 }
 
 void FieldTrailViewModel::requestGPXImport()
 {
-    if (appState())
-        appState()->requestGPXImport();
+    if (parts())
+        parts()->shell().requestGPXImport();
 }
 
 void FieldTrailViewModel::askRenameTrip(const QString& id)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askRename(*state, id);
 }
 
 void FieldTrailViewModel::askDeleteTrip(const QString& id)
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askDelete(*state, id);
 }
 
 bool FieldTrailViewModel::opensAtLaunch(const QString& name) const
 {
-    return appState() && appState()->testDialog() == name;
+    return parts() && parts()->shell().testDialog() == name;
 }
 
 void FieldTrailViewModel::refreshRecording()
 {
-    const AppState* state = appState();
-    const std::optional<QSTrip> active = state ? state->activeTrip() : std::nullopt;
+    const StateParts* state = parts();
+    const std::optional<QSTrip> active = state ? state->document().activeTrip() : std::nullopt;
     FieldRecordingInputs in;
     in.hasActiveTrip = active.has_value();
     in.recordedSource = active && active->source == QStringLiteral("recorded");
-    in.paused = state && state->recordingPaused();
-    in.interrupted = state && state->isRecordingInterrupted();
+    in.paused = state && state->recording().recordingPaused();
+    in.interrupted = state && state->recording().isRecordingInterrupted();
     in.noRecord = !showsRecordButton();
     m_recording = fieldRecordingState(in);
     emit recordingChanged();
@@ -201,30 +205,30 @@ void FieldTrailViewModel::refreshRecording()
 
 void FieldTrailViewModel::togglePause(bool held)
 {
-    if (!appState())
+    if (!parts())
         return;
     if (held)
-        appState()->resumeRecording();
+        parts()->recording().resumeRecording();
     else
-        appState()->pauseRecording();
+        parts()->recording().pauseRecording();
 }
 
 void FieldTrailViewModel::finishTrip()
 {
-    if (appState())
-        appState()->finishTrip();
+    if (parts())
+        parts()->recording().finishTrip();
 }
 
 void FieldTrailViewModel::addNextSamplePoint()
 {
-    if (appState())
-        appState()->addNextSamplePoint();
+    if (parts())
+        parts()->document().addNextSamplePoint();
 }
 
 void FieldTrailViewModel::finishSampleWalk()
 {
-    if (appState())
-        appState()->finishSampleWalk();
+    if (parts())
+        parts()->document().finishSampleWalk();
 }
 
 void FieldTrailViewModel::setShownOnScreen(bool shown)
@@ -252,10 +256,10 @@ void FieldTrailViewModel::handleImportRequest()
 {
     // Compared with the counter only: one request may arrive as a tab change and a counter change,
     // and the second finds it handled.
-    const AppState* state = appState();
-    if (!state || state->gpxImportRequest() == m_handledImportRequest)
+    const StateParts* state = parts();
+    if (!state || state->shell().gpxImportRequest() == m_handledImportRequest)
         return;
-    m_handledImportRequest = state->gpxImportRequest();
+    m_handledImportRequest = state->shell().gpxImportRequest();
     m_showsImporter = true;
     emit importChanged();
     emit pickerRequested();
@@ -280,8 +284,8 @@ void FieldTrailViewModel::importRead(FieldImportFlow::Result result)
 {
     if (result.toast) {
         emit importChanged();
-        if (appState())
-            appState()->showToast(text(*result.toast));
+        if (parts())
+            parts()->shell().showToast(text(*result.toast));
         return;
     }
     m_pendingImport = std::move(result.bundle);
@@ -312,7 +316,7 @@ void FieldTrailViewModel::confirmImport()
 
 void FieldTrailViewModel::applyNextImport()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state) {
         m_confirmedImports.clear();
         return;
@@ -321,11 +325,11 @@ void FieldTrailViewModel::applyNextImport()
         return;
     // The lists are taken here, on the main thread; the pool thread only reads its copies.
     m_applying.start(
-        [trips = state->trips(), places = state->places(), bundle = m_confirmedImports.takeFirst()](
-            const std::atomic<bool>&) mutable { return AppState::prepareImport(trips, places, std::move(bundle)); },
-        [this](AppState::PreparedImport prepared) {
-            if (AppState* state = appState())
-                state->applyImport(std::move(prepared));
+        [trips = state->document().trips(), places = state->document().places(), bundle = m_confirmedImports.takeFirst()](
+            const std::atomic<bool>&) mutable { return DocumentState::prepareImport(trips, places, std::move(bundle)); },
+        [this](DocumentState::PreparedImport prepared) {
+            if (const StateParts* state = parts())
+                state->document().applyImport(std::move(prepared));
             applyNextImport();
             emit importChanged();
         });

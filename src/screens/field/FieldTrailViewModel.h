@@ -3,7 +3,7 @@
 // user's own trips, the latest trip as a card and the others as rows, or the invitation to record
 // or import when there is no trip.
 //
-// What it shows is derived from AppState's trips, active trip and preferences (units, language)
+// What it shows is derived from the document's trips, active trip and preferences (units, language)
 // and from the QS_NORECORD switch; every derived value notifies through contentChanged, which the
 // table in stateAttached() fires for each of those inputs. Texts notify through textsChanged.
 // Statistics are kept per trip (FieldTripStatsCache): a recorded fix recomputes one trip.
@@ -11,7 +11,7 @@
 // screen shows the record row and the recording card.
 // Recording: the card's mode, held flag, note and pause button follow the active trip and the
 // recording's paused and interrupted flags (recordingChanged); each button calls its operation once.
-// Import: the screen's own view state. Each new value of AppState's import counter opens the file
+// Import: the screen's own view state. Each new value of the shell's import counter opens the file
 // picker once (pickerRequested), checked when the screen comes on screen and when the counter or
 // the selected tab changes; the picked file becomes the pending bundle under review, or a toast.
 // The file is read on a pool thread (FieldImportWorker) while the screen shows importBusy; only a
@@ -33,6 +33,10 @@
 #include "screens/field/FieldTrailSummary.h"
 #include "screens/field/FieldTripStatsCache.h"
 #include "screens/field/FieldTripText.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/RecordingState.h"
+#include "state/ShellState.h"
 #include "state/ScreenModel.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -68,6 +72,10 @@
 class FieldTrailViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    // The parts read beyond the document: sensors, recording, shell.
+    Q_PROPERTY(SensorState* sensors READ sensors WRITE setSensors NOTIFY partsChanged)
+    Q_PROPERTY(RecordingState* recording READ recording WRITE setRecording NOTIFY partsChanged)
+    Q_PROPERTY(ShellState* shell READ shell WRITE setShell NOTIFY partsChanged)
 
     Q_PROPERTY(bool hasTrips READ hasTrips NOTIFY contentChanged)
     Q_PROPERTY(bool showsStarterNote READ showsStarterNote NOTIFY contentChanged)
@@ -118,6 +126,9 @@ class FieldTrailViewModel : public ScreenModel {
     Q_PROPERTY(bool importBusy READ importBusy NOTIFY importChanged)
 
 public:
+    using ScreenModel::setSensors;
+    using ScreenModel::setRecording;
+    using ScreenModel::setShell;
     explicit FieldTrailViewModel(QObject* parent = nullptr);
 
     SCREEN_TEXTS(FIELD_TRAIL_TEXTS)
@@ -150,7 +161,7 @@ public:
     /// Selects the trip and opens its detail page on the current tab (the places screen's route
     /// rows call it too). An id that names no trip opens nothing.
     Q_INVOKABLE void openTrip(const QString& id);
-    static void openTrip(AppState& state, const QString& id);
+    static void openTrip(const StateParts& state, const QString& id);
     /// The text of a key (by its name) in the interface language: the label of full-width buttons.
     Q_INVOKABLE QString localizedButtonTitle(const QString& key) const;
     QString localizedButtonTitle(K key) const { return text(key); }
@@ -205,7 +216,7 @@ signals:
     void pickerRequested();
 
 protected:
-    void stateAttached(AppState& state) override;
+    void partsAttached(const StateParts& state) override;
 
 private:
     bool m_tookSwitchImport = false;

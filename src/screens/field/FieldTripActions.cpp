@@ -1,14 +1,16 @@
 #include "screens/field/FieldTripActions.h"
 
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 #include "state/QSDialog.h"
 
 #include <algorithm>
 
 namespace {
-const QSTrip* storedTrip(const AppState& state, const QString& id)
+const QSTrip* storedTrip(const StateParts& state, const QString& id)
 {
-    const QList<QSTrip>& trips = state.trips();
+    const QList<QSTrip>& trips = state.document().trips();
     const auto it = std::find_if(trips.cbegin(), trips.cend(), [&](const QSTrip& t) { return t.id == id; });
     return it == trips.cend() ? nullptr : &*it;
 }
@@ -16,21 +18,21 @@ const QSTrip* storedTrip(const AppState& state, const QString& id)
 
 namespace FieldTripActions {
 
-bool canManage(const AppState& state, const QString& id)
+bool canManage(const StateParts& state, const QString& id)
 {
     return storedTrip(state, id) != nullptr;
 }
 
-void askRename(AppState& state, const QString& id)
+void askRename(const StateParts& state, const QString& id)
 {
     if (const QSTrip* trip = storedTrip(state, id))
-        state.setDialog(QSDialog::renameTrip(*trip));
+        state.shell().setDialog(QSDialog::renameTrip(*trip));
 }
 
-void askDelete(AppState& state, const QString& id)
+void askDelete(const StateParts& state, const QString& id)
 {
     if (const QSTrip* trip = storedTrip(state, id))
-        state.setDialog(QSDialog::deleteTrip(*trip));
+        state.shell().setDialog(QSDialog::deleteTrip(*trip));
 }
 
 }  // namespace FieldTripActions

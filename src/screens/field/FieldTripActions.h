@@ -4,17 +4,17 @@
 // trip with that id, carrying the trip as it is now; the dialog itself renames or deletes. Only a
 // stored trip has the menu: the unsaved preview is not in the list that renaming and deleting act
 // on. An id that names no stored trip (it went while the menu was open) raises nothing.
-// Thread rule: main thread (AppState).
+// Thread rule: main thread (the state).
 
 #include <QString>
 
-class AppState;
+class StateParts;
 
 namespace FieldTripActions {
 /// Whether `id` names a stored trip, which renaming and deleting act on.
-bool canManage(const AppState& state, const QString& id);
+bool canManage(const StateParts& state, const QString& id);
 /// The rename dialog; its field starts from the stored name ("" for an unnamed trip).
-void askRename(AppState& state, const QString& id);
+void askRename(const StateParts& state, const QString& id);
 /// The delete confirmation.
-void askDelete(AppState& state, const QString& id);
+void askDelete(const StateParts& state, const QString& id);
 }  // namespace FieldTripActions

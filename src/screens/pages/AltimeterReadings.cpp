@@ -3,7 +3,9 @@
 #include "model/Formatters.h"
 #include "model/TextTable.h"
 #include "services/PressureTrend.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/StateParts.h"
 
 #include <cmath>
 
@@ -21,58 +23,58 @@ std::optional<K> trendKeyOf(PressureTrend trend)
 }
 
 // Where the shown elevation comes from; none in sample mode.
-std::optional<QString> captionOf(const AppState& state, bool sample)
+std::optional<QString> captionOf(const StateParts& state, bool sample)
 {
     if (sample)
         return std::nullopt;
-    const Lang lang = state.prefs().language;
-    const bool fusion = state.elevationPolicy().enabled;
-    if (fusion && state.geoidGrid() && state.locationProvider()) {
-        if (std::optional<QString> note = state.elevationSourceNote())
+    const Lang lang = state.document().prefs().language;
+    const bool fusion = state.sensors().elevationPolicy().enabled;
+    if (fusion && state.sensors().geoidGrid() && state.sensors().locationProvider()) {
+        if (std::optional<QString> note = state.sensors().elevationSourceNote())
             return note;
-    } else if (fusion && !state.geoidGrid()) {
+    } else if (fusion && !state.sensors().geoidGrid()) {
         return ::tr(lang, K::fusedUnavailableNote);
     }
-    return ::tr(lang, state.calibration() ? K::manualReference : K::fieldAltitudeNoFix);
+    return ::tr(lang, state.document().calibration() ? K::manualReference : K::fieldAltitudeNoFix);
 }
 
 }  // namespace
 
-AltimeterReadings AltimeterReadings::of(const AppState& state)
+AltimeterReadings AltimeterReadings::of(const StateParts& state)
 {
-    const QSPreferences& prefs = state.prefs();
+    const QSPreferences& prefs = state.document().prefs();
     const Lang lang = prefs.language;
     const QString unknown = ::tr(lang, K::unknownValue);
-    const std::optional<double> pressure = state.currentPressureHPA();
+    const std::optional<double> pressure = state.sensors().currentPressureHPA();
 
     AltimeterReadings r;
-    r.sample = state.isSampleMode();
-    r.hasElevation = state.gpsAnchor() || state.calibration() || r.sample;
+    r.sample = state.document().isSampleMode();
+    r.hasElevation = state.document().gpsAnchor() || state.document().calibration() || r.sample;
 
     if (!r.hasElevation)
         r.readout = unknown;
     else if (r.sample)
-        r.readout = formatElevation(prefs.units, state.calibration().value_or(sampleElevationM));
+        r.readout = formatElevation(prefs.units, state.document().calibration().value_or(sampleElevationM));
     else
-        r.readout = formatElevation(prefs.units, state.fusedElevation());
+        r.readout = formatElevation(prefs.units, state.sensors().fusedElevation());
 
     r.caption = captionOf(state, r.sample);
     r.showsElevationBlock = r.hasElevation || (!r.sample && pressure);
 
     if (!r.sample && pressure)
-        r.trendKey = trendKeyOf(pressureTrend(state.pressureHistory()));
+        r.trendKey = trendKeyOf(pressureTrend(state.sensors().pressureHistory()));
     if (r.trendKey)
         r.trendNote = ::tr(lang, *r.trendKey);
-    else if (!r.sample && state.environmentAvailability() == EnvironmentAvailability::unavailable)
+    else if (!r.sample && state.sensors().environmentAvailability() == EnvironmentAvailability::unavailable)
         r.trendNote = ::tr(lang, K::barometerUnavailable);
 
     if (!r.sample) {
-        const std::optional<double> delta = state.currentRelativeAltitude();
-        const std::optional<Instant>& since = state.environmentSessionStart();
+        const std::optional<double> delta = state.sensors().currentRelativeAltitude();
+        const std::optional<Instant>& since = state.sensors().environmentSessionStart();
         if (delta && since)
             r.relativeNote = ::tr(lang, K::relativeAltitudeNote,
                                   {{"delta", formatElevation(prefs.units, *delta)},
-                                   {"time", formatClockTime(*since, state.timeZone())}});
+                                   {"time", formatClockTime(*since, state.sensors().timeZone())}});
     }
 
     r.header = r.sample ? Header::none : pressure ? Header::barometer : Header::noFix;

@@ -7,7 +7,7 @@
 // elevation when an anchor or a calibration exists, else "—"; the barometer pill when a pressure
 // reading exists, else the no-fix pill. The ascent tile shows a fixed 32 m whenever an elevation
 // shows, in both modes, like the profile card, which draws the same sample profile in both.
-// Thread rule: main thread (reads AppState).
+// Thread rule: main thread (reads the state).
 
 #include "model/K.h"
 
@@ -16,7 +16,7 @@
 #include <QString>
 #include <optional>
 
-class AppState;
+class StateParts;
 
 struct AltimeterReadings {
     enum class Header { none, barometer, noFix };
@@ -37,7 +37,7 @@ struct AltimeterReadings {
     std::optional<QString> trendNote;     ///< the trend, else the missing barometer
     std::optional<QString> relativeNote;  ///< barometric relative altitude since the session start
 
-    static AltimeterReadings of(const AppState& state);
+    static AltimeterReadings of(const StateParts& state);
     /// The profile the card draws, in the chart's 400 x 210 design units.
     static QList<QPointF> sampleProfile();
 };

@@ -20,7 +20,9 @@ PushedPageFrame {
 
     AltimeterViewModel {
         id: pageModel
-        appState: AppState
+        document: AppState.document
+        sensors: AppState.sensors
+        shell: AppState.shell
         shown: root.visible
     }
 

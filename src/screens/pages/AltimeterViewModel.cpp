@@ -2,48 +2,45 @@
 
 #include "screens/pages/ReferenceInput.h"
 
-namespace {
-using S = AppState;
-}
 
 AltimeterViewModel::AltimeterViewModel(QObject* parent)
     : InstrumentPageModel(QStringLiteral("reference"),
                           // Everything AltimeterReadings::of reads, directly or through a reading.
-                          {&S::prefsChanged, &S::calibrationChanged, &S::gpsAnchorChanged,
-                           &S::environmentAvailabilityChanged, &S::environmentReadingChanged,
-                           &S::pressureHistoryChanged, &S::environmentSessionStartChanged,
-                           &S::currentPressureHPAChanged, &S::fusedElevationChanged,
-                           &S::currentRelativeAltitudeChanged, &S::elevationSourceNoteChanged,
-                           &S::isSampleModeChanged},
+                          {&DocumentState::prefsChanged, &DocumentState::calibrationChanged, &DocumentState::gpsAnchorChanged,
+                           &SensorState::environmentAvailabilityChanged, &SensorState::environmentReadingChanged,
+                           &SensorState::pressureHistoryChanged, &SensorState::environmentSessionStartChanged,
+                           &SensorState::currentPressureHPAChanged, &SensorState::fusedElevationChanged,
+                           &SensorState::currentRelativeAltitudeChanged, &SensorState::elevationSourceNoteChanged,
+                           &DocumentState::isSampleModeChanged},
                           parent)
 {
 }
 
-void AltimeterViewModel::recompute(const AppState& state)
+void AltimeterViewModel::recompute(const StateParts& state)
 {
     m_readings = AltimeterReadings::of(state);
     m_fieldLabel = text(K::elevationUnit,
-                        {{"unit", state.prefs().units == QSUnits::imperial ? QStringLiteral("ft") : QStringLiteral("m")}});
+                        {{"unit", state.document().prefs().units == QSUnits::imperial ? QStringLiteral("ft") : QStringLiteral("m")}});
 }
 
 bool AltimeterViewModel::applyReference(const QString& typed)
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return false;
-    const std::optional<double> metres = ReferenceInput::metres(typed, state->prefs().units);
+    const std::optional<double> metres = ReferenceInput::metres(typed, state->document().prefs().units);
     if (!metres) {
-        state->showToast(text(K::referenceRangeError));
+        state->shell().showToast(text(K::referenceRangeError));
         return false;
     }
-    state->setReferenceElevation(*metres);
+    state->sensors().setReferenceElevation(*metres);
     setShowsDialog(false);
     return true;
 }
 
 void AltimeterViewModel::restoreReference()
 {
-    if (AppState* state = appState())
-        state->restoreOriginalElevation();
+    if (const StateParts* state = parts())
+        state->sensors().restoreOriginalElevation();
     setShowsDialog(false);
 }

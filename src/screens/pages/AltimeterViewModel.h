@@ -4,8 +4,8 @@
 //
 // Applying converts the typed text (ReferenceInput): text that is not a number shows the toast
 // `referenceRangeError` and keeps the dialog open; a number goes to
-// AppState::setReferenceElevation, which judges the range and shows the outcome, and the dialog
-// closes whatever it decided. Restoring calls AppState::restoreOriginalElevation and closes.
+// SensorState::setReferenceElevation, which judges the range and shows the outcome, and the dialog
+// closes whatever it decided. Restoring calls SensorState::restoreOriginalElevation and closes.
 // Thread rule: main thread.
 
 #include "screens/pages/AltimeterReadings.h"
@@ -75,7 +75,7 @@ public:
     Q_INVOKABLE void restoreReference();
 
 private:
-    void recompute(const AppState& state) override;
+    void recompute(const StateParts& state) override;
     AltimeterReadings m_readings;
     QString m_fieldLabel;
 };

@@ -2,7 +2,9 @@
 
 #include "model/Formatters.h"
 #include "model/TextTable.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/StateParts.h"
 
 #include <cmath>
 
@@ -40,15 +42,15 @@ QString CelestialReadings::detailsTextOf(const DetailsInput& in)
                  {"tz", formatUTCOffset(in.zone, in.now)}});
 }
 
-CelestialReadings CelestialReadings::of(const AppState& app)
+CelestialReadings CelestialReadings::of(const StateParts& app)
 {
-    const QSPreferences& prefs = app.prefs();
+    const QSPreferences& prefs = app.document().prefs();
     const Lang lang = prefs.language;
     const QString unknown = ::tr(lang, K::unknownValue);
-    const bool sample = app.isSampleMode();
-    const std::optional<SolarEvents> events = sample ? std::nullopt : app.solarEvents();
-    const QTimeZone& zone = app.timeZone();
-    const Instant now = app.now();
+    const bool sample = app.document().isSampleMode();
+    const std::optional<SolarEvents> events = sample ? std::nullopt : app.sensors().solarEvents();
+    const QTimeZone& zone = app.sensors().timeZone();
+    const Instant now = app.sensors().now();
 
     CelestialReadings r;
     r.state = events ? State::live : sample ? State::sample : State::noFix;
@@ -87,8 +89,8 @@ CelestialReadings CelestialReadings::of(const AppState& app)
         r.footer = ::tr(lang, live ? K::astronomyLiveNotice : K::astronomyNotice);
     r.detailsButton = ::tr(lang, live ? K::viewSunDetailsLive : K::viewSunDetails);
 
-    const std::optional<LocationFix> fix = app.liveLocationFix();
-    const std::optional<SolarEvents::SunPosition> sun = app.sunPosition();
+    const std::optional<LocationFix> fix = app.sensors().liveLocationFix();
+    const std::optional<SolarEvents::SunPosition> sun = app.sensors().sunPosition();
     if (fix && !sample && sun)
         r.detailsText = detailsTextOf({lang, prefs.coords, fix->lat, fix->lon, *sun, events, zone, now});
 

@@ -3,7 +3,7 @@
 // live fix exist), sample mode (fixed illustrative values) or no fix (neither). Texts are in the
 // interface language; clock times are "HH:mm" in the state's time zone, "—" where a time is
 // missing. The details dialog shows the live sun position only when live; otherwise the
-// illustrative copy with its note. Thread rule: main thread (reads AppState).
+// illustrative copy with its note. Thread rule: main thread (reads the state).
 
 #include "model/Instant.h"
 #include "model/K.h"
@@ -14,7 +14,7 @@
 #include <QTimeZone>
 #include <optional>
 
-class AppState;
+class StateParts;
 
 struct CelestialReadings {
     enum class State { live, sample, noFix };
@@ -34,7 +34,7 @@ struct CelestialReadings {
     QString detailsText;  ///< the live details; empty unless live with a sun position
 
     bool isLive() const { return state == State::live; }
-    static CelestialReadings of(const AppState& state);
+    static CelestialReadings of(const StateParts& state);
 
     /// Whole degrees, halves away from zero, with "°": 247.5 "248°", -0.5 "-1°", -0.4 "0°";
     /// "—" for a value that is not a finite number.

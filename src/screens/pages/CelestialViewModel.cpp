@@ -1,19 +1,16 @@
 #include "screens/pages/CelestialViewModel.h"
 
-namespace {
-using S = AppState;
-}
 
 CelestialViewModel::CelestialViewModel(QObject* parent)
     : InstrumentPageModel(QStringLiteral("sunDetails"),
                           // Everything CelestialReadings::of reads; the clock moves the rest.
-                          {&S::prefsChanged, &S::isSampleModeChanged, &S::solarEventsChanged, &S::sunPositionChanged,
-                           &S::liveLocationFixChanged},
+                          {&DocumentState::prefsChanged, &DocumentState::isSampleModeChanged, &SensorState::solarEventsChanged, &SensorState::sunPositionChanged,
+                           &SensorState::liveLocationFixChanged},
                           parent)
 {
 }
 
-void CelestialViewModel::recompute(const AppState& state)
+void CelestialViewModel::recompute(const StateParts& state)
 {
     m_readings = CelestialReadings::of(state);
 }

@@ -65,6 +65,6 @@ public:
     QString detailsText() const { return m_readings.detailsText; }
 
 private:
-    void recompute(const AppState& state) override;
+    void recompute(const StateParts& state) override;
     CelestialReadings m_readings;
 };

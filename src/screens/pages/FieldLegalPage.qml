@@ -16,7 +16,7 @@ PushedPageFrame {
 
     FieldLegalPageModel {
         id: legal
-        appState: AppState
+        document: AppState.document
         page: page.kind
     }
 

@@ -2,9 +2,10 @@
 // The help, privacy and terms pages (HelpView, PrivacyView, TermsView over FieldLegalPage.qml):
 // the texts of the page named by `page` ("help", "privacy" or "terms") in the interface language,
 // built by makeLegalPage. An unknown name shows nothing. The pages change nothing in the state.
-// Thread rule: main thread, like AppState.
+// Thread rule: main thread, like the state.
 
 #include "screens/pages/LegalPages.h"
+#include "state/DocumentState.h"
 #include "state/ScreenModel.h"
 
 #include <QVariantList>

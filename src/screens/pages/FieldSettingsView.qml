@@ -21,7 +21,8 @@ PushedPageFrame {
 
     FieldSettingsViewModel {
         id: settings
-        appState: AppState
+        document: AppState.document
+        shell: AppState.shell
     }
 
     FieldGroupLabel {

@@ -3,7 +3,9 @@
 #include "design/QSType.h"
 
 #include "design/QSTextStyle.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 #include "state/QSDialog.h"
 #include "state/Route.h"
 
@@ -144,13 +146,13 @@ FieldSettingsViewModel::FieldSettingsViewModel(QObject* parent)
 {
     // QML may read the values before the state is attached (bindings run in no set order): they
     // are read again once it is, so the switch shows the stored value from the first frame.
-    connect(this, &ScreenModel::appStateChanged, this, &FieldSettingsViewModel::valuesChanged);
+    connect(this, &ScreenModel::attachmentChanged, this, &FieldSettingsViewModel::valuesChanged);
 }
 
-void FieldSettingsViewModel::stateAttached(AppState& state)
+void FieldSettingsViewModel::partsAttached(const StateParts& state)
 {
-    connectState(&AppState::prefsChanged, &FieldSettingsViewModel::valuesChanged);
-    if (state.testDialog() == u"resetAlert")
+    connectState(&state.document(), &DocumentState::prefsChanged, &FieldSettingsViewModel::valuesChanged);
+    if (state.shell().testDialog() == u"resetAlert")
         askReset();
 }
 
@@ -169,7 +171,7 @@ QVariantList FieldSettingsViewModel::rows() const
 
 QVariantList FieldSettingsViewModel::shownOptions() const
 {
-    const QSPreferences prefs = appState() ? appState()->prefs() : QSPreferences::defaults();
+    const QSPreferences prefs = parts() ? parts()->document().prefs() : QSPreferences::defaults();
     QVariantList out;
     for (SettingsRow row : settingsRows)
         out << shownSettingsOption(row, prefs);
@@ -178,7 +180,7 @@ QVariantList FieldSettingsViewModel::shownOptions() const
 
 bool FieldSettingsViewModel::sampleDataOn() const
 {
-    return appState() && appState()->prefs().showSampleData.value_or(false);
+    return parts() && parts()->document().prefs().showSampleData.value_or(false);
 }
 
 QVariantList FieldSettingsViewModel::links() const
@@ -191,23 +193,23 @@ QVariantList FieldSettingsViewModel::links() const
 
 bool FieldSettingsViewModel::choose(int rowIndex, int option)
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     const auto row = rowAt(rowIndex);
     if (!state || !row)
         return false;
-    const auto prefs = withSettingsOption(state->prefs(), *row, option);
+    const auto prefs = withSettingsOption(state->document().prefs(), *row, option);
     if (!prefs)
         return false;
-    state->setPrefs(*prefs);
+    state->document().setPrefs(*prefs);
     if (*row == SettingsRow::theme)
-        state->showToast(text(K::savedPref));
+        state->shell().showToast(text(K::savedPref));
     return true;
 }
 
 void FieldSettingsViewModel::setSampleData(bool on)
 {
-    if (AppState* state = appState())
-        state->setShowSampleData(on);
+    if (const StateParts* state = parts())
+        state->document().setShowSampleData(on);
 }
 
 void FieldSettingsViewModel::toggleSampleData() { setSampleData(!sampleDataOn()); }
@@ -228,8 +230,8 @@ void FieldSettingsViewModel::confirmReset()
     if (!m_confirmingReset)
         return;
     setConfirmingReset(false);
-    if (AppState* state = appState())
-        state->resetPreview();
+    if (const StateParts* state = parts())
+        state->document().resetPreview();
 }
 
 void FieldSettingsViewModel::cancelReset() { setConfirmingReset(false); }
@@ -244,21 +246,21 @@ bool FieldSettingsViewModel::dismissOverlay()
 
 void FieldSettingsViewModel::openLink(int index)
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     switch (index) {
-    case 0: state->setDialog(QSDialog::aboutPreview()); break;
-    case 1: state->pushRoute(Route::help()); break;
-    case 2: state->pushRoute(Route::privacy()); break;
-    case 3: state->pushRoute(Route::terms()); break;
+    case 0: state->shell().setDialog(QSDialog::aboutPreview()); break;
+    case 1: state->shell().pushRoute(Route::help()); break;
+    case 2: state->shell().pushRoute(Route::privacy()); break;
+    case 3: state->shell().pushRoute(Route::terms()); break;
     default: break;
     }
 }
 
 void FieldSettingsViewModel::leaveRedTheme()
 {
-    if (AppState* state = appState())
-        if (const auto prefs = leavingRedTheme(state->prefs()))
-            state->setPrefs(*prefs);
+    if (const StateParts* state = parts())
+        if (const auto prefs = leavingRedTheme(state->document().prefs()))
+            state->document().setPrefs(*prefs);
 }

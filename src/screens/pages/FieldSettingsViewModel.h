@@ -2,7 +2,7 @@
 // The settings page (FieldSettingsView.qml): six preference rows of segmented choices, the
 // demo-readings switch, the reset with its confirmation, four links and a closing note.
 //
-// Every value shown is read from AppState.prefs and every change goes through AppState: a segment
+// Every value shown is read from the document's prefs and every change goes through the parts: a segment
 // tap, also on the chosen segment, assigns a copy of prefs in which only that row's field changed
 // (one notification, one save); the theme row alone then shows "Preference saved.". The page
 // keeps one value of its own, whether the reset confirmation is open.
@@ -12,10 +12,12 @@
 // theme row offers no "red"). Texts follow the interface language, the two language names and the
 // coordinate and pressure formats are the same in both.
 //
-// Thread rule: main thread, like AppState.
+// Thread rule: main thread, like the state.
 
 #include "model/K.h"
 #include "model/QSPreferences.h"
+#include "state/DocumentState.h"
+#include "state/ShellState.h"
 #include "state/ScreenModel.h"
 
 #include <QStringList>
@@ -77,6 +79,8 @@ bool isAccessibilitySize(double textScale);
 class FieldSettingsViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    // The parts read beyond the document: shell.
+    Q_PROPERTY(ShellState* shell READ shell WRITE setShell NOTIFY partsChanged)
     /// [{name, label, options: [{value, label}]}] for the six rows in page order; `value` is the
     /// option's index, the value choose() takes.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY textsChanged)
@@ -89,6 +93,7 @@ class FieldSettingsViewModel : public ScreenModel {
     Q_PROPERTY(bool accessibilitySize READ accessibilitySize CONSTANT)
 
 public:
+    using ScreenModel::setShell;
     explicit FieldSettingsViewModel(QObject* parent = nullptr);
 
     SCREEN_TEXTS(FIELD_SETTINGS_TEXTS)
@@ -126,7 +131,7 @@ signals:
     void confirmingResetChanged();
 
 protected:
-    void stateAttached(AppState& state) override;
+    void partsAttached(const StateParts& state) override;
 
 private:
     void setConfirmingReset(bool on);

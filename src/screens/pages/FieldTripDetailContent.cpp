@@ -8,22 +8,26 @@
 #include "screens/field/FieldTripText.h"
 #include "services/GPXExport.h"
 #include "services/QSTripStats.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/RecordingState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 #include "state/MainTab.h"
 
 #include <algorithm>
 
 namespace {
 
-bool isRunningTrip(const AppState& state, const QSTrip& trip)
+bool isRunningTrip(const StateParts& state, const QSTrip& trip)
 {
-    return trip.status == QSTripStatus::active && state.activeTripId() == trip.id;
+    return trip.status == QSTripStatus::active && state.document().activeTripId() == trip.id;
 }
 
 // The trip the running controls may act on: the page's own trip, and only as the active trip.
-std::optional<QSTrip> runningTrip(const AppState& state, const QString& tripId)
+std::optional<QSTrip> runningTrip(const StateParts& state, const QString& tripId)
 {
-    const std::optional<QSTrip> trip = state.trip(tripId);
+    const std::optional<QSTrip> trip = state.document().trip(tripId);
     if (!trip || !isRunningTrip(state, *trip))
         return std::nullopt;
     return trip;
@@ -47,16 +51,16 @@ bool fieldTripExportAllowed(const QString& source)
     return source != u"sample" && source != u"starter";
 }
 
-bool FieldTripDetailContent::togglesToResume(const AppState& state)
+bool FieldTripDetailContent::togglesToResume(const StateParts& state)
 {
-    return state.recordingPaused() || state.isRecordingInterrupted();
+    return state.recording().recordingPaused() || state.recording().isRecordingInterrupted();
 }
 
-FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const QString& tripId)
+FieldTripDetailContent FieldTripDetailContent::of(const StateParts& state, const QString& tripId)
 {
     FieldTripDetailContent c;
-    const Lang lang = state.prefs().language;
-    const std::optional<QSTrip> trip = state.trip(tripId);
+    const Lang lang = state.document().prefs().language;
+    const std::optional<QSTrip> trip = state.document().trip(tripId);
     if (!trip) {
         c.title = ::tr(lang, K::fieldUntitledTrip);
         return c;
@@ -64,27 +68,27 @@ FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const Q
     c.exists = true;
     c.trip = trip;
     // The state's own record of a running trip names it without comparing every point.
-    const qsizetype row = isRunningTrip(state, *trip) ? state.activeTripRow() : -1;
-    const bool own = row >= 0 && state.trips().at(row).segments.constData() == trip->segments.constData();
-    c.title = state.tripDisplayName(own ? state.trips().at(row) : *trip);
+    const qsizetype row = isRunningTrip(state, *trip) ? state.document().activeTripRow() : -1;
+    const bool own = row >= 0 && state.document().trips().at(row).segments.constData() == trip->segments.constData();
+    c.title = state.document().tripDisplayName(own ? state.document().trips().at(row) : *trip);
     if (trip->source == u"recorded")
         c.sourcePill = K::recordedTripBadge;
     else if (trip->source == u"imported")
         c.sourcePill = K::importedTripBadge;
-    c.coverDate = fieldTripCoverDate(*trip, lang, state.timeZone());
+    c.coverDate = fieldTripCoverDate(*trip, lang, state.sensors().timeZone());
     c.dateLine = c.coverDate.isEmpty() ? ::tr(lang, K::unknownValue) : c.coverDate;
 
-    c.isPreview = state.isPreviewTrip(trip->id);
+    c.isPreview = state.document().isPreviewTrip(trip->id);
     if (c.isPreview) {
-        c.previewOpensStoredCopy = state.storedSampleTrip().has_value();
+        c.previewOpensStoredCopy = state.document().storedSampleTrip().has_value();
         c.previewNote = c.previewOpensStoredCopy ? K::fieldPreviewKeptNote : K::fieldPreviewBanner;
         c.previewButton = c.previewOpensStoredCopy ? K::fieldViewKeptPreview : K::fieldKeepPreview;
     }
     c.isSampleCover = trip->source == u"sample";
     c.coverTitle = fieldTripCoverTitle(*trip, lang);
 
-    const QSTripStats stats = state.tripStats(*trip);
-    const FieldTripFigures figures = FieldTripText::figures(stats, lang, state.prefs().units);
+    const QSTripStats stats = state.document().tripStats(*trip);
+    const FieldTripFigures figures = FieldTripText::figures(stats, lang, state.document().prefs().units);
     c.distance = figures.distance;
     c.ascent = figures.ascent;
     c.duration = figures.duration;
@@ -103,77 +107,77 @@ FieldTripDetailContent FieldTripDetailContent::of(const AppState& state, const Q
 
 namespace FieldTripDetailActions {
 
-void preview(AppState& state, bool storedCopyShown)
+void preview(const StateParts& state, bool storedCopyShown)
 {
     if (storedCopyShown)
-        state.openSampleTrip();
+        state.document().openSampleTrip();
     else
-        state.keepPreviewTrip();
+        state.document().keepPreviewTrip();
 }
 
-void toggleRecording(AppState& state, const QString& tripId)
+void toggleRecording(const StateParts& state, const QString& tripId)
 {
     if (!runningTrip(state, tripId))
         return;
     if (FieldTripDetailContent::togglesToResume(state))
-        state.resumeRecording();
+        state.recording().resumeRecording();
     else
-        state.pauseRecording();
+        state.recording().pauseRecording();
 }
 
-void finishRecording(AppState& state, const QString& tripId)
+void finishRecording(const StateParts& state, const QString& tripId)
 {
     if (runningTrip(state, tripId))
-        state.finishTrip();
+        state.recording().finishTrip();
 }
 
-void addSamplePoint(AppState& state, const QString& tripId)
+void addSamplePoint(const StateParts& state, const QString& tripId)
 {
     if (runningTrip(state, tripId))
-        state.addNextSamplePoint();
+        state.document().addNextSamplePoint();
 }
 
-void finishSampleWalk(AppState& state, const QString& tripId)
+void finishSampleWalk(const StateParts& state, const QString& tripId)
 {
     if (runningTrip(state, tripId))
-        state.finishSampleWalk();
+        state.document().finishSampleWalk();
 }
 
-void openShareCard(AppState& state, const QString& tripId)
+void openShareCard(const StateParts& state, const QString& tripId)
 {
-    state.setSelectedTripId(tripId);
-    state.pushRoute(Route::tripShare(tripId));
+    state.document().setSelectedTripId(tripId);
+    state.shell().pushRoute(Route::tripShare(tripId));
 }
 
-std::optional<ShareFile> shareGPX(AppState& state, const QString& tripId)
+std::optional<ShareFile> shareGPX(const StateParts& state, const QString& tripId)
 {
-    const std::optional<QSTrip> trip = state.trip(tripId);
+    const std::optional<QSTrip> trip = state.document().trip(tripId);
     if (!trip)
         return std::nullopt;
-    const Lang lang = state.prefs().language;
+    const Lang lang = state.document().prefs().language;
     if (!fieldTripExportAllowed(trip->source)) {
-        state.showToast(::tr(lang, K::recordedExportOnly));
+        state.shell().showToast(::tr(lang, K::recordedExportOnly));
         return std::nullopt;
     }
-    const QString name = state.tripDisplayName(*trip);
+    const QString name = state.document().tripDisplayName(*trip);
     const std::optional<QUrl> url = exportGPX(*trip, name);
     if (!url) {
-        state.showToast(::tr(lang, K::gpxExportError));
+        state.shell().showToast(::tr(lang, K::gpxExportError));
         return std::nullopt;
     }
     return ShareFile{name, url->toLocalFile()};
 }
 
-void closePagesOf(AppState& state, const QString& tripId)
+void closePagesOf(const StateParts& state, const QString& tripId)
 {
     for (MainTab tab : MainTabs::all) {
-        QList<Route> path = state.path(tab);
+        QList<Route> path = state.shell().path(tab);
         const auto first = std::find_if(path.cbegin(), path.cend(),
                                         [&](const Route& r) { return r.carriesTrip() && r.tripId == tripId; });
         if (first == path.cend())
             continue;
         path.resize(first - path.cbegin());
-        state.setPath(tab, path);
+        state.shell().setPath(tab, path);
     }
 }
 

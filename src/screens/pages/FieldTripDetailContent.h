@@ -1,6 +1,6 @@
 #pragma once
 // What the trip detail page shows for one trip id, and what its buttons do: the page's logic as
-// pure functions over AppState, which the page model calls on every change it hears of.
+// pure functions over the parts, which the page model calls on every change it hears of.
 //
 // States: missing (no trip with the id: deleted, or a preview that is gone), a finished trip, a
 // running recorded trip, a running sample walk, and the unsaved preview trip (its card after the
@@ -12,7 +12,7 @@
 // on every tab, rather than staying open on a trip that is gone.
 // The trip's date is its short date ("Mar 5", "3月5日"): "—" on the page's header and nothing on
 // the cover when the trip has no readable date.
-// Thread rule: main thread (AppState).
+// Thread rule: main thread (the state).
 
 #include "model/K.h"
 #include "model/QSTrip.h"
@@ -22,7 +22,7 @@
 #include <QTimeZone>
 #include <optional>
 
-class AppState;
+class StateParts;
 
 enum class FieldTripRunningControls { none, recording, sampleWalk };
 
@@ -53,9 +53,9 @@ struct FieldTripDetailContent {
     bool manageable = false;  ///< a stored trip: it can be renamed and deleted
 
     /// Dates are shown in the state's time zone.
-    static FieldTripDetailContent of(const AppState& state, const QString& tripId);
+    static FieldTripDetailContent of(const StateParts& state, const QString& tripId);
     /// What `toggleResumes` of a running trip is: paused or interrupted.
-    static bool togglesToResume(const AppState& state);
+    static bool togglesToResume(const StateParts& state);
 };
 
 /// The cover's date: the trip's short date, or empty.
@@ -67,17 +67,17 @@ bool fieldTripExportAllowed(const QString& source);
 
 namespace FieldTripDetailActions {
 /// Keeps the preview, or opens the stored copy when one existed as the page was drawn.
-void preview(AppState& state, bool storedCopyShown);
+void preview(const StateParts& state, bool storedCopyShown);
 /// Pause or resume by the same test the label uses; only for the active recorded trip.
-void toggleRecording(AppState& state, const QString& tripId);
-void finishRecording(AppState& state, const QString& tripId);
-void addSamplePoint(AppState& state, const QString& tripId);
-void finishSampleWalk(AppState& state, const QString& tripId);
+void toggleRecording(const StateParts& state, const QString& tripId);
+void finishRecording(const StateParts& state, const QString& tripId);
+void addSamplePoint(const StateParts& state, const QString& tripId);
+void finishSampleWalk(const StateParts& state, const QString& tripId);
 /// Selects the trip and pushes its share page.
-void openShareCard(AppState& state, const QString& tripId);
+void openShareCard(const StateParts& state, const QString& tripId);
 /// Writes the GPX file and returns it for the sheet; shows recordedExportOnly for a preset trip
 /// and gpxExportError when nothing could be written.
-std::optional<ShareFile> shareGPX(AppState& state, const QString& tripId);
+std::optional<ShareFile> shareGPX(const StateParts& state, const QString& tripId);
 /// Drops, on every tab, the first page of the trip and every page over it.
-void closePagesOf(AppState& state, const QString& tripId);
+void closePagesOf(const StateParts& state, const QString& tripId);
 }  // namespace FieldTripDetailActions

@@ -25,7 +25,10 @@ PushedPageFrame {
 
     FieldTripDetailViewModel {
         id: detail
-        appState: AppState
+        document: AppState.document
+        sensors: AppState.sensors
+        recording: AppState.recording
+        shell: AppState.shell
         tripId: page.tripId
     }
 

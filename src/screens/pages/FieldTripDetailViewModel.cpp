@@ -2,32 +2,35 @@
 
 #include "screens/field/FieldTripActions.h"
 #include "screens/field/FieldTripText.h"
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/RecordingState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 
 FieldTripDetailViewModel::FieldTripDetailViewModel(QObject* parent) : ScreenModel(parent)
 {
     connect(this, &ScreenModel::textsChanged, this, &FieldTripDetailViewModel::refresh);
 }
 
-void FieldTripDetailViewModel::stateAttached(AppState& state)
+void FieldTripDetailViewModel::partsAttached(const StateParts& state)
 {
     // Every value the content reads.
-    for (auto signal : {&AppState::tripsChanged, &AppState::previewTripChanged, &AppState::activeTripIdChanged,
-                        &AppState::recordingPausedChanged, &AppState::isRecordingChanged, &AppState::prefsChanged})
+    for (PartSignal signal : std::initializer_list<PartSignal>{&DocumentState::tripsChanged, &DocumentState::previewTripChanged, &DocumentState::activeTripIdChanged,
+                        &RecordingState::recordingPausedChanged, &RecordingState::isRecordingChanged, &DocumentState::prefsChanged})
         connectState(signal, [this] { refresh(); });
     // These two are told on every change of any trip (a recorded fix among them), just before the
     // change itself: each feeds one figure, so the page is worked out again only when that moves.
-    connectState(&AppState::isRecordingInterruptedChanged, [this, &state] {
+    connectState(&state.recording(), &RecordingState::isRecordingInterruptedChanged, [this, &state] {
         if (m_content.running != FieldTripRunningControls::none
             && FieldTripDetailContent::togglesToResume(state) != m_content.toggleResumes)
             refresh();
     });
-    connectState(&AppState::storedSampleTripChanged, [this, &state] {
-        if (m_content.isPreview && state.storedSampleTrip().has_value() != m_content.previewOpensStoredCopy)
+    connectState(&state.document(), &DocumentState::storedSampleTripChanged, [this, &state] {
+        if (m_content.isPreview && state.document().storedSampleTrip().has_value() != m_content.previewOpensStoredCopy)
             refresh();
     });
-    connectState(&AppState::tripChanged, [this, &state](int row) {
-        if (state.trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
+    connectState(&state.document(), &DocumentState::tripChanged, [this, &state](int row) {
+        if (state.document().trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
             refresh();
     });
     refresh();
@@ -45,12 +48,12 @@ void FieldTripDetailViewModel::setTripId(const QString& id)
 void FieldTripDetailViewModel::refresh()
 {
     const bool wasStored = m_content.manageable;
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         m_content = FieldTripDetailContent::of(*state, m_tripId);
     else
         m_content = {};
     emit contentChanged();
-    if (wasStored && !m_content.exists && appState())
+    if (wasStored && !m_content.exists && parts())
         closeOnceGone();
 }
 
@@ -59,8 +62,8 @@ void FieldTripDetailViewModel::closeOnceGone()
     // Queued: the pages close after the change that removed the trip has been told everywhere,
     // and this page (which closing destroys) is not in the middle of it.
     QMetaObject::invokeMethod(this, [this] {
-        AppState* state = appState();
-        if (state && !state->trip(m_tripId))
+        const StateParts* state = parts();
+        if (state && !state->document().trip(m_tripId))
             FieldTripDetailActions::closePagesOf(*state, m_tripId);
     }, Qt::QueuedConnection);
 }
@@ -103,43 +106,43 @@ FieldRouteData FieldTripDetailViewModel::route() const
 
 void FieldTripDetailViewModel::previewAction()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::preview(*state, m_content.previewOpensStoredCopy);
 }
 
 void FieldTripDetailViewModel::toggleRecording()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::toggleRecording(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::finishRecording()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::finishRecording(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::addSamplePoint()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::addSamplePoint(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::finishSampleWalk()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::finishSampleWalk(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::openShareCard()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripDetailActions::openShareCard(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::shareGPX()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     std::optional<ShareFile> file = FieldTripDetailActions::shareGPX(*state, m_tripId);
@@ -160,17 +163,17 @@ void FieldTripDetailViewModel::closeShare()
 
 void FieldTripDetailViewModel::askRename()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askRename(*state, m_tripId);
 }
 
 void FieldTripDetailViewModel::askDelete()
 {
-    if (AppState* state = appState())
+    if (const StateParts* state = parts())
         FieldTripActions::askDelete(*state, m_tripId);
 }
 
 bool FieldTripDetailViewModel::opensAtLaunch(const QString& name) const
 {
-    return appState() && appState()->testDialog() == name;
+    return parts() && parts()->shell().testDialog() == name;
 }

@@ -6,10 +6,14 @@
 // the exported file while its sheet is open. The bar's menu raises the state's rename and delete
 // dialogs of a stored trip; once a stored trip the page showed is gone, the page closes (on the
 // next turn of the event loop, never inside the change that removed it).
-// Thread rule: main thread, like AppState.
+// Thread rule: main thread, like the state.
 
 #include "screens/field/FieldRoutePaintedItem.h"
 #include "screens/pages/FieldTripDetailContent.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/RecordingState.h"
+#include "state/ShellState.h"
 #include "state/ScreenModel.h"
 
 #include <QVariantMap>
@@ -37,6 +41,10 @@
 class FieldTripDetailViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    // The parts read beyond the document: sensors, recording, shell.
+    Q_PROPERTY(SensorState* sensors READ sensors WRITE setSensors NOTIFY partsChanged)
+    Q_PROPERTY(RecordingState* recording READ recording WRITE setRecording NOTIFY partsChanged)
+    Q_PROPERTY(ShellState* shell READ shell WRITE setShell NOTIFY partsChanged)
     Q_PROPERTY(QString tripId READ tripId WRITE setTripId NOTIFY contentChanged)
     /// exists, title, pill, dateLine, isPreview, previewNote, previewButton, isSampleCover,
     /// coverDate, coverTitle, distance, ascent, duration, points, running ("none", "recording",
@@ -50,6 +58,9 @@ class FieldTripDetailViewModel : public ScreenModel {
     Q_PROPERTY(QString shareFilePath READ shareFilePath NOTIFY shareFileChanged)
 
 public:
+    using ScreenModel::setSensors;
+    using ScreenModel::setRecording;
+    using ScreenModel::setShell;
     explicit FieldTripDetailViewModel(QObject* parent = nullptr);
 
     SCREEN_TEXTS(FIELD_TRIP_DETAIL_TEXTS)
@@ -83,7 +94,7 @@ signals:
     void shareFileChanged();
 
 protected:
-    void stateAttached(AppState& state) override;
+    void partsAttached(const StateParts& state) override;
 
 private:
     void refresh();

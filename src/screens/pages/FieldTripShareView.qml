@@ -20,7 +20,9 @@ PushedPageFrame {
 
     FieldTripShareViewModel {
         id: share
-        appState: AppState
+        document: AppState.document
+        sensors: AppState.sensors
+        shell: AppState.shell
         tripId: page.tripId
     }
 

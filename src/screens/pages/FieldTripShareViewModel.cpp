@@ -1,18 +1,20 @@
 #include "screens/pages/FieldTripShareViewModel.h"
 
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 
 FieldTripShareViewModel::FieldTripShareViewModel(QObject* parent) : ScreenModel(parent)
 {
     connect(this, &ScreenModel::textsChanged, this, &FieldTripShareViewModel::refresh);
 }
 
-void FieldTripShareViewModel::stateAttached(AppState& state)
+void FieldTripShareViewModel::partsAttached(const StateParts& state)
 {
-    for (auto signal : {&AppState::tripsChanged, &AppState::previewTripChanged, &AppState::prefsChanged})
+    for (PartSignal signal : std::initializer_list<PartSignal>{&DocumentState::tripsChanged, &DocumentState::previewTripChanged, &DocumentState::prefsChanged})
         connectState(signal, [this] { refresh(); });
-    connectState(&AppState::tripChanged, [this, &state](int row) {
-        if (state.trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
+    connectState(&state.document(), &DocumentState::tripChanged, [this, &state](int row) {
+        if (state.document().trips().at(row).id == m_tripId)  // a recorded fix, a rename or a finish
             refresh();
     });
     refresh();
@@ -30,10 +32,10 @@ void FieldTripShareViewModel::setTripId(const QString& id)
 
 void FieldTripShareViewModel::openRequestedSheet()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (m_openedRequestedSheet || !state || m_tripId.isEmpty())
         return;
-    if (state->testDialog() == u"shareSheet" || state->testDialog() == u"savePicker") {
+    if (state->shell().testDialog() == u"shareSheet" || state->shell().testDialog() == u"savePicker") {
         m_openedRequestedSheet = true;
         renderAndShare();
     }
@@ -41,7 +43,7 @@ void FieldTripShareViewModel::openRequestedSheet()
 
 void FieldTripShareViewModel::refresh()
 {
-    m_content = appState() ? FieldTripShareContent::of(*appState(), m_tripId, m_choices) : FieldTripShareContent{};
+    m_content = parts() ? FieldTripShareContent::of(*parts(), m_tripId, m_choices) : FieldTripShareContent{};
     emit contentChanged();
 }
 
@@ -92,7 +94,7 @@ void FieldTripShareViewModel::setHideEndpoints(bool on)
 
 void FieldTripShareViewModel::renderAndShare()
 {
-    AppState* state = appState();
+    const StateParts* state = parts();
     if (!state)
         return;
     std::optional<ShareFile> file = fieldRenderAndShare(*state, m_tripId, m_choices, m_directory);

@@ -2,9 +2,12 @@
 // The share page (FieldTripShareView.qml): the card's preview, the two styles, three switches and
 // the save button that writes the PNG and opens the share sheet on it. The choices live here, for
 // as long as the page: dusk and all switches off when it opens, never stored.
-// Thread rule: main thread, like AppState.
+// Thread rule: main thread, like the state.
 
 #include "screens/pages/FieldTripShareContent.h"
+#include "state/DocumentState.h"
+#include "state/SensorState.h"
+#include "state/ShellState.h"
 #include "state/ScreenModel.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -28,6 +31,9 @@
 class FieldTripShareViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    // The parts read beyond the document: sensors, shell.
+    Q_PROPERTY(SensorState* sensors READ sensors WRITE setSensors NOTIFY partsChanged)
+    Q_PROPERTY(ShellState* shell READ shell WRITE setShell NOTIFY partsChanged)
     Q_PROPERTY(QString tripId READ tripId WRITE setTripId NOTIFY contentChanged)
     Q_PROPERTY(bool exists READ exists NOTIFY contentChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contentChanged)
@@ -40,6 +46,8 @@ class FieldTripShareViewModel : public ScreenModel {
     Q_PROPERTY(QString shareFilePath READ shareFilePath NOTIFY shareFileChanged)
 
 public:
+    using ScreenModel::setSensors;
+    using ScreenModel::setShell;
     explicit FieldTripShareViewModel(QObject* parent = nullptr);
 
     SCREEN_TEXTS(FIELD_TRIP_SHARE_TEXTS)
@@ -75,7 +83,7 @@ signals:
     void shareFileChanged();
 
 protected:
-    void stateAttached(AppState& state) override;
+    void partsAttached(const StateParts& state) override;
 
 private:
     /// QS_DIALOG=shareSheet or savePicker: the sheet opens once the page has its trip and state.

@@ -8,7 +8,7 @@ InstrumentPageModel::InstrumentPageModel(QString dialogName, std::initializer_li
     connect(this, &ScreenModel::textsChanged, this, &InstrumentPageModel::refresh);
 }
 
-void InstrumentPageModel::stateAttached(AppState&)
+void InstrumentPageModel::partsAttached(const StateParts&)
 {
     for (Input input : m_inputs)
         connectState(input, [this] { refresh(); });
@@ -17,7 +17,7 @@ void InstrumentPageModel::stateAttached(AppState&)
 
 void InstrumentPageModel::refresh()
 {
-    if (AppState* state = appState()) {
+    if (const StateParts* state = parts()) {
         recompute(*state);
         emit readingsChanged();
     }
@@ -46,7 +46,7 @@ void InstrumentPageModel::setShowsDialog(bool shows)
 
 void InstrumentPageModel::openRequestedDialog()
 {
-    if (AppState* state = appState(); state && state->testDialog() == m_dialogName)
+    if (const StateParts* state = parts(); state && state->shell().testDialog() == m_dialogName)
         setShowsDialog(true);
 }
 

@@ -6,7 +6,7 @@
 // with an optional "." fraction, an optional exponent. Blanks around it, any other character (a
 // "−" U+2212 minus, full-width digits, hexadecimal), an empty text, or a value that is not finite
 // or too large for a double give nothing; one too small for a double reads as 0. The number is in feet when the units are imperial
-// (1 ft = 1 / 3.28084 m), else in metres. The allowed range is AppState's to judge, not this.
+// (1 ft = 1 / 3.28084 m), else in metres. The allowed range is the sensors' to judge, not this.
 // Thread rule: pure.
 
 #include "model/Vocabularies.h"

@@ -44,7 +44,8 @@ Item {
 
     ShareSheetModel {
         id: model
-        appState: AppState
+        document: AppState.document
+        shell: AppState.shell
         path: sheet.path
     }
 

@@ -1,7 +1,8 @@
 #include "screens/pages/ShareSheetModel.h"
 
 #include "screens/pages/ShareActions.h"
-#include "state/AppState.h"
+#include "state/ShellState.h"
+#include "state/StateParts.h"
 
 #include <QFileInfo>
 
@@ -29,8 +30,8 @@ QStringList ShareSheetModel::saveNameFilters() const
 
 void ShareSheetModel::toast(K key)
 {
-    if (AppState* state = appState())
-        state->showToast(text(key));
+    if (const StateParts* state = parts())
+        state->shell().showToast(text(key));
 }
 
 void ShareSheetModel::setPendingReplace(const QString& destination)
@@ -87,5 +88,5 @@ void ShareSheetModel::copy()
 
 bool ShareSheetModel::opensSavePicker() const
 {
-    return appState() && appState()->testDialog() == u"savePicker";
+    return parts() && parts()->shell().testDialog() == u"savePicker";
 }

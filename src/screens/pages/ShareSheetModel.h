@@ -4,8 +4,10 @@
 // or a saved copy worked).
 // Saving a copy goes in two steps when the chosen file exists: saveCopy answers that it needs a
 // confirmation, the sheet asks, and confirmReplace writes.
-// Thread rule: main thread, like AppState.
+// Thread rule: main thread, like the state.
 
+#include "state/DocumentState.h"
+#include "state/ShellState.h"
 #include "state/ScreenModel.h"
 
 #include <QStringList>
@@ -25,6 +27,8 @@
 class ShareSheetModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
+    // The parts read beyond the document: shell.
+    Q_PROPERTY(ShellState* shell READ shell WRITE setShell NOTIFY attachmentChanged)
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
     /// The file's name, for the save dialog's suggestion.
     Q_PROPERTY(QString fileName READ fileName NOTIFY pathChanged)
@@ -33,9 +37,10 @@ class ShareSheetModel : public ScreenModel {
     /// The destination waiting for the user's yes to replace it; empty when none.
     Q_PROPERTY(QString pendingReplace READ pendingReplace NOTIFY pendingReplaceChanged)
     /// The test switch QS_DIALOG=savePicker: the save dialog opens as the sheet shows.
-    Q_PROPERTY(bool opensSavePicker READ opensSavePicker NOTIFY appStateChanged)
+    Q_PROPERTY(bool opensSavePicker READ opensSavePicker NOTIFY attachmentChanged)
 
 public:
+    using ScreenModel::setShell;
     using ScreenModel::ScreenModel;
 
     SCREEN_TEXTS(SHARE_SHEET_TEXTS)

@@ -94,14 +94,14 @@ TEST(FocusAndActions, SpaceActsOnTheTabItemWhoseRingShowsOnly)
     AppWindow w(f);
     settle(w, "field.tab.trail");
     w.ui.click("field.tab.home");
-    ASSERT_EQ(w.state().selectedTab(), MainTab::home);
+    ASSERT_EQ(w.state().shell().selectedTab(), MainTab::home);
     w.ui.click("field.tab.places");
-    ASSERT_EQ(w.state().selectedTab(), MainTab::places);
+    ASSERT_EQ(w.state().shell().selectedTab(), MainTab::places);
     ASSERT_TRUE(w.ui.waitUntilStill());
     // The tapped places item has the focus without its ring: Space leaves the tab alone.
     w.ui.key(Qt::Key_Space);
     ASSERT_TRUE(w.ui.waitUntilStill());  // a tab switch would have begun by now
-    EXPECT_EQ(w.state().selectedTab(), MainTab::places);
+    EXPECT_EQ(w.state().shell().selectedTab(), MainTab::places);
 
     QQuickItem* trail = w.find("field.tab.trail");
     for (int i = 0; i < 40 && w.ui.window()->activeFocusItem() != trail; ++i)
@@ -109,7 +109,7 @@ TEST(FocusAndActions, SpaceActsOnTheTabItemWhoseRingShowsOnly)
     ASSERT_EQ(w.ui.window()->activeFocusItem(), trail);
     EXPECT_TRUE(ringOf(trail)->isVisible());
     w.ui.key(Qt::Key_Space);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().selectedTab() == MainTab::trail; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().shell().selectedTab() == MainTab::trail; }, 1000));
     w.ui.expectNoWarnings();
 }
 
@@ -120,13 +120,13 @@ QString outcome(AppWindow& w)
 {
     const AppState& s = w.state();
     QStringList path;
-    for (const Route& r : s.currentPath())
+    for (const Route& r : s.shell().currentPath())
         path << QString::number(int(r.kind)) + ":" + r.tripId;
     return QStringLiteral("tab %1 | path %2 | target %3 | savePlace %4 | dialog %5 | toast %6")
-        .arg(MainTabs::id(s.selectedTab()), path.join(','), s.targetIdText())
-        .arg(s.showsSavePlace())
-        .arg(s.dialog() ? int(s.dialog()->kind) : -1)
-        .arg(s.toastText());
+        .arg(MainTabs::id(s.shell().selectedTab()), path.join(','), s.document().targetIdText())
+        .arg(s.shell().showsSavePlace())
+        .arg(s.shell().dialog() ? int(s.shell().dialog()->kind) : -1)
+        .arg(s.shell().toastText());
 }
 
 struct Press {
@@ -155,7 +155,7 @@ QString pressed(const Press& p, bool byAction)
     [&] { settle(w, p.control); }();
     // A pushed page takes no tap while it slides in.
     (void)QTest::qWaitFor([&] {
-        QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().selectedTab()));
+        QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().shell().selectedTab()));
         return stack && !stack->property("busy").toBool();
     }, 3000);
     const QString before = outcome(w);
@@ -279,7 +279,7 @@ TEST(FocusAndActions, TheFocusComesBackToTheOpenerWhenAnOverlayCloses)
     w.ui.key(Qt::Key_Tab);
     EXPECT_TRUE(isInside(w.ui.window()->activeFocusItem(), w.find("location.help.dialog")));
     w.ui.key(Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().dialog().has_value(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().shell().dialog().has_value(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.ui.window()->activeFocusItem() == add; }, 1000))
         << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->metaObject()->className() : "none");
     EXPECT_TRUE(ringOf(add)->isVisible());
@@ -336,8 +336,8 @@ TEST(FocusAndActions, TheImportReviewTakesTheFocusAndEscapeCancelsIt)
     w.ui.key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.trail.importReview") == nullptr; }, 2000));
     EXPECT_TRUE(w.ui.waitUntilStill());
-    EXPECT_TRUE(w.state().trips().isEmpty());
-    EXPECT_TRUE(w.state().currentPath().isEmpty()) << "Escape went on to the page behind";
+    EXPECT_TRUE(w.state().document().trips().isEmpty());
+    EXPECT_TRUE(w.state().shell().currentPath().isEmpty()) << "Escape went on to the page behind";
     w.ui.expectNoWarnings();
 }
 
@@ -363,7 +363,7 @@ TEST(FocusAndActions, TheRenameFieldTakesTheKeysAsItsDialogOpens)
     QTest::keyClick(w.ui.window(), 's');
     EXPECT_EQ(field->property("text").toString(), "Summits");
     w.ui.key(Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().places().first().name == "Summits"; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().document().places().first().name == "Summits"; }, 1000));
     w.ui.expectNoWarnings();
 }
 
@@ -393,10 +393,10 @@ TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
     });
 
     w.ui.click("field.places.target.p2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().toastText().isEmpty(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.state().shell().toastText().isEmpty(); }, 1000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownWith.isEmpty(); }, 2000));
     ASSERT_TRUE(w.ui.waitUntilStill());  // the toast settled in: a second showing would have come
-    const QString first = w.state().toastText();
+    const QString first = w.state().shell().toastText();
     EXPECT_EQ(shownWith, QStringList{first});
     EXPECT_FALSE(iface->state().invisible);
 
@@ -405,13 +405,13 @@ TEST(FocusAndActions, EachToastIsAnnouncedOnceWithItsText)
     ASSERT_NE(w.ui.waitFor("field.places.target.p1", 2000), nullptr);
     ASSERT_TRUE(w.ui.waitUntilStill());
     w.ui.click("field.places.target.p1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().targetIdText() == "p1"; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().document().targetIdText() == "p1"; }, 1000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shownWith.isEmpty(); }, 2000));
-    EXPECT_EQ(w.state().toastText(), first);
+    EXPECT_EQ(w.state().shell().toastText(), first);
 
     // It hides with the toast, so that the next one starts showing again; over the whole life of
     // the second toast it showed once.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().toastText().isEmpty(); }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().shell().toastText().isEmpty(); }, 4000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 1000));
     EXPECT_EQ(shownWith, QStringList{first});
     w.ui.expectNoWarnings();

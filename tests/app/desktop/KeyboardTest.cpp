@@ -64,9 +64,9 @@ TEST(Keyboard, ReturnAndEnterConfirmTheRenameDialog)
         w.ui.key(Qt::Key_A, Qt::ControlModifier);
         typeText(w, QStringLiteral("Col"));
         w.ui.key(c.key, c.modifiers);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().dialog().has_value(); }, 1000));
-        ASSERT_EQ(w.state().places().size(), 1);
-        EXPECT_EQ(w.state().places().first().name, "Col");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().shell().dialog().has_value(); }, 1000));
+        ASSERT_EQ(w.state().document().places().size(), 1);
+        EXPECT_EQ(w.state().document().places().first().name, "Col");
         w.ui.expectNoWarnings();
     }
 }
@@ -94,9 +94,9 @@ TEST(Keyboard, TheSavePlaceNameTakesTheKeysAsItsCardOpensAndReturnSaves)
         typeText(w, QStringLiteral(" hut"));
         EXPECT_EQ(name->property("text").toString(), before + " hut");
         w.ui.key(Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().showsSavePlace(); }, 1000));
-        ASSERT_FALSE(w.state().places().isEmpty());
-        EXPECT_EQ(w.state().places().last().name, before + " hut");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().shell().showsSavePlace(); }, 1000));
+        ASSERT_FALSE(w.state().document().places().isEmpty());
+        EXPECT_EQ(w.state().document().places().last().name, before + " hut");
         w.ui.expectNoWarnings();
     }
 }
@@ -113,9 +113,9 @@ TEST(Keyboard, EnterAppliesTheReferenceElevationTypedAsTheDialogOpens)
     EXPECT_EQ(w.text("reference.field"), "1234");
     w.ui.key(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.ui.find("reference.dialog", true) == nullptr; }, 1000))
-        << w.text("reference.field").toStdString() << " / " << w.state().toastText().toStdString() << " / "
+        << w.text("reference.field").toStdString() << " / " << w.state().shell().toastText().toStdString() << " / "
         << (w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->metaObject()->className() : "none");
-    EXPECT_NEAR(w.state().fusedElevation(), 1234.0, 0.5);
+    EXPECT_NEAR(w.state().sensors().fusedElevation(), 1234.0, 0.5);
     w.ui.expectNoWarnings();
 }
 
@@ -136,7 +136,7 @@ struct TypedField {
 bool stackSettled(AppWindow& w)
 {
     return QTest::qWaitFor([&] {
-        QQuickItem* s = w.find("stack." + MainTabs::id(w.state().selectedTab()));
+        QQuickItem* s = w.find("stack." + MainTabs::id(w.state().shell().selectedTab()));
         return s && !s->property("busy").toBool();
     }, 3000);
 }
@@ -145,28 +145,28 @@ const TypedField typedFields[] = {
     {"rename place", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "renamePlace"}}, "field.dialog.rename.field", "Col",
      [](StateFixture& f) { f.document.places = {placeOf("p1", "Summit")}; }, [](AppWindow&) {},
      [](AppWindow& w, const QString& typed) {
-         return !w.state().dialog().has_value() && w.state().places().size() == 1 && w.state().places().first().name == typed;
+         return !w.state().shell().dialog().has_value() && w.state().document().places().size() == 1 && w.state().document().places().first().name == typed;
      }},
     {"rename trip", Env{{"QS_TAB", "trail"}}, "field.dialog.rename.field", "Upper ridge",
      [](StateFixture& f) { f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)}; },
-     [](AppWindow& w) { w.state().setDialog(QSDialog::renameTrip(w.state().trips().first())); },
+     [](AppWindow& w) { w.state().shell().setDialog(QSDialog::renameTrip(w.state().document().trips().first())); },
      [](AppWindow& w, const QString& typed) {
-         return !w.state().dialog().has_value() && w.state().trips().size() == 1 && w.state().trips().first().name == typed;
+         return !w.state().shell().dialog().has_value() && w.state().document().trips().size() == 1 && w.state().document().trips().first().name == typed;
      }},
     {"save place", Env{{"QS_TAB", "places"}, {"QS_DIALOG", "savePlace"}}, "field.savePlace.name", "Hut",
      [](StateFixture&) {}, [](AppWindow&) {},
      [](AppWindow& w, const QString& typed) {
-         return !w.state().showsSavePlace() && w.state().places().size() == 1 && w.state().places().first().name == typed;
+         return !w.state().shell().showsSavePlace() && w.state().document().places().size() == 1 && w.state().document().places().first().name == typed;
      }},
     {"reference elevation", Env{{"QS_PUSH", "altimeter"}, {"QS_DIALOG", "reference"}}, "reference.field", "1234",
      [](StateFixture& f) { f.withBarometer = true; }, [](AppWindow&) {},
      [](AppWindow& w, const QString&) {
-         return w.find("reference.dialog") == nullptr && std::abs(w.state().fusedElevation() - 1234.0) < 0.5;
+         return w.find("reference.dialog") == nullptr && std::abs(w.state().sensors().fusedElevation() - 1234.0) < 0.5;
      }},
     {"save picker name", Env{}, "fileNameTextField", "ridge card.png",
      [](StateFixture& f) { f.document.trips = {tripWithPoints("t1", "Ridge walk", 3)}; },
      [](AppWindow& w) {
-         w.state().setCurrentPath({Route::tripShare("t1")});
+         w.state().shell().setCurrentPath({Route::tripShare("t1")});
          ASSERT_TRUE(stackSettled(w));
          ASSERT_TRUE(tap(w.ui, "field.share.save"));
          ASSERT_TRUE(tap(w.ui, "field.share.sheet.saveCopy"));
@@ -216,15 +216,15 @@ TEST(Keyboard, TabShowsTheRingAndSpaceActsOnlyWhereTheFocusShows)
     // A tap on the row targets the place; the row took the focus but does not show it, so Space
     // later does nothing to it (the target chosen since stays).
     w.ui.click("field.places.target.p1");
-    EXPECT_EQ(w.state().targetIdText(), "p1");
-    w.state().setTargetId(QStringLiteral("p2"));
+    EXPECT_EQ(w.state().document().targetIdText(), "p1");
+    w.state().document().setTargetId(QStringLiteral("p2"));
     w.ui.key(Qt::Key_Space);
     ASSERT_TRUE(w.ui.waitUntilStill());
-    EXPECT_EQ(w.state().targetIdText(), "p2");
+    EXPECT_EQ(w.state().document().targetIdText(), "p2");
     EXPECT_EQ(ringOfFocused(w), nullptr);
 
     // In a dialog, Tab moves the focus to a control that shows it, in the theme's focus colour.
-    w.state().setDialog(QSDialog::renamePlace(w.state().places().first()));
+    w.state().shell().setDialog(QSDialog::renamePlace(w.state().document().places().first()));
     ASSERT_NE(w.ui.waitFor("field.dialog.rename.field", 2000), nullptr);
     ASSERT_TRUE(w.ui.waitUntilStill());
     bool ringShown = false;

@@ -94,7 +94,7 @@ bool settled(AppWindow& w, const QString& name)
         QQuickItem* item = w.find(name);
         if (!item || overlay::drawnOpacity(item) < 1)
             return false;
-        QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().selectedTab()));
+        QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().shell().selectedTab()));
         return !stack || !stack->property("busy").toBool();
     }, 5000);
 }
@@ -290,7 +290,7 @@ TEST(TabWalk, ThePlacesListKeepsOnlyItsShownRowsInTheRoundAfterATarget)
     QQuickItem* row = w.find("field.places.target.p2");
     ASSERT_TRUE(tabTo(w, row));
     w.ui.key(Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().targetIdText() == "p2"; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().document().targetIdText() == "p2"; }, 1000));
     ASSERT_TRUE(settled(w, "field.places.clearTarget"));
     w.ui.window()->contentItem()->forceActiveFocus();
     const QList<Stop> stops = walk(w, w.ui.window()->contentItem());
@@ -304,7 +304,7 @@ TEST(TabWalk, ThePlacesListKeepsOnlyItsShownRowsInTheRoundAfterATarget)
         if (i != 2)
             expected << "p" + QString::number(i);
     EXPECT_EQ(rows.join(' ').toStdString(), expected.join(' ').toStdString());
-    EXPECT_EQ(w.state().targetIdText(), "p2") << "a stop of the round cleared the target";
+    EXPECT_EQ(w.state().document().targetIdText(), "p2") << "a stop of the round cleared the target";
     w.ui.expectNoWarnings();
 }
 
@@ -318,10 +318,10 @@ struct Acts {
     bool (*done)(AppWindow&);
 };
 
-bool demoOff(AppWindow& w) { return !w.state().isSampleMode(); }
+bool demoOff(AppWindow& w) { return !w.state().document().isSampleMode(); }
 bool onPage(AppWindow& w, Route::Kind kind)
 {
-    const QList<Route> path = w.state().currentPath();
+    const QList<Route> path = w.state().shell().currentPath();
     return !path.isEmpty() && path.last().kind == kind;
 }
 
@@ -330,9 +330,9 @@ const Acts acts[] = {
     {"environment chevron", Env{{"QS_TAB", "home"}}, "field.home.environmentChevron",
      [](AppWindow& w) { return onPage(w, Route::Kind::altimeter); }},
     {"settings link", Env{{"QS_TAB", "places"}, {"QS_PUSH", "settings"}}, "field.settings.link.1",
-     [](AppWindow& w) { return w.state().currentPath().size() == 2; }},
+     [](AppWindow& w) { return w.state().shell().currentPath().size() == 2; }},
     {"tab item", Env{{"QS_TAB", "places"}}, "field.tab.trail",
-     [](AppWindow& w) { return w.state().selectedTab() == MainTab::trail; }},
+     [](AppWindow& w) { return w.state().shell().selectedTab() == MainTab::trail; }},
 };
 
 }  // namespace
@@ -483,7 +483,7 @@ TEST(TabWalk, EscapeClosesAnOverlayAndTheFocusGoesBackToItsOpener)
             << nameOf(w.ui.window()->activeFocusItem());
         w.ui.key(Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.trail.importReview") == nullptr; }, 2000));
-        EXPECT_EQ(w.state().trips().size(), 1);
+        EXPECT_EQ(w.state().document().trips().size(), 1);
 
         // Opened from the keyboard and closed by Escape: the focus is back on its opener.
         ASSERT_TRUE(tabTo(w, opener));
@@ -495,7 +495,7 @@ TEST(TabWalk, EscapeClosesAnOverlayAndTheFocusGoesBackToItsOpener)
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.ui.window()->activeFocusItem() == opener; }, 1000))
             << nameOf(w.ui.window()->activeFocusItem());
         EXPECT_TRUE(ringOf(opener)->isVisible());
-        EXPECT_EQ(w.state().trips().size(), 1);
+        EXPECT_EQ(w.state().document().trips().size(), 1);
         w.ui.expectNoWarnings();
     }
 }
@@ -533,7 +533,7 @@ TEST(TabWalk, ThePickersKeyboardRowStandsOutInEveryTheme)
         f.document.prefs.theme = theme;
         AppWindow w(f);
         ASSERT_TRUE(settled(w, "field.tab.trail"));
-        w.state().requestGPXImport();
+        w.state().shell().requestGPXImport();
         ASSERT_TRUE(QTest::qWaitFor([&] {
             QQuickItem* last = w.find("fileDialogDelegate3");
             return last && overlay::drawnOpacity(last) > 0.99;

@@ -182,7 +182,7 @@ struct Sandbox {
     Sandbox() : env(isolatedAppEnvironment(home.path())) { env.insert("FELLMARK_POSITION", "none"); }
     QString dataFolder() const { return home.filePath("data/fellmark"); }
     QString defaults() const { return dataFolder() + "/defaults"; }
-    QString store() const { return defaults() + "/" + AppState::storeKey; }
+    QString store() const { return defaults() + "/" + DocumentState::storeKey; }
     QString lockFile() const { return dataFolder() + "/" + DataFolderLock::fileName; }
     QStringList temporaries() const
     {

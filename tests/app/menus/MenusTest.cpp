@@ -161,8 +161,8 @@ TEST(MenuKeyboard, TakesTheFocusKeepsTabAndGivesItBackOnEscape)
         EXPECT_TRUE(w.ui.waitUntilStill());
         EXPECT_EQ(w.ui.window()->activeFocusItem(), opener);
         EXPECT_TRUE(opener->property("visualFocus").toBool());
-        EXPECT_FALSE(w.state().dialog().has_value());
-        EXPECT_FALSE(w.state().showsSavePlace());
+        EXPECT_FALSE(w.state().shell().dialog().has_value());
+        EXPECT_FALSE(w.state().shell().showsSavePlace());
         w.ui.expectNoWarnings();
     }
 }
@@ -190,7 +190,7 @@ TEST(MenuKeyboard, ATappedMenuReturnsTheFocusUnringedAndAnEntryLeavesItToItsDial
     QTest::mouseClick(w.ui.window(), Qt::RightButton, {}, centre.toPoint());
     ASSERT_NE(openedMenu(w, "field.places.rename.p1"), nullptr);
     ASSERT_TRUE(tap(w.ui, "field.places.rename.p1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().dialog().has_value(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().shell().dialog().has_value(); }, 1000));
     EXPECT_TRUE(w.ui.waitUntilStill());
     EXPECT_FALSE(isInside(w.ui.window()->activeFocusItem(), row));
     w.ui.expectNoWarnings();

@@ -210,7 +210,7 @@ TEST_P(ImportPickerLook, FitsTheWindowWithRowsApartInTheThemesColours)
     f.document.prefs.theme = look.theme;
     f.document.prefs.language = look.lang;
     Window w(f);
-    w.state().requestGPXImport();
+    w.state().shell().requestGPXImport();
     QObject* picker = w.waitForPicker();
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("ridge.gpx") != nullptr; }, 2000));
@@ -346,7 +346,7 @@ TEST(ImportPicker, RemembersTheFolderAndReturnPicksTheFile)
     Home home;
     StateFixture f(Env{{"QS_TAB", "trail"}});
     Window w(f);
-    w.state().requestGPXImport();
+    w.state().shell().requestGPXImport();
     ASSERT_NE(w.waitForPicker(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("Older walks") != nullptr; }, 2000));
     ASSERT_TRUE(w.ui.waitUntilStill());
@@ -360,7 +360,7 @@ TEST(ImportPicker, RemembersTheFolderAndReturnPicksTheFile)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.picker() == nullptr; }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.trailModel()->showsImporter(); }, 1000));
 
-    w.state().requestGPXImport();
+    w.state().shell().requestGPXImport();
     QObject* picker = w.waitForPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->property("currentFolder").toUrl(), older);
@@ -379,7 +379,7 @@ TEST(ImportPicker, AFileOrFolderThatGoesWhileItIsOpenImportsNothing)
     Home home;
     StateFixture f(Env{{"QS_TAB", "trail"}});
     Window w(f);
-    w.state().requestGPXImport();
+    w.state().shell().requestGPXImport();
     ASSERT_NE(w.waitForPicker(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("ridge.gpx") != nullptr; }, 2000));
     ASSERT_TRUE(w.ui.waitUntilStill());
@@ -387,12 +387,12 @@ TEST(ImportPicker, AFileOrFolderThatGoesWhileItIsOpenImportsNothing)
     w.tap(w.row("ridge.gpx"));
     ASSERT_TRUE(QFile::remove(home.downloads() + "/ridge.gpx"));
     w.tap(w.withText(QStringLiteral("Open"), "QQuickAbstractButton"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().toastText().isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().shell().toastText().isEmpty(); }, 3000));
     EXPECT_FALSE(w.trailModel()->showsImportReview());
-    EXPECT_TRUE(w.state().trips().isEmpty());
+    EXPECT_TRUE(w.state().document().trips().isEmpty());
 
     // The folder itself goes while the picker shows it: the picker stays, empty, and opens nothing.
-    w.state().requestGPXImport();
+    w.state().shell().requestGPXImport();
     ASSERT_NE(w.waitForPicker(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.row("Older walks") != nullptr; }, 2000));
     ASSERT_TRUE(w.ui.waitUntilStill());
@@ -409,7 +409,7 @@ TEST(ImportPicker, AFileOrFolderThatGoesWhileItIsOpenImportsNothing)
     QTest::qWait(200);  // a time in which nothing opens
     EXPECT_NE(w.picker(), nullptr);
     EXPECT_FALSE(w.trailModel()->showsImportReview());
-    EXPECT_TRUE(w.state().trips().isEmpty());
+    EXPECT_TRUE(w.state().document().trips().isEmpty());
     w.tap(w.withText(QStringLiteral("Cancel"), "QQuickAbstractButton"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.picker() == nullptr; }, 2000));
     w.ui.expectNoWarnings();
@@ -426,7 +426,7 @@ TEST(ImportPicker, GoingUpOutOfALongFolderWhileItScrollsWarnsOfNothing)
         writeFile(home.downloads() + QStringLiteral("/Many/walk-%1.gpx").arg(i, 3, 10, QLatin1Char('0')), oneTrack);
     StateFixture f(Env{{"QS_TAB", "trail"}});
     Window w(f);
-    w.state().requestGPXImport();
+    w.state().shell().requestGPXImport();
     ASSERT_NE(w.waitForPicker(), nullptr);
     const QUrl many = QUrl::fromLocalFile(home.downloads() + "/Many");
     for (int round = 0; round < 12; ++round) {
@@ -468,12 +468,12 @@ class SavePickerLook : public ::testing::TestWithParam<SaveLook> {};
 void openShareSheet(Window& w, const QString& tripId = QStringLiteral("t1"), bool overDetail = false)
 {
     if (overDetail)
-        w.state().setCurrentPath({Route::tripDetail(tripId), Route::tripShare(tripId)});
+        w.state().shell().setCurrentPath({Route::tripDetail(tripId), Route::tripShare(tripId)});
     else
-        w.state().setCurrentPath({Route::tripShare(tripId)});
+        w.state().shell().setCurrentPath({Route::tripShare(tripId)});
     ASSERT_NE(w.ui.waitFor("field.share.save", 3000), nullptr);
     // The push's transition ends before anything is tapped.
-    const QString stack = "stack." + MainTabs::id(w.state().selectedTab());
+    const QString stack = "stack." + MainTabs::id(w.state().shell().selectedTab());
     ASSERT_TRUE(QTest::qWaitFor([&] { QQuickItem* s = w.ui.find(stack); return s && !s->property("busy").toBool(); }, 3000));
     ASSERT_TRUE(w.ui.waitUntilStill());
     w.tap(w.ui.find("field.share.save", true));
@@ -527,7 +527,7 @@ TEST_P(SavePickerLook, SuggestsTheNameInPicturesAndSaves)
     w.tap(save);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home.pictures() + "/" + cardPath(id)); }, 2000));
     EXPECT_EQ(w.picker(), nullptr);
-    EXPECT_EQ(w.state().toastText(), ::tr(look.lang, K::shareSaved));
+    EXPECT_EQ(w.state().shell().toastText(), ::tr(look.lang, K::shareSaved));
     w.ui.expectNoWarnings();
 }
 
@@ -587,16 +587,16 @@ TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
     w.ui.key(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home.pictures() + "/ridge card.png"); }, 2000));
     EXPECT_EQ(w.picker(), nullptr);
-    EXPECT_EQ(w.state().toastText(), ::tr(Lang::en, K::shareSaved));
+    EXPECT_EQ(w.state().shell().toastText(), ::tr(Lang::en, K::shareSaved));
 
     // The same name again: the sheet asks before replacing, and tells of no new outcome (the
     // earlier toast may still show).
     openPicker();
-    QSignalSpy toasts(&w.state(), &AppState::toastChanged);
+    QSignalSpy toasts(&w.state().shell(), &ShellState::toastChanged);
     typeName(QStringLiteral("ridge card.png"));
     w.ui.key(Qt::Key_Return);
     EXPECT_NE(w.ui.waitFor("field.share.replace", 2000), nullptr);
-    EXPECT_TRUE(toasts.isEmpty() || w.state().toastText().isEmpty()) << w.state().toastText().toStdString();
+    EXPECT_TRUE(toasts.isEmpty() || w.state().shell().toastText().isEmpty()) << w.state().shell().toastText().toStdString();
     w.tap(w.withText(::tr(Lang::en, K::cancel), "QQuickAbstractButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.find("field.share.replace", true) == nullptr; }, 2000));
 
@@ -611,7 +611,7 @@ TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
     ASSERT_TRUE(QDir(home.pictures() + "/Trip").removeRecursively());
     typeName(QStringLiteral("gone.png"));
     w.ui.key(Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().toastText() == ::tr(Lang::en, K::shareSaveCopyError); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().shell().toastText() == ::tr(Lang::en, K::shareSaveCopyError); }, 2000));
     EXPECT_FALSE(QFile::exists(home.pictures() + "/Trip/gone.png"));
     // The one warning is the log's account of it, with the cause.
     ASSERT_EQ(QmlWindow::warnings().size(), 1) << QmlWindow::warnings().join('\n').toStdString();
@@ -683,7 +683,7 @@ TEST(ShareSheet, ItsToastsStandAboveItsButtons)
 
     w.tap(w.ui.find("field.share.sheet.close", true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.find("field.share.sheet", true) == nullptr; }, 2000));
-    w.state().showToast(QStringLiteral("Later"));
+    w.state().shell().showToast(QStringLiteral("Later"));
     QQuickItem* later = toastShowing(QStringLiteral("Later"));
     ASSERT_NE(later, nullptr);
     EXPECT_NEAR(sceneRect(later).bottom(), w.ui.window()->height() - 110, 0.5);
@@ -697,10 +697,10 @@ TEST(ShareSheet, ThePageClosingWithTheSheetUpGivesTheToastsTheirPlaceBack)
     OneTrip trip;
     Window w(trip.f);
     openShareSheet(w, QStringLiteral("t1"), true);
-    w.state().deleteTrip(w.state().trips().first());
+    w.state().document().deleteTrip(w.state().document().trips().first());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.find("page.tripShare", true) == nullptr; }, 3000));
     ASSERT_TRUE(w.ui.waitUntilStill());
-    w.state().showToast(QStringLiteral("Later"));
+    w.state().shell().showToast(QStringLiteral("Later"));
     QQuickItem* label = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (label = w.withText(QStringLiteral("Later"), "QQuickText")) != nullptr; }, 2000));
     ASSERT_TRUE(w.ui.waitUntilStill());
@@ -750,9 +750,9 @@ TEST(QtTexts, FollowTheInterfaceLanguage)
     QSFilePicker texts;
     EXPECT_EQ(texts.fileNameLabel(), QStringLiteral("文件名称："));
     QSignalSpy changed(&texts, &QSFilePicker::textsChanged);
-    QSPreferences prefs = w.state().prefs();
+    QSPreferences prefs = w.state().document().prefs();
     prefs.language = Lang::en;
-    w.state().setPrefs(prefs);
+    w.state().document().setPrefs(prefs);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Open"));
     EXPECT_EQ(texts.fileNameLabel(), QStringLiteral("File name:"));
     EXPECT_GE(changed.count(), 1);

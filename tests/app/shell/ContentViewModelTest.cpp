@@ -157,7 +157,7 @@ TEST(ContentViewModelLaunchHooks, TestPageIsIgnoredOnATabThatHasPages)
 {
     ShellFixture f(Env{{"QS_PUSH", "help"}});
     f.makeModel();
-    f.state->setCurrentPath({Route::altimeter()});
+    f.state->shell().setCurrentPath({Route::altimeter()});
     f.model->applyLaunchHooks();
     EXPECT_EQ(pathKeys(*f.model, f.model->selectedTab()), QStringList{"altimeter"});
 }
@@ -169,33 +169,33 @@ TEST(ContentViewModelDialogs, TextsFollowTheCaseLanguageAndAvailability)
     f.document.trips = {tripWithPoints("t1", "Ridge", 1234)};
     f.makeModel();
 
-    f.state->setDialog(QSDialog::deleteTrip(f.state->trips().first()));
+    f.state->shell().setDialog(QSDialog::deleteTrip(f.state->document().trips().first()));
     EXPECT_EQ(f.model->dialog().value("view").toString(), "confirm");
     EXPECT_EQ(f.model->dialog().value("description").toString(),
               QString::fromUtf8("“Ridge” and its 1234 points will be removed. This cannot be undone."));
     EXPECT_EQ(f.model->dialog().value("actionText").toString(), "Delete trip");
 
     // A place with an empty stored name: the field starts empty, the description names it.
-    f.state->setDialog(QSDialog::renamePlace(f.state->places().first()));
+    f.state->shell().setDialog(QSDialog::renamePlace(f.state->document().places().first()));
     EXPECT_EQ(f.model->dialog().value("view").toString(), "rename");
     EXPECT_EQ(f.model->dialog().value("initialValue").toString(), "");
-    f.state->setDialog(QSDialog::deletePlace(f.state->places().first()));
-    EXPECT_TRUE(f.model->dialog().value("description").toString().contains(f.state->placeDisplayName(f.state->places().first())));
+    f.state->shell().setDialog(QSDialog::deletePlace(f.state->document().places().first()));
+    EXPECT_TRUE(f.model->dialog().value("description").toString().contains(f.state->document().placeDisplayName(f.state->document().places().first())));
 
-    f.state->setDialog(QSDialog::saveNeedsFix());
+    f.state->shell().setDialog(QSDialog::saveNeedsFix());
     EXPECT_EQ(f.model->dialog().value("view").toString(), "locationHelp");
     EXPECT_EQ(f.model->dialog().value("actionText").toString(), "Retry location");
     EXPECT_FALSE(f.model->dialog().value("description").toString().contains("\n\n"));
 
     int changes = 0;
     QObject::connect(f.model.get(), &ContentViewModel::dialogChanged, [&] { ++changes; });
-    f.state->setLocationAvailability(LocationAvailability::denied);
+    f.state->sensors().setLocationAvailability(LocationAvailability::denied);
     EXPECT_GE(changes, 1);
     EXPECT_EQ(f.model->dialog().value("actionText").toString(), "Open Settings");
     EXPECT_TRUE(f.model->dialog().value("description").toString().endsWith(
         QStringLiteral("\n\n") + ::tr(Lang::en, K::fieldSettingsPathHint)));
 
-    f.state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    f.state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(f.model->dialog().value("title").toString(), ::tr(Lang::zh, K::fieldSaveNeedsFixTitle));
 }
 
@@ -206,28 +206,28 @@ TEST(ContentViewModelDialogs, ActionsRunTheOperationThenClose)
     f.document.trips = {tripWithPoints("t1", "Ridge", 2)};
     f.makeModel();
 
-    f.state->setDialog(QSDialog::renamePlace(f.state->places().first()));
+    f.state->shell().setDialog(QSDialog::renamePlace(f.state->document().places().first()));
     f.model->commitRename("  Summit Two  ");
-    EXPECT_EQ(f.state->places().first().name, "Summit Two");
-    EXPECT_FALSE(f.state->dialog());
+    EXPECT_EQ(f.state->document().places().first().name, "Summit Two");
+    EXPECT_FALSE(f.state->shell().dialog());
 
-    f.state->setDialog(QSDialog::renameTrip(f.state->trips().first()));
+    f.state->shell().setDialog(QSDialog::renameTrip(f.state->document().trips().first()));
     f.model->commitRename("");
-    EXPECT_EQ(f.state->trips().first().name, "");
-    EXPECT_FALSE(f.state->dialog());
+    EXPECT_EQ(f.state->document().trips().first().name, "");
+    EXPECT_FALSE(f.state->shell().dialog());
 
-    f.state->setDialog(QSDialog::deletePlace(f.state->places().first()));
+    f.state->shell().setDialog(QSDialog::deletePlace(f.state->document().places().first()));
     f.model->closeDialog();  // the scrim or cancel: nothing is deleted
-    EXPECT_EQ(f.state->places().size(), 2);
-    f.state->setDialog(QSDialog::deletePlace(f.state->places().first()));
+    EXPECT_EQ(f.state->document().places().size(), 2);
+    f.state->shell().setDialog(QSDialog::deletePlace(f.state->document().places().first()));
     f.model->confirmDialog();
-    EXPECT_EQ(f.state->places().size(), 1);
-    EXPECT_FALSE(f.state->dialog());
+    EXPECT_EQ(f.state->document().places().size(), 1);
+    EXPECT_FALSE(f.state->shell().dialog());
 
-    f.state->setDialog(QSDialog::deleteTrip(f.state->trips().first()));
+    f.state->shell().setDialog(QSDialog::deleteTrip(f.state->document().trips().first()));
     f.model->confirmDialog();
-    EXPECT_TRUE(f.state->trips().isEmpty());
-    EXPECT_FALSE(f.state->dialog());
+    EXPECT_TRUE(f.state->document().trips().isEmpty());
+    EXPECT_FALSE(f.state->shell().dialog());
 }
 
 TEST(ContentViewModelDialogs, LocationHelpActionClearsThenRetriesOpensSettingsOrAsksAgain)
@@ -255,13 +255,13 @@ TEST(ContentViewModelDialogs, LocationHelpActionClearsThenRetriesOpensSettingsOr
         int opened = 0;
         f.makeModel([&] { ++opened; return c.settingsPage; });
         if (c.said) {
-            f.state->startLocation();
+            f.state->sensors().startLocation();
             f.location->send(*c.said);
         }
-        f.state->setDialog(QSDialog::recordingNeedsFix());
+        f.state->shell().setDialog(QSDialog::recordingNeedsFix());
         LogCapture log("org.fellmark.app.diag");
         f.model->performLocationHelpAction();
-        EXPECT_FALSE(f.state->dialog());
+        EXPECT_FALSE(f.state->shell().dialog());
         EXPECT_EQ(opened, c.settingsOpened);
         // Denied location never starts again: a start acts only from inactive.
         EXPECT_EQ(f.location->starts, c.starts);
@@ -283,34 +283,34 @@ TEST(ContentViewModelSavePlace, SourceLineAndSave)
     EXPECT_EQ(f.model->dialog().value("id").toString(), "saveNeedsFix");
     f.model->closeDialog();
 
-    f.state->beginSavePlace(true);
+    f.state->sensors().beginSavePlace(true);
     EXPECT_EQ(source(), ::tr(Lang::en, K::addPlaceDescriptionSample));
     f.model->setSavePlaceName("  Camp  ");
     f.model->savePlace();
     EXPECT_FALSE(f.model->showsSavePlace());
-    ASSERT_EQ(f.state->places().size(), 1);
-    EXPECT_EQ(f.state->places().first().name, "Camp");
+    ASSERT_EQ(f.state->document().places().size(), 1);
+    EXPECT_EQ(f.state->document().places().first().name, "Camp");
 
-    f.state->startLocation();
+    f.state->sensors().startLocation();
     LocationFix fix;
     fix.lat = 46.5;
     fix.lon = 9.8;
     fix.horizontalAccuracy = 5;
-    fix.timestamp = f.state->now();
+    fix.timestamp = f.state->sensors().now();
     f.location->send(LocationAvailability::active, fix);
-    f.state->beginSavePlace(true);
+    f.state->sensors().beginSavePlace(true);
     EXPECT_EQ(source(), ::tr(Lang::en, K::addPlaceDescriptionLive));
     f.model->dismissSavePlace();
     EXPECT_FALSE(f.model->showsSavePlace());
-    EXPECT_EQ(f.state->places().size(), 1);
+    EXPECT_EQ(f.state->document().places().size(), 1);
 }
 
 TEST(ContentViewModelNavigation, BackAndSettingsTouchOnlyTheirTab)
 {
     ShellFixture f;
     f.makeModel();
-    f.state->setPath(MainTab::places, {Route::help()});
-    f.state->setSelectedTab(MainTab::trail);
+    f.state->shell().setPath(MainTab::places, {Route::help()});
+    f.state->shell().setSelectedTab(MainTab::trail);
     f.model->openSettings();
     f.model->openSettings();
     EXPECT_EQ(pathKeys(*f.model, 2), (QStringList{"settings", "settings"}));
@@ -321,12 +321,12 @@ TEST(ContentViewModelNavigation, BackAndSettingsTouchOnlyTheirTab)
     EXPECT_TRUE(pathKeys(*f.model, 1).isEmpty());
 
     f.model->goBack(1);  // a tab without pages: nothing changes, no entry is made
-    EXPECT_FALSE(f.state->navPaths().contains(MainTab::home));
+    EXPECT_FALSE(f.state->shell().navPaths().contains(MainTab::home));
 
     // Escape closes what is on top first.
-    f.state->setDialog(QSDialog::aboutPreview());
+    f.state->shell().setDialog(QSDialog::aboutPreview());
     f.model->dismissTopmost();
-    EXPECT_FALSE(f.state->dialog());
+    EXPECT_FALSE(f.state->shell().dialog());
     EXPECT_EQ(pathKeys(*f.model, 2), QStringList{"settings"});
     f.model->dismissTopmost();
     EXPECT_TRUE(pathKeys(*f.model, 2).isEmpty());
@@ -339,7 +339,7 @@ TEST(ContentViewModelNavigation, ImportMenuShowsWhileThereAreTrips)
     f.document.trips = {tripWithPoints("t1", "Ridge", 2)};
     f.makeModel();
     EXPECT_TRUE(f.model->showsImport());
-    f.state->deleteTrip(f.state->trips().first());
+    f.state->document().deleteTrip(f.state->document().trips().first());
     EXPECT_FALSE(f.model->showsImport());
 }
 

@@ -21,7 +21,7 @@ struct Window {
     /// starts, as the app does.
     explicit Window(ShellFixture& f, bool readStoreMeanwhile = false)
         : shell(makeShell(f, readStoreMeanwhile)), ui(shell->engine(), [this] {
-              placesBeforeAnyObject = shell->state().places();
+              placesBeforeAnyObject = shell->state().document().places();
               return shell->load();
           })
     {
@@ -45,7 +45,7 @@ struct Window {
     {
         AppState::Setup setup = f.setup();
         if (readStoreMeanwhile)
-            setup.storeRead = AppState::readStoreInBackground(UserDefaults(f.defaultsDir()));
+            setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(f.defaultsDir()));
         return std::make_unique<AppShell>(std::move(setup));
     }
 
@@ -88,7 +88,7 @@ void expectNoWarnings() { EXPECT_TRUE(QmlWindow::warnings().isEmpty()) << QmlWin
 QStringList keys(AppState& state, MainTab tab)
 {
     QStringList list;
-    for (const Route& r : state.path(tab))
+    for (const Route& r : state.shell().path(tab))
         list << ContentViewModel::pageKey(r);
     return list;
 }
@@ -110,15 +110,15 @@ TEST_F(RootView, EveryWayBackWritesOnlyItsTabsPath)
 
     EXPECT_NE(w.find("field.places.add"), nullptr);
     w.click("field.tab.trail");
-    EXPECT_EQ(state.selectedTab(), MainTab::trail);
-    state.setPath(MainTab::places, {Route::help()});
+    EXPECT_EQ(state.shell().selectedTab(), MainTab::trail);
+    state.shell().setPath(MainTab::places, {Route::help()});
     ASSERT_TRUE(w.settled("places", 2));
     EXPECT_EQ(w.find("field.places.add"), nullptr);
     // The import menu's one entry asks for the file picker.
-    const int requests = state.gpxImportRequest();
+    const int requests = state.shell().gpxImportRequest();
     w.click("field.trail.import");
     w.click("field.trail.import.menu");
-    EXPECT_EQ(state.gpxImportRequest(), requests + 1);
+    EXPECT_EQ(state.shell().gpxImportRequest(), requests + 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.trail.import.menu") == nullptr; }, 1000));
     // The picker is modal: its Cancel closes it before the window is used again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("fileDialogListView") != nullptr; }, 2000));
@@ -162,13 +162,13 @@ TEST_F(RootView, EveryWayBackWritesOnlyItsTabsPath)
     }
 
     // A trip page follows the trips: the import menu goes with the last trip.
-    state.setPath(MainTab::trail, {Route::tripDetail("t1"), Route::tripShare("t1")});
+    state.shell().setPath(MainTab::trail, {Route::tripDetail("t1"), Route::tripShare("t1")});
     ASSERT_TRUE(w.settled("trail", 3));
-    state.setPath(MainTab::trail, {Route::tripDetail("t1")});
+    state.shell().setPath(MainTab::trail, {Route::tripDetail("t1")});
     ASSERT_TRUE(w.settled("trail", 2));
-    state.setPath(MainTab::trail, {});
+    state.shell().setPath(MainTab::trail, {});
     ASSERT_TRUE(w.settled("trail", 1));
-    state.deleteTrip(state.trips().first());
+    state.document().deleteTrip(state.document().trips().first());
     EXPECT_TRUE(w.ui.waitUntilGone("field.trail.import"));
     EXPECT_NE(w.find("field.topbar.settings"), nullptr);
     expectNoWarnings();
@@ -183,7 +183,7 @@ TEST_F(RootView, ATabIsMadeWhenFirstShownWithThePagesAlreadyOnItsPathOverItsRoot
     EXPECT_EQ(w.ui.find("stack.trail"), nullptr);
 
     AppState& state = w.shell->state();
-    state.setPath(MainTab::trail, {Route::settings(), Route::help()});
+    state.shell().setPath(MainTab::trail, {Route::settings(), Route::help()});
     w.click("field.tab.trail");
     ASSERT_TRUE(w.settled("trail", 3));
     QQuickItem* top = w.ui.find("stack.trail")->property("currentItem").value<QQuickItem*>();
@@ -194,7 +194,7 @@ TEST_F(RootView, ATabIsMadeWhenFirstShownWithThePagesAlreadyOnItsPathOverItsRoot
     w.click("backButton");
     ASSERT_TRUE(w.settled("trail", 2));
     EXPECT_EQ(keys(state, MainTab::trail), QStringList{"settings"});
-    state.setPath(MainTab::trail, {});
+    state.shell().setPath(MainTab::trail, {});
     ASSERT_TRUE(w.settled("trail", 1));
     EXPECT_NE(w.find("tabRoot.trail"), nullptr);
     expectNoWarnings();
@@ -230,10 +230,10 @@ TEST_F(RootView, EachDialogShowsUnderItsIdentifierInBothLanguages)
             }
             // The scrim cancels: nothing is deleted or saved.
             w.click(c.value == std::string("savePlace") ? "savePlace.scrim" : "dialog.scrim", {0.5, 0.03});
-            EXPECT_FALSE(w.shell->state().dialog());
-            EXPECT_FALSE(w.shell->state().showsSavePlace());
-            EXPECT_EQ(w.shell->state().trips().size(), 1);
-            EXPECT_EQ(w.shell->state().places().size(), 1);
+            EXPECT_FALSE(w.shell->state().shell().dialog());
+            EXPECT_FALSE(w.shell->state().shell().showsSavePlace());
+            EXPECT_EQ(w.shell->state().document().trips().size(), 1);
+            EXPECT_EQ(w.shell->state().document().places().size(), 1);
             expectNoWarnings();
         }
     }
@@ -251,11 +251,11 @@ TEST_F(RootView, RenameCommitsTheTrimmedTextAndAToastShowsAboveEverything)
     QQuickItem* footer = w.find("field.dialog.rename.footer");
     ASSERT_NE(footer, nullptr);
     QMetaObject::invokeMethod(footer, "action");
-    EXPECT_EQ(w.shell->state().places().first().name, "Summit Two");
-    EXPECT_FALSE(w.shell->state().dialog());
+    EXPECT_EQ(w.shell->state().document().places().first().name, "Summit Two");
+    EXPECT_FALSE(w.shell->state().shell().dialog());
 
-    w.shell->state().setDialog(QSDialog::aboutPreview());
-    w.shell->state().showToast("Saved.");
+    w.shell->state().shell().setDialog(QSDialog::aboutPreview());
+    w.shell->state().shell().showToast("Saved.");
     EXPECT_EQ(w.shell->announcer().lastText(), "Saved.");
     QQuickItem* toast = w.waitFor("toast");
     ASSERT_NE(toast, nullptr);
@@ -277,9 +277,9 @@ TEST_F(RootView, AToastIsAsTallAsItsTextAndShowsItInsideTheWindowInEveryThemeAnd
             const QSPalette pal = QSAppearance::paletteFor(rawValue(theme), false);
             // One line, then one that wraps, shown over a dialog.
             for (const K key : {K::targetSet, K::saveUnavailable}) {
-                w.shell->state().showToast(tr(lang, key));
+                w.shell->state().shell().showToast(tr(lang, key));
                 overlay::expectToastShows(w.ui, tr(lang, key), pal.ink, pal.paper);
-                w.shell->state().setDialog(QSDialog::aboutPreview());
+                w.shell->state().shell().setDialog(QSDialog::aboutPreview());
             }
             // The dialog under it is no taller than its own card either.
             QQuickItem* about = w.waitFor("about.dialog");
@@ -328,11 +328,11 @@ TEST_F(RootView, DialogsAndToastsCrossFadeAndARenameShownAgainStartsFromTheStore
         QQuickItem* field = w.find("field.dialog.rename.field");
         field->setProperty("text", "Half typed");
         QMetaObject::invokeMethod(w.find("field.dialog.rename.footer"), "cancel");
-        EXPECT_FALSE(state.dialog());
+        EXPECT_FALSE(state.shell().dialog());
         if (waitForFadeOut) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return visible("field.dialog.rename.field").isEmpty(); }, 2000));
         }
-        state.setDialog(QSDialog::renamePlace(state.places().first()));
+        state.shell().setDialog(QSDialog::renamePlace(state.document().places().first()));
         QQuickItem* shown = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] {
             for (QQuickItem* candidate : visible("field.dialog.rename.field"))
@@ -347,7 +347,7 @@ TEST_F(RootView, DialogsAndToastsCrossFadeAndARenameShownAgainStartsFromTheStore
     // One dialog straight to another: the old one fades out while the new one fades in.
     EXPECT_TRUE(QTest::qWaitFor([&] { return visible("field.dialog.rename").size() == 1; }, 2000));
     QQuickItem* rename = visible("field.dialog.rename").first();
-    state.setDialog(QSDialog::aboutPreview());
+    state.shell().setDialog(QSDialog::aboutPreview());
     QQuickItem* about = findIn(w.window->contentItem(), "about.dialog", false);
     ASSERT_NE(about, nullptr);
     EXPECT_LT(drawnOpacity(about), 0.5);
@@ -356,10 +356,10 @@ TEST_F(RootView, DialogsAndToastsCrossFadeAndARenameShownAgainStartsFromTheStore
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawnOpacity(about) == 1.0 && !rename->isVisible(); }, 2000));
 
     // A new toast text while one shows: the same cross-fade.
-    state.showToast("Saved.");
+    state.shell().showToast("Saved.");
     EXPECT_TRUE(QTest::qWaitFor([&] { return visible("toast").size() == 1 && drawnOpacity(visible("toast").first()) == 1.0; }, 2000));
     QQuickItem* first = visible("toast").first();
-    state.showToast("Copied.");
+    state.shell().showToast("Copied.");
     QQuickItem* second = nullptr;
     for (QQuickItem* layer : rootLayer(first)->childItems())
         if (QQuickItem* toast = findIn(layer, "toast", false); toast && toast != first)
@@ -435,7 +435,7 @@ TEST_F(RootView, TheStoredDocumentReadWhileTheWindowLoadsIsThereBeforeItsFirstOb
     ASSERT_NE(w.window, nullptr);
     ASSERT_EQ(w.placesBeforeAnyObject.size(), 1);
     EXPECT_EQ(w.placesBeforeAnyObject.first().name, "Summit hut");
-    EXPECT_TRUE(w.shell->state().hadExistingStore());
+    EXPECT_TRUE(w.shell->state().document().hadExistingStore());
     expectNoWarnings();
 }
 

@@ -3,6 +3,7 @@
 // view's model over the state. Unless a test asks for a first launch, a stored document exists, so
 // the onboarding gate is closed.
 
+#include "AttachParts.h"
 #include "StateFixture.h"
 #include "app/AppShell.h"
 
@@ -13,7 +14,7 @@ struct ShellFixture : StateFixture {
     void makeModel(std::function<bool()> openSettings = {})
     {
         state = make();
-        model = std::make_unique<ContentViewModel>(*state, defaults(), std::move(openSettings));
+        model = std::make_unique<ContentViewModel>(partsOf(*state), defaults(), std::move(openSettings));
     }
 
     std::unique_ptr<AppState> state;

@@ -122,8 +122,8 @@ void SoakOracle::before(const Aim& aim)
     const AppState& state = m_window->state();
     if (aim.kind == Aim::Kind::key && aim.key == Qt::Key_Escape && aim.modifiers == Qt::NoModifier) {
         m_expect.what = Expect::escape;
-        m_expect.dialog = state.dialog().has_value();
-        m_expect.savePlace = state.showsSavePlace();
+        m_expect.dialog = state.shell().dialog().has_value();
+        m_expect.savePlace = state.shell().showsSavePlace();
         // A list a combo box dropped down (the picker's file types) is above all we mark.
         m_expect.unjudged = overlaysShown(*m_window).contains(QStringLiteral("onboarding")) || comboBoxOpen(m_window->ui.window()->contentItem());
         m_expect.overlays = closableOverlays(*m_window);
@@ -131,8 +131,8 @@ void SoakOracle::before(const Aim& aim)
         for (const char* popup : {"file picker", "place menu", "trip menu", "import menu"})
             if (m_expect.overlays.contains(QLatin1String(popup)))
                 m_expect.popups.insert(QLatin1String(popup));
-        m_expect.depth = state.currentPath().size();
-        m_expect.tab = int(state.selectedTab());
+        m_expect.depth = state.shell().currentPath().size();
+        m_expect.tab = int(state.shell().selectedTab());
         return;
     }
     QQuickItem* control = landingControl(aim);
@@ -140,22 +140,22 @@ void SoakOracle::before(const Aim& aim)
         return;
     m_expect.overlays = closableOverlays(*m_window);
     const QString name = control->objectName();
-    const std::optional<QSDialog>& dialog = state.dialog();
+    const std::optional<QSDialog>& dialog = state.shell().dialog();
     const auto expect = [&](Expect what, const QString& id, const QString& name = {}) {
         m_expect.what = what;
         m_expect.id = id;
         m_expect.name = name;
     };
     if (name == u"action" && dialog && around(control, QStringLiteral("field.dialog.confirm"))) {
-        if (dialog->kind == QSDialog::Kind::deletePlace && holds(state.places(), dialog->place()->id))
+        if (dialog->kind == QSDialog::Kind::deletePlace && holds(state.document().places(), dialog->place()->id))
             expect(Expect::deletePlace, dialog->place()->id);
-        else if (dialog->kind == QSDialog::Kind::deleteTrip && holds(state.trips(), dialog->trip()->id))
+        else if (dialog->kind == QSDialog::Kind::deleteTrip && holds(state.document().trips(), dialog->trip()->id))
             expect(Expect::deleteTrip, dialog->trip()->id);
     } else if (QQuickItem* card = name == u"action" && dialog ? around(control, QStringLiteral("field.dialog.rename")) : nullptr) {
-        const QString typed = firstCharacters(card->property("text").toString().trimmed(), AppState::nameCharacterLimit);
-        if (dialog->kind == QSDialog::Kind::renamePlace && holds(state.places(), dialog->place()->id))
+        const QString typed = firstCharacters(card->property("text").toString().trimmed(), DocumentState::nameCharacterLimit);
+        if (dialog->kind == QSDialog::Kind::renamePlace && holds(state.document().places(), dialog->place()->id))
             expect(Expect::renamePlace, dialog->place()->id, typed);
-        else if (dialog->kind == QSDialog::Kind::renameTrip && holds(state.trips(), dialog->trip()->id))
+        else if (dialog->kind == QSDialog::Kind::renameTrip && holds(state.document().trips(), dialog->trip()->id))
             expect(Expect::renameTrip, dialog->trip()->id, typed);
     } else if (static const QRegularExpression segment(QStringLiteral("^segment(\\d)$"));
                segment.match(name).hasMatch() && around(control, QStringLiteral("field.settings.theme"))) {
@@ -164,7 +164,7 @@ void SoakOracle::before(const Aim& aim)
     } else if (name.startsWith(u"field.places.target.")) {
         m_expect.what = Expect::target;
         m_expect.id = name.mid(int(qstrlen("field.places.target.")));
-        const std::optional<QString>& now = state.targetId();
+        const std::optional<QString>& now = state.document().targetId();
         m_expect.target = now && *now == m_expect.id ? std::nullopt : std::optional(m_expect.id);
     } else if (name.startsWith(u"field.tab.") && m_expect.overlays.isEmpty()) {
         // Judged only with nothing over the tab: the import review, standing over its tab only,
@@ -178,8 +178,8 @@ void SoakOracle::expectStored(const std::function<QString(const SkerryStore&)>& 
 {
     // The save is merged at the end of the input's turn and written by the worker: flushing
     // waits for exactly that write, then the bytes on disk are what the next launch reads.
-    m_window->state().flushSaves();
-    const std::optional<QByteArray> bytes = m_f.defaults().data(AppState::storeKey);
+    m_window->state().document().flushSaves();
+    const std::optional<QByteArray> bytes = m_f.defaults().data(DocumentState::storeKey);
     if (!bytes) {
         m_fail(QStringLiteral("nothing is stored after the save"));
         return;
@@ -213,9 +213,9 @@ void SoakOracle::sent()
         const bool place = e.what == Expect::deletePlace;
         count(place ? QStringLiteral("confirmed place delete") : QStringLiteral("confirmed trip delete"));
         const QString what = QStringLiteral("the confirmed delete of %1 %2").arg(place ? "place" : "trip", e.id);
-        if (state.dialog())
-            wrong(what + ": the dialog " + state.dialog()->id() + " still shows");
-        if (place ? holds(state.places(), e.id) : holds(state.trips(), e.id))
+        if (state.shell().dialog())
+            wrong(what + ": the dialog " + state.shell().dialog()->id() + " still shows");
+        if (place ? holds(state.document().places(), e.id) : holds(state.document().trips(), e.id))
             wrong(what + ": the record is still in the list");
         return;
     }
@@ -223,7 +223,7 @@ void SoakOracle::sent()
     case Expect::renameTrip: {
         const bool place = e.what == Expect::renamePlace;
         count(place ? QStringLiteral("place rename") : QStringLiteral("trip rename"));
-        const std::optional<QString> name = place ? nameIn(state.places(), e.id) : nameIn(state.trips(), e.id);
+        const std::optional<QString> name = place ? nameIn(state.document().places(), e.id) : nameIn(state.document().trips(), e.id);
         if (name != e.name)
             wrong(QStringLiteral("the rename of %1 %2 to \"%3\": the record is named \"%4\"")
                        .arg(place ? "place" : "trip", e.id, e.name, text(name)));
@@ -233,34 +233,34 @@ void SoakOracle::sent()
         count(QStringLiteral("theme tap"));
         if (e.option < 0 || e.option >= int(themes.size()))
             wrong(QStringLiteral("a theme segment %1 that no theme has").arg(e.option));
-        else if (state.prefs().theme != themes[size_t(e.option)])
-            wrong(QStringLiteral("the theme tap %1: the theme is %2").arg(rawValue(themes[size_t(e.option)]), rawValue(state.prefs().theme)));
+        else if (state.document().prefs().theme != themes[size_t(e.option)])
+            wrong(QStringLiteral("the theme tap %1: the theme is %2").arg(rawValue(themes[size_t(e.option)]), rawValue(state.document().prefs().theme)));
         return;
     case Expect::target:
         count(QStringLiteral("target tap"));
-        if (state.targetId() != e.target)
-            wrong(QStringLiteral("the tap on the row of %1: the target is %2, not %3").arg(e.id, text(state.targetId()), text(e.target)));
+        if (state.document().targetId() != e.target)
+            wrong(QStringLiteral("the tap on the row of %1: the target is %2, not %3").arg(e.id, text(state.document().targetId()), text(e.target)));
         return;
     case Expect::tab:
         count(QStringLiteral("tab tap"));
-        if (MainTabs::id(state.selectedTab()) != e.id)
-            wrong(QStringLiteral("the tap on the tab %1: the tab %2 is selected").arg(e.id, MainTabs::id(state.selectedTab())));
+        if (MainTabs::id(state.shell().selectedTab()) != e.id)
+            wrong(QStringLiteral("the tap on the tab %1: the tab %2 is selected").arg(e.id, MainTabs::id(state.shell().selectedTab())));
         return;
     case Expect::escape:
         if (e.unjudged || !e.popups.isEmpty())
             return;
         if (e.dialog) {
             count(QStringLiteral("Escape closing a dialog"));
-            if (state.dialog())
-                wrong(QStringLiteral("Escape: the dialog %1 still shows").arg(state.dialog()->id()));
+            if (state.shell().dialog())
+                wrong(QStringLiteral("Escape: the dialog %1 still shows").arg(state.shell().dialog()->id()));
         } else if (e.savePlace) {
             count(QStringLiteral("Escape closing the save-place card"));
-            if (state.showsSavePlace())
+            if (state.shell().showsSavePlace())
                 wrong(QStringLiteral("Escape: the save-place card still shows"));
         } else if (e.overlays.isEmpty() && e.depth > 0) {
             count(QStringLiteral("Escape closing a page"));
-            if (int(state.selectedTab()) == e.tab && state.currentPath().size() != e.depth - 1)
-                wrong(QStringLiteral("Escape: %1 pages deep, was %2").arg(state.currentPath().size()).arg(e.depth));
+            if (int(state.shell().selectedTab()) == e.tab && state.shell().currentPath().size() != e.depth - 1)
+                wrong(QStringLiteral("Escape: %1 pages deep, was %2").arg(state.shell().currentPath().size()).arg(e.depth));
         }
         return;
     }
@@ -290,7 +290,7 @@ void SoakOracle::after()
     case Expect::deleteTrip: {
         const bool place = e.what == Expect::deletePlace;
         const QString what = QStringLiteral("the confirmed delete of %1 %2").arg(place ? "place" : "trip", e.id);
-        if (place ? holds(state.places(), e.id) : holds(state.trips(), e.id))
+        if (place ? holds(state.document().places(), e.id) : holds(state.document().trips(), e.id))
             return;  // told when it was sent
         if (!gone(QString::fromLatin1(place ? "field.places.target.%1" : "field.trip.row.%1").arg(e.id)))
             m_fail(what + ": its row still shows");
@@ -303,14 +303,14 @@ void SoakOracle::after()
     case Expect::renameTrip: {
         const bool place = e.what == Expect::renamePlace;
         const QString what = QStringLiteral("the rename of %1 %2 to \"%3\"").arg(place ? "place" : "trip", e.id, e.name);
-        if ((place ? nameIn(state.places(), e.id) : nameIn(state.trips(), e.id)) != e.name)
+        if ((place ? nameIn(state.document().places(), e.id) : nameIn(state.document().trips(), e.id)) != e.name)
             return;  // told when it was sent, or renamed again since
         // The row shows the name where the row is on screen (a long list makes only some rows).
         if (place) {
             QString shown;
-            for (const QSPlace& p : state.places())
+            for (const QSPlace& p : state.document().places())
                 if (p.id == e.id)
-                    shown = state.placeDisplayName(p);
+                    shown = state.document().placeDisplayName(p);
             const QString label = QStringLiteral("field.places.starter.%1").arg(e.id);
             QString row;
             if (m_window->find(label) && !QTest::qWaitFor([&] { return (row = m_window->text(label)) == shown; }, settleMs))
@@ -323,7 +323,7 @@ void SoakOracle::after()
         return;
     }
     case Expect::theme: {
-        if (e.option < 0 || e.option >= int(themes.size()) || state.prefs().theme != themes[size_t(e.option)])
+        if (e.option < 0 || e.option >= int(themes.size()) || state.document().prefs().theme != themes[size_t(e.option)])
             return;
         const QSTheme wanted = themes[size_t(e.option)];
         expectStored([&](const SkerryStore& s) {
@@ -333,7 +333,7 @@ void SoakOracle::after()
         return;
     }
     case Expect::target:
-        if (state.targetId() != e.target)
+        if (state.document().targetId() != e.target)
             return;
         expectStored([&](const SkerryStore& s) {
             return s.targetId == e.target ? QString()
@@ -342,8 +342,8 @@ void SoakOracle::after()
         });
         return;
     case Expect::tab:
-        if (MainTabs::id(state.selectedTab()) == e.id
-            && !QTest::qWaitFor([&] { return MainTabs::id(state.selectedTab()) != e.id || m_window->find("tab." + e.id); }, settleMs))
+        if (MainTabs::id(state.shell().selectedTab()) == e.id
+            && !QTest::qWaitFor([&] { return MainTabs::id(state.shell().selectedTab()) != e.id || m_window->find("tab." + e.id); }, settleMs))
             m_fail(QStringLiteral("the tap on the tab %1: the tab does not show").arg(e.id));
         return;
     case Expect::escape: {
@@ -354,7 +354,7 @@ void SoakOracle::after()
         // page under them closed.
         const QSet<QString> shown = e.popups.isEmpty() ? e.overlays : e.popups;
         const bool closed = QTest::qWaitFor([&] {
-            return !closableOverlays(*m_window).contains(shown) || state.currentPath().size() < e.depth || int(state.selectedTab()) != e.tab;
+            return !closableOverlays(*m_window).contains(shown) || state.shell().currentPath().size() < e.depth || int(state.shell().selectedTab()) != e.tab;
         }, settleMs);
         if (!closed)
             m_fail(QStringLiteral("Escape: %1 still show").arg(QStringList(shown.cbegin(), shown.cend()).join(", ")));

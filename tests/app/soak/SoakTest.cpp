@@ -248,7 +248,7 @@ void prepare(StateFixture& f, const Scene& s, std::uint64_t seed)
         // Stored as it is, not by the fixture, which stores only documents it can encode.
         f.firstLaunch = true;
         QString why;
-        if (!f.defaults().setData(AppState::storeKey, damagedStore(s, seed), &why))
+        if (!f.defaults().setData(DocumentState::storeKey, damagedStore(s, seed), &why))
             ADD_FAILURE() << "the damaged store was not written: " << why.toStdString();
         break;
     }
@@ -363,15 +363,15 @@ struct Tally {
     {
         ++inputs;
         AppState& state = w.state();
-        QSet<QString> seen{"tab " + MainTabs::id(state.selectedTab())};
-        if (const QList<Route> path = state.currentPath(); !path.isEmpty())
+        QSet<QString> seen{"tab " + MainTabs::id(state.shell().selectedTab())};
+        if (const QList<Route> path = state.shell().currentPath(); !path.isEmpty())
             seen.insert("page " + Route::kindName(path.constLast().kind));
-        if (state.dialog())
-            seen.insert("dialog " + state.dialog()->id().section('-', 0, 0));
+        if (state.shell().dialog())
+            seen.insert("dialog " + state.shell().dialog()->id().section('-', 0, 0));
         seen.unite(SoakOracle::overlaysShown(w));
         for (const QString& s : seen)
             ++screens[s];
-        withRecording += state.activeTrip().has_value();
+        withRecording += state.document().activeTrip().has_value();
         withImportPending += seen.contains("import review");
     }
     void add(const Tally& t)
@@ -521,7 +521,7 @@ void expectStoredDocumentReads(const StateFixture& f, const InputRing& ring, Tal
                                const char* when)
 {
     ++tally.documentChecks;
-    const std::optional<QByteArray> bytes = f.defaults().data(AppState::storeKey);
+    const std::optional<QByteArray> bytes = f.defaults().data(DocumentState::storeKey);
     if (bytes) {
         const CodecResult<SkerryStore> decoded = SkerryStore::decode(*bytes);
         ASSERT_TRUE(decoded.ok()) << failure(ring, QStringLiteral("%1: the stored document no longer reads: %2 at byte %3")
@@ -619,7 +619,7 @@ struct LaunchExpectation {
 
 LaunchExpectation expectationOf(const StateFixture& f)
 {
-    const std::optional<QByteArray> bytes = f.defaults().data(AppState::storeKey);
+    const std::optional<QByteArray> bytes = f.defaults().data(DocumentState::storeKey);
     if (!bytes)
         return {};
     const CodecResult<SkerryStore> decoded = SkerryStore::decode(*bytes);
@@ -737,7 +737,7 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring, c
         }
         if (monkey.count() % inputsPerLaunch == 0) {
             // Closed and launched again: the stored document reads, and the app shows what it had.
-            const SkerryStore snapshot = w->state().snapshot();
+            const SkerryStore snapshot = w->state().document().snapshot();
             ring.push(QStringLiteral("#%1 the app is closed and launched again").arg(monkey.count()));
             oracle.setWindow(nullptr);
             window.reset();
@@ -756,7 +756,7 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring, c
                 ADD_FAILURE() << failure(ring, "the window did not load again");
                 break;
             }
-            expectNextLaunchShows(snapshot, w->state().snapshot(), ring);
+            expectNextLaunchShows(snapshot, w->state().document().snapshot(), ring);
             monkey.setWindow(w->ui.window());
             oracle.setWindow(w);
         }

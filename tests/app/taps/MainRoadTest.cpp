@@ -33,14 +33,14 @@ bool toastSays(AppWindow& w, K key) { return w.text("toast") == ::tr(Lang::en, k
 /// window and taps under it do nothing (the toast's layout is being mended apart from this).
 void waitForToastToGo(AppWindow& w)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().toastText().isEmpty() && !w.find("toast"); }, 4000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().shell().toastText().isEmpty() && !w.find("toast"); }, 4000));
 }
 
 /// The page shows and its push (or pop) has ended.
 bool pageSettled(AppWindow& w, const char* page)
 {
     return QTest::qWaitFor([&] {
-        QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().selectedTab()));
+        QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().shell().selectedTab()));
         return w.find(QString::fromLatin1(page)) && stack && !stack->property("busy").toBool();
     }, 3000);
 }
@@ -55,7 +55,7 @@ TEST(MainRoad, RecordFinishOpenExportMakeTheCardSaveAndBack)
     f.fixedClock = false;
     AppWindow w(f);
     AppState& state = w.state();
-    state.startLocation();
+    state.sensors().startLocation();
     f.location->send(LocationAvailability::active, fixNorth(0, 0));
 
     // An empty journal invites the first recording.
@@ -82,13 +82,13 @@ TEST(MainRoad, RecordFinishOpenExportMakeTheCardSaveAndBack)
     EXPECT_FALSE(shows(w.ui, "field.trail.pause"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return toastSays(w, K::recordingFinished); }, 1000)) << w.text("toast").toStdString();
     waitForToastToGo(w);
-    ASSERT_EQ(state.trips().size(), 1);
-    const QString tripId = state.trips().constFirst().id;
+    ASSERT_EQ(state.document().trips().size(), 1);
+    const QString tripId = state.document().trips().constFirst().id;
 
     // The latest card opens the trip's page.
     ASSERT_TRUE(tap(w.ui, "field.trip.latest"));
     ASSERT_TRUE(pageSettled(w, "page.tripDetail"));
-    EXPECT_EQ(state.currentPath(), QList<Route>{Route::tripDetail(tripId)});
+    EXPECT_EQ(state.shell().currentPath(), QList<Route>{Route::tripDetail(tripId)});
     EXPECT_TRUE(shows(w.ui, "field.detail.distance"));
 
     // Export: the share sheet opens on the written GPX file.
@@ -132,10 +132,10 @@ TEST(MainRoad, RecordFinishOpenExportMakeTheCardSaveAndBack)
 
     // Back twice: the trip's page, then the trail with the new trip as its latest card.
     ASSERT_TRUE(tap(w.ui, "backButton"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state.currentPath() == QList<Route>{Route::tripDetail(tripId)}; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.shell().currentPath() == QList<Route>{Route::tripDetail(tripId)}; }, 2000));
     ASSERT_TRUE(pageSettled(w, "page.tripDetail"));
     ASSERT_TRUE(tap(w.ui, "backButton"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state.currentPath().isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.shell().currentPath().isEmpty(); }, 2000));
     QQuickItem* latest = w.ui.waitFor("field.trip.latest", 3000);
     ASSERT_NE(latest, nullptr);
     EXPECT_EQ(latest->property("tripId").toString(), tripId);

@@ -39,8 +39,8 @@ struct Screen {
 /// Opens a pushed page on the current tab and waits until its push has ended.
 void openPage(AppWindow& w, const Route& route)
 {
-    w.state().setCurrentPath({route});
-    const QString stack = "stack." + MainTabs::id(w.state().selectedTab());
+    w.state().shell().setCurrentPath({route});
+    const QString stack = "stack." + MainTabs::id(w.state().shell().selectedTab());
     EXPECT_TRUE(QTest::qWaitFor([&] {
         QQuickItem* s = w.ui.find(stack, true);
         return s && !s->property("busy").toBool() && s->property("depth").toInt() >= 1;
@@ -70,8 +70,8 @@ void runTable(const Screen& screen, std::initializer_list<Row> rows)
         if (!tap(w.ui, QString::fromUtf8(row.control)))
             continue;
         EXPECT_TRUE(QTest::qWaitFor([&] { return row.done(w); }, 2000))
-            << row.effect << "; toast \"" << w.state().toastText().toStdString() << "\", "
-            << w.state().currentPath().size() << " pages";
+            << row.effect << "; toast \"" << w.state().shell().toastText().toStdString() << "\", "
+            << w.state().shell().currentPath().size() << " pages";
         w.ui.expectNoWarnings();
     }
 }
@@ -79,10 +79,10 @@ void runTable(const Screen& screen, std::initializer_list<Row> rows)
 bool shows(AppWindow& w, const char* name) { return w.find(QString::fromUtf8(name)) != nullptr; }
 bool pushed(AppWindow& w, Route::Kind kind)
 {
-    const QList<Route> path = w.state().currentPath();
+    const QList<Route> path = w.state().shell().currentPath();
     return !path.isEmpty() && path.constLast().kind == kind;
 }
-bool dialogIs(AppWindow& w, QSDialog::Kind kind) { return w.state().dialog() && w.state().dialog()->kind == kind; }
+bool dialogIs(AppWindow& w, QSDialog::Kind kind) { return w.state().shell().dialog() && w.state().shell().dialog()->kind == kind; }
 
 QSTrip activeTrip(const char* id, const char* source)
 {
@@ -114,13 +114,13 @@ Prepare menuOf(const char* name)
 
 bool tripDialogIs(AppWindow& w, QSDialog::Kind kind, const char* tripId)
 {
-    return dialogIs(w, kind) && w.state().dialog()->trip()->id == QLatin1String(tripId);
+    return dialogIs(w, kind) && w.state().shell().dialog()->trip()->id == QLatin1String(tripId);
 }
 
 /// A live fix, so that saving a place or recording has a position.
 void live(AppWindow& w, StateFixture& f)
 {
-    w.state().startLocation();
+    w.state().sensors().startLocation();
     f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
 }
 
@@ -131,12 +131,12 @@ TEST(Taps, RootTabBarAndTopBar)
     runTable({{{"QS_TAB", "home"}}, withPlacesAndTrips, nullptr},
              {
                  {"field.tab.places", nullptr, "the places tab shows",
-                  [](AppWindow& w) { return w.state().selectedTab() == MainTab::places && shows(w, "field.places.list"); }},
+                  [](AppWindow& w) { return w.state().shell().selectedTab() == MainTab::places && shows(w, "field.places.list"); }},
                  {"field.tab.trail", nullptr, "the trail tab shows",
-                  [](AppWindow& w) { return w.state().selectedTab() == MainTab::trail && shows(w, "field.trip.latest"); }},
-                 {"field.tab.home", [](AppWindow& w, StateFixture&) { w.state().setSelectedTab(MainTab::trail); },
+                  [](AppWindow& w) { return w.state().shell().selectedTab() == MainTab::trail && shows(w, "field.trip.latest"); }},
+                 {"field.tab.home", [](AppWindow& w, StateFixture&) { w.state().shell().setSelectedTab(MainTab::trail); },
                   "the compass tab shows",
-                  [](AppWindow& w) { return w.state().selectedTab() == MainTab::home && shows(w, "field.dial"); }},
+                  [](AppWindow& w) { return w.state().shell().selectedTab() == MainTab::home && shows(w, "field.dial"); }},
                  {"field.topbar.settings", nullptr, "settings pushed",
                   [](AppWindow& w) { return pushed(w, Route::Kind::settings) && shows(w, "field.settings.appearanceCard"); }},
                  {"field.home.save", live, "the save-place dialog shows",
@@ -144,18 +144,18 @@ TEST(Taps, RootTabBarAndTopBar)
                  {"field.home.save", nullptr, "without a fix: the location help shows",
                   [](AppWindow& w) { return dialogIs(w, QSDialog::Kind::saveNeedsFix) && shows(w, "location.help.dialog"); }},
                  {"field.places.add",
-                  [](AppWindow& w, StateFixture& f) { w.state().setSelectedTab(MainTab::places); live(w, f); },
+                  [](AppWindow& w, StateFixture& f) { w.state().shell().setSelectedTab(MainTab::places); live(w, f); },
                   "the save-place dialog shows", [](AppWindow& w) { return shows(w, "field.dialog.savePlace"); }},
-                 {"field.trail.import", [](AppWindow& w, StateFixture&) { w.state().setSelectedTab(MainTab::trail); },
+                 {"field.trail.import", [](AppWindow& w, StateFixture&) { w.state().shell().setSelectedTab(MainTab::trail); },
                   "the import menu opens", [](AppWindow& w) { return shows(w, "field.trail.import.menu"); }},
                  {"field.trail.import.menu",
                   [](AppWindow& w, StateFixture&) {
-                      w.state().setSelectedTab(MainTab::trail);
+                      w.state().shell().setSelectedTab(MainTab::trail);
                       tap(w.ui, "field.trail.import");
                   },
-                  "an import is requested", [](AppWindow& w) { return w.state().gpxImportRequest() == 1; }},
+                  "an import is requested", [](AppWindow& w) { return w.state().shell().gpxImportRequest() == 1; }},
                  {"backButton", page(Route::settings()), "the page is dropped",
-                  [](AppWindow& w) { return w.state().currentPath().isEmpty(); }},
+                  [](AppWindow& w) { return w.state().shell().currentPath().isEmpty(); }},
              });
 }
 
@@ -169,9 +169,9 @@ TEST(Taps, Compass)
               nullptr},
              {
                  {"field.home.switchTarget", nullptr, "the places tab shows to choose",
-                  [](AppWindow& w) { return w.state().selectedTab() == MainTab::places; }},
-                 {"field.home.chooseTarget", [](AppWindow& w, StateFixture&) { w.state().setTargetId(std::nullopt); },
-                  "the places tab shows to choose", [](AppWindow& w) { return w.state().selectedTab() == MainTab::places; }},
+                  [](AppWindow& w) { return w.state().shell().selectedTab() == MainTab::places; }},
+                 {"field.home.chooseTarget", [](AppWindow& w, StateFixture&) { w.state().document().setTargetId(std::nullopt); },
+                  "the places tab shows to choose", [](AppWindow& w) { return w.state().shell().selectedTab() == MainTab::places; }},
                  {"field.home.copyCoordinates", [](AppWindow&, StateFixture&) { QGuiApplication::clipboard()->clear(); },
                   "the coordinates are on the clipboard",
                   [](AppWindow&) { return QGuiApplication::clipboard()->text().contains("46"); }},
@@ -203,11 +203,11 @@ TEST(Taps, Places)
               nullptr},
              {
                  {"field.places.target.p2", nullptr, "the tapped place is the target",
-                  [](AppWindow& w) { return w.state().targetIdText() == "p2"; }},
+                  [](AppWindow& w) { return w.state().document().targetIdText() == "p2"; }},
                  {"field.places.openCompass", nullptr, "the compass tab shows",
-                  [](AppWindow& w) { return w.state().selectedTab() == MainTab::home; }},
+                  [](AppWindow& w) { return w.state().shell().selectedTab() == MainTab::home; }},
                  {"field.places.clearTarget", nullptr, "no target",
-                  [](AppWindow& w) { return !w.state().targetId().has_value(); }},
+                  [](AppWindow& w) { return !w.state().document().targetId().has_value(); }},
                  {"field.places.rename.p2",
                   menuOfHut,
                   "the rename dialog shows",
@@ -225,7 +225,7 @@ TEST(Taps, Places)
               nullptr},
              {
                  {"field.trip.row.r", nullptr, "the route's page pushed on the places tab",
-                  [](AppWindow& w) { return w.state().path(MainTab::places) == QList<Route>{Route::tripDetail("r")}; }},
+                  [](AppWindow& w) { return w.state().shell().path(MainTab::places) == QList<Route>{Route::tripDetail("r")}; }},
                  {"field.trip.rename.r", menuOf("field.trip.row.r"), "the route's rename dialog shows",
                   [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::renameTrip, "r") && shows(w, "field.dialog.rename"); }},
                  {"field.trip.delete.r", menuOf("field.trip.row.r"), "the route's delete confirmation shows",
@@ -244,10 +244,10 @@ TEST(Taps, Trail)
              {
                  {"field.trip.latest", nullptr, "the latest trip's page pushed",
                   [](AppWindow& w) {
-                      return w.state().currentPath() == QList<Route>{Route::tripDetail("t2")} && shows(w, "page.tripDetail");
+                      return w.state().shell().currentPath() == QList<Route>{Route::tripDetail("t2")} && shows(w, "page.tripDetail");
                   }},
                  {"field.trip.row.t1", nullptr, "the row's trip page pushed",
-                  [](AppWindow& w) { return w.state().currentPath() == QList<Route>{Route::tripDetail("t1")}; }},
+                  [](AppWindow& w) { return w.state().shell().currentPath() == QList<Route>{Route::tripDetail("t1")}; }},
                  {"field.trip.rename.t1", menuOf("field.trip.row.t1"), "the row's rename dialog shows",
                   [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::renameTrip, "t1") && shows(w, "field.dialog.rename"); }},
                  {"field.trip.delete.t1", menuOf("field.trip.row.t1"), "the row's delete confirmation shows",
@@ -257,21 +257,21 @@ TEST(Taps, Trail)
                  {"field.trip.delete.t2", menuOf("field.trip.latest"), "the latest trip's delete confirmation shows",
                   [](AppWindow& w) { return tripDialogIs(w, QSDialog::Kind::deleteTrip, "t2"); }},
                  {"field.trail.record", live, "recording",
-                  [](AppWindow& w) { return w.state().isRecording() && shows(w, "field.trail.pause"); }},
+                  [](AppWindow& w) { return w.state().recording().isRecording() && shows(w, "field.trail.pause"); }},
                  {"field.trail.record", nullptr, "without a fix: the location help shows",
                   [](AppWindow& w) { return dialogIs(w, QSDialog::Kind::recordingNeedsFix); }},
                  {"field.trail.pause",
                   [](AppWindow& w, StateFixture& f) {
                       live(w, f);
-                      w.state().startRecording();
+                      w.state().recording().startRecording();
                   },
-                  "paused", [](AppWindow& w) { return w.state().recordingPaused(); }},
+                  "paused", [](AppWindow& w) { return w.state().recording().recordingPaused(); }},
                  {"field.trail.finish",
                   [](AppWindow& w, StateFixture& f) {
                       live(w, f);
-                      w.state().startRecording();
+                      w.state().recording().startRecording();
                   },
-                  "finished", [](AppWindow& w) { return !w.state().activeTrip() && w.state().trips().size() == 3; }},
+                  "finished", [](AppWindow& w) { return !w.state().document().activeTrip() && w.state().document().trips().size() == 3; }},
              });
     runTable({{{"QS_TAB", "trail"}},
               [](StateFixture& f) {
@@ -281,12 +281,12 @@ TEST(Taps, Trail)
               nullptr},
              {
                  {"field.trail.addNext", nullptr, "one more point",
-                  [](AppWindow& w) { return w.state().trips().constFirst().pointCount() == 5; }},
-                 {"field.trail.finishWalk", nullptr, "finished", [](AppWindow& w) { return !w.state().activeTrip(); }},
+                  [](AppWindow& w) { return w.state().document().trips().constFirst().pointCount() == 5; }},
+                 {"field.trail.finishWalk", nullptr, "finished", [](AppWindow& w) { return !w.state().document().activeTrip(); }},
              });
     runTable({{{"QS_TAB", "trail"}}, nullptr, nullptr},
              {
-                 {"field.trail.empty/field.trail.record", live, "recording", [](AppWindow& w) { return w.state().isRecording(); }},
+                 {"field.trail.empty/field.trail.record", live, "recording", [](AppWindow& w) { return w.state().recording().isRecording(); }},
              });
 }
 
@@ -311,9 +311,9 @@ TEST(Taps, TripDetail)
                       tap(w.ui, "field.trip.delete.t1");
                   },
                   "deleted, and the page closed",
-                  [](AppWindow& w) { return !w.state().trip("t1") && w.state().currentPath().isEmpty(); }},
+                  [](AppWindow& w) { return !w.state().document().trip("t1") && w.state().shell().currentPath().isEmpty(); }},
                  {"backButton", nullptr, "back to the trail",
-                  [](AppWindow& w) { return w.state().currentPath().isEmpty(); }},
+                  [](AppWindow& w) { return w.state().shell().currentPath().isEmpty(); }},
              });
     runTable({{{"QS_TAB", "trail"}},
               [](StateFixture& f) {
@@ -323,8 +323,8 @@ TEST(Taps, TripDetail)
               page(Route::tripDetail("walk"))},
              {
                  {"field.detail.addPoint", nullptr, "one more point",
-                  [](AppWindow& w) { return w.state().trips().constFirst().pointCount() == 5; }},
-                 {"field.detail.finishWalk", nullptr, "finished", [](AppWindow& w) { return !w.state().activeTrip(); }},
+                  [](AppWindow& w) { return w.state().document().trips().constFirst().pointCount() == 5; }},
+                 {"field.detail.finishWalk", nullptr, "finished", [](AppWindow& w) { return !w.state().document().activeTrip(); }},
              });
     runTable({{{"QS_TAB", "trail"}},
               [](StateFixture& f) {
@@ -337,8 +337,8 @@ TEST(Taps, TripDetail)
               }},
              {
                  {"field.detail.toggle", nullptr, "the interrupted trip records again",
-                  [](AppWindow& w) { return w.state().isRecording(); }},
-                 {"field.detail.finish", nullptr, "finished", [](AppWindow& w) { return !w.state().activeTrip(); }},
+                  [](AppWindow& w) { return w.state().recording().isRecording(); }},
+                 {"field.detail.finish", nullptr, "finished", [](AppWindow& w) { return !w.state().document().activeTrip(); }},
              });
     // The preview opens with a toast; while a toast shows, taps under its layer do nothing (its
     // layout is being mended apart from this), so the row waits for it to go.
@@ -346,10 +346,10 @@ TEST(Taps, TripDetail)
              {
                  {"field.preview.keep",
                   [](AppWindow& w, StateFixture&) {
-                      EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().toastText().isEmpty() && !w.find("toast"); }, 4000));
+                      EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().shell().toastText().isEmpty() && !w.find("toast"); }, 4000));
                   },
                   "the sample trip is kept",
-                  [](AppWindow& w) { return w.state().trips().size() == 1; }},
+                  [](AppWindow& w) { return w.state().document().trips().size() == 1; }},
              });
 }
 
@@ -381,7 +381,7 @@ TEST(Taps, Share)
                       return dialog && dialog->property("visible").toBool();
                   }},
                  {"backButton", nullptr, "back to the trip",
-                  [](AppWindow& w) { return w.state().currentPath().isEmpty(); }},
+                  [](AppWindow& w) { return w.state().shell().currentPath().isEmpty(); }},
              });
 }
 
@@ -398,15 +398,15 @@ TEST(Taps, AltitudeAndSun)
                       field->setProperty("text", "1500");
                   },
                   "the reference is set and the dialog closes",
-                  [](AppWindow& w) { return !shows(w, "reference.dialog") && !w.state().toastText().isEmpty(); }},
-                 {"backButton", nullptr, "back to the compass", [](AppWindow& w) { return w.state().currentPath().isEmpty(); }},
+                  [](AppWindow& w) { return !shows(w, "reference.dialog") && !w.state().shell().toastText().isEmpty(); }},
+                 {"backButton", nullptr, "back to the compass", [](AppWindow& w) { return w.state().shell().currentPath().isEmpty(); }},
              });
     runTable({{{"QS_TAB", "home"}, {"QS_SAMPLE", "1"}}, nullptr, page(Route::celestial())},
              {
                  {"sun.details", nullptr, "the sun details show", [](AppWindow& w) { return shows(w, "sun.dialog"); }},
                  {"sun.dialog.close", [](AppWindow& w, StateFixture&) { tap(w.ui, "sun.details"); }, "the details close",
                   [](AppWindow& w) { return !shows(w, "sun.dialog"); }},
-                 {"backButton", nullptr, "back to the compass", [](AppWindow& w) { return w.state().currentPath().isEmpty(); }},
+                 {"backButton", nullptr, "back to the compass", [](AppWindow& w) { return w.state().shell().currentPath().isEmpty(); }},
              });
 }
 
@@ -415,22 +415,22 @@ TEST(Taps, SettingsAndLegalPages)
     runTable({{{"QS_TAB", "home"}}, withPlacesAndTrips, page(Route::settings())},
              {
                  {"field.settings.language/segment0", nullptr, "Chinese chosen",
-                  [](AppWindow& w) { return w.state().prefs().language == Lang::zh; }},
+                  [](AppWindow& w) { return w.state().document().prefs().language == Lang::zh; }},
                  {"field.settings.theme/segment2", nullptr, "the dark theme chosen",
-                  [](AppWindow& w) { return w.state().prefs().theme == QSTheme::dark; }},
+                  [](AppWindow& w) { return w.state().document().prefs().theme == QSTheme::dark; }},
                  {"field.settings.units/segment1", nullptr, "imperial units chosen",
-                  [](AppWindow& w) { return w.state().prefs().units == QSUnits::imperial; }},
+                  [](AppWindow& w) { return w.state().document().prefs().units == QSUnits::imperial; }},
                  {"field.settings.sampleData.switch", nullptr, "sample data on",
-                  [](AppWindow& w) { return w.state().prefs().showSampleData == true; }},
+                  [](AppWindow& w) { return w.state().document().prefs().showSampleData == true; }},
                  {"field.settings.sampleData", nullptr, "sample data on (the row's text)",
-                  [](AppWindow& w) { return w.state().prefs().showSampleData == true; }},
+                  [](AppWindow& w) { return w.state().document().prefs().showSampleData == true; }},
                  {"field.settings.reset", nullptr, "the reset alert shows",
                   [](AppWindow& w) { return shows(w, "field.settings.resetConfirm.action"); }},
                  {"field.settings.resetConfirm.action", [](AppWindow& w, StateFixture&) { tap(w.ui, "field.settings.reset"); },
-                  "everything reset", [](AppWindow& w) { return w.state().trips().isEmpty() && w.state().places().isEmpty(); }},
+                  "everything reset", [](AppWindow& w) { return w.state().document().trips().isEmpty() && w.state().document().places().isEmpty(); }},
                  {"field.settings.resetConfirm.cancel", [](AppWindow& w, StateFixture&) { tap(w.ui, "field.settings.reset"); },
                   "nothing reset",
-                  [](AppWindow& w) { return !shows(w, "field.settings.resetConfirm.action") && w.state().trips().size() == 2; }},
+                  [](AppWindow& w) { return !shows(w, "field.settings.resetConfirm.action") && w.state().document().trips().size() == 2; }},
                  {"field.settings.link.0", nullptr, "the about dialog shows", [](AppWindow& w) { return shows(w, "about.dialog"); }},
                  {"field.settings.link.1", nullptr, "help pushed", [](AppWindow& w) { return pushed(w, Route::Kind::help); }},
                  {"field.settings.link.2", nullptr, "privacy pushed", [](AppWindow& w) { return pushed(w, Route::Kind::privacy); }},
@@ -440,7 +440,7 @@ TEST(Taps, SettingsAndLegalPages)
         runTable({{{"QS_TAB", "home"}}, nullptr, page(legal)},
                  {
                      {"backButton", nullptr, "the page is dropped",
-                      [](AppWindow& w) { return w.state().currentPath().isEmpty(); }},
+                      [](AppWindow& w) { return w.state().shell().currentPath().isEmpty(); }},
                  });
     }
 }
@@ -450,30 +450,30 @@ TEST(Taps, Dialogs)
     const auto dialog = [](const char* value) {
         return Screen{{{"QS_TAB", "home"}, {"QS_DIALOG", value}}, withPlacesAndTrips, nullptr};
     };
-    runTable(dialog("about"), {{"about.close", nullptr, "closed", [](AppWindow& w) { return !w.state().dialog(); }}});
+    runTable(dialog("about"), {{"about.close", nullptr, "closed", [](AppWindow& w) { return !w.state().shell().dialog(); }}});
     runTable(dialog("recordingNeedsFix"),
-             {{"location.help.close", nullptr, "closed", [](AppWindow& w) { return !w.state().dialog(); }},
+             {{"location.help.close", nullptr, "closed", [](AppWindow& w) { return !w.state().shell().dialog(); }},
               {"recording.retry", nullptr, "closed",
-               [](AppWindow& w) { return !w.state().dialog(); }}});
+               [](AppWindow& w) { return !w.state().shell().dialog(); }}});
     runTable(dialog("renamePlace"),
              {{"field.dialog.rename.footer/action",
                [](AppWindow& w, StateFixture&) { w.ui.waitFor("field.dialog.rename.field")->setProperty("text", "Top"); },
-               "renamed", [](AppWindow& w) { return w.state().places().constFirst().name == "Top"; }},
+               "renamed", [](AppWindow& w) { return w.state().document().places().constFirst().name == "Top"; }},
               {"field.dialog.rename.footer/cancel", nullptr, "closed, the name kept",
-               [](AppWindow& w) { return !w.state().dialog() && w.state().places().constFirst().name == "Summit"; }}});
+               [](AppWindow& w) { return !w.state().shell().dialog() && w.state().document().places().constFirst().name == "Summit"; }}});
     runTable(dialog("renameTrip"),
              {{"field.dialog.rename.footer/action",
                [](AppWindow& w, StateFixture&) { w.ui.waitFor("field.dialog.rename.field")->setProperty("text", "Col"); },
-               "renamed", [](AppWindow& w) { return w.state().trips().constFirst().name == "Col"; }},
+               "renamed", [](AppWindow& w) { return w.state().document().trips().constFirst().name == "Col"; }},
               {"field.dialog.rename.footer/cancel", nullptr, "closed, the name kept",
-               [](AppWindow& w) { return !w.state().dialog() && w.state().trips().constFirst().name == "Ridge walk"; }}});
+               [](AppWindow& w) { return !w.state().shell().dialog() && w.state().document().trips().constFirst().name == "Ridge walk"; }}});
     runTable(dialog("deleteTrip"),
              {{"field.dialog.confirm.footer/action", nullptr, "deleted",
-               [](AppWindow& w) { return w.state().trips().size() == 1; }},
+               [](AppWindow& w) { return w.state().document().trips().size() == 1; }},
               {"field.dialog.confirm.footer/cancel", nullptr, "closed, nothing deleted",
-               [](AppWindow& w) { return !w.state().dialog() && w.state().trips().size() == 2; }}});
+               [](AppWindow& w) { return !w.state().shell().dialog() && w.state().document().trips().size() == 2; }}});
     runTable(dialog("savePlace"),
-             {{"field.savePlace.save", nullptr, "saved", [](AppWindow& w) { return w.state().places().size() == 3; }},
+             {{"field.savePlace.save", nullptr, "saved", [](AppWindow& w) { return w.state().document().places().size() == 3; }},
               {"field.savePlace.cancel", nullptr, "closed, nothing saved",
-               [](AppWindow& w) { return !w.state().showsSavePlace() && w.state().places().size() == 2; }}});
+               [](AppWindow& w) { return !w.state().shell().showsSavePlace() && w.state().document().places().size() == 2; }}});
 }

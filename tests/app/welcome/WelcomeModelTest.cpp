@@ -1,4 +1,5 @@
 #include "app/WelcomeModel.h"
+#include "AttachParts.h"
 
 #include "services/CLHeadingProvider.h"
 #include "services/CLLocationProvider.h"
@@ -148,7 +149,7 @@ TEST(WelcomeModel, LastContinueStartsLocationUnlessDeniedAndSkipStartsNothing)
     {
         StateFixture f;
         WelcomeModel model;
-        model.setAppState(f.state.get());
+        attachParts(model, f.state.get());
         QSignalSpy finished(&model, &WelcomeModel::finished);
         model.skip();
         model.advance();
@@ -161,9 +162,9 @@ TEST(WelcomeModel, LastContinueStartsLocationUnlessDeniedAndSkipStartsNothing)
     }
     {
         StateFixture f(AuthorizationStatus::denied);
-        f.state->setLocationAvailability(LocationAvailability::denied);
+        f.state->sensors().setLocationAvailability(LocationAvailability::denied);
         WelcomeModel model;
-        model.setAppState(f.state.get());
+        attachParts(model, f.state.get());
         QSignalSpy finished(&model, &WelcomeModel::finished);
         model.showPage(2);
         model.advance();
@@ -176,10 +177,10 @@ TEST(WelcomeModel, TextsFollowThePageAndTheInterfaceLanguage)
 {
     StateFixture f;
     WelcomeModel model;
-    model.setAppState(f.state.get());
+    attachParts(model, f.state.get());
     QSignalSpy texts(&model, &WelcomeModel::textsChanged);
 
-    f.state->updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
+    f.state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
     EXPECT_GE(texts.count(), 1);
     const struct {
         const char* title;
@@ -198,7 +199,7 @@ TEST(WelcomeModel, TextsFollowThePageAndTheInterfaceLanguage)
     EXPECT_EQ(model.skipLabel(), "Skip");
     EXPECT_EQ(model.backLabel(), "Back");
 
-    f.state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    f.state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(model.continueLabel(), QString::fromUtf8("开始第一次出行"));
     model.showPage(0);
     EXPECT_EQ(model.continueLabel(), QString::fromUtf8("继续"));

@@ -18,8 +18,8 @@ struct InstrumentFixture : StateFixture {
         if (!withGeoid)
             geoidPath.clear();
         auto state = make();
-        state->startLocation();
-        state->startEnvironment();
+        state->sensors().startLocation();
+        state->sensors().startEnvironment();
         location->send(LocationAvailability::active);
         barometer->send(EnvironmentAvailability::active);
         return state;

@@ -226,20 +226,20 @@ TEST(GpsdWalk, ARecordingKeepsTheWalksPointsAndHeightsUnderASecondBehindTheFeed)
 
     std::vector<std::pair<LocationFix, qint64>> received;  // each new fix with the time it came
     int compassMismatches = 0;
-    QObject::connect(state.get(), &AppState::locationFixChanged, state.get(), [&] {
-        const LocationFix fix = *state->locationFix();
+    QObject::connect(&state->sensors(), &SensorState::locationFixChanged, state.get(), [&] {
+        const LocationFix fix = *state->sensors().locationFix();
         if (!received.empty() && received.back().first == fix)
             return;
         received.emplace_back(fix, clock.elapsed());
         // What the compass shows: the live fix, the one just received.
-        if (!state->hasLiveLocation() || state->liveLocationFix() != fix)
+        if (!state->sensors().hasLiveLocation() || state->sensors().liveLocationFix() != fix)
             ++compassMismatches;
-        if (!state->isRecording() && !state->activeTrip())
-            state->startRecording();
+        if (!state->recording().isRecording() && !state->document().activeTrip())
+            state->recording().startRecording();
     });
-    state->startLocation();
+    state->sensors().startLocation();
     const Instant last = logged.back().time;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->locationFix() && state->locationFix()->timestamp - last >= 0; }, 60'000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->sensors().locationFix() && state->sensors().locationFix()->timestamp - last >= 0; }, 60'000))
         << "fixes received: " << received.size();
     endTurn();
     EXPECT_EQ(compassMismatches, 0);
@@ -272,10 +272,10 @@ TEST(GpsdWalk, ARecordingKeepsTheWalksPointsAndHeightsUnderASecondBehindTheFeed)
     // The recording: the start point (from the first fix, while standing; with its height,
     // although gpsd's first report of an epoch has none yet), then every fix of the walk (3.2 m
     // apart, over the 3 m step) with its time and its height above sea level.
-    ASSERT_TRUE(state->activeTripId());
-    const QString id = *state->activeTripId();
-    state->finishTrip();
-    const std::optional<QSTrip> trip = state->trip(id);
+    ASSERT_TRUE(state->document().activeTripId());
+    const QString id = *state->document().activeTripId();
+    state->recording().finishTrip();
+    const std::optional<QSTrip> trip = state->document().trip(id);
     ASSERT_TRUE(trip);
     ASSERT_EQ(trip->segments.size(), 1);
     const QSSegment& points = trip->segments.first();
@@ -295,11 +295,11 @@ TEST(GpsdWalk, ARecordingKeepsTheWalksPointsAndHeightsUnderASecondBehindTheFeed)
         EXPECT_EQ(p.time, sharedISO8601Formatter().write(expected.time));
     }
     // The fusion still gets ellipsoidal heights: sea level plus the state's geoid (48 m here).
-    EXPECT_NEAR(*state->locationFix()->altitudeEllipsoid, *state->locationFix()->altitudeMSL + 48, 1e-9);
+    EXPECT_NEAR(*state->sensors().locationFix()->altitudeEllipsoid, *state->sensors().locationFix()->altitudeMSL + 48, 1e-9);
 
     // The log ends and gpsd with it: unavailable, not a fix that stays current for ever.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->locationAvailability() == LocationAvailability::unavailable; }, 15'000));
-    EXPECT_FALSE(state->hasLiveLocation());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->sensors().locationAvailability() == LocationAvailability::unavailable; }, 15'000));
+    EXPECT_FALSE(state->sensors().hasLiveLocation());
 }
 
 TEST(GpsdWalk, AGpsdWithoutAReceiverAnswersButOffersNone)

@@ -42,7 +42,7 @@ struct HeldState {
         AppState::Setup setup = f.setup();
         setup.beforeSaveWrite = held.seam();
         state = std::make_unique<AppState>(std::move(setup));
-        state->setCalibration(100.0);
+        state->document().setCalibration(100.0);
         endTurn();
         return held.entered.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     }
@@ -55,19 +55,19 @@ TEST(SaveWorker, FlushWritesTheNewestDocumentItselfWhenTheWorkerIsHeldUp)
     auto& [f, held, state] = h;
 
     // A later change, then quitting: the flush gives up on the worker after its bound.
-    state->setCalibration(200.0);
+    state->document().setCalibration(200.0);
     QElapsedTimer clock;
     clock.start();
-    state->flushSaves();
+    state->document().flushSaves();
     const double flushMs = elapsedMs(clock);
-    EXPECT_GE(flushMs, double(AppState::flushPatience.count()) - 1);
-    EXPECT_LT(flushMs, double(AppState::flushPatience.count()) + 1500);
+    EXPECT_GE(flushMs, double(DocumentState::flushPatience.count()) - 1);
+    EXPECT_LT(flushMs, double(DocumentState::flushPatience.count()) + 1500);
     EXPECT_EQ(f.stored().calibration, 200.0);
 
     // Quitting flushes again (the application's signal, then the state's end): nothing is left to
     // wait for, though the worker is still held.
     clock.restart();
-    state->flushSaves();
+    state->document().flushSaves();
     EXPECT_LT(elapsedMs(clock), 500);
 
     // The worker goes on with the older document it held: it must not write it over the newer.
@@ -82,17 +82,17 @@ TEST(SaveWorker, LaterChangesAfterAGivenUpFlushAreSavedByTheWorker)
     HeldState h;
     ASSERT_TRUE(h.make());
     auto& [f, held, state] = h;
-    state->setCalibration(200.0);
-    state->flushSaves();  // gives up on the worker and writes 200
+    state->document().setCalibration(200.0);
+    state->document().flushSaves();  // gives up on the worker and writes 200
     held.released.set_value();
 
     // The app is put away and comes back: the next change goes the ordinary way.
-    state->setCalibration(300.0);
+    state->document().setCalibration(300.0);
     endTurn();
     QElapsedTimer clock;
     clock.start();
-    state->flushSaves();
-    EXPECT_LT(elapsedMs(clock), double(AppState::flushPatience.count()));
+    state->document().flushSaves();
+    EXPECT_LT(elapsedMs(clock), double(DocumentState::flushPatience.count()));
     EXPECT_EQ(f.stored().calibration, 300.0);
     EXPECT_EQ(held.calls.load(), 2);
 }
@@ -102,10 +102,10 @@ TEST(SaveWorker, EveryFlushReturnsWithItsDocumentOnDisk)
     StateFixture f;
     auto state = f.make();
     for (int i = 1; i <= 200; ++i) {
-        state->setCalibration(double(i));
+        state->document().setCalibration(double(i));
         if (i % 2)
             endTurn();  // the worker has it, and may be writing it when the flush comes
-        state->flushSaves();
+        state->document().flushSaves();
         ASSERT_EQ(f.stored().calibration, double(i));
     }
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString& flagKey = AppState::welcomeCompletedKey;
+const QString& flagKey = DocumentState::welcomeCompletedKey;
 
 QByteArray contents(const QString& path)
 {
@@ -36,7 +36,7 @@ QStringList keptIn(const QString& dir) { return QDir(dir).entryList({"skerry.v3.
 
 const char* reason(int error) { return std::strerror(error); }
 
-QString told(const AppState& state) { return ::tr(state.prefs().language, K::saveUnavailable); }
+QString told(const AppState& state) { return ::tr(state.document().prefs().language, K::saveUnavailable); }
 
 // A document of about 100 bytes a place: 60 places make the 6 KB a short write cut to 4 KiB.
 QList<QSPlace> placesOf(int count)
@@ -61,7 +61,7 @@ std::string describe(const StateFixture& f) { return namesIn(f.defaultsDir()).jo
 void expectNoTemporaries(const QString& dir)
 {
     for (const QString& name : namesIn(dir))
-        EXPECT_TRUE(name == AppState::storeKey || name == flagKey || name.startsWith("skerry.v3.kept-")) << name.toStdString();
+        EXPECT_TRUE(name == DocumentState::storeKey || name == flagKey || name.startsWith("skerry.v3.kept-")) << name.toStdString();
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ TEST(StoreWrites, AWriteThatFailsAtAnyStepLeavesTheEarlierFileAndIsTold)
                          + stepName(s.step));
             StateFixture f;
             f.document.places = placesOf(3);
-            const QString store = f.defaultsDir() + "/" + AppState::storeKey;
+            const QString store = f.defaultsDir() + "/" + DocumentState::storeKey;
             // A failed folder sync comes after the rename: the new bytes are in place, and whole.
             const bool inPlace = s.step == WholeFile::Step::syncFolder;
             switch (kind) {
@@ -84,13 +84,13 @@ TEST(StoreWrites, AWriteThatFailsAtAnyStepLeavesTheEarlierFileAndIsTold)
                 const QByteArray earlier = contents(store);
                 DiagLines log;
                 {
-                    InjectedFault fault(s.step, s.error, "/" + AppState::storeKey);
-                    state->setCalibration(321.0);
-                    state->flushSaves();
+                    InjectedFault fault(s.step, s.error, "/" + DocumentState::storeKey);
+                    state->document().setCalibration(321.0);
+                    state->document().flushSaves();
                     EXPECT_GE(fault.hits(), 1);
                 }
                 endTurn();  // the worker reports back on the main thread
-                EXPECT_EQ(state->toast(), told(*state));
+                EXPECT_EQ(state->shell().toast(), told(*state));
                 EXPECT_EQ(log.count("save failed"), 1) << log.text();
                 EXPECT_TRUE(log.any(reason(s.error))) << log.text();
                 EXPECT_TRUE(log.any(inPlace ? "the new bytes are in place" : "the stored bytes are as they were")) << log.text();
@@ -116,18 +116,18 @@ TEST(StoreWrites, AWriteThatFailsAtAnyStepLeavesTheEarlierFileAndIsTold)
             case Kind::keptCopy: {
                 f.storeOnEachMake = false;
                 const QByteArray damaged = damagedDocument();
-                ASSERT_TRUE(f.defaults().setData(AppState::storeKey, damaged));
+                ASSERT_TRUE(f.defaults().setData(DocumentState::storeKey, damaged));
                 DiagLines log;
                 InjectedFault fault(s.step, s.error, ".kept-");
                 auto state = f.make();
                 EXPECT_GE(fault.hits(), 1);
-                EXPECT_FALSE(state->canSave());
-                EXPECT_EQ(state->toast(), told(*state));
+                EXPECT_FALSE(state->document().canSave());
+                EXPECT_EQ(state->shell().toast(), told(*state));
                 EXPECT_TRUE(log.any("could not be copied aside")) << log.text();
                 EXPECT_TRUE(log.any(reason(s.error))) << log.text();
                 EXPECT_TRUE(log.any("it stays as it was and nothing will be saved in this run")) << log.text();
-                state->setCalibration(1.0);
-                state->flushSaves();
+                state->document().setCalibration(1.0);
+                state->document().flushSaves();
                 EXPECT_EQ(contents(store), damaged);
                 EXPECT_EQ(keptIn(f.defaultsDir()), QStringList()) << describe(f);
                 break;
@@ -148,14 +148,14 @@ TEST(StoreWrites, AFileSizeLimitCutsNoStoredFileShort)
         StateFixture f;
         f.storeOnEachMake = false;
         const UserDefaults defaults = f.defaults();
-        const QString store = f.defaultsDir() + "/" + AppState::storeKey;
+        const QString store = f.defaultsDir() + "/" + DocumentState::storeKey;
         const QString flag = f.defaultsDir() + "/" + flagKey;
         f.document.places = placesOf(3);
         f.storeDocument();
         ASSERT_TRUE(defaults.setBool(flagKey, false));
         const QByteArray damaged = damagedDocument();
         if (kind == Kind::keptCopy) {
-            ASSERT_TRUE(defaults.setData(AppState::storeKey, damaged));
+            ASSERT_TRUE(defaults.setData(DocumentState::storeKey, damaged));
         }
         const QByteArray storeBefore = contents(store);
         SkerryStore larger = f.document;
@@ -166,11 +166,11 @@ TEST(StoreWrites, AFileSizeLimitCutsNoStoredFileShort)
             switch (kind) {
             case Kind::store: {
                 RecordJson::ChunkTextCache cache;
-                return AppState::writeStore(larger, defaults, cache) ? 1 : 0;
+                return DocumentState::writeStore(larger, defaults, cache) ? 1 : 0;
             }
             case Kind::flag: return defaults.setBool(flagKey, true) ? 1 : 0;
             case Kind::keptCopy: {
-                const AppState::LoadedStore loaded = AppState::loadStore(defaults);
+                const DocumentState::LoadedStore loaded = DocumentState::loadStore(defaults);
                 return loaded.canSave || !loaded.keptAsidePath.isEmpty() ? 1 : 0;
             }
             }
@@ -199,7 +199,7 @@ protected:
 
     SmallDisk disk{64 * 1024};
     StateFixture f;
-    const QString store = f.defaultsDir() + "/" + AppState::storeKey;
+    const QString store = f.defaultsDir() + "/" + DocumentState::storeKey;
 };
 
 TEST_F(StoreOnASmallDisk, AFullDiskLosesNothingAndIsToldOncePerEpisode)
@@ -210,15 +210,15 @@ TEST_F(StoreOnASmallDisk, AFullDiskLosesNothingAndIsToldOncePerEpisode)
     auto state = f.make();
 
     const auto save = [&](double calibration) {
-        state->setCalibration(calibration);
-        state->flushSaves();
+        state->document().setCalibration(calibration);
+        state->document().flushSaves();
         endTurn();
     };
     DiagLines log;
     const QByteArray before = contents(store);
     ASSERT_TRUE(disk.fill());
     save(10.0);
-    EXPECT_EQ(state->toast(), told(*state));
+    EXPECT_EQ(state->shell().toast(), told(*state));
     EXPECT_EQ(contents(store), before);
     EXPECT_TRUE(log.any(reason(ENOSPC))) << log.text();
     const WholeFileWrite flag = f.defaults().setBool(flagKey, false);
@@ -227,9 +227,9 @@ TEST_F(StoreOnASmallDisk, AFullDiskLosesNothingAndIsToldOncePerEpisode)
     EXPECT_EQ(contents(f.defaultsDir() + "/" + flagKey), "true");
 
     // Still full: the same episode, not told again.
-    state->showToast("other");
+    state->shell().showToast("other");
     save(11.0);
-    EXPECT_EQ(state->toast(), QString("other"));
+    EXPECT_EQ(state->shell().toast(), QString("other"));
     EXPECT_EQ(contents(store), before);
 
     // Room again: the change is saved, and the log says so.
@@ -237,13 +237,13 @@ TEST_F(StoreOnASmallDisk, AFullDiskLosesNothingAndIsToldOncePerEpisode)
     save(12.0);
     EXPECT_EQ(f.stored().calibration, 12.0);
     EXPECT_TRUE(log.any("no write error in the latest save")) << log.text();
-    EXPECT_EQ(state->toast(), QString("other"));
+    EXPECT_EQ(state->shell().toast(), QString("other"));
 
     // Full once more: a new episode, told again.
     const QByteArray second = contents(store);
     ASSERT_TRUE(disk.fill());
     save(13.0);
-    EXPECT_EQ(state->toast(), told(*state));
+    EXPECT_EQ(state->shell().toast(), told(*state));
     EXPECT_EQ(contents(store), second);
     EXPECT_EQ(log.count("save failed"), 3) << log.text();
     expectNoTemporaries(f.defaultsDir());
@@ -252,18 +252,18 @@ TEST_F(StoreOnASmallDisk, AFullDiskLosesNothingAndIsToldOncePerEpisode)
 TEST_F(StoreOnASmallDisk, ADamagedStoreOnAFullDiskKeepsItsBytes)
 {
     const QByteArray damaged = damagedDocument();
-    ASSERT_TRUE(f.defaults().setData(AppState::storeKey, damaged));
+    ASSERT_TRUE(f.defaults().setData(DocumentState::storeKey, damaged));
     ASSERT_TRUE(disk.fill());
     {
         DiagLines log;
         auto state = f.make();
-        EXPECT_FALSE(state->canSave());
-        EXPECT_EQ(state->toast(), told(*state));
+        EXPECT_FALSE(state->document().canSave());
+        EXPECT_EQ(state->shell().toast(), told(*state));
         EXPECT_TRUE(log.any("could not be copied aside")) << log.text();
         EXPECT_TRUE(log.any(reason(ENOSPC))) << log.text();
         EXPECT_FALSE(log.any("kept aside as")) << log.text();
-        state->setPlaces(placesOf(2));
-        state->flushSaves();
+        state->document().setPlaces(placesOf(2));
+        state->document().flushSaves();
     }
     EXPECT_EQ(contents(store), damaged);
     EXPECT_EQ(keptIn(f.defaultsDir()), QStringList()) << describe(f);
@@ -273,9 +273,9 @@ TEST_F(StoreOnASmallDisk, ADamagedStoreOnAFullDiskKeepsItsBytes)
     disk.makeRoom();
     {
         auto state = f.make();
-        EXPECT_TRUE(state->canSave());
-        state->setCalibration(2.0);
-        state->flushSaves();
+        EXPECT_TRUE(state->document().canSave());
+        state->document().setCalibration(2.0);
+        state->document().flushSaves();
     }
     const QStringList kept = keptIn(f.defaultsDir());
     ASSERT_EQ(kept.size(), 1) << describe(f);
@@ -313,7 +313,7 @@ TEST(StoreWrites, TemporariesThatKilledWritesLeftAreRemovedAtStart)
     DiagLines log;
     auto state = f.make();  // stores the document first, as a launch finds it
     QStringList left = namesIn(dir);
-    left.removeOne(AppState::storeKey);
+    left.removeOne(DocumentState::storeKey);
     left.sort();
     QStringList expected = others + QStringList{"skerry.v3.HznwHm", "skerry.v3.yNdUGm"};
     expected.sort();

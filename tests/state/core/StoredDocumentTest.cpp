@@ -86,7 +86,7 @@ TEST(StoredDocument, WhatCannotBeReadIsKeptAndNeverSavedOver)
         case Store::mode0200:
         case Store::mode0000:
         case Store::mode0000InReadOnlyFolder:
-            ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, goodDocument));
+            ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, goodDocument));
             ASSERT_EQ(::chmod(QFile::encodeName(store).constData(), c.store == Store::mode0200 ? 0200 : 0000), 0);
             break;
         case Store::directory:
@@ -96,10 +96,10 @@ TEST(StoredDocument, WhatCannotBeReadIsKeptAndNeverSavedOver)
             ASSERT_TRUE(QFile::link(tmp.path() + "/elsewhere/skerry.v3", store));
             break;
         case Store::goodInReadOnlyFolder:
-            ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, goodDocument));
+            ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, goodDocument));
             break;
         case Store::damagedInReadOnlyFolder:
-            ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, damaged));
+            ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, damaged));
             break;
         }
         const bool readOnlyFolder = c.store == Store::goodInReadOnlyFolder || c.store == Store::mode0000InReadOnlyFolder
@@ -115,24 +115,24 @@ TEST(StoredDocument, WhatCannotBeReadIsKeptAndNeverSavedOver)
             }
             DiagLines log;
             auto state = makeState(dir);
-            state->setPlaces({});  // a change, so that a save is due
-            state->flushSaves();
+            state->document().setPlaces({});  // a change, so that a save is due
+            state->document().flushSaves();
             QCoreApplication::processEvents();  // a failed save reports back on the next turn
             EXPECT_TRUE(log.any(c.line)) << log.lines().join("\n").toStdString();
             // Each line names what it kept, or says that nothing could be kept: never an empty name.
-            EXPECT_EQ(log.any("nothing could be kept aside"), !c.movedAside && !state->canSave());
+            EXPECT_EQ(log.any("nothing could be kept aside"), !c.movedAside && !state->document().canSave());
             for (const QString& line : log.lines()) {
                 EXPECT_FALSE(line.trimmed().endsWith(" as")) << line.toStdString();
             }
-            const QString told = ::tr(state->prefs().language, K::saveUnavailable);
-            EXPECT_EQ(state->toast() == told, c.toast) << (state->toast() ? state->toast()->toStdString() : "no toast");
-            EXPECT_EQ(state->canSave(), !(c.store == Store::mode0000InReadOnlyFolder || c.store == Store::damagedInReadOnlyFolder));
+            const QString told = ::tr(state->document().prefs().language, K::saveUnavailable);
+            EXPECT_EQ(state->shell().toast() == told, c.toast) << (state->shell().toast() ? state->shell().toast()->toStdString() : "no toast");
+            EXPECT_EQ(state->document().canSave(), !(c.store == Store::mode0000InReadOnlyFolder || c.store == Store::damagedInReadOnlyFolder));
             // Told once: more failing saves add no second toast, and the reason is in the log.
-            state->showToast("other");
-            state->setCalibration(100.0);
-            state->flushSaves();
+            state->shell().showToast("other");
+            state->document().setCalibration(100.0);
+            state->document().flushSaves();
             QCoreApplication::processEvents();
-            EXPECT_EQ(state->toast(), QString("other"));
+            EXPECT_EQ(state->shell().toast(), QString("other"));
         }
         ::chmod(QFile::encodeName(dir).constData(), 0700);
 
@@ -187,9 +187,9 @@ TEST(StoredDocument, ALinkToSomethingElseIsMovedAsideAsTheLink)
         {
             DiagLines log;
             auto state = makeState(dir);
-            EXPECT_EQ(state->hadExistingStore(), c.used);
-            state->setCalibration(12.0);
-            state->flushSaves();
+            EXPECT_EQ(state->document().hadExistingStore(), c.used);
+            state->document().setCalibration(12.0);
+            state->document().flushSaves();
             EXPECT_EQ(log.any("unreadable"), !c.used) << log.lines().join("\n").toStdString();
         }
         const QStringList kept = keptIn(dir);
@@ -220,10 +220,10 @@ TEST(StoredDocument, AnUnusableDocumentIsKeptOncePerContent)
     const QByteArray newer = QByteArray(goodDocument).replace("\"version\":3", "\"version\":4");
     // Three launches with the same newer document, then one with another: two copies in all.
     for (const QByteArray& bytes : {newer, newer, newer, QByteArray(newer).replace("Hut", "Barn")}) {
-        ASSERT_TRUE(defaults.setData(AppState::storeKey, bytes));
+        ASSERT_TRUE(defaults.setData(DocumentState::storeKey, bytes));
         auto state = makeState(dir);
-        EXPECT_TRUE(state->hadExistingStore());
-        state->flushSaves();
+        EXPECT_TRUE(state->document().hadExistingStore());
+        state->document().flushSaves();
     }
     QStringList kept = keptIn(dir);
     ASSERT_EQ(kept.size(), 2) << kept.join(", ").toStdString();
@@ -276,12 +276,12 @@ TEST(StoredDocument, AMappedFileThatShrinksOrChangesReadsAsUnusable)
     // What start-up does with such a read: an unreadable document, kept aside, nothing loaded.
     SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
     const QString dir = tmp.path() + "/defaults";
-    ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, goodDocument));
-    StoreRead changed = AppState::readStore(UserDefaults(dir));
+    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, goodDocument));
+    StoreRead changed = DocumentState::readStore(UserDefaults(dir));
     ASSERT_TRUE(changed.decoded && *changed.decoded);
     changed.decoded = CodecError{"the file changed while it was read", -1};
     DiagLines log;
-    const AppState::LoadedStore loaded = AppState::loadStore(UserDefaults(dir), changed);
+    const DocumentState::LoadedStore loaded = DocumentState::loadStore(UserDefaults(dir), changed);
     EXPECT_FALSE(loaded.store);
     EXPECT_EQ(contents(loaded.keptAsidePath), goodDocument);
     EXPECT_TRUE(log.any("changed while it was read"));
@@ -320,30 +320,30 @@ TEST(StoredDocument, RepeatedIdsLoadAsDistinctRecords)
         R"({"id":"t","name":"two","status":"active","source":"recorded","kind":"track","importedFrom":"","segments":[]},)"
         R"({"id":"t","name":"three","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[]}],)"
         R"("activeTripId":"t","selectedTripId":"t"})";
-    ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, doc));
+    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, doc));
     DiagLines log;
     auto state = makeState(dir);
     EXPECT_EQ(log.count("repeated ids"), 1);
-    ASSERT_EQ(state->places().size(), 2);
-    ASSERT_EQ(state->trips().size(), 3);
-    EXPECT_EQ(state->places()[0].id, "p");
-    EXPECT_NE(state->places()[1].id, "p");
-    EXPECT_EQ(state->trips()[0].id, "t");
+    ASSERT_EQ(state->document().places().size(), 2);
+    ASSERT_EQ(state->document().trips().size(), 3);
+    EXPECT_EQ(state->document().places()[0].id, "p");
+    EXPECT_NE(state->document().places()[1].id, "p");
+    EXPECT_EQ(state->document().trips()[0].id, "t");
     QSet<QString> tripIds;
-    for (const QSTrip& t : state->trips())
+    for (const QSTrip& t : state->document().trips())
         tripIds.insert(t.id);
     EXPECT_EQ(tripIds.size(), 3);
-    EXPECT_EQ(state->targetPlace()->name, "A");
-    EXPECT_EQ(state->selectedTrip()->name, "one");
-    EXPECT_EQ(state->activeTrip()->name, "two");  // the recording goes on for the same trip
+    EXPECT_EQ(state->document().targetPlace()->name, "A");
+    EXPECT_EQ(state->document().selectedTrip()->name, "one");
+    EXPECT_EQ(state->document().activeTrip()->name, "two");  // the recording goes on for the same trip
 
     // Each operation by id now touches exactly one record.
-    state->deletePlace(state->places()[1]);
-    ASSERT_EQ(state->places().size(), 1);
-    EXPECT_EQ(state->places()[0].name, "A");
-    state->renameTrip(state->trips()[2], "renamed");
-    EXPECT_EQ(state->trips()[0].name, "one");
-    EXPECT_EQ(state->trips()[2].name, "renamed");
+    state->document().deletePlace(state->document().places()[1]);
+    ASSERT_EQ(state->document().places().size(), 1);
+    EXPECT_EQ(state->document().places()[0].name, "A");
+    state->document().renameTrip(state->document().trips()[2], "renamed");
+    EXPECT_EQ(state->document().trips()[0].name, "one");
+    EXPECT_EQ(state->document().trips()[2].name, "renamed");
 }
 
 TEST(StoredDocument, TripFiguresWorkedOutWhileReadingServeUntilTheTripsChange)
@@ -361,19 +361,19 @@ TEST(StoredDocument, TripFiguresWorkedOutWhileReadingServeUntilTheTripsChange)
         more += R"(,{"id":"m)" + QByteArray::number(i) + R"(","name":"m","status":"finished","source":"recorded",)"
             R"("kind":"track","importedFrom":"","segments":[[{"lat":46,"lon":9},{"lat":46.0)" + QByteArray::number(i)
             + R"(,"lon":9}]]})";
-    ASSERT_TRUE(UserDefaults(dir).setData(AppState::storeKey, doc + more + "]}"));
+    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, doc + more + "]}"));
 
-    EXPECT_TRUE(makeState(dir)->storedTripStats().isEmpty());  // read on the GUI thread: nothing kept
+    EXPECT_TRUE(makeState(dir)->document().storedTripStats().isEmpty());  // read on the GUI thread: nothing kept
 
-    const std::unique_ptr<AppState> read = makeState(dir, AppState::readStoreInBackground(UserDefaults(dir)));
+    const std::unique_ptr<AppState> read = makeState(dir, DocumentState::readStoreInBackground(UserDefaults(dir)));
     AppState& state = *read;
-    ASSERT_EQ(state.trips().size(), 9);
-    EXPECT_NE(state.trips()[1].id, "t");  // a repeated id renamed on load leaves the points as read
-    const QList<QSTripStatsOf>& known = state.storedTripStats();
+    ASSERT_EQ(state.document().trips().size(), 9);
+    EXPECT_NE(state.document().trips()[1].id, "t");  // a repeated id renamed on load leaves the points as read
+    const QList<QSTripStatsOf>& known = state.document().storedTripStats();
     ASSERT_EQ(known.size(), 9);
     for (qsizetype i = 0; i < known.size(); ++i) {
-        const QSTripStats fresh(state.trips()[i]);
-        EXPECT_TRUE(known[i].holdsFor(state.trips()[i].segments));
+        const QSTripStats fresh(state.document().trips()[i]);
+        EXPECT_TRUE(known[i].holdsFor(state.document().trips()[i].segments));
         EXPECT_EQ(known[i].stats.points, fresh.points);
         EXPECT_EQ(known[i].stats.segments, fresh.segments);
         EXPECT_EQ(known[i].stats.length, fresh.length);
@@ -381,8 +381,8 @@ TEST(StoredDocument, TripFiguresWorkedOutWhileReadingServeUntilTheTripsChange)
     }
     EXPECT_GT(known[0].stats.length, 1000);
 
-    state.renameTrip(state.trips()[0], "renamed");
-    EXPECT_TRUE(state.storedTripStats().isEmpty());
+    state.document().renameTrip(state.document().trips()[0], "renamed");
+    EXPECT_TRUE(state.document().storedTripStats().isEmpty());
 }
 
 TEST(StoredDocument, ApplyingTheSameImportTwiceRepeatsNoId)
@@ -406,20 +406,20 @@ TEST(StoredDocument, ApplyingTheSameImportTwiceRepeatsNoId)
     QSPlace parsedPlace = place;
     parsedPlace.id.clear();
     bundle.places = {place, parsedPlace};
-    const qsizetype tripsBefore = state->trips().size();
-    const qsizetype placesBefore = state->places().size();
-    state->applyImport(bundle);
-    state->applyImport(bundle);
-    ASSERT_EQ(state->trips().size(), tripsBefore + 8);
-    ASSERT_EQ(state->places().size(), placesBefore + 4);
+    const qsizetype tripsBefore = state->document().trips().size();
+    const qsizetype placesBefore = state->document().places().size();
+    state->document().applyImport(bundle);
+    state->document().applyImport(bundle);
+    ASSERT_EQ(state->document().trips().size(), tripsBefore + 8);
+    ASSERT_EQ(state->document().places().size(), placesBefore + 4);
     EXPECT_TRUE(bundle.trips[2].id.isEmpty()) << "the bundle itself is left as it was";
     QSet<QString> tripIds, placeIds;
-    for (const QSTrip& t : state->trips())
+    for (const QSTrip& t : state->document().trips())
         tripIds.insert(t.id);
-    for (const QSPlace& p : state->places())
+    for (const QSPlace& p : state->document().places())
         placeIds.insert(p.id);
     EXPECT_FALSE(tripIds.contains(QString()) || placeIds.contains(QString()));
-    EXPECT_EQ(tripIds.size(), state->trips().size());
-    EXPECT_EQ(placeIds.size(), state->places().size());
-    EXPECT_EQ(state->selectedTripId(), state->trips().constLast().id);
+    EXPECT_EQ(tripIds.size(), state->document().trips().size());
+    EXPECT_EQ(placeIds.size(), state->document().places().size());
+    EXPECT_EQ(state->document().selectedTripId(), state->document().trips().constLast().id);
 }

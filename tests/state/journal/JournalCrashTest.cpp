@@ -92,7 +92,7 @@ TEST(JournalCrash, AKillAtAnyStepOfASaveLosesNoPointWhoseSaveReturned)
             }
             EXPECT_FALSE(log.any("does not belong")) << log.text();
             endTurn();
-            launched->settleSaves();
+            launched->document().settleSaves();
         }
         DiagLines log;
         auto again = f.make();

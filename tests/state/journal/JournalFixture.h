@@ -34,7 +34,7 @@ inline QList<QSTripPoint> pointsIn(const QSTrip& trip)
 /// The active trip's points, or none.
 inline QList<QSTripPoint> activePoints(const AppState& state)
 {
-    const auto trip = state.activeTrip();
+    const auto trip = state.document().activeTrip();
     return trip ? pointsIn(*trip) : QList<QSTripPoint>();
 }
 
@@ -45,11 +45,11 @@ struct Recording {
         AppState::Setup setup = f.setup();
         setup.beforeSaveWrite = std::move(beforeSaveWrite);
         state = std::make_unique<AppState>(std::move(setup));
-        state->startLocation();
+        state->sensors().startLocation();
         f.location->send(LocationAvailability::active, fixNorth(0, 0));
-        state->startRecording();
-        state->settleSaves();
-        EXPECT_TRUE(state->isRecording());
+        state->recording().startRecording();
+        state->document().settleSaves();
+        EXPECT_TRUE(state->recording().isRecording());
     }
 
     /// `points` more points, each 5 m on and `dt` seconds after the one before; each save returned.
@@ -60,12 +60,12 @@ struct Recording {
             f.clock = StateFixture::start + seconds;
             f.location->send(LocationAvailability::active, fixNorth(5.0 * ++walked, seconds));
             endTurn();
-            state->settleSaves();
+            state->document().settleSaves();
         }
     }
 
     QString journalPath() const { return f.defaultsDir() + "/" + TripJournal::key; }
-    QString storePath() const { return f.defaultsDir() + "/" + AppState::storeKey; }
+    QString storePath() const { return f.defaultsDir() + "/" + DocumentState::storeKey; }
 
     /// Copies the state folder's files into `other`'s folder, which then starts from them.
     void leaveBehindIn(StateFixture& other) const

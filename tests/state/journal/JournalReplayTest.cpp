@@ -55,36 +55,36 @@ private:
 TEST(JournalReplay, APointIsOneAppendAndALaunchReplaysItIntoTheSameDocument)
 {
     Recording r;
-    const int saves = r.state->savesSubmitted();
+    const int saves = r.state->document().savesSubmitted();
     const QByteArray stored = contentsOf(r.storePath());
     r.walk(3);
     r.walk(1, 200);  // after a gap: a new segment
     r.walk(2);
-    const QList<QSTrip> live = r.state->trips();
-    ASSERT_EQ(r.state->activeTrip()->segments.size(), 2);
+    const QList<QSTrip> live = r.state->document().trips();
+    ASSERT_EQ(r.state->document().activeTrip()->segments.size(), 2);
     ASSERT_EQ(activePoints(*r.state).size(), 7);
-    EXPECT_EQ(r.state->savesSubmitted(), saves);
+    EXPECT_EQ(r.state->document().savesSubmitted(), saves);
     EXPECT_EQ(contentsOf(r.storePath()), stored);
 
     StateFixture crashed;
     r.leaveBehindIn(crashed);
-    r.state->flushSaves();  // as at quit: the whole document, no journal to replay
+    r.state->document().flushSaves();  // as at quit: the whole document, no journal to replay
     const QByteArray withoutJournal = contentsOf(r.storePath());
     EXPECT_EQ(r.f.stored().trips, live);
 
     {
         DiagLines log;
         auto launched = crashed.make();
-        EXPECT_EQ(launched->trips(), live);
+        EXPECT_EQ(launched->document().trips(), live);
         EXPECT_TRUE(log.any("6 recorded points of trip")) << log.text();
         endTurn();  // the compaction
-        launched->settleSaves();
-        EXPECT_EQ(contentsOf(crashed.defaultsDir() + "/" + AppState::storeKey), withoutJournal);
+        launched->document().settleSaves();
+        EXPECT_EQ(contentsOf(crashed.defaultsDir() + "/" + DocumentState::storeKey), withoutJournal);
     }
     // Applied once: a second launch finds the points in the document and the journal started over.
     DiagLines log;
     auto again = crashed.make();
-    EXPECT_EQ(again->trips(), live);
+    EXPECT_EQ(again->document().trips(), live);
     EXPECT_FALSE(log.any("recorded points of trip")) << log.text();
     EXPECT_EQ(keptJournals(crashed.defaultsDir()), QStringList());
 }
@@ -132,7 +132,7 @@ TEST(JournalReplay, ATornTailIsDroppedAndDamageIsKeptAside)
         }
         // The journal goes on after its good records: the next launch shows what this one did.
         endTurn();
-        launched->settleSaves();
+        launched->document().settleSaves();
         launched.reset();
         EXPECT_EQ(activePoints(*crashed.make()), live.first(c.points));
     }
@@ -149,7 +149,7 @@ TEST(JournalReplay, AJournalThatDoesNotBelongIsKeptAsideByteForByte)
         SCOPED_TRACE(int(beside));
         StateFixture crashed;
         r.leaveBehindIn(crashed);
-        const QString store = crashed.defaultsDir() + "/" + AppState::storeKey;
+        const QString store = crashed.defaultsDir() + "/" + DocumentState::storeKey;
         const QString path = crashed.defaultsDir() + "/" + TripJournal::key;
         SkerryStore document = SkerryStore::decode(contentsOf(store)).value();
         QByteArray left = journal;
@@ -171,7 +171,7 @@ TEST(JournalReplay, AJournalThatDoesNotBelongIsKeptAsideByteForByte)
         DiagLines log;
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
         auto launched = crashed.make();
-        EXPECT_EQ(launched->trips(), document.trips);
+        EXPECT_EQ(launched->document().trips(), document.trips);
         EXPECT_TRUE(log.any(beside == Beside::notAJournal ? "recording journal cannot be read" : "does not belong to the stored document"))
             << log.text();
         const QStringList kept = keptJournals(crashed.defaultsDir());
@@ -207,14 +207,14 @@ TEST(JournalReplay, AFailedAppendCountsForNothingAndTheWholeDocumentKeepsThePoin
             JournalFault fault(c.step, c.error);
             std::optional<InjectedFault> document;
             if (c.documentFailsToo)
-                document.emplace(WholeFile::Step::write, ENOSPC, "/" + AppState::storeKey);
+                document.emplace(WholeFile::Step::write, ENOSPC, "/" + DocumentState::storeKey);
             r.walk(1);
             endTurn();  // the worker asks for the whole document
-            r.state->settleSaves();
+            r.state->document().settleSaves();
             endTurn();  // and tells the user
             EXPECT_EQ(fault.hits(), 1);
         }
-        EXPECT_EQ(r.state->toast(), ::tr(Lang::en, K::saveUnavailable));
+        EXPECT_EQ(r.state->shell().toast(), ::tr(Lang::en, K::saveUnavailable));
         EXPECT_TRUE(log.any("could not append a recorded point to the journal")) << log.text();
         EXPECT_TRUE(log.any(std::strerror(c.error))) << log.text();
         if (c.documentFailsToo) {
@@ -229,9 +229,9 @@ TEST(JournalReplay, AFailedAppendCountsForNothingAndTheWholeDocumentKeepsThePoin
         // With room again the next point saves everything (whole, when the last save failed), and
         // the journal takes the points after it.
         r.walk(1);
-        const int saves = r.state->savesSubmitted();
+        const int saves = r.state->document().savesSubmitted();
         r.walk(2);
-        EXPECT_EQ(r.state->savesSubmitted(), saves);
+        EXPECT_EQ(r.state->document().savesSubmitted(), saves);
         StateFixture crashed;
         r.leaveBehindIn(crashed);
         EXPECT_EQ(activePoints(*crashed.make()), activePoints(*r.state));
@@ -253,7 +253,7 @@ TEST(JournalReplay, PointsQueuedBehindAHeldWorkerAreStoredOnceWhenAFlushWritesTh
     });
     r.walk(2);
     armed = true;
-    r.state->setCalibration(5.0);
+    r.state->document().setCalibration(5.0);
     endTurn();
     ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
 
@@ -265,14 +265,14 @@ TEST(JournalReplay, PointsQueuedBehindAHeldWorkerAreStoredOnceWhenAFlushWritesTh
         r.f.location->send(LocationAvailability::active, fixNorth(5.0 * ++r.walked, r.seconds));
         endTurn();
     }
-    r.state->flushSaves();
+    r.state->document().flushSaves();
     const QList<QSTripPoint> live = activePoints(*r.state);
     ASSERT_EQ(live.size(), 5);
     EXPECT_EQ(pointsIn(r.f.stored().trips.last()), live);
 
     // The worker goes on: its older document and the two appends are stored already.
     released.set_value();
-    r.state->settleSaves();
+    r.state->document().settleSaves();
     StateFixture crashed;
     r.leaveBehindIn(crashed);
     EXPECT_EQ(activePoints(*crashed.make()), live);

@@ -40,7 +40,7 @@ TEST(PlaceListModel, RowsAndRolesFollowTheStateWithTheSmallestChange)
     f.document.places = {placeOf("a", "Alp"), unnamed("b"), unnamed("c")};
     f.document.places[0].ele = 2100;
     auto state = f.make();
-    PlaceListModel* model = state->placeList();
+    PlaceListModel* model = state->document().placeList();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(roleOf(*model, 0, "placeId").toString(), "a");
@@ -53,7 +53,7 @@ TEST(PlaceListModel, RowsAndRolesFollowTheStateWithTheSmallestChange)
     {
         SCOPED_TRACE("target");
         ModelSpy spy(model);
-        state->setTargetId(QString("c"));
+        state->document().setTargetId(QString("c"));
         EXPECT_TRUE(roleOf(*model, 2, "isTarget").toBool());
         EXPECT_EQ(spy.dataChanged.count(), 1);
         EXPECT_EQ(spy.structural(), 0);
@@ -61,7 +61,7 @@ TEST(PlaceListModel, RowsAndRolesFollowTheStateWithTheSmallestChange)
     {
         SCOPED_TRACE("rename: one row");
         ModelSpy spy(model);
-        state->renamePlace(state->places().at(1), "Col");
+        state->document().renamePlace(state->document().places().at(1), "Col");
         EXPECT_EQ(roleOf(*model, 1, "displayName").toString(), "Col");
         ASSERT_EQ(spy.dataChanged.count(), 1);
         EXPECT_EQ(spy.dataChanged.first().at(0).toModelIndex().row(), 1);
@@ -70,7 +70,7 @@ TEST(PlaceListModel, RowsAndRolesFollowTheStateWithTheSmallestChange)
     {
         SCOPED_TRACE("delete: one removal, the rows behind renumbered");
         ModelSpy spy(model);
-        state->deletePlace(state->places().at(0));
+        state->document().deletePlace(state->document().places().at(0));
         EXPECT_EQ(spy.removed.count(), 1);
         EXPECT_EQ(spy.structural(), 1);
         EXPECT_EQ(model->count(), 2);
@@ -80,8 +80,8 @@ TEST(PlaceListModel, RowsAndRolesFollowTheStateWithTheSmallestChange)
         SCOPED_TRACE("save: one insertion at the end");
         ModelSpy spy(model);
         QSignalSpy count(model, &PlaceListModel::countChanged);
-        state->beginSavePlace(true);
-        state->savePlace("New");
+        state->sensors().beginSavePlace(true);
+        state->sensors().savePlace("New");
         EXPECT_EQ(spy.inserted.count(), 1);
         EXPECT_EQ(spy.structural(), 1);
         EXPECT_EQ(count.count(), 1);
@@ -90,16 +90,16 @@ TEST(PlaceListModel, RowsAndRolesFollowTheStateWithTheSmallestChange)
     {
         SCOPED_TRACE("language: display names only");
         ModelSpy spy(model);
-        state->updatePrefs([](QSPreferences& p) { p.theme = QSTheme::dark; });
+        state->document().updatePrefs([](QSPreferences& p) { p.theme = QSTheme::dark; });
         EXPECT_EQ(spy.dataChanged.count(), 0);
-        state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+        state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
         EXPECT_EQ(spy.dataChanged.count(), 1);
         EXPECT_NE(roleOf(*model, 1, "displayName").toString(), "Place 2");
     }
     {
         SCOPED_TRACE("replaced by other places: one reset");
         ModelSpy spy(model);
-        state->setPlaces({placeOf("x", "X")});
+        state->document().setPlaces({placeOf("x", "X")});
         EXPECT_EQ(spy.reset.count(), 1);
         EXPECT_EQ(spy.structural(), 1);
         EXPECT_EQ(model->idAt(0), "x");
@@ -116,10 +116,10 @@ TEST(TripListModel, AFixIntoATenThousandPointTripIsOneDataChangedAndNoReset)
     f.document.trips = {tripWithPoints("old", "", 2), walk};
     f.document.activeTripId = QString("walk");
     auto state = f.makeLive(fixNorth(0, 0));
-    TripListModel* model = state->tripList();
+    TripListModel* model = state->document().tripList();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    state->resumeRecording();  // the walk was interrupted by a relaunch
-    ASSERT_TRUE(state->isRecording());
+    state->recording().resumeRecording();  // the walk was interrupted by a relaunch
+    ASSERT_TRUE(state->recording().isRecording());
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         ModelSpy spy(model);
@@ -151,15 +151,15 @@ TEST(TripListModel, RowsBehindARemovalOrInsertionAreRenumberedByOneDataChanged)
         QStringList shown;
     };
     const Case cases[] = {
-        {"delete the second of four", [](AppState& s) { s.deleteTrip(*s.trip("t2")); }, 1, -1, 1, 2,
+        {"delete the second of four", [](AppState& s) { s.document().deleteTrip(*s.document().trip("t2")); }, 1, -1, 1, 2,
          {"Trip 1", "Trip 2", "Trip 3"}},
-        {"delete the first of four", [](AppState& s) { s.deleteTrip(*s.trip("t1")); }, 0, -1, 0, 2,
+        {"delete the first of four", [](AppState& s) { s.document().deleteTrip(*s.document().trip("t1")); }, 0, -1, 0, 2,
          {"Trip 1", "Trip 2", "Trip 3"}},
-        {"delete the last of four", [](AppState& s) { s.deleteTrip(*s.trip("t4")); }, 3, -1, -1, -1,
+        {"delete the last of four", [](AppState& s) { s.document().deleteTrip(*s.document().trip("t4")); }, 3, -1, -1, -1,
          {"Trip 1", "Trip 2", "Trip 3"}},
-        {"one put in front", [&](AppState& s) { s.setTrips(unnamedTrips({"t0"}) + s.trips()); }, -1, 0, 1, 4,
+        {"one put in front", [&](AppState& s) { s.document().setTrips(unnamedTrips({"t0"}) + s.document().trips()); }, -1, 0, 1, 4,
          {"Trip 1", "Trip 2", "Trip 3", "Trip 4", "Trip 5"}},
-        {"one appended", [&](AppState& s) { s.setTrips(s.trips() + unnamedTrips({"t5"})); }, -1, 4, -1, -1,
+        {"one appended", [&](AppState& s) { s.document().setTrips(s.document().trips() + unnamedTrips({"t5"})); }, -1, 4, -1, -1,
          {"Trip 1", "Trip 2", "Trip 3", "Trip 4", "Trip 5"}},
     };
     for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST(TripListModel, RowsBehindARemovalOrInsertionAreRenumberedByOneDataChanged)
         StateFixture f;
         f.document.trips = unnamedTrips({"t1", "t2", "t3", "t4"});
         auto state = f.make();
-        TripListModel* model = state->tripList();
+        TripListModel* model = state->document().tripList();
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         ModelSpy spy(model);
         c.change(*state);
@@ -202,14 +202,14 @@ TEST(PlaceListModel, DisplayNamesNumberByTheFirstEqualPlace)
     StateFixture f;
     auto state = f.make();
     const QSPlace twin = unnamed("t");
-    state->setPlaces({unnamed("a"), twin, twin, placeOf("t", "Named twin"), unnamed("z")});
-    const QList<QSPlace>& places = state->places();
+    state->document().setPlaces({unnamed("a"), twin, twin, placeOf("t", "Named twin"), unnamed("z")});
+    const QList<QSPlace>& places = state->document().places();
     const char* expected[] = {"Place 1", "Place 2", "Place 2", "Named twin", "Place 5"};
     for (int i = 0; i < places.size(); ++i)
-        EXPECT_EQ(state->placeDisplayName(places.at(i)), expected[i]) << i;
-    EXPECT_EQ(state->placeDisplayName(unnamed("elsewhere")), "Place 1");
+        EXPECT_EQ(state->document().placeDisplayName(places.at(i)), expected[i]) << i;
+    EXPECT_EQ(state->document().placeDisplayName(unnamed("elsewhere")), "Place 1");
     // A copy of a place equal to one in the list is numbered like it.
-    EXPECT_EQ(state->placeDisplayName(QSPlace(places.at(4))), "Place 5");
+    EXPECT_EQ(state->document().placeDisplayName(QSPlace(places.at(4))), "Place 5");
 }
 
 TEST(TripListModel, AFixChangesExactlyItsRowAndAnImportIsOneInsertion)
@@ -217,9 +217,9 @@ TEST(TripListModel, AFixChangesExactlyItsRowAndAnImportIsOneInsertion)
     StateFixture f;
     f.document.trips = {tripWithPoints("old", "Ridge", 3)};
     auto state = f.makeLive(fixNorth(0, 0));
-    TripListModel* model = state->tripList();
+    TripListModel* model = state->document().tripList();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    state->startRecording();
+    state->recording().startRecording();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_TRUE(roleOf(*model, 1, "isActive").toBool());
     EXPECT_TRUE(roleOf(*model, 1, "isSelected").toBool());
@@ -229,7 +229,7 @@ TEST(TripListModel, AFixChangesExactlyItsRowAndAnImportIsOneInsertion)
     {
         SCOPED_TRACE("a recorded fix");
         ModelSpy spy(model);
-        QSignalSpy whole(state.get(), &AppState::tripsChanged);
+        QSignalSpy whole(&state->document(), &DocumentState::tripsChanged);
         f.location->send(LocationAvailability::active, fixNorth(10, 5));
         endTurn();
         ASSERT_EQ(spy.dataChanged.count(), 1);
@@ -242,7 +242,7 @@ TEST(TripListModel, AFixChangesExactlyItsRowAndAnImportIsOneInsertion)
     {
         SCOPED_TRACE("finish: one row, the active flag with it");
         ModelSpy spy(model);
-        state->finishTrip();
+        state->recording().finishTrip();
         EXPECT_EQ(spy.structural(), 0);
         EXPECT_EQ(roleOf(*model, 1, "status").toString(), "finished");
         EXPECT_FALSE(roleOf(*model, 1, "isActive").toBool());
@@ -250,7 +250,7 @@ TEST(TripListModel, AFixChangesExactlyItsRowAndAnImportIsOneInsertion)
     }
     {
         SCOPED_TRACE("import: one insertion per list");
-        PlaceListModel* places = state->placeList();
+        PlaceListModel* places = state->document().placeList();
         QAbstractItemModelTester placeTester(places, QAbstractItemModelTester::FailureReportingMode::Fatal);
         GPXImportBundle bundle;
         for (int i = 0; i < 3; ++i)
@@ -258,7 +258,7 @@ TEST(TripListModel, AFixChangesExactlyItsRowAndAnImportIsOneInsertion)
         for (int i = 0; i < 10000; ++i)
             bundle.places << unnamed(qPrintable(QString("w%1").arg(i)));
         ModelSpy tripSpy(model), placeSpy(places);
-        state->applyImport(bundle);
+        state->document().applyImport(bundle);
         EXPECT_EQ(tripSpy.inserted.count(), 1);
         EXPECT_EQ(tripSpy.structural(), 1);
         EXPECT_EQ(placeSpy.inserted.count(), 1);
@@ -266,14 +266,14 @@ TEST(TripListModel, AFixChangesExactlyItsRowAndAnImportIsOneInsertion)
         EXPECT_EQ(placeSpy.dataChanged.count(), 0);
         EXPECT_EQ(places->count(), 10000);
         EXPECT_EQ(model->count(), 5);
-        EXPECT_EQ(state->selectedTripId(), QString("imp2"));
+        EXPECT_EQ(state->document().selectedTripId(), QString("imp2"));
         EXPECT_EQ(roleOf(*model, 4, "displayName").toString(), "Trip 5");
     }
     {
         SCOPED_TRACE("the same trips again: one change of every row");
         ModelSpy spy(model);
-        state->setTrips(QList<QSTrip>(state->trips()) << tripWithPoints("more", "", 1));
-        state->setTrips(state->trips().mid(0, 5));
+        state->document().setTrips(QList<QSTrip>(state->document().trips()) << tripWithPoints("more", "", 1));
+        state->document().setTrips(state->document().trips().mid(0, 5));
         EXPECT_EQ(spy.inserted.count(), 1);
         EXPECT_EQ(spy.removed.count(), 1);
     }

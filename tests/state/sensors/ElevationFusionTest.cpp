@@ -87,20 +87,20 @@ TEST(ElevationFusion, DecisionLadder)
     for (const Case& c : cases) {
         SensorFixture f;
         auto state = f.makeStarted();
-        state->setGpsAnchor(c.anchor);
+        state->document().setGpsAnchor(c.anchor);
         if (c.pressureNow)
             f.barometer->send(EnvironmentAvailability::active, pressureOf(*c.pressureNow));
         f.clock = SensorFixture::start + c.secondsLater;
 
-        const ElevationFusion::Decision decision = state->decideGPSAnchor(c.fix, f.clock);
+        const ElevationFusion::Decision decision = state->sensors().decideGPSAnchor(c.fix, f.clock);
         f.location->send(LocationAvailability::active, c.fix);
 
         EXPECT_EQ(decision.kind(), c.decision) << c.name;
         if (c.anchorReplaced) {
-            ASSERT_TRUE(state->gpsAnchor()) << c.name;
-            EXPECT_EQ(state->gpsAnchor(), decision.anchor()) << c.name;
+            ASSERT_TRUE(state->document().gpsAnchor()) << c.name;
+            EXPECT_EQ(state->document().gpsAnchor(), decision.anchor()) << c.name;
         } else {
-            EXPECT_EQ(state->gpsAnchor(), c.anchor) << c.name;
+            EXPECT_EQ(state->document().gpsAnchor(), c.anchor) << c.name;
         }
     }
 }
@@ -119,7 +119,7 @@ TEST(ElevationFusion, CandidateCarriesTheFixGeoidPressureAndJudgementTime)
 
     ElevationAnchor expected = anchorOf(1852, 812.6, "gps", f.clock);
     expected.accuracy = 10;
-    EXPECT_EQ(state->gpsAnchor(), expected);
+    EXPECT_EQ(state->document().gpsAnchor(), expected);
     EXPECT_EQ(log.lines(), QStringList({"fused-elevation geoid loaded rows=2 cols=2",
                                         "fused-elevation anchor set msl=1852.000000 geoid=48.000000 vAcc=10.000000 src=gps"}));
 
@@ -128,16 +128,16 @@ TEST(ElevationFusion, CandidateCarriesTheFixGeoidPressureAndJudgementTime)
     auto other = g.makeStarted();
     g.barometer->send(EnvironmentAvailability::active, pressureOf(std::nan("")));
     g.location->send(LocationAvailability::active, candidateFix(1852, 10));
-    ASSERT_TRUE(other->gpsAnchor());
-    EXPECT_EQ(other->gpsAnchor()->pressureHPA, std::nullopt);
-    other->setReferenceElevation(1900);
-    EXPECT_EQ(other->gpsAnchor()->pressureHPA, std::nullopt);
-    other->flushSaves();
-    const std::optional<QByteArray> bytes = UserDefaults(g.dir.path() + "/defaults").data(AppState::storeKey);
+    ASSERT_TRUE(other->document().gpsAnchor());
+    EXPECT_EQ(other->document().gpsAnchor()->pressureHPA, std::nullopt);
+    other->sensors().setReferenceElevation(1900);
+    EXPECT_EQ(other->document().gpsAnchor()->pressureHPA, std::nullopt);
+    other->document().flushSaves();
+    const std::optional<QByteArray> bytes = UserDefaults(g.dir.path() + "/defaults").data(DocumentState::storeKey);
     ASSERT_TRUE(bytes);
     const auto stored = SkerryStore::decode(*bytes);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored.value().gpsAnchor, other->gpsAnchor());
+    EXPECT_EQ(stored.value().gpsAnchor, other->document().gpsAnchor());
 }
 
 TEST(ElevationFusion, DriftIsLoggedOnlyWithFusionAndAnchor)
@@ -146,20 +146,20 @@ TEST(ElevationFusion, DriftIsLoggedOnlyWithFusionAndAnchor)
     auto state = f.makeStarted();
     LogCapture log("org.fellmark.app.diag");
     f.barometer->send(EnvironmentAvailability::active, pressureOf(850));
-    state->setGpsAnchor(anchorOf(1000, 900));
+    state->document().setGpsAnchor(anchorOf(1000, 900));
     f.barometer->send(EnvironmentAvailability::active, pressureOf(899.9));
     f.barometer->send(EnvironmentAvailability::active, pressureOf(899));
     EXPECT_EQ(log.lines(), QStringList{"fused-elevation drift suspect at p=899.000000"});
-    EXPECT_EQ(state->gpsAnchor(), anchorOf(1000, 900));
+    EXPECT_EQ(state->document().gpsAnchor(), anchorOf(1000, 900));
 
     SensorFixture off(Env{{"QS_NOFUSION", ""}});
     auto plain = off.makeStarted();
     LogCapture quiet("org.fellmark.app.diag");
-    plain->setGpsAnchor(anchorOf(1000, 900));
+    plain->document().setGpsAnchor(anchorOf(1000, 900));
     off.barometer->send(EnvironmentAvailability::active, pressureOf(850));
     off.location->send(LocationAvailability::active, candidateFix(1200));
     EXPECT_TRUE(quiet.lines().isEmpty());
-    EXPECT_EQ(plain->gpsAnchor(), anchorOf(1000, 900));
+    EXPECT_EQ(plain->document().gpsAnchor(), anchorOf(1000, 900));
 }
 
 TEST(ElevationFusion, ShownElevationAndItsSource)
@@ -194,20 +194,20 @@ TEST(ElevationFusion, ShownElevationAndItsSource)
     for (const Case& c : cases) {
         SensorFixture f(c.env);
         auto state = f.makeStarted();
-        state->updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
-        state->setGpsAnchor(c.anchor);
-        state->setCalibration(c.calibration);
+        state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
+        state->document().setGpsAnchor(c.anchor);
+        state->document().setCalibration(c.calibration);
         if (c.pressureNow)
             f.barometer->send(EnvironmentAvailability::active, pressureOf(*c.pressureNow));
         f.clock = SensorFixture::start + c.secondsAfterStart;
-        EXPECT_NEAR(state->fusedElevation(), c.elevation, 1e-6) << c.name;
-        EXPECT_EQ(state->elevationSourceNote(), c.note) << c.name;
+        EXPECT_NEAR(state->sensors().fusedElevation(), c.elevation, 1e-6) << c.name;
+        EXPECT_EQ(state->sensors().elevationSourceNote(), c.note) << c.name;
     }
 
     SensorFixture noGrid;
     auto state = noGrid.makeStarted(false);
-    state->setGpsAnchor(anchorOf(1000, 900));
-    EXPECT_FALSE(state->elevationSourceNote());
+    state->document().setGpsAnchor(anchorOf(1000, 900));
+    EXPECT_FALSE(state->sensors().elevationSourceNote());
 }
 
 TEST(ElevationFusion, ReferenceElevationGoesToTheAnchorOrTheCalibration)
@@ -220,48 +220,48 @@ TEST(ElevationFusion, ReferenceElevationGoesToTheAnchorOrTheCalibration)
                           Range{std::nan(""), false}, Range{INFINITY, false}}) {
         SensorFixture f;
         auto state = f.make();
-        state->updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
-        state->setReferenceElevation(r.metres);
-        EXPECT_EQ(state->toast(), r.accepted ? QString("Reference updated.")
+        state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
+        state->sensors().setReferenceElevation(r.metres);
+        EXPECT_EQ(state->shell().toast(), r.accepted ? QString("Reference updated.")
                                              : QString("Enter an elevation within the allowed range."))
             << r.metres;
-        EXPECT_EQ(state->calibration(), r.accepted ? std::optional(r.metres) : std::nullopt) << r.metres;
+        EXPECT_EQ(state->document().calibration(), r.accepted ? std::optional(r.metres) : std::nullopt) << r.metres;
     }
 
     // With fusion on and a GPS anchor, the reference becomes a manual anchor that remembers it.
     SensorFixture f;
     auto state = f.makeStarted();
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
-    state->setGpsAnchor(anchorOf(1852, 812.0));
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
+    state->document().setGpsAnchor(anchorOf(1852, 812.0));
     f.barometer->send(EnvironmentAvailability::active, pressureOf(811.5));
     f.clock = SensorFixture::start + 100;
-    state->setReferenceElevation(1900);
+    state->sensors().setReferenceElevation(1900);
     ElevationAnchor manual = anchorOf(1900, 811.5, "manual", f.clock);
     manual.mergedFromMSL = 1852;
     manual.mergedFromPressureHPA = 812.0;
-    EXPECT_EQ(state->gpsAnchor(), manual);
-    EXPECT_EQ(state->calibration(), std::nullopt);
+    EXPECT_EQ(state->document().gpsAnchor(), manual);
+    EXPECT_EQ(state->document().calibration(), std::nullopt);
 
     // A second reference keeps what the first one merged.
     f.barometer->send(EnvironmentAvailability::unavailable);
-    state->setReferenceElevation(1910);
+    state->sensors().setReferenceElevation(1910);
     manual.altitudeMSL = 1910;
-    EXPECT_EQ(state->gpsAnchor(), manual);
+    EXPECT_EQ(state->document().gpsAnchor(), manual);
 
-    state->setCalibration(1500.0);
-    state->restoreOriginalElevation();
-    EXPECT_EQ(state->calibration(), std::nullopt);
-    EXPECT_EQ(state->gpsAnchor(), manual);
-    EXPECT_EQ(state->toast(), QString("Original value restored."));
-    EXPECT_EQ(state->elevationSourceNote(), QString("Manually calibrated · barometer tracked"));
+    state->document().setCalibration(1500.0);
+    state->sensors().restoreOriginalElevation();
+    EXPECT_EQ(state->document().calibration(), std::nullopt);
+    EXPECT_EQ(state->document().gpsAnchor(), manual);
+    EXPECT_EQ(state->shell().toast(), QString("Original value restored."));
+    EXPECT_EQ(state->sensors().elevationSourceNote(), QString("Manually calibrated · barometer tracked"));
 
     // Without fusion the anchor cannot take it.
     SensorFixture off(Env{{"QS_NOFUSION", ""}});
     auto plain = off.makeStarted();
-    plain->setGpsAnchor(anchorOf(1852, 812.0));
-    plain->setReferenceElevation(1234);
-    EXPECT_EQ(plain->calibration(), 1234.0);
-    EXPECT_EQ(plain->gpsAnchor(), anchorOf(1852, 812.0));
+    plain->document().setGpsAnchor(anchorOf(1852, 812.0));
+    plain->sensors().setReferenceElevation(1234);
+    EXPECT_EQ(plain->document().calibration(), 1234.0);
+    EXPECT_EQ(plain->document().gpsAnchor(), anchorOf(1852, 812.0));
 }
 
 TEST(ElevationFusion, FixThroughTheRealLocationProviderSetsTheAnchor)
@@ -269,8 +269,8 @@ TEST(ElevationFusion, FixThroughTheRealLocationProviderSetsTheAnchor)
     SensorFixture f;
     f.realLocationProvider = true;
     auto state = f.make();
-    state->startLocation();
-    ASSERT_EQ(state->locationAvailability(), LocationAvailability::active);
+    state->sensors().startLocation();
+    ASSERT_EQ(state->sensors().locationAvailability(), LocationAvailability::active);
     PlatformLocation location;
     location.latitude = kLat;
     location.longitude = kLon;
@@ -279,8 +279,8 @@ TEST(ElevationFusion, FixThroughTheRealLocationProviderSetsTheAnchor)
     location.verticalAccuracy = 10;
     location.timestamp = SensorFixture::start;
     f.manager->deliver({location});
-    ASSERT_TRUE(state->hasLiveLocation());
-    ASSERT_TRUE(state->gpsAnchor());
-    EXPECT_EQ(state->gpsAnchor()->altitudeMSL, 1852);
-    EXPECT_EQ(state->fusedElevation(), 1852);
+    ASSERT_TRUE(state->sensors().hasLiveLocation());
+    ASSERT_TRUE(state->document().gpsAnchor());
+    EXPECT_EQ(state->document().gpsAnchor()->altitudeMSL, 1852);
+    EXPECT_EQ(state->sensors().fusedElevation(), 1852);
 }

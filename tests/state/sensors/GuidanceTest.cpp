@@ -75,13 +75,13 @@ struct Scene {
 std::unique_ptr<AppState> stage(SensorFixture& f, const Scene& s)
 {
     auto state = f.makeStarted();
-    state->updatePrefs([&](QSPreferences& p) { p.showSampleData = s.sampleMode; });
+    state->document().updatePrefs([&](QSPreferences& p) { p.showSampleData = s.sampleMode; });
     if (s.trip) {
-        state->setTrips({*s.trip});
-        state->setActiveTripId(s.trip->id);
+        state->document().setTrips({*s.trip});
+        state->document().setActiveTripId(s.trip->id);
     }
-    state->setCalibration(s.calibration);
-    state->setGpsAnchor(s.anchor);
+    state->document().setCalibration(s.calibration);
+    state->document().setGpsAnchor(s.anchor);
     if (s.pressureNow)
         f.barometer->send(EnvironmentAvailability::active, pressureOf(*s.pressureNow));
     if (s.location)
@@ -96,7 +96,7 @@ TEST(Guidance, CurrentPositionAndDistanceToAPlace)
     const LocationFix live = fixAt(46.0, 8.0, 1500, 5);
     const QSTrip walk = activeTripWith({{pointAt(1, 1)}, {pointAt(46.2, 9.2, 2010), pointAt(46.3, 9.3, 2020)}});
     const QSTrip endsEmpty = activeTripWith({{pointAt(46.2, 9.2)}, {}});
-    using Pos = AppState::Position;
+    using Pos = SensorState::Position;
     struct Case {
         const char* name;
         Scene scene;
@@ -124,8 +124,8 @@ TEST(Guidance, CurrentPositionAndDistanceToAPlace)
     for (const Case& c : cases) {
         SensorFixture f;
         auto state = stage(f, c.scene);
-        EXPECT_EQ(state->currentPosition(), c.position) << c.name;
-        const AppState::Guidance g = state->targetGuidance(c.place);
+        EXPECT_EQ(state->sensors().currentPosition(), c.position) << c.name;
+        const SensorState::Guidance g = state->sensors().targetGuidance(c.place);
         const double expected = std::isnan(c.distance)
             ? haversineDistance(c.position.lat, c.position.lon, c.place.lat, c.place.lon)
             : c.distance;
@@ -163,7 +163,7 @@ TEST(Guidance, ElevationDifference)
     for (const Case& c : cases) {
         SensorFixture f;
         auto state = stage(f, c.scene);
-        const std::optional<double> d = state->targetElevationDifference(placeAt(46.5, 9.8, c.placeEle));
+        const std::optional<double> d = state->sensors().targetElevationDifference(placeAt(46.5, 9.8, c.placeEle));
         ASSERT_EQ(d.has_value(), c.difference.has_value()) << c.name;
         if (d) {
             EXPECT_NEAR(*d, *c.difference, 1e-9) << c.name;

@@ -33,9 +33,9 @@ struct SensorFixture : StateFixture {
     std::unique_ptr<AppState> makeStarted(bool withGeoid = true)
     {
         auto state = make(withGeoid);
-        state->startHeading();
-        state->startLocation();
-        state->startEnvironment();
+        state->sensors().startHeading();
+        state->sensors().startLocation();
+        state->sensors().startEnvironment();
         heading->send(HeadingAvailability::active);
         if (location)
             location->send(LocationAvailability::active);

@@ -58,9 +58,9 @@ TEST(SensorStart, StartsOnlyFromInactiveAndLogsEveryLocationStart)
         if (f.barometer)
             f.barometer->onStart = [&] { f.barometer->send(EnvironmentAvailability::active); };
         for (int round = 0; round < 2; ++round) {
-            state->startHeading();
-            state->startLocation();
-            state->startEnvironment();
+            state->sensors().startHeading();
+            state->sensors().startLocation();
+            state->sensors().startEnvironment();
         }
         EXPECT_EQ(log.lines(), c.expectedLog) << c.name;
         EXPECT_EQ(f.journal->calls, c.expectedCalls) << c.name;
@@ -71,8 +71,8 @@ TEST(SensorStart, ProviderThatStaysInactiveIsStartedAgain)
 {
     SensorFixture f;
     auto state = f.make();
-    state->startEnvironment();
-    state->startEnvironment();
+    state->sensors().startEnvironment();
+    state->sensors().startEnvironment();
     EXPECT_EQ(f.journal->calls, QStringList({"environment.start", "environment.start"}));
 }
 
@@ -80,8 +80,8 @@ TEST(SensorStart, CallbackHoldsTheStateWeakly)
 {
     SensorFixture f;
     auto state = f.make();
-    state->startLocation();
-    state->startEnvironment();
+    state->sensors().startLocation();
+    state->sensors().startEnvironment();
     const auto location = f.location->onUpdate();
     const auto barometer = f.barometer->onUpdate();
     ASSERT_TRUE(location && barometer);
@@ -98,30 +98,30 @@ TEST(SensorCallbacks, KeepLastValuesAndTheLatestTwentyFourPressures)
 
     f.heading->send(HeadingAvailability::active, headingOf(100, 98));
     f.heading->send(HeadingAvailability::denied);
-    EXPECT_EQ(state->headingReading(), headingOf(100, 98));
-    EXPECT_EQ(state->currentHeading(), std::nullopt);
-    EXPECT_FALSE(state->trueNorthUnavailable());
+    EXPECT_EQ(state->sensors().headingReading(), headingOf(100, 98));
+    EXPECT_EQ(state->sensors().currentHeading(), std::nullopt);
+    EXPECT_FALSE(state->sensors().trueNorthUnavailable());
 
     const LocationFix first = fixAt(46.5, 9.8);
     f.location->send(LocationAvailability::active, first);
     f.location->send(LocationAvailability::denied);
-    EXPECT_EQ(state->locationFix(), first);
-    EXPECT_FALSE(state->liveLocationFix());
+    EXPECT_EQ(state->sensors().locationFix(), first);
+    EXPECT_FALSE(state->sensors().liveLocationFix());
     f.location->send(LocationAvailability::active);
-    EXPECT_EQ(state->liveLocationFix(), first);
+    EXPECT_EQ(state->sensors().liveLocationFix(), first);
 
     for (int i = 0; i < 30; ++i)
         f.barometer->send(EnvironmentAvailability::active, pressureOf(900 + i, SensorFixture::start + i, i * 0.5));
-    ASSERT_EQ(state->pressureHistory().size(), 24);
-    EXPECT_EQ(state->pressureHistory().front(), 906);
-    EXPECT_EQ(state->pressureHistory().back(), 929);
-    EXPECT_EQ(state->environmentSessionStart(), SensorFixture::start);
-    EXPECT_EQ(state->currentPressureHPA(), 929);
-    EXPECT_EQ(state->currentRelativeAltitude(), 14.5);
+    ASSERT_EQ(state->sensors().pressureHistory().size(), 24);
+    EXPECT_EQ(state->sensors().pressureHistory().front(), 906);
+    EXPECT_EQ(state->sensors().pressureHistory().back(), 929);
+    EXPECT_EQ(state->sensors().environmentSessionStart(), SensorFixture::start);
+    EXPECT_EQ(state->sensors().currentPressureHPA(), 929);
+    EXPECT_EQ(state->sensors().currentRelativeAltitude(), 14.5);
     f.barometer->send(EnvironmentAvailability::unavailable);
-    EXPECT_EQ(state->currentPressureHPA(), std::nullopt);
-    EXPECT_EQ(state->currentRelativeAltitude(), std::nullopt);
-    EXPECT_EQ(state->pressureHistory().size(), 24);
+    EXPECT_EQ(state->sensors().currentPressureHPA(), std::nullopt);
+    EXPECT_EQ(state->sensors().currentRelativeAltitude(), std::nullopt);
+    EXPECT_EQ(state->sensors().pressureHistory().size(), 24);
 }
 
 TEST(SensorRefresh, TouchesOnlyProvidersThatAreNotInactiveAndSeesTheirAnswers)
@@ -129,7 +129,7 @@ TEST(SensorRefresh, TouchesOnlyProvidersThatAreNotInactiveAndSeesTheirAnswers)
     {
         SensorFixture f;
         auto state = f.make();
-        state->refreshSensors();
+        state->sensors().refreshSensors();
         EXPECT_TRUE(f.journal->calls.isEmpty()) << "nothing was started";
     }
     {
@@ -141,25 +141,25 @@ TEST(SensorRefresh, TouchesOnlyProvidersThatAreNotInactiveAndSeesTheirAnswers)
         f.location->onRefresh = [&] { f.location->send(LocationAvailability::denied); };
         QStringList seen;
         f.barometer->onRestart = [&] {
-            seen << rawValue(state->locationAvailability());
+            seen << rawValue(state->sensors().locationAvailability());
             f.barometer->send(EnvironmentAvailability::inactive);
             f.barometer->send(EnvironmentAvailability::active);
         };
-        state->refreshSensors();
+        state->sensors().refreshSensors();
         EXPECT_EQ(f.journal->calls,
                   QStringList({"heading.refresh", "location.refreshAuthorization", "environment.restartIfStalled"}));
         EXPECT_EQ(seen, QStringList{"denied"});
-        EXPECT_EQ(state->environmentAvailability(), EnvironmentAvailability::active);
-        EXPECT_TRUE(state->pressureHistory().isEmpty());
-        EXPECT_FALSE(state->environmentSessionStart());
+        EXPECT_EQ(state->sensors().environmentAvailability(), EnvironmentAvailability::active);
+        EXPECT_TRUE(state->sensors().pressureHistory().isEmpty());
+        EXPECT_FALSE(state->sensors().environmentSessionStart());
     }
     {
         SensorFixture f;
         auto state = f.makeStarted();
         f.barometer->send(EnvironmentAvailability::active, pressureOf(900));
-        state->refreshSensors();
-        EXPECT_EQ(state->pressureHistory(), QList<double>{900});
-        EXPECT_EQ(state->environmentSessionStart(), SensorFixture::start);
+        state->sensors().refreshSensors();
+        EXPECT_EQ(state->sensors().pressureHistory(), QList<double>{900});
+        EXPECT_EQ(state->sensors().environmentSessionStart(), SensorFixture::start);
     }
 }
 
@@ -185,11 +185,11 @@ TEST(SensorReadings, HeadingForTheChosenNorth)
     for (const Case& c : cases) {
         SensorFixture f;
         auto state = f.make();
-        state->startHeading();
-        state->updatePrefs([&](QSPreferences& p) { p.north = c.north; });
+        state->sensors().startHeading();
+        state->document().updatePrefs([&](QSPreferences& p) { p.north = c.north; });
         f.heading->send(c.availability, c.reading);
-        EXPECT_EQ(state->currentHeading(), c.heading) << c.name;
-        EXPECT_EQ(state->trueNorthUnavailable(), c.trueNorthUnavailable) << c.name;
+        EXPECT_EQ(state->sensors().currentHeading(), c.heading) << c.name;
+        EXPECT_EQ(state->sensors().trueNorthUnavailable(), c.trueNorthUnavailable) << c.name;
     }
 }
 
@@ -210,14 +210,14 @@ TEST(SensorReadings, SampleModeFromPreferenceOrSwitches)
     for (const Case& c : cases) {
         SensorFixture f(c.env);
         auto state = f.makeStarted();
-        state->updatePrefs([&](QSPreferences& p) { p.showSampleData = c.showSampleData; });
+        state->document().updatePrefs([&](QSPreferences& p) { p.showSampleData = c.showSampleData; });
         f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
-        EXPECT_EQ(state->isSampleMode(), c.sampleMode) << c.name;
+        EXPECT_EQ(state->document().isSampleMode(), c.sampleMode) << c.name;
         // Sample mode hides the live fix but not the sun, which the sun page decides about.
-        EXPECT_EQ(state->hasLiveLocation(), !c.sampleMode) << c.name;
-        EXPECT_EQ(state->liveLocationFix().has_value(), !c.sampleMode) << c.name;
-        EXPECT_TRUE(state->solarEvents()) << c.name;
-        EXPECT_TRUE(state->sunPosition()) << c.name;
+        EXPECT_EQ(state->sensors().hasLiveLocation(), !c.sampleMode) << c.name;
+        EXPECT_EQ(state->sensors().liveLocationFix().has_value(), !c.sampleMode) << c.name;
+        EXPECT_TRUE(state->sensors().solarEvents()) << c.name;
+        EXPECT_TRUE(state->sensors().sunPosition()) << c.name;
     }
 }
 
@@ -225,30 +225,30 @@ TEST(SensorReadings, SunAtTheKeptFixForTheClockAndZone)
 {
     SensorFixture f;
     auto state = f.makeStarted();
-    EXPECT_FALSE(state->solarEvents());
+    EXPECT_FALSE(state->sensors().solarEvents());
     f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
     const QTimeZone zurich("Europe/Zurich");
-    EXPECT_EQ(state->solarEvents(), SolarEvents::compute(SensorFixture::start, zurich, 46.5, 9.8));
-    EXPECT_EQ(state->sunPosition(), SolarEvents::sunPosition(SensorFixture::start, 46.5, 9.8));
+    EXPECT_EQ(state->sensors().solarEvents(), SolarEvents::compute(SensorFixture::start, zurich, 46.5, 9.8));
+    EXPECT_EQ(state->sensors().sunPosition(), SolarEvents::sunPosition(SensorFixture::start, 46.5, 9.8));
     f.location->send(LocationAvailability::denied);
-    EXPECT_FALSE(state->solarEvents());
-    EXPECT_FALSE(state->sunPosition());
+    EXPECT_FALSE(state->sensors().solarEvents());
+    EXPECT_FALSE(state->sensors().sunPosition());
 
     SensorFixture noEnv(Env{{"QS_NOENV", ""}});
     auto bare = noEnv.make();
-    bare->startLocation();
+    bare->sensors().startLocation();
     noEnv.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
     // Sun times need only the position: without a barometer they are still there.
-    EXPECT_TRUE(bare->hasLiveLocation());
-    EXPECT_FALSE(bare->currentPressureHPA());
-    EXPECT_EQ(bare->solarEvents(), SolarEvents::compute(SensorFixture::start, zurich, 46.5, 9.8));
-    EXPECT_EQ(bare->sunPosition(), SolarEvents::sunPosition(SensorFixture::start, 46.5, 9.8));
+    EXPECT_TRUE(bare->sensors().hasLiveLocation());
+    EXPECT_FALSE(bare->sensors().currentPressureHPA());
+    EXPECT_EQ(bare->sensors().solarEvents(), SolarEvents::compute(SensorFixture::start, zurich, 46.5, 9.8));
+    EXPECT_EQ(bare->sensors().sunPosition(), SolarEvents::sunPosition(SensorFixture::start, 46.5, 9.8));
 
     SensorFixture noLocation(Env{{"QS_NOLOCATION", ""}});
     auto blind = noLocation.make();
-    blind->handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
-    EXPECT_FALSE(blind->solarEvents());
-    EXPECT_FALSE(blind->sunPosition());
+    blind->sensors().handleLocationUpdate(LocationAvailability::active, fixAt(46.5, 9.8));
+    EXPECT_FALSE(blind->sensors().solarEvents());
+    EXPECT_FALSE(blind->sensors().sunPosition());
 }
 
 TEST(SensorReadings, ActiveTripIsTheFirstActiveTripWithTheId)
@@ -258,53 +258,53 @@ TEST(SensorReadings, ActiveTripIsTheFirstActiveTripWithTheId)
     QSTripPoint first, second;
     first.lat = 46;
     second.lat = 47;
-    state->setTrips({tripOf("a", QSTripStatus::finished, {{first}}), tripOf("a", QSTripStatus::active, {{second}})});
-    EXPECT_FALSE(state->activeTrip());
-    state->setActiveTripId(QString("a"));
-    ASSERT_TRUE(state->activeTrip());
-    EXPECT_EQ(state->activeTrip()->segments[0][0].lat, 47);
-    state->setTrips({tripOf("a", QSTripStatus::finished)});
-    EXPECT_FALSE(state->activeTrip());
+    state->document().setTrips({tripOf("a", QSTripStatus::finished, {{first}}), tripOf("a", QSTripStatus::active, {{second}})});
+    EXPECT_FALSE(state->document().activeTrip());
+    state->document().setActiveTripId(QString("a"));
+    ASSERT_TRUE(state->document().activeTrip());
+    EXPECT_EQ(state->document().activeTrip()->segments[0][0].lat, 47);
+    state->document().setTrips({tripOf("a", QSTripStatus::finished)});
+    EXPECT_FALSE(state->document().activeTrip());
 }
 
 TEST(SensorReadings, DemoSwitchWritesAPresentValueSavesAndSaysSo)
 {
     SensorFixture f;
     auto state = f.make();
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
     endTurn();
-    const int saves = state->savesSubmitted();
-    state->setShowSampleData(false);
+    const int saves = state->document().savesSubmitted();
+    state->document().setShowSampleData(false);
     endTurn();
-    EXPECT_EQ(state->prefs().showSampleData, std::optional<bool>(false));
-    EXPECT_EQ(state->savesSubmitted() - saves, 1);
-    EXPECT_EQ(state->toast(), QString("Demo readings turned off."));
-    state->setShowSampleData(true);
-    EXPECT_TRUE(state->isSampleMode());
-    EXPECT_EQ(state->toast(), QString("Demo readings turned on."));
+    EXPECT_EQ(state->document().prefs().showSampleData, std::optional<bool>(false));
+    EXPECT_EQ(state->document().savesSubmitted() - saves, 1);
+    EXPECT_EQ(state->shell().toast(), QString("Demo readings turned off."));
+    state->document().setShowSampleData(true);
+    EXPECT_TRUE(state->document().isSampleMode());
+    EXPECT_EQ(state->shell().toast(), QString("Demo readings turned on."));
 }
 
 // Each input written alone must make exactly its readings notify: a reading that misses an input
 // shows stale values, one that listens too widely redraws views (the dial) for nothing.
 TEST(SensorReadings, EachInputNotifiesExactlyTheReadingsThatDependOnIt)
 {
-    using Signal = void (AppState::*)();
+    using Signal = PartSignal;
     const std::vector<std::pair<std::string, Signal>> readings = {
-        {"isSampleMode", &AppState::isSampleModeChanged},
-        {"currentHeading", &AppState::currentHeadingChanged},
-        {"trueNorthUnavailable", &AppState::trueNorthUnavailableChanged},
-        {"hasLiveLocation", &AppState::hasLiveLocationChanged},
-        {"liveLocationFix", &AppState::liveLocationFixChanged},
-        {"currentPressureHPA", &AppState::currentPressureHPAChanged},
-        {"currentRelativeAltitude", &AppState::currentRelativeAltitudeChanged},
-        {"solarEvents", &AppState::solarEventsChanged},
-        {"sunPosition", &AppState::sunPositionChanged},
-        {"activeTrip", &AppState::activeTripChanged},
-        {"fusedElevation", &AppState::fusedElevationChanged},
-        {"elevationSourceNote", &AppState::elevationSourceNoteChanged},
-        {"currentPosition", &AppState::currentPositionChanged},
-        {"targetGuidance", &AppState::targetGuidanceChanged},
-        {"targetElevationDifference", &AppState::targetElevationDifferenceChanged},
+        {"isSampleMode", &DocumentState::isSampleModeChanged},
+        {"currentHeading", &SensorState::currentHeadingChanged},
+        {"trueNorthUnavailable", &SensorState::trueNorthUnavailableChanged},
+        {"hasLiveLocation", &SensorState::hasLiveLocationChanged},
+        {"liveLocationFix", &SensorState::liveLocationFixChanged},
+        {"currentPressureHPA", &SensorState::currentPressureHPAChanged},
+        {"currentRelativeAltitude", &SensorState::currentRelativeAltitudeChanged},
+        {"solarEvents", &SensorState::solarEventsChanged},
+        {"sunPosition", &SensorState::sunPositionChanged},
+        {"activeTrip", &DocumentState::activeTripChanged},
+        {"fusedElevation", &SensorState::fusedElevationChanged},
+        {"elevationSourceNote", &SensorState::elevationSourceNoteChanged},
+        {"currentPosition", &SensorState::currentPositionChanged},
+        {"targetGuidance", &SensorState::targetGuidanceChanged},
+        {"targetElevationDifference", &SensorState::targetElevationDifferenceChanged},
     };
     using Set = std::set<std::string>;
     const Set heading = {"currentHeading", "trueNorthUnavailable"};
@@ -334,16 +334,16 @@ TEST(SensorReadings, EachInputNotifiesExactlyTheReadingsThatDependOnIt)
         {"location availability", [](AppState&, SensorFixture& f) { f.location->send(LocationAvailability::denied); }, location},
         {"pressure reading", [](AppState&, SensorFixture& f) { f.barometer->send(EnvironmentAvailability::active, pressureOf(900)); }, pressure},
         {"barometer availability", [](AppState&, SensorFixture& f) { f.barometer->send(EnvironmentAvailability::unavailable); }, pressure},
-        {"prefs", [](AppState& s, SensorFixture&) { s.setPrefs(s.prefs()); },
+        {"prefs", [](AppState& s, SensorFixture&) { s.document().setPrefs(s.document().prefs()); },
          {"isSampleMode", "currentHeading", "trueNorthUnavailable", "hasLiveLocation", "liveLocationFix",
           "elevationSourceNote", "currentPosition", "targetGuidance", "targetElevationDifference"}},
-        {"trips", [](AppState& s, SensorFixture&) { s.setTrips({tripOf("t", QSTripStatus::active)}); }, trip},
-        {"active trip id", [](AppState& s, SensorFixture&) { s.setActiveTripId(QString("t")); }, trip},
-        {"calibration", [](AppState& s, SensorFixture&) { s.setCalibration(1500.0); },
+        {"trips", [](AppState& s, SensorFixture&) { s.document().setTrips({tripOf("t", QSTripStatus::active)}); }, trip},
+        {"active trip id", [](AppState& s, SensorFixture&) { s.document().setActiveTripId(QString("t")); }, trip},
+        {"calibration", [](AppState& s, SensorFixture&) { s.document().setCalibration(1500.0); },
          {"fusedElevation", "currentPosition", "targetElevationDifference"}},
-        {"anchor", [anchor](AppState& s, SensorFixture&) { s.setGpsAnchor(anchor); },
+        {"anchor", [anchor](AppState& s, SensorFixture&) { s.document().setGpsAnchor(anchor); },
          {"fusedElevation", "elevationSourceNote", "targetElevationDifference"}},
-        {"places", [](AppState& s, SensorFixture&) { s.setPlaces({}); s.setTargetId(QString("x")); }, {}},
+        {"places", [](AppState& s, SensorFixture&) { s.document().setPlaces({}); s.document().setTargetId(QString("x")); }, {}},
     };
 
     SensorFixture f;
@@ -351,7 +351,7 @@ TEST(SensorReadings, EachInputNotifiesExactlyTheReadingsThatDependOnIt)
     for (const Row& row : rows) {
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         for (const auto& [name, signal] : readings)
-            spies.push_back(std::make_unique<QSignalSpy>(state.get(), signal));
+            spies.push_back(spyOn(*state, signal));
         row.write(*state, f);
         Set notified;
         for (size_t i = 0; i < readings.size(); ++i) {

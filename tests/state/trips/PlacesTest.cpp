@@ -35,18 +35,18 @@ TEST(Places, SaveFlowUsesTheLiveFixOrTheDemoPositionOrAsksForAFix)
         if (c.live)
             f.location->send(LocationAvailability::active, kLive);
         f.location->send(c.availability);
-        state->beginSavePlace(c.allowSample);
+        state->sensors().beginSavePlace(c.allowSample);
         if (c.where == Where::needsFix) {
-            EXPECT_FALSE(state->showsSavePlace());
-            ASSERT_TRUE(state->dialog());
-            EXPECT_EQ(state->dialog()->kind, QSDialog::Kind::saveNeedsFix);
+            EXPECT_FALSE(state->shell().showsSavePlace());
+            ASSERT_TRUE(state->shell().dialog());
+            EXPECT_EQ(state->shell().dialog()->kind, QSDialog::Kind::saveNeedsFix);
             continue;
         }
-        EXPECT_TRUE(state->showsSavePlace());
-        EXPECT_EQ(state->savePlaceName(), "Place 4");
-        state->savePlace(state->savePlaceName());
-        ASSERT_EQ(state->places().size(), 4);
-        const QSPlace saved = state->places().last();
+        EXPECT_TRUE(state->shell().showsSavePlace());
+        EXPECT_EQ(state->shell().savePlaceName(), "Place 4");
+        state->sensors().savePlace(state->shell().savePlaceName());
+        ASSERT_EQ(state->document().places().size(), 4);
+        const QSPlace saved = state->document().places().last();
         EXPECT_EQ(saved.name, "Place 4");
         EXPECT_EQ(saved.id.size(), 36);
         EXPECT_EQ(saved.id, saved.id.toUpper());
@@ -61,8 +61,8 @@ TEST(Places, SaveFlowUsesTheLiveFixOrTheDemoPositionOrAsksForAFix)
             EXPECT_EQ(saved.ele, 1842.0);
             EXPECT_EQ(saved.source, "sample");
         }
-        EXPECT_EQ(state->toast(), "Place saved.");
-        EXPECT_FALSE(state->savePlaceAllowsSample());
+        EXPECT_EQ(state->shell().toast(), "Place saved.");
+        EXPECT_FALSE(state->shell().savePlaceAllowsSample());
     }
 }
 
@@ -70,13 +70,13 @@ TEST(Places, LosingTheFixWhileTheDialogIsOpenSavesNothing)
 {
     TripsFixture f;
     auto state = f.makeLive(kLive);
-    state->beginSavePlace(false);
-    ASSERT_TRUE(state->showsSavePlace());
+    state->sensors().beginSavePlace(false);
+    ASSERT_TRUE(state->shell().showsSavePlace());
     f.location->send(LocationAvailability::denied);
-    state->savePlace("Hut");
-    EXPECT_TRUE(state->places().isEmpty());
-    EXPECT_FALSE(state->showsSavePlace());
-    EXPECT_EQ(state->dialog()->kind, QSDialog::Kind::saveNeedsFix);
+    state->sensors().savePlace("Hut");
+    EXPECT_TRUE(state->document().places().isEmpty());
+    EXPECT_FALSE(state->shell().showsSavePlace());
+    EXPECT_EQ(state->shell().dialog()->kind, QSDialog::Kind::saveNeedsFix);
 }
 
 TEST(Places, ANonFiniteLiveFixIsNoFix)
@@ -85,11 +85,11 @@ TEST(Places, ANonFiniteLiveFixIsNoFix)
     LocationFix broken = kLive;
     broken.lat = std::nan("");
     auto state = f.makeLive(broken);
-    state->beginSavePlace(false);
-    EXPECT_EQ(state->dialog()->kind, QSDialog::Kind::saveNeedsFix);
-    state->beginSavePlace(true);
-    state->savePlace("Hut");
-    EXPECT_EQ(state->places().last().lat, 46.497);
+    state->sensors().beginSavePlace(false);
+    EXPECT_EQ(state->shell().dialog()->kind, QSDialog::Kind::saveNeedsFix);
+    state->sensors().beginSavePlace(true);
+    state->sensors().savePlace("Hut");
+    EXPECT_EQ(state->document().places().last().lat, 46.497);
 }
 
 TEST(Places, TypedNamesAreTrimmedAndCut)
@@ -114,11 +114,11 @@ TEST(Places, TypedNamesAreTrimmedAndCut)
         TripsFixture f(Env{{"QS_SAMPLE", ""}});
         f.document.places = {placeOf("a", "A"), placeOf("b", "B"), placeOf("c", "C")};
         auto state = f.make();
-        state->beginSavePlace(false);
-        state->savePlace(c.typed);
-        EXPECT_EQ(state->places().last().name, c.saved);
-        state->renamePlace(state->places().first(), c.typed);
-        EXPECT_EQ(state->places().first().name, c.renamed);
+        state->sensors().beginSavePlace(false);
+        state->sensors().savePlace(c.typed);
+        EXPECT_EQ(state->document().places().last().name, c.saved);
+        state->document().renamePlace(state->document().places().first(), c.typed);
+        EXPECT_EQ(state->document().places().first().name, c.renamed);
     }
 }
 
@@ -127,41 +127,41 @@ TEST(Places, TargetRenameDeleteAndDisplayNames)
     TripsFixture f;
     f.document.places = {placeOf("a", "A"), placeOf("b", "B"), placeOf("c", "")};
     auto state = f.make();
-    const QSPlace a = state->places().at(0);
+    const QSPlace a = state->document().places().at(0);
 
-    state->toggleTarget(a);
-    EXPECT_EQ(state->targetId(), "a");
-    EXPECT_EQ(state->targetPlace()->name, "A");
-    EXPECT_EQ(state->toast(), "Target set.");
-    state->toggleTarget(a);
-    EXPECT_EQ(state->targetId(), std::nullopt);
-    EXPECT_EQ(state->toast(), "Target cleared.");
+    state->document().toggleTarget(a);
+    EXPECT_EQ(state->document().targetId(), "a");
+    EXPECT_EQ(state->document().targetPlace()->name, "A");
+    EXPECT_EQ(state->shell().toast(), "Target set.");
+    state->document().toggleTarget(a);
+    EXPECT_EQ(state->document().targetId(), std::nullopt);
+    EXPECT_EQ(state->shell().toast(), "Target cleared.");
 
-    EXPECT_EQ(state->placeDisplayName(state->places().at(2)), "Place 3");
-    EXPECT_EQ(state->placeDisplayName(placeOf("elsewhere", "")), "Place 1");
-    EXPECT_EQ(state->placeDisplayName(placeOf("x", " ")), " ");
+    EXPECT_EQ(state->document().placeDisplayName(state->document().places().at(2)), "Place 3");
+    EXPECT_EQ(state->document().placeDisplayName(placeOf("elsewhere", "")), "Place 1");
+    EXPECT_EQ(state->document().placeDisplayName(placeOf("x", " ")), " ");
 
     // The dialog holds the place as it was when it opened; a change meanwhile does not lose the rename.
-    QList<QSPlace> moved = state->places();
+    QList<QSPlace> moved = state->document().places();
     moved[1].lat = 47;
-    state->setPlaces(moved);
-    state->renamePlace(placeOf("b", "B"), "Hut");
-    EXPECT_EQ(state->places().at(1).name, "Hut");
-    EXPECT_EQ(state->toast(), "Place renamed.");
-    state->renamePlace(placeOf("gone", "Gone"), "Nothing");
-    EXPECT_EQ(state->toast(), "Place renamed.");  // silently nothing
+    state->document().setPlaces(moved);
+    state->document().renamePlace(placeOf("b", "B"), "Hut");
+    EXPECT_EQ(state->document().places().at(1).name, "Hut");
+    EXPECT_EQ(state->shell().toast(), "Place renamed.");
+    state->document().renamePlace(placeOf("gone", "Gone"), "Nothing");
+    EXPECT_EQ(state->shell().toast(), "Place renamed.");  // silently nothing
 
-    state->toggleTarget(state->places().at(1));
-    state->deletePlace(a);
-    EXPECT_EQ(state->targetId(), "b");
-    state->deletePlace(placeOf("b", "changed meanwhile"));
-    EXPECT_EQ(state->targetId(), std::nullopt);
-    EXPECT_EQ(state->places().size(), 1);
-    EXPECT_EQ(state->toast(), "Place deleted.");
+    state->document().toggleTarget(state->document().places().at(1));
+    state->document().deletePlace(a);
+    EXPECT_EQ(state->document().targetId(), "b");
+    state->document().deletePlace(placeOf("b", "changed meanwhile"));
+    EXPECT_EQ(state->document().targetId(), std::nullopt);
+    EXPECT_EQ(state->document().places().size(), 1);
+    EXPECT_EQ(state->shell().toast(), "Place deleted.");
 
-    state->setSelectedTab(MainTab::home);
-    state->beginSelectingTargetFromHome();
-    EXPECT_EQ(state->selectedTab(), MainTab::places);
-    state->flushSaves();
-    EXPECT_EQ(f.stored().places, state->places());
+    state->shell().setSelectedTab(MainTab::home);
+    state->shell().beginSelectingTargetFromHome();
+    EXPECT_EQ(state->shell().selectedTab(), MainTab::places);
+    state->document().flushSaves();
+    EXPECT_EQ(f.stored().places, state->document().places());
 }

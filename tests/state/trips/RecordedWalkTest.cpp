@@ -32,25 +32,25 @@ std::optional<QSTrip> recordReplayedWalk(TripsFixture& f, const QString& name, c
     };
     auto state = f.make(false);
 
-    QSignalSpy fixes(state.get(), &AppState::locationFixChanged);
-    QObject::connect(state.get(), &AppState::locationFixChanged, state.get(), [&] {
-        if (!state->isRecording() && !state->activeTrip())
-            state->startRecording();
+    QSignalSpy fixes(&state->sensors(), &SensorState::locationFixChanged);
+    QObject::connect(&state->sensors(), &SensorState::locationFixChanged, state.get(), [&] {
+        if (!state->recording().isRecording() && !state->document().activeTrip())
+            state->recording().startRecording();
     });
-    state->startLocation();  // the replay may deliver its first fix at once
-    const auto lastFixSeen = [&] { return state->locationFix() && state->locationFix()->timestamp - f.clock > lastFixAfter; };
+    state->sensors().startLocation();  // the replay may deliver its first fix at once
+    const auto lastFixSeen = [&] { return state->sensors().locationFix() && state->sensors().locationFix()->timestamp - f.clock > lastFixAfter; };
     if (!QTest::qWaitFor(lastFixSeen, 30'000)) {
         ADD_FAILURE() << "fixes seen: " << fixes.count();
         return std::nullopt;
     }
     // The fusion still works with ellipsoidal heights.
-    EXPECT_NEAR(*state->locationFix()->altitudeEllipsoid, *state->locationFix()->altitudeMSL + 48, 1e-9);
+    EXPECT_NEAR(*state->sensors().locationFix()->altitudeEllipsoid, *state->sensors().locationFix()->altitudeMSL + 48, 1e-9);
     endTurn();
-    const QString id = *state->activeTripId();
-    state->finishTrip();
-    state->flushSaves();
-    EXPECT_EQ(f.stored().trips, state->trips());
-    return state->trip(id);
+    const QString id = *state->document().activeTripId();
+    state->recording().finishTrip();
+    state->document().flushSaves();
+    EXPECT_EQ(f.stored().trips, state->document().trips());
+    return state->document().trip(id);
 }
 
 /// The heights (GGA field 9, metres above mean sea level) of a log, fix by fix, with latitudes.

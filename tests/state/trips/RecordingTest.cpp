@@ -26,12 +26,12 @@ const char* phaseName(Phase p)
 
 Phase phaseOf(const AppState& s)
 {
-    const auto active = s.activeTrip();
+    const auto active = s.document().activeTrip();
     if (!active || active->source != "recorded")
         return Phase::idle;
-    if (!s.isRecording())
+    if (!s.recording().isRecording())
         return Phase::interrupted;
-    return s.recordingPaused() ? Phase::paused : Phase::recording;
+    return s.recording().recordingPaused() ? Phase::paused : Phase::recording;
 }
 
 /// Sends a fix through the provider and lets the queued recording step run.
@@ -105,58 +105,58 @@ TEST(Recording, StateMachine)
         auto state = f.make();
         f.location->send(LocationAvailability::active, fixNorth(0, 0));
         if (row.given == Given::recording || row.given == Given::paused)
-            state->startRecording();
+            state->recording().startRecording();
         if (row.given == Given::paused)
-            state->pauseRecording();
+            state->recording().pauseRecording();
         if (!row.liveFix)
             f.location->send(LocationAvailability::denied);
-        EXPECT_EQ(state->isRecordingInterrupted(), row.given == Given::interrupted && row.env.isEmpty());
+        EXPECT_EQ(state->recording().isRecordingInterrupted(), row.given == Given::interrupted && row.env.isEmpty());
 
-        state->setDialog(std::nullopt);
+        state->shell().setDialog(std::nullopt);
         f.journal->calls.clear();
-        const QList<QSTrip> tripsBefore = state->trips();
-        const std::optional<QString> toastBefore = state->toast();
+        const QList<QSTrip> tripsBefore = state->document().trips();
+        const std::optional<QString> toastBefore = state->shell().toast();
         switch (row.op) {
-        case Op::start: state->startRecording(); break;
-        case Op::pause: state->pauseRecording(); break;
-        case Op::resume: state->resumeRecording(); break;
-        case Op::finish: state->finishTrip(); break;
+        case Op::start: state->recording().startRecording(); break;
+        case Op::pause: state->recording().pauseRecording(); break;
+        case Op::resume: state->recording().resumeRecording(); break;
+        case Op::finish: state->recording().finishTrip(); break;
         }
 
         EXPECT_STREQ(phaseName(phaseOf(*state)), phaseName(row.expected));
         if (row.toast)
-            EXPECT_EQ(state->toast(), row.toast);
+            EXPECT_EQ(state->shell().toast(), row.toast);
         else
-            EXPECT_EQ(state->toast(), toastBefore);
-        EXPECT_EQ(state->dialog() && state->dialog()->kind == QSDialog::Kind::recordingNeedsFix, row.needsFixDialog);
+            EXPECT_EQ(state->shell().toast(), toastBefore);
+        EXPECT_EQ(state->shell().dialog() && state->shell().dialog()->kind == QSDialog::Kind::recordingNeedsFix, row.needsFixDialog);
         const bool listening = row.expected == Phase::recording || row.expected == Phase::paused;
-        EXPECT_EQ(state->hasRecordingObserver(), listening);
-        EXPECT_FALSE(state->recordingPaused() && row.expected != Phase::paused);
+        EXPECT_EQ(state->recording().hasRecordingObserver(), listening);
+        EXPECT_FALSE(state->recording().recordingPaused() && row.expected != Phase::paused);
 
         const bool changed = row.toast == started || row.toast == finished;
         const QStringList background = !changed ? QStringList{} : row.toast == started ? QStringList{"location.background.on"}
                                                                                          : QStringList{"location.background.off"};
         EXPECT_EQ(f.journal->calls, background);
         if (row.op == Op::start && row.expected == Phase::recording) {
-            ASSERT_EQ(state->trips().size(), 1);
-            const QSTrip t = state->trips().first();
+            ASSERT_EQ(state->document().trips().size(), 1);
+            const QSTrip t = state->document().trips().first();
             // The live fix's position and sea-level height, at the wall clock's time.
             EXPECT_EQ(t.segments, (QList<QSSegment>{{QSTripPoint{46.5, 9.8, 1900.0, "2026-07-01T12:00:00Z"}}}));
             EXPECT_EQ(t.startedAt, "2026-07-01T12:00:00Z");
             EXPECT_EQ(t.name, "");
             EXPECT_EQ(t.kind, "track");
-            EXPECT_EQ(state->activeTripId(), t.id);
-            EXPECT_EQ(state->selectedTripId(), t.id);
+            EXPECT_EQ(state->document().activeTripId(), t.id);
+            EXPECT_EQ(state->document().selectedTripId(), t.id);
         } else if (row.toast == finished) {
-            const QSTrip t = state->trips().first();
+            const QSTrip t = state->document().trips().first();
             EXPECT_EQ(t.status, QSTripStatus::finished);
             EXPECT_EQ(t.endedAt, "2026-07-01T12:00:00Z");
-            EXPECT_EQ(state->selectedTripId().has_value(), row.given != Given::interrupted);
+            EXPECT_EQ(state->document().selectedTripId().has_value(), row.given != Given::interrupted);
         } else if (row.op == Op::resume && row.expected == Phase::recording) {
-            EXPECT_TRUE(state->recordingSession().pendingSplit);
-            EXPECT_EQ(state->selectedTripId(), state->activeTripId());
+            EXPECT_TRUE(state->recording().recordingSession().pendingSplit);
+            EXPECT_EQ(state->document().selectedTripId(), state->document().activeTripId());
         } else {
-            EXPECT_EQ(state->trips(), tripsBefore);
+            EXPECT_EQ(state->document().trips(), tripsBefore);
         }
     }
 }
@@ -165,10 +165,10 @@ TEST(Recording, TheFilterDecidesWhatEachDeliveredFixAdds)
 {
     TripsFixture f;
     auto state = f.makeLive(fixNorth(0, 0));
-    state->startRecording();
-    QSignalSpy tripsChanged(state.get(), &AppState::tripsChanged);
-    QSignalSpy tripChanged(state.get(), &AppState::tripChanged);
-    const int savesBefore = (endTurn(), state->savesSubmitted());
+    state->recording().startRecording();
+    QSignalSpy tripsChanged(&state->document(), &DocumentState::tripsChanged);
+    QSignalSpy tripChanged(&state->document(), &DocumentState::tripChanged);
+    const int savesBefore = (endTurn(), state->document().savesSubmitted());
 
     struct Step {
         const char* name;
@@ -182,9 +182,9 @@ TEST(Recording, TheFilterDecidesWhatEachDeliveredFixAdds)
         {"inaccurate: rejected", [&] { deliver(f, fixNorth(30, 9, 80)); }, {2}, true},
         {"too fast: rejected", [&] { deliver(f, fixNorth(200, 10)); }, {2}, true},
         {"first good fix after a rejection opens a segment, however close", [&] { deliver(f, fixNorth(11, 12)); }, {2, 1}, false},
-        {"pause", [&] { state->pauseRecording(); }, {2, 1}, false},
+        {"pause", [&] { state->recording().pauseRecording(); }, {2, 1}, false},
         {"fix while paused adds nothing", [&] { deliver(f, fixNorth(40, 20)); }, {2, 1}, false},
-        {"resume", [&] { state->resumeRecording(); }, {2, 1}, true},
+        {"resume", [&] { state->recording().resumeRecording(); }, {2, 1}, true},
         {"first fix after a resume opens a segment", [&] { deliver(f, fixNorth(41, 22)); }, {2, 1, 1}, false},
         {"gap of 180 s opens a segment", [&] { deliver(f, fixNorth(42, 202)); }, {2, 1, 1, 1}, false},
         {"availability without a fix offers the kept fix again: skipped", [&] {
@@ -195,21 +195,21 @@ TEST(Recording, TheFilterDecidesWhatEachDeliveredFixAdds)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        EXPECT_EQ(segmentSizes(state->trips().first()), step.segments);
-        EXPECT_EQ(state->recordingSession().pendingSplit, step.pendingSplit);
+        EXPECT_EQ(segmentSizes(state->document().trips().first()), step.segments);
+        EXPECT_EQ(state->recording().recordingSession().pendingSplit, step.pendingSplit);
     }
     // Only the four added points told the views (each as a change of the trip's row); they were
     // saved one by one in the journal, and the document was saved whole once, at the pause.
     EXPECT_EQ(tripChanged.count(), 4);
     EXPECT_EQ(tripsChanged.count(), 0);
-    EXPECT_EQ(state->savesSubmitted() - savesBefore, 1);
-    state->settleSaves();
+    EXPECT_EQ(state->document().savesSubmitted() - savesBefore, 1);
+    state->document().settleSaves();
     EXPECT_EQ(TripJournal::read(f.defaults().data(TripJournal::key).value_or(QByteArray())).points.size(), 2);
-    const QSTripPoint second = state->trips().first().segments.at(0).at(1);
+    const QSTripPoint second = state->document().trips().first().segments.at(0).at(1);
     EXPECT_EQ(second.ele, 1900.0);
     EXPECT_EQ(second.time, "2026-07-01T12:00:05Z");
-    state->flushSaves();
-    EXPECT_EQ(f.stored().trips, state->trips());
+    state->document().flushSaves();
+    EXPECT_EQ(f.stored().trips, state->document().trips());
 }
 
 TEST(Recording, PointsCarryTheFixesSeaLevelHeightsTheStartPointToo)
@@ -224,14 +224,14 @@ TEST(Recording, PointsCarryTheFixesSeaLevelHeightsTheStartPointToo)
         TripsFixture f;
         auto state = f.makeLive(fixNorth(0, 30, 5, c.startHeight));
         f.clock = f.clock + 42;  // the start point keeps the wall clock, not the fix's time
-        state->startRecording();
+        state->recording().startRecording();
         deliver(f, fixNorth(10, 35, 5, 1815.25));
-        const QSSegment points = state->trips().first().segments.first();
+        const QSSegment points = state->document().trips().first().segments.first();
         ASSERT_EQ(points.size(), 2);
         EXPECT_EQ(points.at(0).ele, c.startHeight);
         EXPECT_EQ(points.at(0).time, "2026-07-01T12:00:42Z");
         EXPECT_EQ(points.at(1).ele, 1815.25);
-        const QSTripStats stats(state->trips().first());
+        const QSTripStats stats(state->document().trips().first());
         EXPECT_EQ(stats.ascent, c.startHeight ? std::optional<double>(2.75) : std::nullopt);
     }
 }
@@ -240,12 +240,12 @@ TEST(Recording, FixesDeliveredTogetherAreEachOffered)
 {
     TripsFixture f;
     auto state = f.makeLive(fixNorth(0, 0));
-    state->startRecording();
+    state->recording().startRecording();
     f.location->send(LocationAvailability::active, fixNorth(5, 3));
     f.location->send(LocationAvailability::active, fixNorth(10, 6));
-    EXPECT_EQ(pointCount(state->trips().first()), 1);  // the filter runs after the provider's call
+    EXPECT_EQ(pointCount(state->document().trips().first()), 1);  // the filter runs after the provider's call
     endTurn();
-    const QSSegment points = state->trips().first().segments.first();
+    const QSSegment points = state->document().trips().first().segments.first();
     ASSERT_EQ(points.size(), 3);
     EXPECT_EQ(points.at(1).lat, fixNorth(5, 3).lat);
     EXPECT_EQ(points.at(2).lat, fixNorth(10, 6).lat);
@@ -257,22 +257,22 @@ TEST(Recording, NonFiniteNumbersFromAFixStayOutOfTheDocument)
     LocationFix broken = fixNorth(0, 0);
     broken.lon = std::numeric_limits<double>::infinity();
     auto state = f.makeLive(broken);
-    state->startRecording();
-    EXPECT_EQ(state->dialog()->kind, QSDialog::Kind::recordingNeedsFix);
-    EXPECT_TRUE(state->trips().isEmpty());
+    state->recording().startRecording();
+    EXPECT_EQ(state->shell().dialog()->kind, QSDialog::Kind::recordingNeedsFix);
+    EXPECT_TRUE(state->document().trips().isEmpty());
 
     deliver(f, fixNorth(0, 0));
-    state->startRecording();
+    state->recording().startRecording();
     LocationFix noPosition = fixNorth(10, 5);
     noPosition.lat = std::nan("");
     deliver(f, noPosition);
     LocationFix noHeight = fixNorth(10, 6, 5, std::nan(""));
     deliver(f, noHeight);
-    const QSTrip trip = state->trips().first();
+    const QSTrip trip = state->document().trips().first();
     EXPECT_EQ(segmentSizes(trip), (QList<qsizetype>{1, 1}));  // the NaN position was a rejection
     EXPECT_EQ(trip.segments.at(1).at(0).ele, std::nullopt);
-    state->flushSaves();
-    EXPECT_EQ(f.stored().trips, state->trips());
+    state->document().flushSaves();
+    EXPECT_EQ(f.stored().trips, state->document().trips());
 }
 
 TEST(Recording, ATripKeepsItsNewestTenThousandPoints)
@@ -286,16 +286,16 @@ TEST(Recording, ATripKeepsItsNewestTenThousandPoints)
     f.document.trips = {tripOf("long", "recorded", QSTripStatus::active, {older, newer})};
     f.document.activeTripId = "long";
     auto state = f.makeLive(fixNorth(0, 0));
-    state->resumeRecording();
+    state->recording().resumeRecording();
     deliver(f, fixNorth(0, 10));  // the first after a resume: a new segment, point 10,001
-    const QSTrip trip = state->trips().first();
+    const QSTrip trip = state->document().trips().first();
     ASSERT_EQ(trip.segments.size(), 1);
     ASSERT_EQ(trip.segments.first().size(), 10'000);
     EXPECT_EQ(trip.segments.first().first(), older.at(1));
     EXPECT_EQ(trip.segments.first().last().lat, fixNorth(0, 10).lat);
     deliver(f, fixNorth(10, 15));  // already one segment at the cap: the oldest point goes
-    const QSSegment capped = state->trips().first().segments.first();
-    ASSERT_EQ(state->trips().first().segments.size(), 1);
+    const QSSegment capped = state->document().trips().first().segments.first();
+    ASSERT_EQ(state->document().trips().first().segments.size(), 1);
     ASSERT_EQ(capped.size(), 10'000);
     EXPECT_EQ(capped.first(), older.at(2));
     EXPECT_EQ(capped.at(capped.size() - 2).lat, fixNorth(0, 10).lat);
@@ -313,12 +313,12 @@ TEST(Recording, TheActiveTripsFiguresFollowEveryFixAsTheWholeTrip)
     f.document.trips = {tripOf("long", "recorded", QSTripStatus::active, {older})};
     f.document.activeTripId = "long";
     auto state = f.makeLive(fixNorth(0, 0));
-    state->resumeRecording();
+    state->recording().resumeRecording();
     auto expectWhole = [&](int step) {
         SCOPED_TRACE(step);
-        const QSTripStats* kept = state->activeTripStats();
+        const QSTripStats* kept = state->document().activeTripStats();
         ASSERT_NE(kept, nullptr);
-        const QSTripStats whole(*state->activeTrip());
+        const QSTripStats whole(*state->document().activeTrip());
         EXPECT_EQ(kept->points, whole.points);
         EXPECT_EQ(kept->segments, whole.segments);
         EXPECT_NEAR(kept->length, whole.length, 1e-9 * whole.length);
@@ -327,16 +327,16 @@ TEST(Recording, TheActiveTripsFiguresFollowEveryFixAsTheWholeTrip)
         EXPECT_EQ(kept->duration, whole.duration);
         EXPECT_EQ(kept->highest, whole.highest);
         EXPECT_EQ(kept->originDistance, whole.originDistance);
-        state->flushSaves();
+        state->document().flushSaves();
     };
     expectWhole(0);
     for (int i = 1; i <= 40; ++i) {
         deliver(f, fixNorth(5.0 * i, 10 + i));  // the first opens a segment; the cap joins them at 10,001
         expectWhole(i);
         if (i == 25)
-            state->renameTrip(*state->activeTrip(), "Renamed");  // another change: the figures are worked out again
+            state->document().renameTrip(*state->document().activeTrip(), "Renamed");  // another change: the figures are worked out again
     }
-    EXPECT_EQ(state->activeTripStats()->points, 10'000);
+    EXPECT_EQ(state->document().activeTripStats()->points, 10'000);
 }
 
 TEST(Recording, FixesLeaveAHeldCopyOfTheTripAsItWasWithoutCopyingItsPoints)
@@ -353,11 +353,11 @@ TEST(Recording, FixesLeaveAHeldCopyOfTheTripAsItWasWithoutCopyingItsPoints)
         f.document.trips = {tripOf("walk", "recorded", QSTripStatus::active, {older})};
         f.document.activeTripId = "walk";
         auto state = f.makeLive(fixNorth(0, 0));
-        state->resumeRecording();
+        state->recording().resumeRecording();
         int fix = 0;
         for (; fix < 20; ++fix)
             deliver(f, fixNorth(5.0 * fix, 10 + fix));  // the first opens a segment; the cap joins them
-        const QSTrip held = *state->activeTrip();
+        const QSTrip held = *state->document().activeTrip();
         const QSSegment heldPoints = held.segments.constLast();
         const QList<double> heldLats = [&] {
             QList<double> out;
@@ -370,9 +370,9 @@ TEST(Recording, FixesLeaveAHeldCopyOfTheTripAsItWasWithoutCopyingItsPoints)
         const int more = before == 0 ? 270 : 30;
         for (int i = 0; i < more; ++i, ++fix)
             deliver(f, fixNorth(5.0 * fix, 10 + fix));
-        state->flushSaves();
+        state->document().flushSaves();
 
-        const QSSegment& now = state->activeTrip()->segments.constLast();
+        const QSSegment& now = state->document().activeTrip()->segments.constLast();
         ASSERT_EQ(heldPoints.size(), heldLats.size());
         for (qsizetype i = 0; i < heldPoints.size(); ++i)
             ASSERT_EQ(heldPoints.at(i).lat, heldLats.at(i)) << i;
@@ -395,23 +395,23 @@ TEST(Recording, DeletingTheRecordedTripOrResettingEndsTheRecording)
         SCOPED_TRACE(reset ? "reset" : "delete");
         TripsFixture f;
         auto state = f.makeLive(fixNorth(0, 0));
-        state->startRecording();
+        state->recording().startRecording();
         f.journal->calls.clear();
         if (reset)
-            state->resetPreview();
+            state->document().resetPreview();
         else
-            state->deleteTrip(state->trips().first());
-        EXPECT_FALSE(state->isRecording());
-        EXPECT_FALSE(state->hasRecordingObserver());
+            state->document().deleteTrip(state->document().trips().first());
+        EXPECT_FALSE(state->recording().isRecording());
+        EXPECT_FALSE(state->recording().hasRecordingObserver());
         EXPECT_EQ(f.journal->calls, QStringList{"location.background.off"});
-        EXPECT_EQ(state->activeTripId(), std::nullopt);
+        EXPECT_EQ(state->document().activeTripId(), std::nullopt);
         // The state's own location handler is back in place and nothing records any more.
         deliver(f, fixNorth(50, 30));
-        EXPECT_EQ(state->locationFix(), fixNorth(50, 30));
-        EXPECT_TRUE(state->trips().isEmpty());
-        state->startRecording();
-        EXPECT_EQ(state->trips().size(), 1);
-        EXPECT_TRUE(state->isRecording());
+        EXPECT_EQ(state->sensors().locationFix(), fixNorth(50, 30));
+        EXPECT_TRUE(state->document().trips().isEmpty());
+        state->recording().startRecording();
+        EXPECT_EQ(state->document().trips().size(), 1);
+        EXPECT_TRUE(state->recording().isRecording());
     }
 }
 
@@ -419,14 +419,14 @@ TEST(Recording, AFinishedObserverLeavesTheLocationHandlerAsItWas)
 {
     TripsFixture f;
     auto state = f.makeLive(fixNorth(0, 0));
-    state->startRecording();
+    state->recording().startRecording();
     f.location->send(LocationAvailability::active, fixNorth(10, 5));
-    state->finishTrip();  // the fix above is still queued for the observer
+    state->recording().finishTrip();  // the fix above is still queued for the observer
     endTurn();
-    EXPECT_EQ(pointCount(state->trips().first()), 1);
-    state->startRecording();
-    state->startRecordingObserver();  // replacing the observer chains only once
+    EXPECT_EQ(pointCount(state->document().trips().first()), 1);
+    state->recording().startRecording();
+    state->recording().startRecordingObserver();  // replacing the observer chains only once
     deliver(f, fixNorth(20, 10));
-    EXPECT_EQ(pointCount(state->trips().last()), 2);
-    EXPECT_EQ(state->locationFix(), fixNorth(20, 10));
+    EXPECT_EQ(pointCount(state->document().trips().last()), 2);
+    EXPECT_EQ(state->sensors().locationFix(), fixNorth(20, 10));
 }

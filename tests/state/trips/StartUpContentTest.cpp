@@ -77,12 +77,12 @@ TEST(StartUpContent, ScenariosAndStarterContentFillTheLists)
             f.document.prefs.starterContentSeeded.reset();
         }
         auto state = f.make();
-        EXPECT_EQ(idsOf(state->places()), c.places);
-        EXPECT_EQ(idsOf(state->trips()), c.trips);
-        EXPECT_EQ(state->targetId(), c.target);
-        EXPECT_EQ(state->selectedTripId(), c.selected);
-        EXPECT_EQ(state->activeTripId(), c.active);
-        state->flushSaves();
+        EXPECT_EQ(idsOf(state->document().places()), c.places);
+        EXPECT_EQ(idsOf(state->document().trips()), c.trips);
+        EXPECT_EQ(state->document().targetId(), c.target);
+        EXPECT_EQ(state->document().selectedTripId(), c.selected);
+        EXPECT_EQ(state->document().activeTripId(), c.active);
+        state->document().flushSaves();
         EXPECT_EQ(idsOf(f.stored().places), c.places);
         EXPECT_EQ(idsOf(f.stored().trips), c.trips);
         EXPECT_EQ(f.stored().targetId, c.target);
@@ -95,17 +95,17 @@ TEST(StartUpContent, StarterSeedingSwitchesDemoReadingsOnAndHappensOnce)
     f.firstLaunch = true;
     {
         auto state = f.make();
-        EXPECT_EQ(state->prefs().showSampleData, true);
-        EXPECT_EQ(state->prefs().starterContentSeeded, true);
-        EXPECT_TRUE(state->isSampleMode());
-        state->setPlaces({});
-        state->setTrips({});
+        EXPECT_EQ(state->document().prefs().showSampleData, true);
+        EXPECT_EQ(state->document().prefs().starterContentSeeded, true);
+        EXPECT_TRUE(state->document().isSampleMode());
+        state->document().setPlaces({});
+        state->document().setTrips({});
     }
     f.firstLaunch = false;
     f.document = f.stored();
     auto again = f.make();
-    EXPECT_TRUE(again->places().isEmpty());
-    EXPECT_TRUE(again->trips().isEmpty());
+    EXPECT_TRUE(again->document().places().isEmpty());
+    EXPECT_TRUE(again->document().trips().isEmpty());
 }
 
 TEST(StartUpContent, ScenarioFixturesCarryTheirValues)
@@ -113,44 +113,44 @@ TEST(StartUpContent, ScenarioFixturesCarryTheirValues)
     {
         TripsFixture f(Env{{"QS_SEED", "scroll"}});
         auto state = f.make();
-        ASSERT_EQ(state->places().size(), 20);
-        EXPECT_EQ(state->places().first().name, "Place 1");
-        EXPECT_EQ(state->places().last().name, "Place 20");
-        EXPECT_EQ(state->places().first().ele, 1790.0);
-        EXPECT_EQ(state->places().last().ele, 1980.0);
-        EXPECT_EQ(state->places().at(4).lat, 0.001 * 5 + 46.49);
-        EXPECT_EQ(state->trips().size(), 8);
-        EXPECT_EQ(state->trips().at(7).name, "Morteratsch ridge 8");
-        EXPECT_EQ(state->targetId(), "seed-scroll-place-1");
-        EXPECT_EQ(state->selectedTripId(), "seed-scroll-trip-1");
+        ASSERT_EQ(state->document().places().size(), 20);
+        EXPECT_EQ(state->document().places().first().name, "Place 1");
+        EXPECT_EQ(state->document().places().last().name, "Place 20");
+        EXPECT_EQ(state->document().places().first().ele, 1790.0);
+        EXPECT_EQ(state->document().places().last().ele, 1980.0);
+        EXPECT_EQ(state->document().places().at(4).lat, 0.001 * 5 + 46.49);
+        EXPECT_EQ(state->document().trips().size(), 8);
+        EXPECT_EQ(state->document().trips().at(7).name, "Morteratsch ridge 8");
+        EXPECT_EQ(state->document().targetId(), "seed-scroll-place-1");
+        EXPECT_EQ(state->document().selectedTripId(), "seed-scroll-trip-1");
     }
     {
         TripsFixture f(Env{{"QS_SEED", "samepoint"}});
         f.document.prefs.language = Lang::zh;
         auto state = f.make();
-        const QSPlace car = state->places().first();
+        const QSPlace car = state->document().places().first();
         EXPECT_EQ(car.name, "停车处");
         EXPECT_EQ(car.lat, 46.497);
         EXPECT_EQ(car.lon, 9.841);
-        EXPECT_EQ(state->targetGuidance(car).bearing, std::nullopt);
+        EXPECT_EQ(state->sensors().targetGuidance(car).bearing, std::nullopt);
     }
     {
         TripsFixture f(Env{{"QS_SEED", "active"}});
         auto state = f.make();
-        const QSTrip walk = state->trips().first();
+        const QSTrip walk = state->document().trips().first();
         EXPECT_EQ(walk.status, QSTripStatus::active);
         EXPECT_EQ(walk.segments, QList<QSSegment>{sampleWalkPoints().first(3)});
         EXPECT_EQ(walk.endedAt, std::nullopt);
-        EXPECT_EQ(state->prefs().showSampleData, std::nullopt);  // sample mode comes from the switch
+        EXPECT_EQ(state->document().prefs().showSampleData, std::nullopt);  // sample mode comes from the switch
     }
     {
         TripsFixture f(Env{{"QS_SEED", "preview"}});
         f.document.trips = {tripOf("mine", "recorded", QSTripStatus::finished)};
         auto state = f.make();
-        ASSERT_TRUE(state->previewTrip());
-        EXPECT_EQ(state->previewTrip()->segments, QList<QSSegment>{sampleTrackPoints()});
-        EXPECT_EQ(idsOf(state->trips()), QStringList{"mine"});
-        EXPECT_EQ(state->selectedTrip()->id, "seed-preview-trip");
+        ASSERT_TRUE(state->document().previewTrip());
+        EXPECT_EQ(state->document().previewTrip()->segments, QList<QSSegment>{sampleTrackPoints()});
+        EXPECT_EQ(idsOf(state->document().trips()), QStringList{"mine"});
+        EXPECT_EQ(state->document().selectedTrip()->id, "seed-preview-trip");
     }
 }
 
@@ -167,12 +167,12 @@ TEST(StartUpContent, OldStarterItemsMoveToTheStarterSource)
     f.document.places = {camp, view, placeOf("own", "Own")};
     f.document.trips = {ridge, mine};
     auto state = f.make();
-    EXPECT_EQ(state->places().at(0).source, "imported");
-    EXPECT_EQ(state->places().at(1).source, "starter");
-    EXPECT_EQ(state->places().at(2).source, "recorded");
-    EXPECT_EQ(state->trips().at(0).source, "starter");
-    EXPECT_EQ(state->trips().at(1).source, "recorded");
-    state->flushSaves();
+    EXPECT_EQ(state->document().places().at(0).source, "imported");
+    EXPECT_EQ(state->document().places().at(1).source, "starter");
+    EXPECT_EQ(state->document().places().at(2).source, "recorded");
+    EXPECT_EQ(state->document().trips().at(0).source, "starter");
+    EXPECT_EQ(state->document().trips().at(1).source, "recorded");
+    state->document().flushSaves();
     EXPECT_EQ(f.stored().trips.at(0).source, "starter");
 }
 
@@ -202,7 +202,7 @@ TEST(StartUpContent, NormalisationKeepsOneCopyOfTheSampleTrack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = AppState::normalizeTrips(c.trips, c.selected);
+        const auto result = DocumentState::normalizeTrips(c.trips, c.selected);
         EXPECT_EQ(idsOf(result.trips), c.expected);
         EXPECT_EQ(result.selectedTripId, c.expectedSelected);
     }

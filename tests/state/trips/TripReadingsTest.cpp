@@ -7,13 +7,13 @@
 
 TEST(TripReadings, EachInputNotifiesExactlyTheReadingsThatDependOnIt)
 {
-    using Signal = void (AppState::*)();
+    using Signal = PartSignal;
     const std::vector<std::pair<std::string, Signal>> readings = {
-        {"targetPlace", &AppState::targetPlaceChanged},
-        {"nextDefaultPlaceName", &AppState::nextDefaultPlaceNameChanged},
-        {"selectedTrip", &AppState::selectedTripChanged},
-        {"storedSampleTrip", &AppState::storedSampleTripChanged},
-        {"isRecordingInterrupted", &AppState::isRecordingInterruptedChanged},
+        {"targetPlace", &DocumentState::targetPlaceChanged},
+        {"nextDefaultPlaceName", &DocumentState::nextDefaultPlaceNameChanged},
+        {"selectedTrip", &DocumentState::selectedTripChanged},
+        {"storedSampleTrip", &DocumentState::storedSampleTripChanged},
+        {"isRecordingInterrupted", &RecordingState::isRecordingInterruptedChanged},
     };
     using Set = std::set<std::string>;
     struct Row {
@@ -22,20 +22,20 @@ TEST(TripReadings, EachInputNotifiesExactlyTheReadingsThatDependOnIt)
         Set expected;
     };
     const Row rows[] = {
-        {"places", [](AppState& s, TripsFixture&) { s.setPlaces({placeOf("p", "P")}); }, {"targetPlace", "nextDefaultPlaceName"}},
-        {"target", [](AppState& s, TripsFixture&) { s.setTargetId(QString("p")); }, {"targetPlace"}},
-        {"place renamed", [](AppState& s, TripsFixture&) { s.renamePlace(s.places().first(), "Q"); }, {"targetPlace"}},
-        {"prefs", [](AppState& s, TripsFixture&) { s.updatePrefs([](QSPreferences& p) { p.language = Lang::zh; }); }, {"nextDefaultPlaceName"}},
-        {"trips", [](AppState& s, TripsFixture&) { s.setTrips({tripOf("t", "recorded", QSTripStatus::active)}); },
+        {"places", [](AppState& s, TripsFixture&) { s.document().setPlaces({placeOf("p", "P")}); }, {"targetPlace", "nextDefaultPlaceName"}},
+        {"target", [](AppState& s, TripsFixture&) { s.document().setTargetId(QString("p")); }, {"targetPlace"}},
+        {"place renamed", [](AppState& s, TripsFixture&) { s.document().renamePlace(s.document().places().first(), "Q"); }, {"targetPlace"}},
+        {"prefs", [](AppState& s, TripsFixture&) { s.document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; }); }, {"nextDefaultPlaceName"}},
+        {"trips", [](AppState& s, TripsFixture&) { s.document().setTrips({tripOf("t", "recorded", QSTripStatus::active)}); },
          {"selectedTrip", "storedSampleTrip", "isRecordingInterrupted"}},
-        {"active trip id", [](AppState& s, TripsFixture&) { s.setActiveTripId(QString("t")); }, {"selectedTrip", "isRecordingInterrupted"}},
-        {"selected trip id", [](AppState& s, TripsFixture&) { s.setSelectedTripId(QString("t")); }, {"selectedTrip"}},
-        {"trip renamed", [](AppState& s, TripsFixture&) { s.renameTrip(s.trips().first(), "T"); },
+        {"active trip id", [](AppState& s, TripsFixture&) { s.document().setActiveTripId(QString("t")); }, {"selectedTrip", "isRecordingInterrupted"}},
+        {"selected trip id", [](AppState& s, TripsFixture&) { s.document().setSelectedTripId(QString("t")); }, {"selectedTrip"}},
+        {"trip renamed", [](AppState& s, TripsFixture&) { s.document().renameTrip(s.document().trips().first(), "T"); },
          {"selectedTrip", "storedSampleTrip", "isRecordingInterrupted"}},
-        {"preview", [](AppState& s, TripsFixture&) { s.startSamplePreview(); }, {}},  // refused: a trip is active
+        {"preview", [](AppState& s, TripsFixture&) { s.document().startSamplePreview(); }, {}},  // refused: a trip is active
         {"recording resumed", [](AppState& s, TripsFixture& f) {
              f.location->send(LocationAvailability::active, fixNorth(0, 0));
-             s.resumeRecording();
+             s.recording().resumeRecording();
          }, {"isRecordingInterrupted"}},
         {"fix recorded", [](AppState&, TripsFixture& f) {
              f.location->send(LocationAvailability::active, fixNorth(10, 5));
@@ -50,7 +50,7 @@ TEST(TripReadings, EachInputNotifiesExactlyTheReadingsThatDependOnIt)
         SCOPED_TRACE(row.input);
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         for (const auto& reading : readings)
-            spies.push_back(std::make_unique<QSignalSpy>(state.get(), reading.second));
+            spies.push_back(spyOn(*state, reading.second));
         row.write(*state, f);
         Set notified;
         for (std::size_t i = 0; i < readings.size(); ++i)

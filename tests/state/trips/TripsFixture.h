@@ -12,7 +12,7 @@ struct TripsFixture : StateFixture {
     {
         auto state = StateFixture::make();
         if (startLocation)
-            state->startLocation();
+            state->sensors().startLocation();
         return state;
     }
 };

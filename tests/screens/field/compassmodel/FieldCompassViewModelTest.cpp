@@ -1,6 +1,7 @@
 // The compass home screen's model over an AppState on scripted providers: which AppState signals
 // reach which readings, the readings in each page state, and the actions.
 #include "StateFixture.h"
+#include "AttachParts.h"
 #include "design/QSPasteboard.h"
 #include "screens/field/FieldCompassViewModel.h"
 
@@ -27,13 +28,13 @@ struct CompassModel : testing::Test {
     void attach()
     {
         state = fixture.make();
-        state->startHeading();
-        state->startLocation();
-        state->startEnvironment();
+        state->sensors().startHeading();
+        state->sensors().startLocation();
+        state->sensors().startEnvironment();
         fixture.heading->send(HeadingAvailability::active);
         fixture.location->send(LocationAvailability::active);
         fixture.barometer->send(EnvironmentAvailability::active);
-        model.setAppState(state.get());
+        attachParts(model, state.get());
     }
     StateFixture fixture;
     std::unique_ptr<AppState> state;
@@ -64,25 +65,25 @@ TEST_F(CompassModel, EveryReadingThatAnInputChangesSaysSo)
         const char* moves;
     } steps[] = {
         {"a heading", [&] { fixture.heading->send(HeadingAvailability::active, headingOf(120, 122)); }, "headingDegrees"},
-        {"magnetic north", [&] { state->updatePrefs([](QSPreferences& p) { p.north = QSNorth::magnetic; }); }, "headingDegrees"},
-        {"true north", [&] { state->updatePrefs([](QSPreferences& p) { p.north = QSNorth::trueNorth; }); }, "headingDegrees"},
+        {"magnetic north", [&] { state->document().updatePrefs([](QSPreferences& p) { p.north = QSNorth::magnetic; }); }, "headingDegrees"},
+        {"true north", [&] { state->document().updatePrefs([](QSPreferences& p) { p.north = QSNorth::trueNorth; }); }, "headingDegrees"},
         {"a heading without true north", [&] { fixture.heading->send(HeadingAvailability::active, headingOf(120)); }, "readoutCaption"},
         {"a first fix", [&] { fixture.location->send(LocationAvailability::active, fixAt(46.497, 9.841, 1948)); }, "coordinatesText"},
-        {"places and a target", [&] { state->setPlaces({east}); state->setTargetId(QStringLiteral("p1")); }, "dialHasTarget"},
-        {"the target moved", [&] { state->setPlaces({QSPlace{"p1", "East", 46.597, 9.841, 1900.0, "recorded"}}); }, "dialTargetBearing"},
-        {"the target renamed", [&] { state->setPlaces({QSPlace{"p1", "North", 46.597, 9.841, 1900.0, "recorded"}}); }, "targetCard"},
+        {"places and a target", [&] { state->document().setPlaces({east}); state->document().setTargetId(QStringLiteral("p1")); }, "dialHasTarget"},
+        {"the target moved", [&] { state->document().setPlaces({QSPlace{"p1", "East", 46.597, 9.841, 1900.0, "recorded"}}); }, "dialTargetBearing"},
+        {"the target renamed", [&] { state->document().setPlaces({QSPlace{"p1", "North", 46.597, 9.841, 1900.0, "recorded"}}); }, "targetCard"},
         {"a fix elsewhere", [&] { fixture.location->send(LocationAvailability::active, fixAt(46.397, 9.841, 1948)); }, "coordinatesText"},
         {"a pressure sample", [&] { fixture.barometer->send(EnvironmentAvailability::active, pressureOf(790)); }, "pressureText"},
-        {"a reference elevation", [&] { state->setCalibration(2100.0); }, "elevationText"},
-        {"imperial units", [&] { state->updatePrefs([](QSPreferences& p) { p.units = QSUnits::imperial; }); }, "elevationText"},
-        {"inches of mercury", [&] { state->updatePrefs([](QSPreferences& p) { p.pressure = QSPressure::inHg; }); }, "pressureText"},
-        {"no target", [&] { state->setTargetId(std::nullopt); }, "dialHasTarget"},
-        {"the target again", [&] { state->setTargetId(QStringLiteral("p1")); }, "dialHasTarget"},
-        {"sample data on", [&] { state->setShowSampleData(true); }, "coordinatesText"},
-        {"sample data off", [&] { state->setShowSampleData(false); }, "coordinatesText"},
+        {"a reference elevation", [&] { state->document().setCalibration(2100.0); }, "elevationText"},
+        {"imperial units", [&] { state->document().updatePrefs([](QSPreferences& p) { p.units = QSUnits::imperial; }); }, "elevationText"},
+        {"inches of mercury", [&] { state->document().updatePrefs([](QSPreferences& p) { p.pressure = QSPressure::inHg; }); }, "pressureText"},
+        {"no target", [&] { state->document().setTargetId(std::nullopt); }, "dialHasTarget"},
+        {"the target again", [&] { state->document().setTargetId(QStringLiteral("p1")); }, "dialHasTarget"},
+        {"sample data on", [&] { state->document().setShowSampleData(true); }, "coordinatesText"},
+        {"sample data off", [&] { state->document().setShowSampleData(false); }, "coordinatesText"},
         {"location denied", [&] { fixture.location->send(LocationAvailability::denied); }, "allowLocationLabel"},
         {"the heading lost", [&] { fixture.heading->send(HeadingAvailability::unavailable); }, "showsHeading"},
-        {"Chinese", [&] { state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; }); }, "navCompass"},
+        {"Chinese", [&] { state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; }); }, "navCompass"},
     };
     const QMetaObject* meta = model.metaObject();
     for (const auto& step : steps) {
@@ -149,8 +150,8 @@ TEST_F(CompassModel, LiveFixHeadingAndTarget)
 {
     attach();
     QSPlace east{"p1", "East", 46.497, 9.941, std::nullopt, "recorded"};
-    state->setPlaces({east});
-    state->setTargetId(QStringLiteral("p1"));
+    state->document().setPlaces({east});
+    state->document().setTargetId(QStringLiteral("p1"));
     fixture.location->send(LocationAvailability::active, fixAt(46.497, 9.841));
     EXPECT_FALSE(model.dialHasTarget());  // no heading yet
     fixture.heading->send(HeadingAvailability::active, headingOf(350, 350));
@@ -167,7 +168,7 @@ TEST_F(CompassModel, LiveFixHeadingAndTarget)
     EXPECT_EQ(model.readoutCaption(), "Current heading · Magnetic north");
     EXPECT_EQ(model.dialTargetBearing(), 90);
     // A target closer than 1 m: the heading stays, the wedge goes.
-    state->setPlaces({QSPlace{"p1", "Here", 46.497, 9.841, std::nullopt, "recorded"}});
+    state->document().setPlaces({QSPlace{"p1", "Here", 46.497, 9.841, std::nullopt, "recorded"}});
     EXPECT_TRUE(model.showsHeading());
     EXPECT_FALSE(model.dialHasTarget());
     EXPECT_FALSE(model.hasRelativeBearing());
@@ -189,12 +190,12 @@ TEST_F(CompassModel, ViewportSetsTheDialSide)
 TEST_F(CompassModel, TapsPushExactlyOneRouteEach)
 {
     attach();
-    state->setSelectedTab(MainTab::home);
+    state->shell().setSelectedTab(MainTab::home);
     model.openAltimeter();
     model.openAltimeter();
     model.openCelestial();
-    EXPECT_EQ(state->path(MainTab::home), (QList<Route>{Route::altimeter(), Route::altimeter(), Route::celestial()}));
-    EXPECT_TRUE(state->path(MainTab::places).isEmpty());
+    EXPECT_EQ(state->shell().path(MainTab::home), (QList<Route>{Route::altimeter(), Route::altimeter(), Route::celestial()}));
+    EXPECT_TRUE(state->shell().path(MainTab::places).isEmpty());
 }
 
 TEST_F(CompassModel, CopyWithoutCoordinatesLeavesTheClipboardAlone)
@@ -203,19 +204,19 @@ TEST_F(CompassModel, CopyWithoutCoordinatesLeavesTheClipboardAlone)
     QSPasteboard::setText(QStringLiteral("the user's own text"));
     model.copyCoordinates();
     EXPECT_EQ(QSPasteboard::text(), "the user's own text");
-    EXPECT_EQ(state->toast(), QStringLiteral("Location unavailable"));
+    EXPECT_EQ(state->shell().toast(), QStringLiteral("Location unavailable"));
 
     fixture.location->send(LocationAvailability::active, fixAt(-33.5, -70.25));
     model.copyCoordinates();
     EXPECT_EQ(QSPasteboard::text(), "33.50000° S · 70.25000° W");
-    EXPECT_EQ(state->toast(), QStringLiteral("Coordinates copied."));
+    EXPECT_EQ(state->shell().toast(), QStringLiteral("Coordinates copied."));
 }
 
 TEST_F(CompassModel, AllowLocationStartsOrAsksAgain)
 {
     // Not denied: starting location (from inactive) is the whole action.
     state = fixture.make();
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     model.allowLocation();
     EXPECT_TRUE(fixture.journal->calls.contains("location.start"));
 
@@ -247,7 +248,7 @@ TEST_F(CompassModel, LanguageChangeReTextsEverything)
     attach();
     QSignalSpy texts(&model, &ScreenModel::textsChanged);
     QSignalSpy elevation(&model, &FieldCompassViewModel::elevationChanged);
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(texts.count(), 1);
     EXPECT_GE(elevation.count(), 1);
     EXPECT_EQ(model.readoutLabel(), "方向不可用");
@@ -270,8 +271,8 @@ TEST_F(SampleCompassModel, ShowsTheFixedValuesEvenWithLocationDenied)
     EXPECT_EQ(model.pressureTileName(), "Pressure 812.6 hPa");
     EXPECT_EQ(model.sunsetTileName(), "Sunset 19:54");
     EXPECT_EQ(model.coordinatesText(), "46.49700° N · 9.84100° E");
-    state->setCalibration(1500.0);
-    state->updatePrefs([](QSPreferences& p) {
+    state->document().setCalibration(1500.0);
+    state->document().updatePrefs([](QSPreferences& p) {
         p.units = QSUnits::imperial;
         p.pressure = QSPressure::inHg;
         p.north = QSNorth::magnetic;
@@ -282,7 +283,40 @@ TEST_F(SampleCompassModel, ShowsTheFixedValuesEvenWithLocationDenied)
     QSPasteboard::setText(QString());
     model.copyCoordinates();
     EXPECT_EQ(QSPasteboard::text(), "46.49700° N · 9.84100° E");
-    EXPECT_EQ(state->toast(), QStringLiteral("Coordinates copied."));
+    EXPECT_EQ(state->shell().toast(), QStringLiteral("Coordinates copied."));
 }
 
 }  // namespace
+
+// QML sets the parts one after another: the model follows a part's signals only once it has every
+// part it reads, and a replaced part is no longer heard.
+TEST(CompassModelParts, FollowsThePartsOnceAllAreGivenAndOnlyTheNewestOfEach)
+{
+    StateFixture first, second;
+    first.withHeading = second.withHeading = true;
+    auto a = first.make();
+    auto b = second.make();
+    for (AppState* s : {a.get(), b.get()})
+        s->sensors().startHeading();
+    const auto turn = [](StateFixture& f, double degrees) { f.heading->send(HeadingAvailability::active, headingOf(degrees)); };
+
+    FieldCompassViewModel model;
+    QSignalSpy heading(&model, &FieldCompassViewModel::headingChanged);
+    model.setDocument(&a->document());
+    model.setShell(&a->shell());
+    heading.clear();
+    turn(first, 10);
+    EXPECT_EQ(heading.count(), 0) << "no sensors yet";
+
+    model.setSensors(&a->sensors());
+    heading.clear();
+    turn(first, 20);
+    EXPECT_GT(heading.count(), 0);
+
+    model.setSensors(&b->sensors());
+    heading.clear();
+    turn(first, 30);
+    EXPECT_EQ(heading.count(), 0) << "the replaced sensors still reach the model";
+    turn(second, 40);
+    EXPECT_GT(heading.count(), 0);
+}

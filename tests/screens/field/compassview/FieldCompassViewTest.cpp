@@ -67,7 +67,7 @@ QString readoutName(QmlWindow& w)
 TEST_F(CompassView, NoFixShowsTheWaitingCardAndNoHeading)
 {
     state = fixture.make();
-    state->startLocation();
+    state->sensors().startLocation();
     fixture.location->send(LocationAvailability::waitingPermission);
     QmlWindow w;
     ASSERT_TRUE(w.load(page()));
@@ -95,7 +95,7 @@ TEST_F(CompassView, LiveFixAndHeadingTurnTheDial)
     fixture.document.places = {QSPlace{"hut", "Hut", 46.6, 9.841, std::nullopt, "recorded"}};
     fixture.document.targetId = QStringLiteral("hut");
     state = fixture.makeLive(fixAt(46.497, 9.841));
-    state->startHeading();
+    state->sensors().startHeading();
     fixture.heading->send(HeadingAvailability::active, headingOf(0, 0));
     QmlWindow w;
     ASSERT_TRUE(w.load(page()));
@@ -127,11 +127,11 @@ TEST_F(CompassView, ReadoutRollsOnlyBetweenTheOldAndTheNewValue)
 {
     fixture.document.prefs.showSampleData = true;
     state = fixture.make();
-    state->setSampleHeading(359);
+    state->sensors().setSampleHeading(359);
     QmlWindow w;
     ASSERT_TRUE(w.load(page()));
     EXPECT_EQ(readoutName(w), "359° · N");
-    state->setSampleHeading(0.2);
+    state->sensors().setSampleHeading(0.2);
     QQuickItem* current = w.find("field.dial.degrees.current");
     QQuickItem* previous = w.find("field.dial.degrees.previous");
     ASSERT_TRUE(current && previous);
@@ -152,7 +152,7 @@ TEST_F(CompassView, TilesAndChevronPushOneRouteEach)
 {
     fixture.document.prefs.showSampleData = true;
     state = fixture.make();
-    state->setSelectedTab(MainTab::home);
+    state->shell().setSelectedTab(MainTab::home);
     QmlWindow w;
     ASSERT_TRUE(w.load(page()));
     const std::pair<const char*, Route> taps[] = {
@@ -165,7 +165,7 @@ TEST_F(CompassView, TilesAndChevronPushOneRouteEach)
     for (const auto& [name, route] : taps) {
         w.click(name);
         expected << route;
-        EXPECT_EQ(state->path(MainTab::home), expected) << name;
+        EXPECT_EQ(state->shell().path(MainTab::home), expected) << name;
     }
     EXPECT_EQ(accessibleName(w.find("field.home.elevationTile")), "Environment Elevation 1,842 m");
     EXPECT_EQ(accessibleName(w.find("field.home.copyCoordinates")), "Copy coordinates");
@@ -208,9 +208,9 @@ TEST(CompassViewInTheApp, TurningDemoModeOffWithoutACompassShowsTheHeadingNoteWi
     EXPECT_FALSE(w.find("field.home.headingNote"));
     ASSERT_TRUE(tap(w.ui, "field.topbar.settings"));
     ASSERT_TRUE(tap(w.ui, "field.settings.sampleData.switch"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().isSampleMode(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().document().isSampleMode(); }, 2000));
     ASSERT_TRUE(tap(w.ui, "backButton"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().currentPath().isEmpty() && w.find("field.home.headingNote"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().shell().currentPath().isEmpty() && w.find("field.home.headingNote"); }, 2000));
     EXPECT_EQ(w.text("field.home.headingNote"), ::tr(Lang::en, K::headingUnavailableReal));
     w.ui.expectNoWarnings();
 }
@@ -226,7 +226,7 @@ TEST(CompassViewInTheApp, WithoutACompassAndDemoReadingsTheHeadingNoteShowsWitho
         f.document.prefs.showSampleData = false;
         AppWindow w(f);
         ASSERT_NE(w.ui.window(), nullptr);
-        EXPECT_FALSE(w.state().isSampleMode());
+        EXPECT_FALSE(w.state().document().isSampleMode());
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.home.headingNote"); }, 2000));
         QQuickItem* note = w.find("field.home.headingNote");
         ASSERT_TRUE(note);
@@ -249,11 +249,11 @@ TEST_F(CompassView, ScreenshotOfTheLivePageWithATarget)
         f.document.places = {QSPlace{"hut", "Hut", 46.52, 9.88, std::nullopt, "recorded"}};
         f.document.targetId = QStringLiteral("hut");
         AppShell shell(f.setup());
-        shell.state().setSelectedTab(MainTab::home);
+        shell.state().shell().setSelectedTab(MainTab::home);
         QmlWindow w(shell.engine(), [&] { return shell.load(); });
-        shell.state().startHeading();
-        shell.state().startLocation();
-        shell.state().startEnvironment();
+        shell.state().sensors().startHeading();
+        shell.state().sensors().startLocation();
+        shell.state().sensors().startEnvironment();
         f.location->send(LocationAvailability::active, fixAt(46.497, 9.841));
         f.barometer->send(EnvironmentAvailability::active, pressureOf(811.9));
         f.heading->send(HeadingAvailability::active, headingOf(27, 30));

@@ -1,6 +1,7 @@
 // The target card's values and actions as the compass home's model gives them over a scripted
 // state: the three display states, the readings' sources and the two buttons.
 #include "StateFixture.h"
+#include "AttachParts.h"
 #include "screens/field/FieldCompassViewModel.h"
 
 #include <QSignalSpy>
@@ -24,20 +25,20 @@ TEST(CompassTargetCard, WithoutTargetTheButtonSavesOrChooses)
     StateFixture f;
     auto state = f.make();
     FieldCompassViewModel model;
-    model.setAppState(state.get());
-    state->setSelectedTab(MainTab::home);
+    attachParts(model, state.get());
+    state->shell().setSelectedTab(MainTab::home);
     EXPECT_FALSE(model.targetCard()["hasTarget"].toBool());
     EXPECT_EQ(model.targetCard()["chooseText"].toString(), "Save this position");
     EXPECT_EQ(model.targetStatusText(), "");
     model.chooseTarget();
-    EXPECT_EQ(state->selectedTab(), MainTab::places);
-    EXPECT_FALSE(state->showsSavePlace());  // it only shows the places tab
+    EXPECT_EQ(state->shell().selectedTab(), MainTab::places);
+    EXPECT_FALSE(state->shell().showsSavePlace());  // it only shows the places tab
 
-    state->setPlaces({placeOf("a", "Alp")});
+    state->document().setPlaces({placeOf("a", "Alp")});
     EXPECT_EQ(model.targetCard()["chooseText"].toString(), "Switch");
-    state->setSelectedTab(MainTab::home);
+    state->shell().setSelectedTab(MainTab::home);
     model.chooseTarget();
-    EXPECT_EQ(state->selectedTab(), MainTab::places);
+    EXPECT_EQ(state->shell().selectedTab(), MainTab::places);
     EXPECT_EQ(model.turnGuidance(-125), "Left");
 }
 
@@ -49,7 +50,7 @@ TEST(CompassTargetCard, TargetWithoutReadingsThenWithALiveFixWithoutHeading)
     f.document.prefs.north = QSNorth::magnetic;
     auto state = f.make();
     FieldCompassViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     QVariantMap card = model.targetCard();
     EXPECT_TRUE(card["hasTarget"].toBool());
     EXPECT_EQ(card["targetName"].toString(), "Place 1");
@@ -57,7 +58,7 @@ TEST(CompassTargetCard, TargetWithoutReadingsThenWithALiveFixWithoutHeading)
     EXPECT_EQ(model.targetStatusText(), "Allow location to show bearing and distance.");
 
     QSignalSpy changed(&model, &FieldCompassViewModel::targetCardChanged);
-    state->startLocation();
+    state->sensors().startLocation();
     f.location->send(LocationAvailability::active, fixAt(46.5, 9.841));
     EXPECT_GE(changed.count(), 1);
     card = model.targetCard();
@@ -73,18 +74,18 @@ TEST(CompassTargetCard, TargetWithoutReadingsThenWithALiveFixWithoutHeading)
     EXPECT_EQ(card["elevationNumber"].toString(), "\u2014");
 
     model.switchTarget();
-    EXPECT_EQ(state->selectedTab(), MainTab::places);
+    EXPECT_EQ(state->shell().selectedTab(), MainTab::places);
 }
 
 TEST(CompassTargetCard, SampleModeTurnsByTheSampleHeading)
 {
     StateFixture f(Env{{"QS_SAMPLE", ""}});
     // Due east of the sample position, 100 m above the sample elevation.
-    f.document.places = {placeAt("e", "East", AppState::sampleLatitude, AppState::sampleLongitude + 0.02, 1942)};
+    f.document.places = {placeAt("e", "East", DocumentState::sampleLatitude, DocumentState::sampleLongitude + 0.02, 1942)};
     f.document.targetId = QStringLiteral("e");
     auto state = f.make();
     FieldCompassViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     const QVariantMap card = model.targetCard();
     EXPECT_TRUE(card["readingsShown"].toBool());
     EXPECT_TRUE(model.targetBearing()["bearingArrow"].toBool());

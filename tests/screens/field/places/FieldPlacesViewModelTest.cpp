@@ -2,6 +2,7 @@
 // rows follow fixes, lists and languages (checked by QAbstractItemModelTester throughout), and the
 // page's actions.
 #include "StateFixture.h"
+#include "AttachParts.h"
 #include "screens/field/FieldPlacesViewModel.h"
 
 #include <QAbstractItemModelTester>
@@ -28,7 +29,7 @@ QSTrip routeOf(const char* id)
 struct Page {
     explicit Page(AppState& state)
     {
-        model.setAppState(&state);
+        attachParts(model, &state);
         tester.emplace(model.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
     QString role(int row, const char* name) const
@@ -95,7 +96,7 @@ TEST(FieldPlacesViewModel, RowsShowTargetPlacesAndRoutesWithTheirTexts)
 TEST(FieldPlacesViewModel, SampleModeMeasuresFromTheSamplePosition)
 {
     StateFixture f(Env{{"QS_SAMPLE", ""}});
-    f.document.places = {placeAt("here", "Here", AppState::sampleLatitude, AppState::sampleLongitude)};
+    f.document.places = {placeAt("here", "Here", DocumentState::sampleLatitude, DocumentState::sampleLongitude)};
     f.document.targetId = QStringLiteral("here");
     auto state = f.make();
     Page page(*state);
@@ -135,10 +136,10 @@ TEST(FieldPlacesViewModel, ListChangesAreOneRebuildPerTurnWithoutAReset)
     RowSignals spy(page.model.rows());
 
     // An import's burst: many list changes in one turn, one rebuild after it.
-    QList<QSPlace> places = state->places();
+    QList<QSPlace> places = state->document().places();
     for (int i = 0; i < 200; ++i) {
         places.append(placeOf(qPrintable("i" + QString::number(i)), ""));
-        state->setPlaces(places);
+        state->document().setPlaces(places);
     }
     EXPECT_EQ(page.model.rows()->count(), 5);
     EXPECT_EQ(page.role(3, "title"), "A");  // stale rows still find their records
@@ -156,11 +157,11 @@ TEST(FieldPlacesViewModel, ListChangesAreOneRebuildPerTurnWithoutAReset)
     EXPECT_EQ(page.role(3, "title"), "Other places");
     EXPECT_EQ(page.role(4, "recordId"), "a");
     EXPECT_EQ(page.role(5, "recordId"), "i0");
-    EXPECT_EQ(*state->toast(), "Target set.");
+    EXPECT_EQ(*state->shell().toast(), "Target set.");
     EXPECT_EQ(spy.reset.count(), 0);
 
     // Everything gone: the empty card.
-    state->setPlaces({});
+    state->document().setPlaces({});
     endTurn();
     EXPECT_EQ(page.column("kind"), (QStringList{"heading", "sourceLine", "emptyCard"}));
     EXPECT_EQ(spy.reset.count(), 0);
@@ -173,7 +174,7 @@ TEST(FieldPlacesViewModel, LanguageChangeRefreshesEveryRow)
     auto state = f.make();
     Page page(*state);
     RowSignals spy(page.model.rows());
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     ASSERT_GE(spy.changed.count(), 1);
     EXPECT_EQ(spy.changed.last()[1].toModelIndex().row(), 3);
     EXPECT_EQ(page.column("title").mid(2), (QStringList{"全部地点", "地点 1"}));
@@ -190,41 +191,41 @@ TEST(FieldPlacesViewModel, ActionsFindTheirRecordsById)
     Page page(*state);
 
     page.model.askRename("u");
-    EXPECT_EQ(state->savePlaceName(), "");
-    ASSERT_TRUE(state->dialog());
-    EXPECT_EQ(state->dialog()->id(), "renamePlace-u");
+    EXPECT_EQ(state->shell().savePlaceName(), "");
+    ASSERT_TRUE(state->shell().dialog());
+    EXPECT_EQ(state->shell().dialog()->id(), "renamePlace-u");
     page.model.askRename("a");
-    EXPECT_EQ(state->savePlaceName(), "Alp");
+    EXPECT_EQ(state->shell().savePlaceName(), "Alp");
     page.model.askDelete("u");
-    EXPECT_EQ(state->dialog()->id(), "deletePlace-u");
+    EXPECT_EQ(state->shell().dialog()->id(), "deletePlace-u");
 
     // A place removed while its menu was open: nothing opens.
-    state->setDialog(std::nullopt);
-    state->setSavePlaceName("kept");
+    state->shell().setDialog(std::nullopt);
+    state->shell().setSavePlaceName("kept");
     page.model.askRename("gone");
     page.model.askDelete("gone");
     page.model.toggleTarget("gone");
-    EXPECT_FALSE(state->dialog());
-    EXPECT_EQ(state->savePlaceName(), "kept");
-    EXPECT_EQ(state->targetId(), "a");
+    EXPECT_FALSE(state->shell().dialog());
+    EXPECT_EQ(state->shell().savePlaceName(), "kept");
+    EXPECT_EQ(state->document().targetId(), "a");
 
     page.model.clearTarget();
-    EXPECT_FALSE(state->targetId());
-    EXPECT_EQ(*state->toast(), "Target cleared.");
+    EXPECT_FALSE(state->document().targetId());
+    EXPECT_EQ(*state->shell().toast(), "Target cleared.");
 
-    state->setSelectedTab(MainTab::home);
-    QSignalSpy tab(state.get(), &AppState::selectedTabChanged);
+    state->shell().setSelectedTab(MainTab::home);
+    QSignalSpy tab(&state->shell(), &ShellState::selectedTabChanged);
     page.model.openCompass();
     EXPECT_EQ(tab.count(), 0);
-    state->setSelectedTab(MainTab::places);
+    state->shell().setSelectedTab(MainTab::places);
     page.model.openCompass();
-    EXPECT_EQ(state->selectedTab(), MainTab::home);
+    EXPECT_EQ(state->shell().selectedTab(), MainTab::home);
 
-    state->setSelectedTab(MainTab::places);
+    state->shell().setSelectedTab(MainTab::places);
     page.model.openRoute("r");
-    EXPECT_EQ(state->selectedTripId(), "r");
-    EXPECT_EQ(state->path(MainTab::places), QList<Route>{Route::tripDetail("r")});
-    EXPECT_TRUE(state->path(MainTab::trail).isEmpty());
+    EXPECT_EQ(state->document().selectedTripId(), "r");
+    EXPECT_EQ(state->shell().path(MainTab::places), QList<Route>{Route::tripDetail("r")});
+    EXPECT_TRUE(state->shell().path(MainTab::trail).isEmpty());
     page.model.openRoute("gone");
-    EXPECT_EQ(state->path(MainTab::places).size(), 1);
+    EXPECT_EQ(state->shell().path(MainTab::places).size(), 1);
 }

@@ -60,13 +60,13 @@ TEST(PlacesView, TargetCardAndRowsShowTheirTextsAndActOnTap)
     // A tap on a row makes it the target; the former target moves into the list.
     w.ui.click("field.places.target.a");
     w.settle();
-    EXPECT_EQ(w.state().targetId(), "a");
+    EXPECT_EQ(w.state().document().targetId(), "a");
     EXPECT_EQ(w.text("field.places.targetName"), "<b>x</b>");
     EXPECT_NE(w.find("field.places.target.t"), nullptr);
 
     w.ui.click("field.places.clearTarget");
     w.settle();
-    EXPECT_FALSE(w.state().targetId());
+    EXPECT_FALSE(w.state().document().targetId());
     EXPECT_EQ(w.find("field.places.openCompass"), nullptr);
     w.ui.expectNoWarnings();
 }
@@ -77,7 +77,7 @@ TEST(PlacesView, MenuRenamesAndDeletesByIdAndLocationDeniedShowsOnEveryRow)
     f.fixedClock = false;
     f.document.places = {placeAt("a", "", 46.51, 9.84), placeAt("b", "Camp", 46.5, 9.9)};
     Window w(f);
-    w.state().startLocation();
+    w.state().sensors().startLocation();
     f.location->send(LocationAvailability::denied, std::nullopt);
     w.settle();
 
@@ -92,10 +92,10 @@ TEST(PlacesView, MenuRenamesAndDeletesByIdAndLocationDeniedShowsOnEveryRow)
     ASSERT_NE(w.ui.waitFor("field.places.rename.a"), nullptr);
     w.ui.click("field.places.rename.a");
     w.settle();
-    ASSERT_TRUE(w.state().dialog());
-    EXPECT_EQ(w.state().dialog()->id(), "renamePlace-a");
-    EXPECT_EQ(w.state().savePlaceName(), "");
-    w.state().setDialog(std::nullopt);
+    ASSERT_TRUE(w.state().shell().dialog());
+    EXPECT_EQ(w.state().shell().dialog()->id(), "renamePlace-a");
+    EXPECT_EQ(w.state().shell().savePlaceName(), "");
+    w.state().shell().setDialog(std::nullopt);
     w.settle();
 
     // Right click, then Delete.
@@ -106,8 +106,8 @@ TEST(PlacesView, MenuRenamesAndDeletesByIdAndLocationDeniedShowsOnEveryRow)
     ASSERT_NE(w.ui.waitFor("field.places.delete.b"), nullptr);
     w.ui.click("field.places.delete.b");
     w.settle();
-    ASSERT_TRUE(w.state().dialog());
-    EXPECT_EQ(w.state().dialog()->id(), "deletePlace-b");
+    ASSERT_TRUE(w.state().shell().dialog());
+    EXPECT_EQ(w.state().shell().dialog()->id(), "deletePlace-b");
     w.ui.expectNoWarnings();
 }
 
@@ -122,14 +122,14 @@ TEST(PlacesView, EmptyPageAndRouteRows)
     QSTrip route = tripOf("r", "imported", QSTripStatus::finished);
     route.kind = QStringLiteral("route");
     route.name = QStringLiteral("Ridge line");
-    w.state().setTrips({route});
+    w.state().document().setTrips({route});
     w.settle();
     EXPECT_EQ(w.find("field.places.savePlace"), nullptr);
     ASSERT_NE(w.find("field.trip.row.r"), nullptr);
     EXPECT_EQ(w.find("field.trip.row.r")->property("title").toString(), "Ridge line");
     w.ui.click("field.trip.row.r");
-    EXPECT_EQ(w.state().path(MainTab::places), QList<Route>{Route::tripDetail("r")});
-    EXPECT_TRUE(w.state().path(MainTab::trail).isEmpty());
+    EXPECT_EQ(w.state().shell().path(MainTab::places), QList<Route>{Route::tripDetail("r")});
+    EXPECT_TRUE(w.state().shell().path(MainTab::trail).isEmpty());
     w.ui.expectNoWarnings();
 }
 
@@ -160,13 +160,13 @@ TEST(PlacesView, NamesOfAMillionCharactersShowTheirStart)
     ASSERT_NE(w.find("field.trip.row.r"), nullptr);
     EXPECT_TRUE(showsStartOf(w.find("field.trip.row.r")->property("title").toString(), tripName));
 
-    w.state().setSelectedTab(MainTab::trail);
+    w.state().shell().setSelectedTab(MainTab::trail);
     w.settle();
     ASSERT_NE(w.find("field.trip.latest"), nullptr);
     EXPECT_TRUE(showsStartOf(w.find("field.trip.latest")->property("title").toString(), tripName));
     // What is stored stays whole.
-    EXPECT_EQ(w.state().places().first().name, placeName);
-    EXPECT_EQ(w.state().trips().first().name, tripName);
+    EXPECT_EQ(w.state().document().places().first().name, placeName);
+    EXPECT_EQ(w.state().document().trips().first().name, tripName);
     w.ui.expectNoWarnings();
 }
 
@@ -206,10 +206,10 @@ TEST(PlacesView, CompassHomeTargetCardAndItsButtons)
 {
     StateFixture f(Env{{"QS_SAMPLE", ""}, {"QS_TAB", "home"}});
     f.fixedClock = false;
-    f.document.places = {placeAt("e", "East", AppState::sampleLatitude, AppState::sampleLongitude + 0.02)};
+    f.document.places = {placeAt("e", "East", DocumentState::sampleLatitude, DocumentState::sampleLongitude + 0.02)};
     f.document.targetId = QStringLiteral("e");
     Window w(f);
-    w.state().setSelectedTab(MainTab::home);
+    w.state().shell().setSelectedTab(MainTab::home);
     w.settle();
     ASSERT_NE(w.find("field.home.switchTarget"), nullptr);
     EXPECT_EQ(w.text("field.home.targetName"), "East");
@@ -218,17 +218,17 @@ TEST(PlacesView, CompassHomeTargetCardAndItsButtons)
     EXPECT_EQ(arrow->rotation(), -164);
     EXPECT_EQ(w.find("field.home.targetStatus"), nullptr);
     w.ui.click("field.home.switchTarget");
-    EXPECT_EQ(w.state().selectedTab(), MainTab::places);
+    EXPECT_EQ(w.state().shell().selectedTab(), MainTab::places);
 
     // No target: the choose button; with a place it reads "Switch" and opens the places tab.
-    w.state().setTargetId(std::nullopt);
-    w.state().setSelectedTab(MainTab::home);
+    w.state().document().setTargetId(std::nullopt);
+    w.state().shell().setSelectedTab(MainTab::home);
     w.settle();
     ASSERT_NE(w.find("field.home.chooseTarget"), nullptr);
     EXPECT_EQ(w.find("field.home.chooseTarget")->property("text").toString(), "Switch");
     EXPECT_EQ(w.find("field.home.targetReadings"), nullptr);
     w.ui.click("field.home.chooseTarget");
-    EXPECT_EQ(w.state().selectedTab(), MainTab::places);
+    EXPECT_EQ(w.state().shell().selectedTab(), MainTab::places);
     w.ui.expectNoWarnings();
 }
 
@@ -255,7 +255,7 @@ TEST(PlacesView, TargetCardsKeepTheirPaddings)
          insets::around({tile, open, w.find("field.places.clearTarget"), w.find("field.places.targetLine")}), 16, 16, 16, 16},
     };
 
-    w.state().setSelectedTab(MainTab::home);
+    w.state().shell().setSelectedTab(MainTab::home);
     w.settle();
     QQuickItem* readings = w.find("field.home.targetReadings");
     QQuickItem* switchButton = w.find("field.home.switchTarget");

@@ -1,6 +1,7 @@
 // The trail screen's model over a real AppState, without a window: what shows when, the totals,
 // the order of the older trips, and opening a trip.
 #include "StateFixture.h"
+#include "AttachParts.h"
 
 #include "screens/field/FieldTrailViewModel.h"
 #include "services/GPXImport.h"
@@ -40,7 +41,7 @@ QStringList olderIds(FieldTrailViewModel& model)
 }
 
 struct Attached {
-    explicit Attached(StateFixture& f) : state(f.make()) { model.setAppState(state.get()); }
+    explicit Attached(StateFixture& f) : state(f.make()) { attachParts(model, state.get()); }
     std::unique_ptr<AppState> state;
     FieldTrailViewModel model;
 };
@@ -56,10 +57,10 @@ TEST(FieldTrailViewModel, WithoutTripsInvitesRecordingOrImportAndUnderNoRecordOn
         EXPECT_EQ(a.model.importLabel(), "Import GPX");
         EXPECT_EQ(a.model.localizedButtonTitle("importGpx"), "Import GPX");
         EXPECT_EQ(a.model.olderTripCount(), 0);
-        QSignalSpy imports(a.state.get(), &AppState::gpxImportRequestChanged);
+        QSignalSpy imports(&a.state->shell(), &ShellState::gpxImportRequestChanged);
         a.model.requestGPXImport();
         EXPECT_EQ(imports.count(), 1);
-        EXPECT_EQ(a.state->selectedTab(), MainTab::trail);
+        EXPECT_EQ(a.state->shell().selectedTab(), MainTab::trail);
     }
     StateFixture f(Env{{"QS_NORECORD", ""}});
     Attached a(f);
@@ -78,7 +79,7 @@ TEST(FieldTrailViewModel, FirstLaunchListsStarterTripsWithoutCountingThem)
     EXPECT_EQ(a.model.tripCountText(), "0");
     EXPECT_EQ(a.model.totalAscentText(), "\u2014");
     EXPECT_EQ(a.model.highestPointText(), "\u2014");
-    EXPECT_EQ(a.model.olderTripCount(), a.state->trips().size() - 1);
+    EXPECT_EQ(a.model.olderTripCount(), a.state->document().trips().size() - 1);
     EXPECT_TRUE(a.model.latestTripId().startsWith("starter-"));
 }
 
@@ -137,11 +138,11 @@ TEST(FieldTrailViewModel, OrdersTripsNewestFirstAndTotalsTheUsersOwn)
 
     // Units and language reach every text.
     QSignalSpy details(list, &QAbstractItemModel::dataChanged);
-    a.state->updatePrefs([](QSPreferences& p) { p.units = QSUnits::imperial; });
+    a.state->document().updatePrefs([](QSPreferences& p) { p.units = QSUnits::imperial; });
     EXPECT_EQ(a.model.totalAscentText(), "656 ft");
     EXPECT_GE(details.count(), 1);
     EXPECT_EQ(list->data(list->index(2, 0), FieldOlderTripList::DetailRole).toString(), "Jun 1, 2026 \u00B7 0.69 mi");
-    a.state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    a.state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(a.model.recentTripLabel(), "最近行程");
     EXPECT_EQ(a.model.latestCaption(), "2026年6月30日 \u00B7 已导入 GPX");
 }
@@ -152,12 +153,12 @@ TEST(FieldTrailViewModel, ARecordedFixUpdatesTheLatestCardAndLeavesTheListAlone)
     f.document.trips = {timedTrip("done", "recorded", "2026-06-30T10:00:00Z", {climb(1000, 1100)})};
     auto state = f.makeLive(fixNorth(0, 0));
     FieldTrailViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_TRUE(model.showsRecordRow());
-    state->startRecording();
+    state->recording().startRecording();
     endTurn();
-    ASSERT_TRUE(state->activeTrip());
-    EXPECT_EQ(model.latestTripId(), state->activeTrip()->id);
+    ASSERT_TRUE(state->document().activeTrip());
+    EXPECT_EQ(model.latestTripId(), state->document().activeTrip()->id);
     EXPECT_TRUE(model.showsRecordingCard());
     EXPECT_FALSE(model.showsRecordRow());
     EXPECT_EQ(olderIds(model), QStringList({"done"}));
@@ -179,20 +180,20 @@ TEST(FieldTrailViewModel, OpenTripSelectsItAndPushesOneDetailPageOnTheCurrentTab
     StateFixture f;
     f.document.trips = {timedTrip("a", "recorded", "2026-06-30T10:00:00Z"), timedTrip("b", "recorded", nullptr)};
     Attached a(f);
-    a.state->setSelectedTab(MainTab::trail);
+    a.state->shell().setSelectedTab(MainTab::trail);
     a.model.openTrip("b");
-    EXPECT_EQ(a.state->selectedTripId(), "b");
-    EXPECT_EQ(a.state->currentPath(), QList<Route>({Route::tripDetail("b")}));
+    EXPECT_EQ(a.state->document().selectedTripId(), "b");
+    EXPECT_EQ(a.state->shell().currentPath(), QList<Route>({Route::tripDetail("b")}));
 
-    a.state->setSelectedTab(MainTab::places);
+    a.state->shell().setSelectedTab(MainTab::places);
     a.model.openTrip("a");
-    EXPECT_EQ(a.state->path(MainTab::places), QList<Route>({Route::tripDetail("a")}));
-    EXPECT_EQ(a.state->path(MainTab::trail), QList<Route>({Route::tripDetail("b")}));
-    EXPECT_EQ(a.state->selectedTab(), MainTab::places);
+    EXPECT_EQ(a.state->shell().path(MainTab::places), QList<Route>({Route::tripDetail("a")}));
+    EXPECT_EQ(a.state->shell().path(MainTab::trail), QList<Route>({Route::tripDetail("b")}));
+    EXPECT_EQ(a.state->shell().selectedTab(), MainTab::places);
 
     a.model.openTrip("nothing");
-    EXPECT_EQ(a.state->path(MainTab::places).size(), 1);
-    EXPECT_EQ(a.state->selectedTripId(), "a");
+    EXPECT_EQ(a.state->shell().path(MainTab::places).size(), 1);
+    EXPECT_EQ(a.state->document().selectedTripId(), "a");
 }
 
 }  // namespace
@@ -261,22 +262,22 @@ TEST(FieldTrailViewModel, EveryChangeOfTheTripsShowsCompleteWhenTheModelNotifies
     };
     const Case cases[] = {
         {"import three into an empty journal", 0, nullptr,
-         [](AppState& s) { GPXImportBundle b; b.trips = dailyTrips(3); s.applyImport(b); }, 2, "Walk 3"},
-        {"delete one of eight", 8, nullptr, [](AppState& s) { s.deleteTrip(*s.trip("t4")); }, 6, "Walk 8"},
-        {"delete the latest", 8, nullptr, [](AppState& s) { s.deleteTrip(*s.trip("t8")); }, 6, "Walk 7"},
-        {"rename an older trip", 3, nullptr, [](AppState& s) { s.renameTrip(*s.trip("t1"), "Ridge"); }, 2, "Walk 3"},
-        {"rename the latest", 3, nullptr, [](AppState& s) { s.renameTrip(*s.trip("t3"), "Ridge"); }, 2, "Ridge"},
+         [](AppState& s) { GPXImportBundle b; b.trips = dailyTrips(3); s.document().applyImport(b); }, 2, "Walk 3"},
+        {"delete one of eight", 8, nullptr, [](AppState& s) { s.document().deleteTrip(*s.document().trip("t4")); }, 6, "Walk 8"},
+        {"delete the latest", 8, nullptr, [](AppState& s) { s.document().deleteTrip(*s.document().trip("t8")); }, 6, "Walk 7"},
+        {"rename an older trip", 3, nullptr, [](AppState& s) { s.document().renameTrip(*s.document().trip("t1"), "Ridge"); }, 2, "Walk 3"},
+        {"rename the latest", 3, nullptr, [](AppState& s) { s.document().renameTrip(*s.document().trip("t3"), "Ridge"); }, 2, "Ridge"},
         {"finish the recorded trip", 2,
          [](AppState& s, StateFixture& f) {
-             s.startRecording();
+             s.recording().startRecording();
              endTurn();
              f.location->send(LocationAvailability::active, fixNorth(40, 20));
              endTurn();
-             s.renameTrip(*s.activeTrip(), "Today");
+             s.document().renameTrip(*s.document().activeTrip(), "Today");
          },
-         [](AppState& s) { s.finishTrip(); },
+         [](AppState& s) { s.recording().finishTrip(); },
          2, "Today"},
-        {"reset", 5, nullptr, [](AppState& s) { s.resetPreview(); }, 0, ""},
+        {"reset", 5, nullptr, [](AppState& s) { s.document().resetPreview(); }, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,7 +285,7 @@ TEST(FieldTrailViewModel, EveryChangeOfTheTripsShowsCompleteWhenTheModelNotifies
         f.document.trips = dailyTrips(c.storedTrips);
         auto state = f.makeLive(fixNorth(0, 0));
         FieldTrailViewModel model;
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         if (c.prepare) {
             c.prepare(*state, f);
             endTurn();
@@ -301,7 +302,7 @@ TEST(FieldTrailViewModel, EveryChangeOfTheTripsShowsCompleteWhenTheModelNotifies
         endTurn();
 
         FieldTrailViewModel fresh;
-        fresh.setAppState(state.get());
+        attachParts(fresh, state.get());
         EXPECT_EQ(atNotify, shownBy(fresh));
         EXPECT_EQ(rows, olderRows(fresh));
         EXPECT_EQ(atNotify.olderCount, c.olderAfter);
@@ -334,24 +335,24 @@ TEST(FieldTrailViewModel, ATripsMenuRaisesTheDialogOfTheStoredTripItNames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + (c.deletes ? " delete" : " rename"));
-        s.state->setDialog(std::nullopt);
+        s.state->shell().setDialog(std::nullopt);
         if (c.deletes)
             s.model.askDeleteTrip(QString::fromLatin1(c.id));
         else
             s.model.askRenameTrip(QString::fromLatin1(c.id));
-        EXPECT_EQ(s.state->dialog() ? std::optional(s.state->dialog()->id()) : std::nullopt, c.dialog);
+        EXPECT_EQ(s.state->shell().dialog() ? std::optional(s.state->shell().dialog()->id()) : std::nullopt, c.dialog);
     }
     // The dialog carries the trip as it is stored: the rename field starts from the stored name.
     s.model.askRenameTrip(QStringLiteral("a"));
-    EXPECT_EQ(s.state->dialog()->trip()->name, "Ridge");
+    EXPECT_EQ(s.state->shell().dialog()->trip()->name, "Ridge");
 
     // The unsaved preview is not in the list that renaming and deleting act on.
-    s.state->setDialog(std::nullopt);
-    s.state->startSamplePreview();
-    const QString preview = s.state->previewTrip()->id;
+    s.state->shell().setDialog(std::nullopt);
+    s.state->document().startSamplePreview();
+    const QString preview = s.state->document().previewTrip()->id;
     s.model.askRenameTrip(preview);
     s.model.askDeleteTrip(preview);
-    EXPECT_FALSE(s.state->dialog());
+    EXPECT_FALSE(s.state->shell().dialog());
 }
 
 TEST(FieldTrailViewModel, TheTripsAccessibleDescriptionsNameTheMenuAndFollowTheNumbering)
@@ -371,7 +372,7 @@ TEST(FieldTrailViewModel, TheTripsAccessibleDescriptionsNameTheMenuAndFollowTheN
 
     // Deleting the first trip numbers the others anew; the rows' descriptions are told so.
     QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
-    s.state->deleteTrip(s.state->trips().first());
+    s.state->document().deleteTrip(s.state->document().trips().first());
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_EQ(description(0), "Trip 1 · Rename / Delete trip");
     bool told = false;
@@ -380,6 +381,6 @@ TEST(FieldTrailViewModel, TheTripsAccessibleDescriptionsNameTheMenuAndFollowTheN
     EXPECT_TRUE(told);
     EXPECT_EQ(s.model.latestAccessibleDescription(), "Trip 2 · Rename / Delete trip");
 
-    s.state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    s.state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(description(0), QString::fromUtf8("行程 1 · 重命名 / 删除行程"));
 }

@@ -3,6 +3,7 @@
 // observer, and the review's cancel and confirm over a real AppState. Corpus files from
 // ../shared/gpx-corpus skip without it.
 #include "StateFixture.h"
+#include "AttachParts.h"
 #include "../../../services/gpx/GPXTestSupport.h"
 
 #include "screens/field/FieldImportFlow.h"
@@ -113,7 +114,7 @@ TEST(FieldImportFlow, OnlyLocalRegularFilesWithinTheCapAreRead)
 struct Screen {
     explicit Screen(StateFixture& f) : state(f.make()), picker(&model, &FieldTrailViewModel::pickerRequested)
     {
-        model.setAppState(state.get());
+        attachParts(model, state.get());
     }
     /// Picks the file and waits until it has been read (or given up).
     void pick(const QUrl& url)
@@ -140,23 +141,23 @@ TEST(FieldImportFlow, EachRequestOpensThePickerOnce)
     EXPECT_EQ(s.picker.count(), 0);  // counter 0: nothing to do at first sight
 
     // From another tab: the tab change and the counter change both run the observer.
-    s.state->setSelectedTab(MainTab::home);
-    s.state->requestGPXImport();
-    EXPECT_EQ(s.state->selectedTab(), MainTab::trail);
+    s.state->shell().setSelectedTab(MainTab::home);
+    s.state->shell().requestGPXImport();
+    EXPECT_EQ(s.state->shell().selectedTab(), MainTab::trail);
     EXPECT_EQ(s.picker.count(), 1);
     EXPECT_TRUE(s.model.showsImporter());
 
     // Closing the picker opens nothing again, nor does a later tab change.
     s.model.handlePickerFailure();
     EXPECT_FALSE(s.model.showsImporter());
-    s.state->setSelectedTab(MainTab::places);
-    s.state->setSelectedTab(MainTab::trail);
+    s.state->shell().setSelectedTab(MainTab::places);
+    s.state->shell().setSelectedTab(MainTab::trail);
     s.model.setShownOnScreen(false);
     s.model.setShownOnScreen(true);
     EXPECT_EQ(s.picker.count(), 1);
-    EXPECT_EQ(s.state->toast(), std::nullopt);
+    EXPECT_EQ(s.state->shell().toast(), std::nullopt);
 
-    s.state->requestGPXImport();
+    s.state->shell().requestGPXImport();
     EXPECT_EQ(s.picker.count(), 2);
     EXPECT_EQ(s.model.handledImportRequest(), 2);
 }
@@ -165,11 +166,11 @@ TEST(FieldImportFlow, TwoRequestsBeforeTheScreenReactsOpenThePickerOnce)
 {
     StateFixture f;
     auto state = f.make();
-    state->requestGPXImport();
-    state->requestGPXImport();
+    state->shell().requestGPXImport();
+    state->shell().requestGPXImport();
     FieldTrailViewModel model;
     QSignalSpy picker(&model, &FieldTrailViewModel::pickerRequested);
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     model.setShownOnScreen(true);
     EXPECT_EQ(picker.count(), 1);
     EXPECT_EQ(model.handledImportRequest(), 2);
@@ -188,14 +189,14 @@ TEST(FieldImportFlow, FailuresToastAndChangeNothing)
                  {QUrl::fromLocalFile(files.write("x.gpx", "<gpx/>")), K::noSupportedData},
                  {QUrl("https://example.org/a.gpx"), K::invalidGpx}};
     for (const auto& c : cases) {
-        s.state->requestGPXImport();
+        s.state->shell().requestGPXImport();
         s.pick(c.url);
-        EXPECT_EQ(s.state->toast(), s.model.text(c.toast));
+        EXPECT_EQ(s.state->shell().toast(), s.model.text(c.toast));
         EXPECT_FALSE(s.model.showsImporter());
         EXPECT_FALSE(s.model.showsImportReview());
     }
-    EXPECT_EQ(s.state->trips().size(), 1);
-    EXPECT_TRUE(s.state->places().isEmpty());
+    EXPECT_EQ(s.state->document().trips().size(), 1);
+    EXPECT_TRUE(s.state->document().places().isEmpty());
 }
 
 TEST(FieldImportFlow, ReviewThenCancelOrConfirmOnce)
@@ -210,10 +211,10 @@ TEST(FieldImportFlow, ReviewThenCancelOrConfirmOnce)
     EXPECT_EQ(s.model.importSummaryLines(),
               QStringList({"1 tracks", "2 segments", "2 points", "1 places", "Elevation included",
                            "No time · duration is not calculated"}));
-    EXPECT_TRUE(s.state->trips().isEmpty());  // nothing stored before the confirmation
+    EXPECT_TRUE(s.state->document().trips().isEmpty());  // nothing stored before the confirmation
     s.model.cancelImport();
     EXPECT_FALSE(s.model.showsImportReview());
-    EXPECT_TRUE(s.state->trips().isEmpty());
+    EXPECT_TRUE(s.state->document().trips().isEmpty());
 
     // A second file while the review is open replaces the pending one; a failing one keeps it.
     s.pick(QUrl::fromLocalFile(files.write("wpt.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>")));
@@ -221,17 +222,17 @@ TEST(FieldImportFlow, ReviewThenCancelOrConfirmOnce)
     s.pick(QUrl::fromLocalFile(files.write("bad.gpx", "<gpx")));
     ASSERT_TRUE(s.model.showsImportReview());
     EXPECT_EQ(s.model.importSummaryLines().first(), "1 tracks");
-    EXPECT_TRUE(s.state->places().isEmpty());
+    EXPECT_TRUE(s.state->document().places().isEmpty());
 
-    QSignalSpy trips(s.state.get(), &AppState::tripsChanged);
+    QSignalSpy trips(&s.state->document(), &DocumentState::tripsChanged);
     s.model.confirmImport();
     s.confirm();  // a second tap while the dialog fades adds nothing
     EXPECT_FALSE(s.model.showsImportReview());
     EXPECT_EQ(trips.count(), 1);
-    ASSERT_EQ(s.state->trips().size(), 1);
-    EXPECT_EQ(s.state->places().size(), 1);
-    EXPECT_EQ(s.state->places().first().name, "<b>Hut</b>");
-    EXPECT_EQ(s.state->selectedTripId(), s.state->trips().first().id);
+    ASSERT_EQ(s.state->document().trips().size(), 1);
+    EXPECT_EQ(s.state->document().places().size(), 1);
+    EXPECT_EQ(s.state->document().places().first().name, "<b>Hut</b>");
+    EXPECT_EQ(s.state->document().selectedTripId(), s.state->document().trips().first().id);
 }
 
 /// Lets every pool thread finish and every result it posted arrive.
@@ -260,7 +261,7 @@ TEST(FieldImportFlow, OnlyTheNewestPickCountsAndLeavingKeepsTheRead)
     ASSERT_TRUE(s.model.showsImportReview());
     EXPECT_FALSE(s.model.importBusy());
     EXPECT_EQ(s.model.importSummaryLines().first(), "1 tracks");
-    EXPECT_EQ(s.state->toast(), std::nullopt);
+    EXPECT_EQ(s.state->shell().toast(), std::nullopt);
     s.model.cancelImport();
 
     // Leaving the screen while a file is read: the read goes on, and its review waits.
@@ -277,19 +278,19 @@ TEST(FieldImportFlow, OnlyTheNewestPickCountsAndLeavingKeepsTheRead)
     s.model.setShownOnScreen(false);
     s.model.handleImportResult(bad);
     settle();
-    EXPECT_EQ(s.state->toast(), s.model.text(K::invalidGpx));
+    EXPECT_EQ(s.state->shell().toast(), s.model.text(K::invalidGpx));
     EXPECT_FALSE(s.model.showsImportReview());
-    EXPECT_TRUE(s.state->trips().isEmpty());
+    EXPECT_TRUE(s.state->document().trips().isEmpty());
 
     // A screen that goes while its file is read (the app quits) takes the result with it.
-    s.state->showToast(QStringLiteral("before"));
+    s.state->shell().showToast(QStringLiteral("before"));
     auto gone = std::make_unique<FieldTrailViewModel>();
-    gone->setAppState(s.state.get());
+    attachParts(*gone, s.state.get());
     gone->handleImportResult(bad);
     gone.reset();
     settle();
-    EXPECT_TRUE(s.state->trips().isEmpty());
-    EXPECT_EQ(s.state->toast(), QStringLiteral("before"));
+    EXPECT_TRUE(s.state->document().trips().isEmpty());
+    EXPECT_EQ(s.state->shell().toast(), QStringLiteral("before"));
 }
 
 TEST(FieldImportFlow, AConfirmedImportArrivesInOneStep)
@@ -299,38 +300,38 @@ TEST(FieldImportFlow, AConfirmedImportArrivesInOneStep)
     f.document.trips = {tripWithPoints("old", "", 2)};
     Screen s(f);
     const QUrl track = QUrl::fromLocalFile(files.write("ok.gpx", track120));
-    QSignalSpy trips(s.state.get(), &AppState::tripsChanged);
-    QSignalSpy places(s.state.get(), &AppState::placesChanged);
+    QSignalSpy trips(&s.state->document(), &DocumentState::tripsChanged);
+    QSignalSpy places(&s.state->document(), &DocumentState::placesChanged);
 
     // Built on the lists of the moment of the confirmation, which nothing changes meanwhile.
     s.pick(track);
     s.model.confirmImport();
     EXPECT_TRUE(s.model.importBusy());
-    EXPECT_EQ(s.state->trips().size(), 1);  // nothing yet: the records are built elsewhere
+    EXPECT_EQ(s.state->document().trips().size(), 1);  // nothing yet: the records are built elsewhere
     settle();
     EXPECT_FALSE(s.model.importBusy());
     EXPECT_EQ(trips.count(), 1);
     EXPECT_EQ(places.count(), 1);
-    ASSERT_EQ(s.state->trips().size(), 2);
-    EXPECT_EQ(s.state->selectedTripId(), s.state->trips().last().id);
+    ASSERT_EQ(s.state->document().trips().size(), 2);
+    EXPECT_EQ(s.state->document().selectedTripId(), s.state->document().trips().last().id);
 
     // The trips change while the import is built: the imported ones are added to the new list,
     // and ids stay unique. Two confirmed imports are applied in the order of their confirmation.
     s.pick(track);
     s.model.confirmImport();
-    s.state->deleteTrip(s.state->trips().first());
+    s.state->document().deleteTrip(s.state->document().trips().first());
     s.model.handleImportResult(QUrl::fromLocalFile(files.write("wpt.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"><name>Two</name></wpt></gpx>")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.model.showsImportReview(); }, 10000));
     s.model.confirmImport();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.model.importBusy(); }, 10000));
     EXPECT_FALSE(s.model.importBusy());
-    ASSERT_EQ(s.state->trips().size(), 2);
-    EXPECT_NE(s.state->trips().at(0).id, s.state->trips().at(1).id);
-    EXPECT_EQ(s.state->trips().at(0).name, "Ridge");
-    ASSERT_EQ(s.state->places().size(), 3);
-    EXPECT_EQ(s.state->places().last().name, "Two");
+    ASSERT_EQ(s.state->document().trips().size(), 2);
+    EXPECT_NE(s.state->document().trips().at(0).id, s.state->document().trips().at(1).id);
+    EXPECT_EQ(s.state->document().trips().at(0).name, "Ridge");
+    ASSERT_EQ(s.state->document().places().size(), 3);
+    EXPECT_EQ(s.state->document().places().last().name, "Two");
     QSet<QString> ids;
-    for (const QSPlace& p : s.state->places())
+    for (const QSPlace& p : s.state->document().places())
         ids.insert(p.id);
     EXPECT_EQ(ids.size(), 3);
 }

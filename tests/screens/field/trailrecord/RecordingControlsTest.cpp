@@ -2,6 +2,7 @@
 // page model over a real AppState (its buttons call each operation once, the held flag chooses
 // resume over pause, QS_NORECORD never reports a trip as interrupted).
 #include "StateFixture.h"
+#include "AttachParts.h"
 
 #include "screens/field/FieldRecordingControls.h"
 #include "screens/field/FieldTrailViewModel.h"
@@ -51,7 +52,7 @@ TEST(FieldRecordingControls, StateTableRowByRow)
 }
 
 struct Attached {
-    explicit Attached(StateFixture& f) : state(f.make()) { model.setAppState(state.get()); }
+    explicit Attached(StateFixture& f) : state(f.make()) { attachParts(model, state.get()); }
     std::unique_ptr<AppState> state;
     FieldTrailViewModel model;
 };
@@ -62,14 +63,14 @@ TEST(FieldRecordingControls, RecordPauseResumeFinishEachCallTheirOperationOnce)
     f.document.trips = {tripWithPoints("old", "Ridge", 3)};
     auto state = f.makeLive(fixAt(46.5, 9.8));
     FieldTrailViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_EQ(model.recordingMode(), "none");
     EXPECT_TRUE(model.showsRecordRow());
 
-    QSignalSpy paused(state.get(), &AppState::recordingPausedChanged);
+    QSignalSpy paused(&state->recording(), &RecordingState::recordingPausedChanged);
     model.startRecording();
     endTurn();
-    ASSERT_TRUE(state->isRecording());
+    ASSERT_TRUE(state->recording().isRecording());
     EXPECT_EQ(model.recordingMode(), "recorded");
     EXPECT_FALSE(model.showsRecordRow());
     EXPECT_FALSE(model.recordingHeld());
@@ -77,7 +78,7 @@ TEST(FieldRecordingControls, RecordPauseResumeFinishEachCallTheirOperationOnce)
     EXPECT_EQ(model.recordingNote(), "");
 
     model.togglePause(model.recordingHeld());
-    EXPECT_TRUE(state->recordingPaused());
+    EXPECT_TRUE(state->recording().recordingPaused());
     EXPECT_EQ(paused.count(), 1);
     EXPECT_TRUE(model.recordingHeld());
     EXPECT_EQ(model.pauseLabel(), "Resume recording");
@@ -85,15 +86,15 @@ TEST(FieldRecordingControls, RecordPauseResumeFinishEachCallTheirOperationOnce)
     EXPECT_EQ(model.recordingNote(), ::tr(Lang::en, K::recordingPausedNote));
 
     model.togglePause(model.recordingHeld());
-    EXPECT_FALSE(state->recordingPaused());
+    EXPECT_FALSE(state->recording().recordingPaused());
     EXPECT_EQ(paused.count(), 2);
 
     // Record, pause and finish in quick succession end with one finished trip and no active one.
     model.togglePause(false);
     model.finishTrip();
     endTurn();
-    EXPECT_FALSE(state->activeTrip());
-    EXPECT_EQ(state->trips().size(), 2);
+    EXPECT_FALSE(state->document().activeTrip());
+    EXPECT_EQ(state->document().trips().size(), 2);
     EXPECT_EQ(model.recordingMode(), "none");
     EXPECT_TRUE(model.showsRecordRow());
 }
@@ -108,9 +109,9 @@ TEST(FieldRecordingControls, AStoredActiveRecordedTripIsInterruptedExceptUnderNo
         f.document.trips = {t};
         f.document.activeTripId = QStringLiteral("rec");
         Attached a(f);
-        a.state->startLocation();
+        a.state->sensors().startLocation();
         f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
-        ASSERT_TRUE(a.state->activeTrip());
+        ASSERT_TRUE(a.state->document().activeTrip());
         EXPECT_EQ(a.model.recordingMode(), "recorded");
         EXPECT_EQ(a.model.recordingHeld(), !noRecord);
         EXPECT_EQ(a.model.recordingNote(), noRecord ? QString() : ::tr(Lang::en, K::recordingInterruptedNote));
@@ -119,11 +120,11 @@ TEST(FieldRecordingControls, AStoredActiveRecordedTripIsInterruptedExceptUnderNo
         if (noRecord)
             continue;
         // The held flag of the drawn card resumes (a new segment), never pauses.
-        QSignalSpy paused(a.state.get(), &AppState::recordingPausedChanged);
+        QSignalSpy paused(&a.state->recording(), &RecordingState::recordingPausedChanged);
         a.model.togglePause(a.model.recordingHeld());
         endTurn();
-        EXPECT_TRUE(a.state->isRecording());
-        EXPECT_FALSE(a.state->recordingPaused());
+        EXPECT_TRUE(a.state->recording().isRecording());
+        EXPECT_FALSE(a.state->recording().recordingPaused());
         EXPECT_EQ(a.model.recordingHeld(), false);
         EXPECT_EQ(a.model.pauseLabel(), "Pause recording");
     }
@@ -147,7 +148,7 @@ TEST(FieldRecordingControls, ASampleWalkGetsItsOwnButtonsWhateverItsSource)
         EXPECT_EQ(a.model.finishWalkLabel(), "Finish trip");
         a.model.finishSampleWalk();
         endTurn();
-        EXPECT_FALSE(a.state->activeTrip());
+        EXPECT_FALSE(a.state->document().activeTrip());
         EXPECT_EQ(a.model.recordingMode(), "none");
     }
 }
@@ -161,11 +162,11 @@ TEST(FieldRecordingControls, FinishWithoutAFixAndTextsFollowTheLanguage)
     endTurn();
     a.model.finishTrip();
     endTurn();
-    EXPECT_EQ(a.state->trips().size(), 1);
+    EXPECT_EQ(a.state->document().trips().size(), 1);
     EXPECT_EQ(a.model.recordingMode(), "none");
 
     QSignalSpy changed(&a.model, &FieldTrailViewModel::recordingChanged);
-    a.state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    a.state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(a.model.finishRecordingLabel(), ::tr(Lang::zh, K::finishRecordedTrip));
 }

@@ -73,13 +73,13 @@ TEST(RecordView, RecordPauseResumeAndFinishWithALiveFix)
     f.document.trips = {tripWithPoints("old", "Ridge", 3)};
     Window w(f);
     AppState& state = w.state();
-    state.startLocation();
+    state.sensors().startLocation();
     f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
 
     ASSERT_NE(w.find("field.trail.record"), nullptr);
     EXPECT_EQ(w.find("field.trail.pause"), nullptr);
     w.ui.click("field.trail.record");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.isRecording(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.recording().isRecording(); }, 2000));
     ASSERT_NE(w.ui.waitFor("field.trail.pause"), nullptr);
     EXPECT_EQ(w.find("field.trail.record"), nullptr);
     EXPECT_EQ(w.find("field.trail.pause")->property("text").toString(), "Pause recording");
@@ -104,7 +104,7 @@ TEST(RecordView, RecordPauseResumeAndFinishWithALiveFix)
     w.ui.writeScreenshot(shotPath("recording_en"));
 
     w.ui.click("field.trail.pause");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.recordingPaused(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.recording().recordingPaused(); }, 1000));
     ASSERT_TRUE(w.ui.waitUntilStill());
     EXPECT_EQ(w.find("field.trail.pause")->property("text").toString(), "Resume recording");
     EXPECT_EQ(w.find("field.trail.pause")->property("symbol").toString(), "play.fill");
@@ -113,11 +113,11 @@ TEST(RecordView, RecordPauseResumeAndFinishWithALiveFix)
     w.ui.writeScreenshot(shotPath("paused_en"));
 
     w.ui.click("field.trail.pause");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.recordingPaused(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.recording().recordingPaused(); }, 1000));
     w.ui.click("field.trail.finish");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.activeTrip(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.document().activeTrip(); }, 1000));
     EXPECT_NE(w.ui.waitFor("field.trail.record"), nullptr);
-    EXPECT_EQ(state.trips().size(), 2);
+    EXPECT_EQ(state.document().trips().size(), 2);
     w.ui.expectNoWarnings();
 }
 
@@ -142,7 +142,7 @@ TEST(RecordView, InterruptedUnderNoRecordAndSampleWalk)
         f.document.trips = {storedActive("act", c.source), tripWithPoints("old", "", 3)};
         f.document.activeTripId = QStringLiteral("act");
         Window w(f);
-        w.state().startLocation();
+        w.state().sensors().startLocation();
         f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
         const Lang lang = c.lang;
         EXPECT_EQ(w.find("field.trail.record"), nullptr);
@@ -162,7 +162,7 @@ TEST(RecordView, InterruptedUnderNoRecordAndSampleWalk)
         if (c.note) {
             // Resuming an interrupted trip starts a recording again.
             w.ui.click("field.trail.pause");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().isRecording(); }, 1000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().recording().isRecording(); }, 1000));
         }
         w.ui.expectNoWarnings();
     }
@@ -175,8 +175,8 @@ TEST(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
     // The trail screen is made when its tab is first shown: a request from another tab makes it,
     // and it must still open the picker for that very request.
     EXPECT_EQ(w.model(), nullptr);
-    w.state().requestGPXImport();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().selectedTab() == MainTab::trail; }, 1000));
+    w.state().shell().requestGPXImport();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().shell().selectedTab() == MainTab::trail; }, 1000));
     FieldTrailViewModel* model = w.model();
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->showsImporter());
@@ -192,8 +192,8 @@ TEST(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
 
     // The screen, made already, answers the next request (a tab change and a new counter) once.
     QSignalSpy picker(model, &FieldTrailViewModel::pickerRequested);
-    w.state().setSelectedTab(MainTab::places);
-    w.state().requestGPXImport();
+    w.state().shell().setSelectedTab(MainTab::places);
+    w.state().shell().requestGPXImport();
     EXPECT_TRUE(QTest::qWaitFor([&] { return picker.count() >= 1; }, 2000));
     QTest::qWait(100);  // a time in which a second request would have come
     EXPECT_EQ(picker.count(), 1);
@@ -202,7 +202,7 @@ TEST(RecordView, TheRealPickerOpensOncePerRequestWithoutAWarning)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImporter(); }, 1000));
     QTest::qWait(50);  // a time in which no request comes
     EXPECT_EQ(picker.count(), 1);
-    EXPECT_TRUE(w.state().toastText().isEmpty());
+    EXPECT_TRUE(w.state().shell().toastText().isEmpty());
     w.ui.expectNoWarnings();
 }
 
@@ -270,7 +270,7 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
         w.ui.writeScreenshot(shotPath(QStringLiteral("review_%1").arg(file.lang == Lang::en ? "en" : "zh")));
         w.ui.clickAt(QPointF(8, 120));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model->showsImportReview(); }, 1000));
-        EXPECT_TRUE(w.state().trips().isEmpty());
+        EXPECT_TRUE(w.state().document().trips().isEmpty());
 
         // Import stores the file's trips and places and closes the dialog.
         model->handleImportResult(url);
@@ -293,8 +293,8 @@ TEST(RecordView, TheReviewDialogOverTheScreen)
         // The records are built away from the window's thread, then arrive at once.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model->importBusy(); }, 5000));
         EXPECT_FALSE(busy->isVisible());
-        EXPECT_FALSE(w.state().trips().isEmpty());
-        EXPECT_EQ(w.state().places().size(), 2);
+        EXPECT_FALSE(w.state().document().trips().isEmpty());
+        EXPECT_EQ(w.state().document().places().size(), 2);
         // Gone once its fade has ended, however long a loaded machine takes to run it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.withText(::tr(file.lang, K::importAction)) == nullptr; }, 3000));
         w.ui.expectNoWarnings();
@@ -395,7 +395,7 @@ TEST(RecordView, APickedFileIsReadOnWhileTheUserLooksAtAnotherTab)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->importBusy(); }, 5000));
     QTest::qWait(250);  // a time in which the review does not open on this tab
     EXPECT_EQ(w.find("field.trail.importReview"), nullptr);  // it waits for the journal
-    EXPECT_TRUE(w.state().toastText().isEmpty()) << w.state().toastText().toStdString();
+    EXPECT_TRUE(w.state().shell().toastText().isEmpty()) << w.state().shell().toastText().toStdString();
     // Back on the journal: the review of that file, with its counts.
     ASSERT_TRUE(tap(w.ui, "field.tab.trail"));
     ASSERT_NE(w.ui.waitFor("field.trail.importReview"), nullptr);
@@ -403,7 +403,7 @@ TEST(RecordView, APickedFileIsReadOnWhileTheUserLooksAtAnotherTab)
         EXPECT_NE(w.withText(QString::fromUtf8(line)), nullptr) << line;
     ASSERT_TRUE(w.ui.waitUntilStill());
     w.tap(w.withText(::tr(Lang::en, K::importAction)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().trips().size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().document().trips().size() == 2; }, 5000));
 
     // An unreadable file picked before going to the compass: its toast shows there.
     gate = std::make_unique<ImportGate>();
@@ -413,8 +413,8 @@ TEST(RecordView, APickedFileIsReadOnWhileTheUserLooksAtAnotherTab)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("field.dial") != nullptr; }, 1000));
     gate.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.text("toast.text") == ::tr(Lang::en, K::invalidGpx); }, 5000));
-    EXPECT_EQ(w.state().selectedTab(), MainTab::home);
-    EXPECT_EQ(w.state().trips().size(), 2);
+    EXPECT_EQ(w.state().shell().selectedTab(), MainTab::home);
+    EXPECT_EQ(w.state().document().trips().size(), 2);
     w.ui.expectNoWarnings();
 }
 

@@ -40,7 +40,7 @@ TEST(TrailView, ShowsTheLatestCardTheTotalsAndTheRowsOfALongTripInImperialUnits)
                         named(tripOf("c", "imported", QSTripStatus::finished), "Ridge", nullptr)};
     AppWindow w(f);
     AppState& state = w.shell->state();
-    ASSERT_EQ(state.selectedTab(), MainTab::trail);
+    ASSERT_EQ(state.shell().selectedTab(), MainTab::trail);
 
     QQuickItem* latest = w.find("field.trip.latest");
     ASSERT_NE(latest, nullptr);
@@ -90,9 +90,9 @@ TEST(TrailView, ShowsTheLatestCardTheTotalsAndTheRowsOfALongTripInImperialUnits)
 
     // A tap on a row opens that trip on this tab.
     w.ui.click("field.trip.row.b");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state.path(MainTab::trail).size() == 1; }, 2000));
-    EXPECT_EQ(state.path(MainTab::trail), QList<Route>({Route::tripDetail("b")}));
-    EXPECT_EQ(state.selectedTripId(), "b");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.shell().path(MainTab::trail).size() == 1; }, 2000));
+    EXPECT_EQ(state.shell().path(MainTab::trail), QList<Route>({Route::tripDetail("b")}));
+    EXPECT_EQ(state.document().selectedTripId(), "b");
     w.ui.expectNoWarnings();
 }
 
@@ -141,8 +141,8 @@ TEST(TrailView, ARowReusedDeepInALongListOpensItsOwnTrip)
     // The row shows that trip's name, and a tap at its centre opens that trip.
     EXPECT_EQ(deep->property("title").toString(), "Walk " + id.mid(1));
     ASSERT_TRUE(tap(w.ui, deep->objectName()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state.path(MainTab::trail).size() == 1; }, 2000));
-    EXPECT_EQ(state.path(MainTab::trail), QList<Route>({Route::tripDetail(id)}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.shell().path(MainTab::trail).size() == 1; }, 2000));
+    EXPECT_EQ(state.shell().path(MainTab::trail), QList<Route>({Route::tripDetail(id)}));
     w.ui.expectNoWarnings();
 }
 
@@ -377,28 +377,28 @@ TEST(TrailView, EveryChangeOfTheTripsShowsCompleteAtTheNextFrame)
     };
     const Case cases[] = {
         {"import three into an empty journal", 0,
-         [](AppState& s) { GPXImportBundle b; b.trips = dailyTrips(3); s.applyImport(b); },
+         [](AppState& s) { GPXImportBundle b; b.trips = dailyTrips(3); s.document().applyImport(b); },
          {"Walk 2", "Walk 1"}, "Walk 3"},
-        {"delete one of eight", 8, [](AppState& s) { s.deleteTrip(*s.trip("t4")); },
+        {"delete one of eight", 8, [](AppState& s) { s.document().deleteTrip(*s.document().trip("t4")); },
          {"Walk 7", "Walk 6", "Walk 5", "Walk 3", "Walk 2", "Walk 1"}, "Walk 8"},
         {"delete one of four unnamed trips: the trips behind it are numbered anew", 4,
-         [](AppState& s) { s.deleteTrip(*s.trip("t2")); }, {"Trip 2", "Trip 1"}, "Trip 3", true},
-        {"rename an older trip", 3, [](AppState& s) { s.renameTrip(*s.trip("t1"), "Ridge"); }, {"Walk 2", "Ridge"}, "Walk 3"},
+         [](AppState& s) { s.document().deleteTrip(*s.document().trip("t2")); }, {"Trip 2", "Trip 1"}, "Trip 3", true},
+        {"rename an older trip", 3, [](AppState& s) { s.document().renameTrip(*s.document().trip("t1"), "Ridge"); }, {"Walk 2", "Ridge"}, "Walk 3"},
         {"finish the recorded trip", 2,
          [](AppState& s) {
-             s.startRecording();
-             s.renameTrip(*s.activeTrip(), "Today");
-             s.finishTrip();
+             s.recording().startRecording();
+             s.document().renameTrip(*s.document().activeTrip(), "Today");
+             s.recording().finishTrip();
          },
          {"Walk 2", "Walk 1"}, "Today"},
-        {"reset", 5, [](AppState& s) { s.resetPreview(); }, {}, nullptr},
+        {"reset", 5, [](AppState& s) { s.document().resetPreview(); }, {}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StateFixture f(Env{{"QS_TAB", "trail"}});
         f.document.trips = dailyTrips(c.storedTrips, c.unnamed);
         AppWindow w(f);
-        w.state().startLocation();
+        w.state().sensors().startLocation();
         f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
         c.change(w.state());
         w.ui.grab();
@@ -409,7 +409,7 @@ TEST(TrailView, EveryChangeOfTheTripsShowsCompleteAtTheNextFrame)
             EXPECT_EQ(label->property("count").toInt(), c.older.size());
         }
         if (QQuickItem* older = w.find("field.trail.older"); older && !c.older.isEmpty()) {
-            QQuickItem* row = w.find("field.trip.row." + w.state().trips().constFirst().id);
+            QQuickItem* row = w.find("field.trip.row." + w.state().document().trips().constFirst().id);
             if (row) {
                 EXPECT_DOUBLE_EQ(older->height(), row->height() * c.older.size());
             }

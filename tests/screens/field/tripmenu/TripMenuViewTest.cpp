@@ -78,7 +78,7 @@ void openMenuBy(AppWindow& w, const QString& name, Input input)
 
 bool dialogIs(AppWindow& w, QSDialog::Kind kind, const QString& tripId)
 {
-    const auto& d = w.state().dialog();
+    const auto& d = w.state().shell().dialog();
     return d && d->kind == kind && d->trip() && d->trip()->id == tripId;
 }
 
@@ -165,8 +165,8 @@ TEST(TripMenu, EveryListedTripOpensItsMenuByPointerFingerAndKeyAndEachItemRaises
             ASSERT_NE(w.ui.waitFor("field.trip.rename." + id), nullptr);
             ASSERT_NE(w.ui.waitFor("field.trip.delete." + id), nullptr);
             // Opening the menu is not a tap: no page, no dialog yet.
-            EXPECT_TRUE(w.state().currentPath().isEmpty());
-            EXPECT_FALSE(w.state().dialog());
+            EXPECT_TRUE(w.state().shell().currentPath().isEmpty());
+            EXPECT_FALSE(w.state().shell().dialog());
             ASSERT_TRUE(tap(w.ui, (renames ? "field.trip.rename." : "field.trip.delete.") + id));
             if (renames) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return dialogIs(w, QSDialog::Kind::renameTrip, id); }, 2000));
@@ -202,7 +202,7 @@ TEST(TripMenu, RenamingAndDeletingShowAtOnceInTheRowsTheLatestCardAndTheTotals)
     typeName(w, "Col de la Croix");
     ASSERT_TRUE(tap(w.ui, "field.dialog.rename.footer/action"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return titleOf(w, "field.trip.row.t1") == "Col de la Croix"; }, 1000));
-    EXPECT_EQ(w.state().toastText(), ::tr(Lang::en, K::tripRenamed));
+    EXPECT_EQ(w.state().shell().toastText(), ::tr(Lang::en, K::tripRenamed));
     EXPECT_EQ(titleOf(w, "field.trip.latest"), "Lake loop");
 
     // The latest card: renamed in place.
@@ -217,7 +217,7 @@ TEST(TripMenu, RenamingAndDeletingShowAtOnceInTheRowsTheLatestCardAndTheTotals)
     ASSERT_TRUE(tap(w.ui, "field.trip.delete.t2"));
     ASSERT_TRUE(tap(w.ui, "field.dialog.confirm.footer/action"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return titleOf(w, "field.trip.latest") == "Col de la Croix"; }, 1000));
-    EXPECT_EQ(w.state().toastText(), ::tr(Lang::en, K::tripDeleted));
+    EXPECT_EQ(w.state().shell().toastText(), ::tr(Lang::en, K::tripDeleted));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("field.trip.row.t1") == nullptr; }, 1000));
     EXPECT_EQ(count->property("value").toString(), "2");
     EXPECT_NE(model->totalDistanceText(), distanceBefore);
@@ -237,8 +237,8 @@ TEST(TripMenu, RenamingAndDeletingShowAtOnceInTheRowsTheLatestCardAndTheTotals)
     openMenuBy(w, "field.trip.latest", Input::rightClick);
     ASSERT_TRUE(tap(w.ui, "field.trip.delete.t1"));
     ASSERT_TRUE(tap(w.ui, "field.dialog.confirm.footer/cancel"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().dialog(); }, 1000));
-    EXPECT_EQ(w.state().trips().size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().shell().dialog(); }, 1000));
+    EXPECT_EQ(w.state().document().trips().size(), 2);
     w.ui.expectNoWarnings();
 }
 
@@ -248,27 +248,27 @@ TEST(TripMenu, DeletingTheTripBeingRecordedStopsTheRecording)
     f.fixedClock = false;
     f.document.trips = {trip("t1", "Ridge walk", "2026-06-01T10:00:00Z")};
     AppWindow w(f);
-    w.state().startLocation();
+    w.state().sensors().startLocation();
     f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
     ASSERT_TRUE(tap(w.ui, "field.trail.record"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().isRecording(); }, 1000));
-    const QString recording = w.state().activeTrip()->id;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().recording().isRecording(); }, 1000));
+    const QString recording = w.state().document().activeTrip()->id;
 
     // The trip being recorded is the latest.
     openMenuBy(w, "field.trip.latest", Input::fingerLongPress);
     ASSERT_TRUE(tap(w.ui, "field.trip.delete." + recording));
     ASSERT_TRUE(tap(w.ui, "field.dialog.confirm.footer/action"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().isRecording(); }, 1000));
-    EXPECT_FALSE(w.state().activeTrip());
-    EXPECT_FALSE(w.state().trip(recording));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.state().recording().isRecording(); }, 1000));
+    EXPECT_FALSE(w.state().document().activeTrip());
+    EXPECT_FALSE(w.state().document().trip(recording));
     EXPECT_TRUE(QTest::qWaitFor([&] { return titleOf(w, "field.trip.latest") == "Ridge walk"; }, 1000));
     EXPECT_EQ(w.find("field.trail.pause"), nullptr);
     EXPECT_NE(w.find("field.trail.record"), nullptr);
     // Later fixes add nothing anywhere.
     f.location->send(LocationAvailability::active, fixAt(46.51, 9.8));
     QTest::qWait(50);  // a time in which the later fix is not recorded
-    EXPECT_EQ(w.state().trips().size(), 1);
-    EXPECT_EQ(pointCount(w.state().trips().first()), 3);
+    EXPECT_EQ(w.state().document().trips().size(), 1);
+    EXPECT_EQ(pointCount(w.state().document().trips().first()), 3);
     w.ui.expectNoWarnings();
 }
 
@@ -304,9 +304,9 @@ TEST(TripMenu, TheTripPagesMenuRenamesItsTitleAndDeletingClosesThePage)
     ASSERT_TRUE(tap(w.ui, "field.trip.delete.t1"));
     ASSERT_TRUE(tap(w.ui, "field.dialog.confirm.footer/action"));
     // The page returns to the trail, where the trip is gone.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().currentPath().isEmpty(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().shell().currentPath().isEmpty(); }, 1000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.find("page.tripDetail") == nullptr; }, 2000));
-    EXPECT_FALSE(w.state().trip("t1"));
+    EXPECT_FALSE(w.state().document().trip("t1"));
     EXPECT_EQ(w.find("field.trip.row.t1"), nullptr);
     w.ui.expectNoWarnings();
 }

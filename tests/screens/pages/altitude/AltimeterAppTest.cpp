@@ -22,9 +22,9 @@ TEST(AltimeterApp, EscapeClosesTheDialogNotThePage)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shows(w.ui, "reference.dialog"); }, 2000));
     EXPECT_TRUE(w.ui.waitUntilStill());
     EXPECT_TRUE(shows(w.ui, "field.altitude"));
-    EXPECT_EQ(w.shell->state().currentPath().size(), 1);
+    EXPECT_EQ(w.shell->state().shell().currentPath().size(), 1);
     w.ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.shell->state().currentPath().isEmpty(); }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.shell->state().shell().currentPath().isEmpty(); }, 2000))
         << "with the dialog closed, Escape goes back";
     w.ui.expectNoWarnings();
 }
@@ -81,7 +81,7 @@ TEST(AltimeterApp, AKernelBarometerShowsItsPressureAndTheRelativeAltitudeAndItsL
 
     // The device goes: no pressure; it comes back: the pressure again.
     QDir(device).removeRecursively();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.state().environmentAvailability() == EnvironmentAvailability::unavailable; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.state().sensors().environmentAvailability() == EnvironmentAvailability::unavailable; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shows(ui, "altitude.barometer"); }, 2000));
     setRaw("336000");
     ASSERT_TRUE(QTest::qWaitFor([&] { return tileValue() == "840.0 hPa"; }, 5000)) << qPrintable(tileValue());

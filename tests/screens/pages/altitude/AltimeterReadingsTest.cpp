@@ -1,4 +1,5 @@
 #include "../InstrumentFixture.h"
+#include "AttachParts.h"
 
 #include "model/Formatters.h"
 #include "model/TextTable.h"
@@ -24,7 +25,7 @@ ElevationAnchor gpsAnchorAt(double metres, Instant at)
 
 void setLanguageAndUnits(AppState& state, Lang lang, QSUnits units, QSPressure pressure = QSPressure::hPa)
 {
-    state.updatePrefs([&](QSPreferences& p) {
+    state.document().updatePrefs([&](QSPreferences& p) {
         p.language = lang;
         p.units = units;
         p.pressure = pressure;
@@ -64,19 +65,19 @@ TEST(AltimeterReadings, TheSituationsOfThePage)
                 auto state = f.makeStarted();
                 setLanguageAndUnits(*state, lang, units);
                 if (c.elevation == Elevation::anchor)
-                    state->setGpsAnchor(gpsAnchorAt(1500, StateFixture::start));
+                    state->document().setGpsAnchor(gpsAnchorAt(1500, StateFixture::start));
                 if (c.elevation == Elevation::calibration)
-                    state->setCalibration(1500.0);
+                    state->document().setCalibration(1500.0);
                 if (c.reading)
                     f.barometer->send(EnvironmentAvailability::active, pressureOf(850, StateFixture::start, 12));
 
-                const AltimeterReadings r = AltimeterReadings::of(*state);
+                const AltimeterReadings r = AltimeterReadings::of(partsOf(*state));
                 const QString unknown = ::tr(lang, K::unknownValue);
                 EXPECT_FALSE(r.sample);
                 EXPECT_EQ(r.header, c.header);
-                EXPECT_EQ(r.readout, c.shown ? formatElevation(units, state->fusedElevation()) : unknown);
+                EXPECT_EQ(r.readout, c.shown ? formatElevation(units, state->sensors().fusedElevation()) : unknown);
                 ASSERT_TRUE(r.caption);
-                EXPECT_EQ(*r.caption, c.caption ? ::tr(lang, *c.caption) : state->elevationSourceNote().value());
+                EXPECT_EQ(*r.caption, c.caption ? ::tr(lang, *c.caption) : state->sensors().elevationSourceNote().value());
                 EXPECT_EQ(r.showsElevationBlock, c.block);
                 EXPECT_EQ(r.ascent, c.ascent ? formatElevation(units, 32) : unknown);
                 EXPECT_EQ(r.stationPressure, c.pressure ? QString("850.0 hPa") : unknown);
@@ -109,13 +110,13 @@ TEST(AltimeterReadings, SampleModeShowsTheFixedValues)
         InstrumentFixture f(c.env);
         auto state = f.makeStarted();
         // The switch wins over a preference that says no, and a live reading changes nothing.
-        state->updatePrefs([](QSPreferences& p) { p.showSampleData = false; });
+        state->document().updatePrefs([](QSPreferences& p) { p.showSampleData = false; });
         setLanguageAndUnits(*state, Lang::en, c.units, c.pressure);
-        state->setCalibration(c.calibration);
+        state->document().setCalibration(c.calibration);
         f.barometer->send(EnvironmentAvailability::active, pressureOf(850, StateFixture::start, 12));
         f.barometer->send(EnvironmentAvailability::active, pressureOf(853, StateFixture::start, 12));
 
-        const AltimeterReadings r = AltimeterReadings::of(*state);
+        const AltimeterReadings r = AltimeterReadings::of(partsOf(*state));
         EXPECT_TRUE(r.sample);
         EXPECT_EQ(r.header, Header::none);
         EXPECT_EQ(r.readout, c.readout);
@@ -130,9 +131,9 @@ TEST(AltimeterReadings, SampleModeShowsTheFixedValues)
     // The preference alone turns it on, and is looked up at every call.
     InstrumentFixture f;
     auto state = f.makeStarted();
-    EXPECT_FALSE(AltimeterReadings::of(*state).sample);
-    state->updatePrefs([](QSPreferences& p) { p.showSampleData = true; });
-    EXPECT_TRUE(AltimeterReadings::of(*state).sample);
+    EXPECT_FALSE(AltimeterReadings::of(partsOf(*state)).sample);
+    state->document().updatePrefs([](QSPreferences& p) { p.showSampleData = true; });
+    EXPECT_TRUE(AltimeterReadings::of(partsOf(*state)).sample);
 }
 
 TEST(AltimeterReadings, CaptionFollowsFusionGridAndCalibration)
@@ -142,24 +143,24 @@ TEST(AltimeterReadings, CaptionFollowsFusionGridAndCalibration)
         InstrumentFixture f(Env{{"QS_NOFUSION", "1"}});
         auto state = f.makeStarted();
         setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
-        state->setGpsAnchor(gpsAnchorAt(1500, start));
-        EXPECT_EQ(AltimeterReadings::of(*state).caption, QString("Allow location to read elevation and pressure."));
-        state->setCalibration(1600.0);
-        EXPECT_EQ(AltimeterReadings::of(*state).caption, QString("Manual reference · original profile unchanged"));
+        state->document().setGpsAnchor(gpsAnchorAt(1500, start));
+        EXPECT_EQ(AltimeterReadings::of(partsOf(*state)).caption, QString("Allow location to read elevation and pressure."));
+        state->document().setCalibration(1600.0);
+        EXPECT_EQ(AltimeterReadings::of(partsOf(*state)).caption, QString("Manual reference · original profile unchanged"));
     }
     {  // fusion on but no grid
         InstrumentFixture f;
         auto state = f.makeStarted(false);
         setLanguageAndUnits(*state, Lang::zh, QSUnits::metric);
-        state->setGpsAnchor(gpsAnchorAt(1500, start));
-        EXPECT_EQ(AltimeterReadings::of(*state).caption, QString("融合海拔不可用"));
+        state->document().setGpsAnchor(gpsAnchorAt(1500, start));
+        EXPECT_EQ(AltimeterReadings::of(partsOf(*state)).caption, QString("融合海拔不可用"));
     }
     {  // fusion on, an aged anchor: its note with the minutes since
         InstrumentFixture f;
         auto state = f.makeStarted();
         setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
-        state->setGpsAnchor(gpsAnchorAt(1500, start + (-31 * 60)));
-        EXPECT_EQ(AltimeterReadings::of(*state).caption, QString("GPS anchored 13:29 · 31 min ago, awaiting refresh"));
+        state->document().setGpsAnchor(gpsAnchorAt(1500, start + (-31 * 60)));
+        EXPECT_EQ(AltimeterReadings::of(partsOf(*state)).caption, QString("GPS anchored 13:29 · 31 min ago, awaiting refresh"));
     }
 }
 
@@ -170,16 +171,16 @@ TEST(AltimeterReadings, TrendBarometerAndRelativeAltitudeNotes)
     setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
     f.barometer->send(EnvironmentAvailability::active, pressureOf(850, StateFixture::start, 0));
     f.barometer->send(EnvironmentAvailability::active, pressureOf(851, StateFixture::start + 60, 12));
-    AltimeterReadings r = AltimeterReadings::of(*state);
+    AltimeterReadings r = AltimeterReadings::of(partsOf(*state));
     EXPECT_EQ(r.trendKey, K::pressureTrendRising);
     EXPECT_EQ(r.trendNote, QString("Pressure trending up"));
     // The session started at 12:00 UTC, 14:00 in Zurich.
     EXPECT_EQ(r.relativeNote, QString("Barometric relative altitude 12 m · referenced to 14:00"));
     setLanguageAndUnits(*state, Lang::zh, QSUnits::imperial);
-    EXPECT_EQ(AltimeterReadings::of(*state).relativeNote, QString("气压计相对高度 39 ft · 以 14:00 为起点"));
+    EXPECT_EQ(AltimeterReadings::of(partsOf(*state)).relativeNote, QString("气压计相对高度 39 ft · 以 14:00 为起点"));
 
     f.barometer->send(EnvironmentAvailability::unavailable);
-    r = AltimeterReadings::of(*state);
+    r = AltimeterReadings::of(partsOf(*state));
     EXPECT_FALSE(r.trendKey);
     EXPECT_EQ(r.trendNote, QString("此设备无气压计，气压与趋势不可用。"));
     EXPECT_FALSE(r.relativeNote);
@@ -191,11 +192,11 @@ TEST(AltimeterReadings, ReadingsThatAreNotNumbersPrintADash)
     InstrumentFixture f;
     auto state = f.makeStarted();
     setLanguageAndUnits(*state, Lang::en, QSUnits::metric);
-    state->setGpsAnchor(gpsAnchorAt(1500, StateFixture::start));
+    state->document().setGpsAnchor(gpsAnchorAt(1500, StateFixture::start));
     for (double hPa : {qQNaN(), qInf(), 0.0}) {
         SCOPED_TRACE(hPa);
         f.barometer->send(EnvironmentAvailability::active, pressureOf(hPa, StateFixture::start, qQNaN()));
-        const AltimeterReadings r = AltimeterReadings::of(*state);
+        const AltimeterReadings r = AltimeterReadings::of(partsOf(*state));
         for (const QString& text : {r.readout, r.stationPressure, r.relativeNote.value_or(""), r.caption.value_or("")})
             EXPECT_FALSE(text.contains("nan", Qt::CaseInsensitive) || text.contains("inf", Qt::CaseInsensitive))
                 << text.toStdString();

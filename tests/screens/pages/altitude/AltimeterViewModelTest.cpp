@@ -1,4 +1,5 @@
 #include "../InstrumentFixture.h"
+#include "AttachParts.h"
 
 #include "screens/pages/AltimeterViewModel.h"
 
@@ -11,7 +12,7 @@ namespace {
 std::unique_ptr<AppState> englishState(InstrumentFixture& f, QSUnits units = QSUnits::metric)
 {
     auto state = f.makeStarted();
-    state->updatePrefs([units](QSPreferences& p) {
+    state->document().updatePrefs([units](QSPreferences& p) {
         p.language = Lang::en;
         p.units = units;
     });
@@ -26,7 +27,7 @@ TEST(AltimeterViewModel, ReadingsFollowTheStateTheyRead)
     auto state = englishState(f);
     AltimeterViewModel model;
     QSignalSpy changed(&model, &InstrumentPageModel::readingsChanged);
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_EQ(model.readout(), "—");
     EXPECT_TRUE(model.showsNoFixRow());
     EXPECT_FALSE(model.showsElevationBlock());
@@ -38,13 +39,13 @@ TEST(AltimeterViewModel, ReadingsFollowTheStateTheyRead)
     EXPECT_EQ(model.stationPressure(), "812.6 hPa");
 
     changed.clear();
-    state->setCalibration(2000.0);
+    state->document().setCalibration(2000.0);
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(model.readout(), "2,000 m");
     EXPECT_EQ(model.caption(), "Manual reference · original profile unchanged");
 
     changed.clear();
-    state->updatePrefs([](QSPreferences& p) { p.units = QSUnits::imperial; p.language = Lang::zh; });
+    state->document().updatePrefs([](QSPreferences& p) { p.units = QSUnits::imperial; p.language = Lang::zh; });
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(model.readout(), "6,562 ft");
     EXPECT_EQ(model.fieldLabel(), "海拔 (ft)");
@@ -60,10 +61,10 @@ TEST(AltimeterViewModel, TheAgedAnchorCaptionMovesWithTheClockWhileShown)
     anchor.altitudeMSL = 1500;
     anchor.timestamp = StateFixture::start + (-31 * 60);
     anchor.source = "gps";
-    state->setGpsAnchor(anchor);
+    state->document().setGpsAnchor(anchor);
     AltimeterViewModel model;
     model.setClockRefreshInterval(10);
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_EQ(model.caption(), "GPS anchored 13:29 · 31 min ago, awaiting refresh");
 
     f.clock = f.clock + 60;
@@ -115,14 +116,14 @@ TEST(AltimeterViewModel, ApplyingTheTypedReference)
         InstrumentFixture f;
         auto state = englishState(f, c.units);
         AltimeterViewModel model;
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         model.setShowsDialog(true);
         EXPECT_EQ(model.applyReference(QString::fromUtf8(c.text)), c.closes);
         EXPECT_EQ(model.showsDialog(), !c.closes);
-        EXPECT_EQ(state->toast(), QString(c.toast));
-        ASSERT_EQ(state->calibration().has_value(), c.calibration.has_value());
+        EXPECT_EQ(state->shell().toast(), QString(c.toast));
+        ASSERT_EQ(state->document().calibration().has_value(), c.calibration.has_value());
         if (c.calibration) {
-            EXPECT_NEAR(*state->calibration(), *c.calibration, 1e-9);
+            EXPECT_NEAR(*state->document().calibration(), *c.calibration, 1e-9);
         }
     }
 }
@@ -131,14 +132,14 @@ TEST(AltimeterViewModel, RestoreClearsTheReferenceAndCloses)
 {
     InstrumentFixture f;
     auto state = englishState(f);
-    state->setCalibration(2000.0);
+    state->document().setCalibration(2000.0);
     AltimeterViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     model.setShowsDialog(true);
     model.restoreReference();
     EXPECT_FALSE(model.showsDialog());
-    EXPECT_FALSE(state->calibration());
-    EXPECT_EQ(state->toast(), QString("Original value restored."));
+    EXPECT_FALSE(state->document().calibration());
+    EXPECT_EQ(state->shell().toast(), QString("Original value restored."));
 }
 
 TEST(AltimeterViewModel, CloseDialogSaysWhetherItWasOpen)
@@ -146,7 +147,7 @@ TEST(AltimeterViewModel, CloseDialogSaysWhetherItWasOpen)
     InstrumentFixture f;
     auto state = englishState(f);
     AltimeterViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_FALSE(model.closeDialog()) << "nothing to close: Escape goes on to the page";
     model.setShowsDialog(true);
     EXPECT_TRUE(model.closeDialog());
@@ -161,7 +162,7 @@ TEST(AltimeterViewModel, OnlyTheExactSwitchOpensTheDialog)
         InstrumentFixture f(Env{{"QS_DIALOG", value}});
         auto state = f.makeStarted();
         AltimeterViewModel model;
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         model.openRequestedDialog();
         EXPECT_EQ(model.showsDialog(), opens);
     }

@@ -50,7 +50,7 @@ TEST(AltimeterView, NoFixShowsTheBadgeAndADash)
 {
     InstrumentFixture f;
     auto state = f.makeStarted();
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     QmlWindow w;
     ASSERT_TRUE(loadPage(w));
     EXPECT_TRUE(shows(w, "instrument.noFix"));
@@ -94,7 +94,7 @@ TEST(AltimeterView, ReferenceDialogOverBothScrims)
         w.key(k);
     EXPECT_EQ(field->property("text").toString(), "ab");
     w.click("reference.apply");
-    EXPECT_EQ(state->toast(), QString("Enter an elevation within the allowed range."));
+    EXPECT_EQ(state->shell().toast(), QString("Enter an elevation within the allowed range."));
     EXPECT_TRUE(shows(w, "reference.dialog"));
 
     // Escape closes the dialog, not the page.
@@ -113,7 +113,7 @@ TEST(AltimeterView, ReferenceDialogOverBothScrims)
     w.click("reference.apply");
     QCoreApplication::processEvents();
     EXPECT_FALSE(shows(w, "reference.dialog"));
-    EXPECT_EQ(state->calibration(), std::optional<double>(2000));
+    EXPECT_EQ(state->document().calibration(), std::optional<double>(2000));
     EXPECT_EQ(textOf(w, "altitude.readout"), "2,000 m");
 
     // The page's scrim closes without a change; restore clears the reference.
@@ -122,13 +122,13 @@ TEST(AltimeterView, ReferenceDialogOverBothScrims)
     w.clickAt({10, 10});
     QCoreApplication::processEvents();
     EXPECT_FALSE(shows(w, "reference.dialog"));
-    EXPECT_EQ(state->calibration(), std::optional<double>(2000));
+    EXPECT_EQ(state->document().calibration(), std::optional<double>(2000));
     w.click("altitude.setReference");
     ASSERT_TRUE(w.waitFor("reference.dialog"));
     w.click("reference.restore");
     QCoreApplication::processEvents();
     EXPECT_FALSE(shows(w, "reference.dialog"));
-    EXPECT_FALSE(state->calibration());
+    EXPECT_FALSE(state->document().calibration());
     w.expectNoWarnings();
 }
 

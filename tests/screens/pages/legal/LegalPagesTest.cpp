@@ -1,6 +1,7 @@
 // The help, privacy and terms pages: their section tables, the texts makeLegalPage builds in both
 // languages, and the page model that the three views share.
 #include "StateFixture.h"
+#include "AttachParts.h"
 
 #include "model/TextTable.h"
 #include "screens/pages/FieldLegalPageModel.h"
@@ -91,14 +92,14 @@ TEST(FieldLegalPageModel, FollowsThePageNameAndTheInterfaceLanguage)
 
     FieldLegalPageModel model;
     EXPECT_TRUE(model.title().isEmpty()) << "no page named yet";
-    model.setAppState(&state);
+    attachParts(model, &state);
     model.setPage("terms");
     EXPECT_EQ(model.title(), u"条款");
     EXPECT_EQ(model.back(), u"返回");
     EXPECT_EQ(model.sections().size(), 3);
 
     QSignalSpy texts(&model, &ScreenModel::textsChanged);
-    state.updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
+    state.document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
     EXPECT_GE(texts.count(), 1);
     EXPECT_EQ(model.title(), u"Terms");
     EXPECT_EQ(model.subtitle(), u"Terms of use · 16 September 2026");

@@ -2,6 +2,7 @@
 // both languages, the write rule and its one save, the demo-readings switch, the reset and its
 // confirmation, the links, the red-theme fix and the accessibility layout switch.
 #include "StateFixture.h"
+#include "AttachParts.h"
 
 #include "model/TextTable.h"
 #include "screens/pages/FieldSettingsViewModel.h"
@@ -25,18 +26,18 @@ struct Fixture {
         AppState::Setup setup = f.setup();
         setup.announcer = announcer;
         state = std::make_unique<AppState>(std::move(setup));
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         settle();
     }
     void settle()
     {
         endTurn();
-        state->flushSaves();
+        state->document().flushSaves();
     }
-    QByteArray storedBytes() const { return f.defaults().data(AppState::storeKey).value_or(QByteArray()); }
+    QByteArray storedBytes() const { return f.defaults().data(DocumentState::storeKey).value_or(QByteArray()); }
     void setPrefs(const std::function<void(QSPreferences&)>& change)
     {
-        state->updatePrefs(change);
+        state->document().updatePrefs(change);
         settle();
     }
 
@@ -130,7 +131,7 @@ TEST(FieldSettingsWrite, EveryOptionChangesOnlyItsFieldWithOneSave)
                 SCOPED_TRACE(testing::Message() << "row " << row << " option " << option);
                 // Keep the page in English while walking the language row.
                 const int chosen = row == 1 ? 1 : option;
-                const QSPreferences before = f.state->prefs();
+                const QSPreferences before = f.state->document().prefs();
                 QSPreferences expected = before;
                 switch (settingsRows[size_t(row)]) {
                 case SettingsRow::theme: expected.theme = allCases<QSTheme>()[size_t(chosen)]; break;
@@ -141,13 +142,13 @@ TEST(FieldSettingsWrite, EveryOptionChangesOnlyItsFieldWithOneSave)
                 case SettingsRow::pressure: expected.pressure = allCases<QSPressure>()[size_t(chosen)]; break;
                 }
                 f.announcer->texts.clear();
-                QSignalSpy prefs(f.state.get(), &AppState::prefsChanged);
-                const int saves = f.state->savesSubmitted();
+                QSignalSpy prefs(&f.state->document(), &DocumentState::prefsChanged);
+                const int saves = f.state->document().savesSubmitted();
                 ASSERT_TRUE(f.model.choose(row, chosen));
                 f.settle();
                 EXPECT_EQ(prefs.count(), 1);
-                EXPECT_EQ(f.state->prefs(), expected);
-                EXPECT_EQ(f.state->savesSubmitted(), saves + 1);
+                EXPECT_EQ(f.state->document().prefs(), expected);
+                EXPECT_EQ(f.state->document().savesSubmitted(), saves + 1);
                 EXPECT_EQ(f.model.shownOptions().at(row).toInt(), chosen);
                 EXPECT_EQ(f.announcer->texts, row == 0 ? QStringList{"Preference saved."} : QStringList{});
             }
@@ -156,15 +157,15 @@ TEST(FieldSettingsWrite, EveryOptionChangesOnlyItsFieldWithOneSave)
     // What was written is what is stored.
     const auto stored = SkerryStore::decode(f.storedBytes());
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored.value().prefs, f.state->prefs());
+    EXPECT_EQ(stored.value().prefs, f.state->document().prefs());
 }
 
 TEST(FieldSettingsWrite, NothingOutsideTheOffersIsWritten)
 {
     Fixture f;
     const QByteArray before = f.storedBytes();
-    const int saves = f.state->savesSubmitted();
-    QSignalSpy prefs(f.state.get(), &AppState::prefsChanged);
+    const int saves = f.state->document().savesSubmitted();
+    QSignalSpy prefs(&f.state->document(), &DocumentState::prefsChanged);
     for (int row = 0; row < 6; ++row) {
         EXPECT_FALSE(f.model.choose(row, -1));
         EXPECT_FALSE(f.model.choose(row, settingsOptionCount(settingsRows[size_t(row)])));
@@ -175,7 +176,7 @@ TEST(FieldSettingsWrite, NothingOutsideTheOffersIsWritten)
     EXPECT_FALSE(f.model.choose(6, 0));
     f.settle();
     EXPECT_EQ(prefs.count(), 0);
-    EXPECT_EQ(f.state->savesSubmitted(), saves);
+    EXPECT_EQ(f.state->document().savesSubmitted(), saves);
     EXPECT_EQ(f.storedBytes(), before);
     FieldSettingsViewModel detached;
     EXPECT_FALSE(detached.choose(0, 1));
@@ -184,12 +185,12 @@ TEST(FieldSettingsWrite, NothingOutsideTheOffersIsWritten)
 TEST(FieldSettingsWrite, ManyTapsInOneTurnAreOneSave)
 {
     Fixture f;
-    const int saves = f.state->savesSubmitted();
+    const int saves = f.state->document().savesSubmitted();
     for (int i = 0; i < 100; ++i)
         f.model.choose(4, i % 3);
     f.settle();
-    EXPECT_EQ(f.state->savesSubmitted(), saves + 1);
-    EXPECT_EQ(f.state->prefs().coords, QSCoords::DD);
+    EXPECT_EQ(f.state->document().savesSubmitted(), saves + 1);
+    EXPECT_EQ(f.state->document().prefs().coords, QSCoords::DD);
 }
 
 TEST(FieldSettingsSampleData, SwitchTitleAndAbsentValue)
@@ -199,15 +200,15 @@ TEST(FieldSettingsSampleData, SwitchTitleAndAbsentValue)
     EXPECT_FALSE(f.model.sampleDataOn());
     QSignalSpy values(&f.model, &FieldSettingsViewModel::valuesChanged);
     f.model.toggleSampleData();  // a tap on the title
-    EXPECT_EQ(f.state->prefs().showSampleData, std::optional<bool>(true));
+    EXPECT_EQ(f.state->document().prefs().showSampleData, std::optional<bool>(true));
     EXPECT_TRUE(f.model.sampleDataOn());
-    EXPECT_EQ(f.state->toast(), std::optional<QString>(QStringLiteral("Demo readings turned on.")));
+    EXPECT_EQ(f.state->shell().toast(), std::optional<QString>(QStringLiteral("Demo readings turned on.")));
     EXPECT_GE(values.count(), 1);
     f.model.setSampleData(false);  // the switch
-    EXPECT_EQ(f.state->prefs().showSampleData, std::optional<bool>(false));
-    EXPECT_EQ(f.state->toast(), std::optional<QString>(QStringLiteral("Demo readings turned off.")));
+    EXPECT_EQ(f.state->document().prefs().showSampleData, std::optional<bool>(false));
+    EXPECT_EQ(f.state->shell().toast(), std::optional<QString>(QStringLiteral("Demo readings turned off.")));
     f.model.toggleSampleData();
-    EXPECT_EQ(f.state->prefs().showSampleData, std::optional<bool>(true));
+    EXPECT_EQ(f.state->document().prefs().showSampleData, std::optional<bool>(true));
 }
 
 TEST(FieldSettingsSampleData, AttachingOrDetachingTheStateRereadsTheValues)
@@ -218,11 +219,11 @@ TEST(FieldSettingsSampleData, AttachingOrDetachingTheStateRereadsTheValues)
     FieldSettingsViewModel model;
     QSignalSpy values(&model, &FieldSettingsViewModel::valuesChanged);
     EXPECT_FALSE(model.sampleDataOn());
-    model.setAppState(f.state.get());
+    attachParts(model, f.state.get());
     EXPECT_EQ(values.count(), 1);
     EXPECT_TRUE(model.sampleDataOn());
     EXPECT_EQ(model.shownOptions().at(3), 1);  // imperial
-    model.setAppState(nullptr);
+    attachParts(model, nullptr);
     EXPECT_EQ(values.count(), 2);
     EXPECT_FALSE(model.sampleDataOn());
 }
@@ -230,15 +231,15 @@ TEST(FieldSettingsSampleData, AttachingOrDetachingTheStateRereadsTheValues)
 TEST(FieldSettingsReset, CancelKeepsTheDocumentAndConfirmResetsEverything)
 {
     Fixture f;
-    f.state->setPlaces({placeOf("P1", "Hut")});
-    f.state->setTargetId(QString("P1"));
-    f.state->setCalibration(1200.0);
-    f.state->setPath(MainTab::home, {Route::settings()});
-    f.state->setSelectedTab(MainTab::home);
-    f.state->startLocation();
+    f.state->document().setPlaces({placeOf("P1", "Hut")});
+    f.state->document().setTargetId(QString("P1"));
+    f.state->document().setCalibration(1200.0);
+    f.state->shell().setPath(MainTab::home, {Route::settings()});
+    f.state->shell().setSelectedTab(MainTab::home);
+    f.state->sensors().startLocation();
     f.f.location->send(LocationAvailability::active, fixAt(46.5, 9.8));
-    f.state->startRecording();
-    ASSERT_TRUE(f.state->isRecording());
+    f.state->recording().startRecording();
+    ASSERT_TRUE(f.state->recording().isRecording());
     f.setPrefs([](QSPreferences& p) { p.language = Lang::en; p.units = QSUnits::imperial; p.showSampleData = true; });
     const QByteArray before = f.storedBytes();
 
@@ -252,7 +253,7 @@ TEST(FieldSettingsReset, CancelKeepsTheDocumentAndConfirmResetsEverything)
     f.settle();
     EXPECT_EQ(confirming.count(), 2);
     EXPECT_EQ(f.storedBytes(), before);
-    EXPECT_TRUE(f.state->isRecording());
+    EXPECT_TRUE(f.state->recording().isRecording());
 
     // Escape closes an open confirmation and says so; with none open it leaves the page to go back.
     f.model.askReset();
@@ -265,27 +266,27 @@ TEST(FieldSettingsReset, CancelKeepsTheDocumentAndConfirmResetsEverything)
     f.settle();
     EXPECT_FALSE(f.model.confirmingReset());
     QSPreferences defaults = QSPreferences::defaults();
-    EXPECT_EQ(f.state->prefs().language, Lang::zh);
-    EXPECT_EQ(f.state->prefs().units, defaults.units);
-    EXPECT_FALSE(f.state->prefs().showSampleData);
-    EXPECT_TRUE(f.state->places().isEmpty());
-    EXPECT_TRUE(f.state->trips().isEmpty());
-    EXPECT_FALSE(f.state->targetId());
-    EXPECT_FALSE(f.state->calibration());
-    EXPECT_FALSE(f.state->gpsAnchor());
-    EXPECT_FALSE(f.state->isRecording());
-    EXPECT_EQ(f.state->toast(), std::optional<QString>(QStringLiteral("数据已重置。")));
+    EXPECT_EQ(f.state->document().prefs().language, Lang::zh);
+    EXPECT_EQ(f.state->document().prefs().units, defaults.units);
+    EXPECT_FALSE(f.state->document().prefs().showSampleData);
+    EXPECT_TRUE(f.state->document().places().isEmpty());
+    EXPECT_TRUE(f.state->document().trips().isEmpty());
+    EXPECT_FALSE(f.state->document().targetId());
+    EXPECT_FALSE(f.state->document().calibration());
+    EXPECT_FALSE(f.state->document().gpsAnchor());
+    EXPECT_FALSE(f.state->recording().isRecording());
+    EXPECT_EQ(f.state->shell().toast(), std::optional<QString>(QStringLiteral("数据已重置。")));
     // The page stays open.
-    EXPECT_EQ(f.state->path(MainTab::home), (QList<Route>{Route::settings()}));
+    EXPECT_EQ(f.state->shell().path(MainTab::home), (QList<Route>{Route::settings()}));
     EXPECT_EQ(f.model.shownOptions(), (QVariantList{0, 0, 0, 0, 0, 0}));
 }
 
 TEST(FieldSettingsLinks, AboutOverThePageAndTheLegalPagesOnTheCurrentTab)
 {
     Fixture f;
-    f.state->setSelectedTab(MainTab::trail);
-    f.state->setPath(MainTab::trail, {Route::tripDetail("T1"), Route::settings()});
-    f.state->setPath(MainTab::places, {Route::settings()});
+    f.state->shell().setSelectedTab(MainTab::trail);
+    f.state->shell().setPath(MainTab::trail, {Route::tripDetail("T1"), Route::settings()});
+    f.state->shell().setPath(MainTab::places, {Route::settings()});
 
     const QVariantList links = f.model.links();
     ASSERT_EQ(links.size(), 4);
@@ -295,42 +296,42 @@ TEST(FieldSettingsLinks, AboutOverThePageAndTheLegalPagesOnTheCurrentTab)
     EXPECT_EQ(icons, (QStringList{"info.circle", "questionmark.circle", "hand.raised", "doc.text"}));
 
     f.model.openLink(0);
-    ASSERT_TRUE(f.state->dialog());
-    EXPECT_EQ(f.state->dialog()->id(), u"aboutPreview");
-    EXPECT_EQ(f.state->path(MainTab::trail).size(), 2);
+    ASSERT_TRUE(f.state->shell().dialog());
+    EXPECT_EQ(f.state->shell().dialog()->id(), u"aboutPreview");
+    EXPECT_EQ(f.state->shell().path(MainTab::trail).size(), 2);
 
     const Route pushed[] = {Route::help(), Route::privacy(), Route::terms()};
     for (int i = 1; i <= 3; ++i) {
         f.model.openLink(i);
-        EXPECT_EQ(f.state->path(MainTab::trail),
+        EXPECT_EQ(f.state->shell().path(MainTab::trail),
                   (QList<Route>{Route::tripDetail("T1"), Route::settings(), pushed[i - 1]}));
-        f.state->setPath(MainTab::trail, {Route::tripDetail("T1"), Route::settings()});
+        f.state->shell().setPath(MainTab::trail, {Route::tripDetail("T1"), Route::settings()});
     }
     f.model.openLink(4);
     f.model.openLink(-1);
-    EXPECT_EQ(f.state->path(MainTab::trail).size(), 2);
-    EXPECT_EQ(f.state->path(MainTab::places), (QList<Route>{Route::settings()}));
-    EXPECT_TRUE(f.state->path(MainTab::home).isEmpty());
+    EXPECT_EQ(f.state->shell().path(MainTab::trail).size(), 2);
+    EXPECT_EQ(f.state->shell().path(MainTab::places), (QList<Route>{Route::settings()}));
+    EXPECT_TRUE(f.state->shell().path(MainTab::home).isEmpty());
 }
 
 TEST(FieldSettingsRedTheme, BecomesDarkOnceWithoutAToast)
 {
     Fixture f;
     f.setPrefs([](QSPreferences& p) { p.theme = QSTheme::red; p.units = QSUnits::imperial; });
-    QSignalSpy prefs(f.state.get(), &AppState::prefsChanged);
-    const int saves = f.state->savesSubmitted();
+    QSignalSpy prefs(&f.state->document(), &DocumentState::prefsChanged);
+    const int saves = f.state->document().savesSubmitted();
     f.model.leaveRedTheme();
     f.settle();
-    EXPECT_EQ(f.state->prefs().theme, QSTheme::dark);
-    EXPECT_EQ(f.state->prefs().units, QSUnits::imperial);
+    EXPECT_EQ(f.state->document().prefs().theme, QSTheme::dark);
+    EXPECT_EQ(f.state->document().prefs().units, QSUnits::imperial);
     EXPECT_EQ(prefs.count(), 1);
-    EXPECT_EQ(f.state->savesSubmitted(), saves + 1);
+    EXPECT_EQ(f.state->document().savesSubmitted(), saves + 1);
     EXPECT_TRUE(f.announcer->texts.isEmpty());
     // Coming on screen again changes nothing further.
     f.model.leaveRedTheme();
     f.settle();
     EXPECT_EQ(prefs.count(), 1);
-    EXPECT_EQ(f.state->savesSubmitted(), saves + 1);
+    EXPECT_EQ(f.state->document().savesSubmitted(), saves + 1);
     for (QSTheme theme : {QSTheme::system, QSTheme::light, QSTheme::dark}) {
         QSPreferences p;
         p.theme = theme;

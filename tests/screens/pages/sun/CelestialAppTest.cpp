@@ -15,6 +15,6 @@ TEST(CelestialApp, EscapeClosesTheDialogNotThePage)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shows(w.ui, "sun.dialog"); }, 2000));
     EXPECT_TRUE(w.ui.waitUntilStill());
     EXPECT_TRUE(shows(w.ui, "field.celestial"));
-    EXPECT_EQ(w.shell->state().currentPath().size(), 1);
+    EXPECT_EQ(w.shell->state().shell().currentPath().size(), 1);
     w.ui.expectNoWarnings();
 }

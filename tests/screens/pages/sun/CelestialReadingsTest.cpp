@@ -1,4 +1,5 @@
 #include "../InstrumentFixture.h"
+#include "AttachParts.h"
 
 #include "model/Formatters.h"
 #include "model/TextTable.h"
@@ -19,7 +20,7 @@ Instant utc(int y, int m, int d, int h = 12)
 std::unique_ptr<AppState> liveAt(InstrumentFixture& f, double lat, double lon, Lang lang = Lang::en)
 {
     auto state = f.makeStarted();
-    state->updatePrefs([lang](QSPreferences& p) { p.language = lang; });
+    state->document().updatePrefs([lang](QSPreferences& p) { p.language = lang; });
     f.location->send(LocationAvailability::active, fixAt(lat, lon));
     return state;
 }
@@ -39,8 +40,8 @@ TEST(CelestialReadings, LiveOrdinaryDay)
     for (Lang lang : {Lang::en, Lang::zh}) {
         InstrumentFixture f;
         auto state = liveAt(f, 46.5, 9.8, lang);
-        const SolarEvents events = *state->solarEvents();
-        const CelestialReadings r = CelestialReadings::of(*state);
+        const SolarEvents events = *state->sensors().solarEvents();
+        const CelestialReadings r = CelestialReadings::of(partsOf(*state));
         EXPECT_EQ(r.state, State::live);
         EXPECT_EQ(r.sunset, formatClockTime(*events.sunset, *f.timeZone));
         EXPECT_EQ(r.sunrise, formatClockTime(*events.sunrise, *f.timeZone));
@@ -57,8 +58,8 @@ TEST(CelestialReadings, LiveOrdinaryDay)
     }
     InstrumentFixture f;
     auto state = liveAt(f, 46.5, 9.8);
-    EXPECT_EQ(CelestialReadings::of(*state).note, "Calculated for GPS position · local time, UTC+2");
-    EXPECT_EQ(CelestialReadings::of(*state).sunset, "21:17");
+    EXPECT_EQ(CelestialReadings::of(partsOf(*state)).note, "Calculated for GPS position · local time, UTC+2");
+    EXPECT_EQ(CelestialReadings::of(partsOf(*state)).sunset, "21:17");
 }
 
 TEST(CelestialReadings, PolarDayAndNight)
@@ -73,7 +74,7 @@ TEST(CelestialReadings, PolarDayAndNight)
         InstrumentFixture f;
         f.clock = c.at;
         auto state = liveAt(f, 78, 15);
-        const CelestialReadings r = CelestialReadings::of(*state);
+        const CelestialReadings r = CelestialReadings::of(partsOf(*state));
         EXPECT_EQ(r.state, State::live);
         EXPECT_EQ(r.polarKey, c.key);
         EXPECT_EQ(r.note, c.note);
@@ -90,7 +91,7 @@ TEST(CelestialReadings, SampleModeAndNoFix)
     for (Lang lang : {Lang::en, Lang::zh}) {
         InstrumentFixture seeded(Env{{"QS_SEED", ""}});
         auto sample = liveAt(seeded, 46.5, 9.8, lang);  // a live fix changes nothing in sample mode
-        const CelestialReadings s = CelestialReadings::of(*sample);
+        const CelestialReadings s = CelestialReadings::of(partsOf(*sample));
         EXPECT_EQ(s.state, State::sample);
         EXPECT_EQ(s.sunset, "19:54");
         EXPECT_EQ(s.sunrise, "06:47");
@@ -105,8 +106,8 @@ TEST(CelestialReadings, SampleModeAndNoFix)
 
         InstrumentFixture f;
         auto state = f.makeStarted();
-        state->updatePrefs([lang](QSPreferences& p) { p.language = lang; });
-        const CelestialReadings n = CelestialReadings::of(*state);
+        state->document().updatePrefs([lang](QSPreferences& p) { p.language = lang; });
+        const CelestialReadings n = CelestialReadings::of(partsOf(*state));
         EXPECT_EQ(n.state, State::noFix);
         EXPECT_EQ(n.sunset, "—");
         EXPECT_EQ(n.sunrise, "—");
@@ -123,9 +124,9 @@ TEST(CelestialReadings, ALostFixTurnsThePageToNoFix)
 {
     InstrumentFixture f;
     auto state = liveAt(f, 46.5, 9.8);
-    ASSERT_EQ(CelestialReadings::of(*state).state, State::live);
+    ASSERT_EQ(CelestialReadings::of(partsOf(*state)).state, State::live);
     f.location->send(LocationAvailability::denied);
-    const CelestialReadings r = CelestialReadings::of(*state);
+    const CelestialReadings r = CelestialReadings::of(partsOf(*state));
     EXPECT_EQ(r.state, State::noFix);
     EXPECT_EQ(r.detailsBody, ::tr(Lang::en, K::sunDetailsCopy));
     EXPECT_TRUE(r.detailsText.isEmpty());
@@ -145,7 +146,7 @@ TEST(CelestialReadings, OffsetOfTheZoneNow)
         f.timeZone = QTimeZone(c.zone);
         ASSERT_TRUE(f.timeZone->isValid());
         auto state = liveAt(f, 10, 20);
-        const CelestialReadings r = CelestialReadings::of(*state);
+        const CelestialReadings r = CelestialReadings::of(partsOf(*state));
         EXPECT_EQ(r.note, QString("Calculated for GPS position · local time, ") + c.offset);
         EXPECT_TRUE(r.detailsText.endsWith(QString(" (") + c.offset + ")")) << r.detailsText.toStdString();
     }
@@ -153,9 +154,9 @@ TEST(CelestialReadings, OffsetOfTheZoneNow)
     InstrumentFixture f;
     f.clock = utc(2026, 3, 29, 0);  // 01:00 in Zurich, before the clocks go forward at 02:00
     auto state = liveAt(f, 46.5, 9.8);
-    EXPECT_TRUE(CelestialReadings::of(*state).detailsText.endsWith("Date: Mar 29, 2026 (UTC+1)"));
+    EXPECT_TRUE(CelestialReadings::of(partsOf(*state)).detailsText.endsWith("Date: Mar 29, 2026 (UTC+1)"));
     f.clock = utc(2026, 3, 29, 2);
-    EXPECT_TRUE(CelestialReadings::of(*state).detailsText.endsWith("Date: Mar 29, 2026 (UTC+2)"));
+    EXPECT_TRUE(CelestialReadings::of(partsOf(*state)).detailsText.endsWith("Date: Mar 29, 2026 (UTC+2)"));
 }
 
 TEST(CelestialReadings, DegreesRoundHalfAwayAndNeverMinusZero)
@@ -205,7 +206,7 @@ TEST(CelestialReadings, PolesAntimeridianAndEquinoxPrintNoFaults)
         InstrumentFixture f;
         f.clock = c.at;
         auto state = liveAt(f, c.lat, c.lon);
-        const CelestialReadings r = CelestialReadings::of(*state);
+        const CelestialReadings r = CelestialReadings::of(partsOf(*state));
         EXPECT_EQ(r.state, State::live);
         EXPECT_TRUE(printsNoNumberFault(r)) << r.detailsText.toStdString();
     }

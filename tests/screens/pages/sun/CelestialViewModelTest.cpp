@@ -1,4 +1,5 @@
 #include "../InstrumentFixture.h"
+#include "AttachParts.h"
 
 #include "screens/pages/CelestialViewModel.h"
 
@@ -9,10 +10,10 @@ TEST(CelestialViewModel, FollowsTheFixAndKeepsTheDialogOpenWhenItIsLost)
 {
     InstrumentFixture f;
     auto state = f.makeStarted();
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
     CelestialViewModel model;
     QSignalSpy changed(&model, &InstrumentPageModel::readingsChanged);
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_TRUE(model.isNoFix());
     EXPECT_EQ(model.sunset(), "—");
 
@@ -32,7 +33,7 @@ TEST(CelestialViewModel, FollowsTheFixAndKeepsTheDialogOpenWhenItIsLost)
     EXPECT_TRUE(model.detailsBody().startsWith("Azimuth: 248° from true north"));
     EXPECT_EQ(model.detailsNote(), "These are illustrative values, not live astronomy calculations.");
 
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(model.sunElevationLabel(), "高 24°");
     EXPECT_EQ(model.sunsetWest(), "西 · 日落");
 }
@@ -45,7 +46,7 @@ TEST(CelestialViewModel, OnlyTheExactSwitchOpensTheDialog)
         InstrumentFixture f(Env{{"QS_DIALOG", value}});
         auto state = f.makeStarted();
         CelestialViewModel model;
-        model.setAppState(state.get());
+        attachParts(model, state.get());
         model.openRequestedDialog();
         EXPECT_EQ(model.showsDialog(), opens);
     }

@@ -60,7 +60,7 @@ TEST(CelestialView, NoFixHidesTheChart)
 {
     InstrumentFixture f;
     auto state = f.makeStarted();
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     QmlWindow w;
     ASSERT_TRUE(loadPage(w));
     EXPECT_EQ(w.find("instrument.noFix")->property("text").toString(), "未定位");

@@ -34,7 +34,7 @@ TEST(SettingsPageTextScale, RowsStackTheirLabelAboveAFullWidthControl)
     StateFixture f;
     AppShell shell(f.setup());
     QmlWindow w(shell.engine(), [&] { return shell.load(); });
-    shell.state().setCurrentPath({Route::settings()});
+    shell.state().shell().setCurrentPath({Route::settings()});
     ASSERT_NE(w.waitFor("page.settings", 3000), nullptr);
     for (const char* row : {"theme", "language", "north", "units", "coords", "pressure"}) {
         SCOPED_TRACE(row);

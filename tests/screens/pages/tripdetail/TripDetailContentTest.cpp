@@ -1,6 +1,7 @@
 // The trip detail and share pages' logic over a real AppState: states, texts, actions, the GPX
 // export and the card file.
 #include "../../../state/trips/TripsFixture.h"
+#include "AttachParts.h"
 
 #include "screens/pages/FieldTripDetailContent.h"
 #include "screens/pages/FieldTripShareContent.h"
@@ -43,8 +44,8 @@ TEST(TripDetailContent, DatesFollowTheStatesTimeZone)
     f.document.trips = {late};
     f.document.prefs.language = Lang::en;
     auto state = f.make();
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("late")).coverDate, "Mar 6");
-    const FieldShareArtwork card = FieldTripShareContent::of(*state, QStringLiteral("late"), {}).card;
+    EXPECT_EQ(FieldTripDetailContent::of(partsOf(*state), QStringLiteral("late")).coverDate, "Mar 6");
+    const FieldShareArtwork card = FieldTripShareContent::of(partsOf(*state), QStringLiteral("late"), {}).card;
     EXPECT_EQ(fieldShareDateText(card.trip, card.lang, card.zone), "Mar 6");
 }
 
@@ -59,36 +60,36 @@ TEST(TripDetailContent, States)
     f.document.activeTripId = QStringLiteral("rec");
     auto state = f.make();
 
-    const auto missing = FieldTripDetailContent::of(*state, QStringLiteral("gone"));
+    const auto missing = FieldTripDetailContent::of(partsOf(*state), QStringLiteral("gone"));
     EXPECT_FALSE(missing.exists);
     EXPECT_EQ(missing.title, "Untitled trip");
 
-    const auto done = FieldTripDetailContent::of(*state, QStringLiteral("done"));
+    const auto done = FieldTripDetailContent::of(partsOf(*state), QStringLiteral("done"));
     EXPECT_TRUE(done.exists);
     EXPECT_EQ(done.title, "Ridge");
     EXPECT_EQ(done.running, FieldTripRunningControls::none);
     EXPECT_FALSE(done.isPreview);
 
-    const auto rec = FieldTripDetailContent::of(*state, QStringLiteral("rec"));
+    const auto rec = FieldTripDetailContent::of(partsOf(*state), QStringLiteral("rec"));
     EXPECT_EQ(rec.running, FieldTripRunningControls::recording);
     EXPECT_TRUE(rec.toggleResumes);  // interrupted: nothing records after a relaunch
 
     // A second trip of active status is not the active trip: no controls that would act on "rec".
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("other")).running,
+    EXPECT_EQ(FieldTripDetailContent::of(partsOf(*state), QStringLiteral("other")).running,
               FieldTripRunningControls::none);
-    const qsizetype before = pointCount(state->trips()[1]);
-    FieldTripDetailActions::finishRecording(*state, QStringLiteral("other"));
-    FieldTripDetailActions::addSamplePoint(*state, QStringLiteral("other"));
-    EXPECT_EQ(state->activeTripId(), QStringLiteral("rec"));
-    EXPECT_EQ(pointCount(state->trips()[1]), before);
+    const qsizetype before = pointCount(state->document().trips()[1]);
+    FieldTripDetailActions::finishRecording(partsOf(*state), QStringLiteral("other"));
+    FieldTripDetailActions::addSamplePoint(partsOf(*state), QStringLiteral("other"));
+    EXPECT_EQ(state->document().activeTripId(), QStringLiteral("rec"));
+    EXPECT_EQ(pointCount(state->document().trips()[1]), before);
 
-    state->setActiveTripId(QStringLiteral("walk"));
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("walk")).running,
+    state->document().setActiveTripId(QStringLiteral("walk"));
+    EXPECT_EQ(FieldTripDetailContent::of(partsOf(*state), QStringLiteral("walk")).running,
               FieldTripRunningControls::sampleWalk);
 
     // Deleted while open: missing, "Untitled trip".
-    state->deleteTrip(state->trips().first());
-    EXPECT_FALSE(FieldTripDetailContent::of(*state, QStringLiteral("done")).exists);
+    state->document().deleteTrip(state->document().trips().first());
+    EXPECT_FALSE(FieldTripDetailContent::of(partsOf(*state), QStringLiteral("done")).exists);
 }
 
 TEST(TripDetailContent, PauseAndResumeFollowTheRecording)
@@ -96,19 +97,19 @@ TEST(TripDetailContent, PauseAndResumeFollowTheRecording)
     TripsFixture f;
     f.timeZone = utc;
     auto state = f.makeLive(fixNorth(0, 0));
-    state->startRecording();
-    ASSERT_TRUE(state->activeTripId());
-    const QString id = *state->activeTripId();
-    auto c = FieldTripDetailContent::of(*state, id);
+    state->recording().startRecording();
+    ASSERT_TRUE(state->document().activeTripId());
+    const QString id = *state->document().activeTripId();
+    auto c = FieldTripDetailContent::of(partsOf(*state), id);
     ASSERT_EQ(c.running, FieldTripRunningControls::recording);
     EXPECT_FALSE(c.toggleResumes);
-    FieldTripDetailActions::toggleRecording(*state, id);
-    EXPECT_TRUE(state->recordingPaused());
-    EXPECT_TRUE(FieldTripDetailContent::of(*state, id).toggleResumes);
-    FieldTripDetailActions::toggleRecording(*state, id);
-    EXPECT_FALSE(state->recordingPaused());
-    FieldTripDetailActions::finishRecording(*state, id);
-    EXPECT_FALSE(state->activeTripId());
+    FieldTripDetailActions::toggleRecording(partsOf(*state), id);
+    EXPECT_TRUE(state->recording().recordingPaused());
+    EXPECT_TRUE(FieldTripDetailContent::of(partsOf(*state), id).toggleResumes);
+    FieldTripDetailActions::toggleRecording(partsOf(*state), id);
+    EXPECT_FALSE(state->recording().recordingPaused());
+    FieldTripDetailActions::finishRecording(partsOf(*state), id);
+    EXPECT_FALSE(state->document().activeTripId());
 }
 
 TEST(TripDetailContent, PillDateTilesAndExport)
@@ -145,7 +146,7 @@ TEST(TripDetailContent, PillDateTilesAndExport)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        const auto content = FieldTripDetailContent::of(*state, QString::fromLatin1(c.id));
+        const auto content = FieldTripDetailContent::of(partsOf(*state), QString::fromLatin1(c.id));
         EXPECT_EQ(content.sourcePill, c.pill);
         EXPECT_EQ(content.dateLine, QString::fromUtf8(c.date));
         EXPECT_EQ(content.coverDate, content.dateLine == QString::fromUtf8("—") ? QString() : content.dateLine);
@@ -153,14 +154,14 @@ TEST(TripDetailContent, PillDateTilesAndExport)
         EXPECT_EQ(content.showsExport, c.showsExport);
         EXPECT_EQ(content.exportEnabled, c.exportEnabled);
     }
-    const auto big12345 = FieldTripDetailContent::of(*state, QStringLiteral("big"));
+    const auto big12345 = FieldTripDetailContent::of(partsOf(*state), QStringLiteral("big"));
     EXPECT_EQ(big12345.ascent, QString::fromUtf8("—"));
     EXPECT_EQ(big12345.duration, QString::fromUtf8("—"));
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("sample")).isSampleCover, true);
+    EXPECT_EQ(FieldTripDetailContent::of(partsOf(*state), QStringLiteral("sample")).isSampleCover, true);
 
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("big")).points, "12345");
-    EXPECT_EQ(FieldTripDetailContent::of(*state, QStringLiteral("walk")).dateLine, QString::fromUtf8("3月5日"));
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    EXPECT_EQ(FieldTripDetailContent::of(partsOf(*state), QStringLiteral("big")).points, "12345");
+    EXPECT_EQ(FieldTripDetailContent::of(partsOf(*state), QStringLiteral("walk")).dateLine, QString::fromUtf8("3月5日"));
 }
 
 TEST(TripDetailContent, CoverTitle)
@@ -180,23 +181,23 @@ TEST(TripDetailContent, PreviewCardKeepsOrOpensTheStoredCopy)
     TripsFixture f;
     f.timeZone = utc;
     auto state = f.make();
-    state->startSamplePreview();
-    ASSERT_TRUE(state->previewTrip());
-    const QString id = state->previewTrip()->id;
-    auto c = FieldTripDetailContent::of(*state, id);
+    state->document().startSamplePreview();
+    ASSERT_TRUE(state->document().previewTrip());
+    const QString id = state->document().previewTrip()->id;
+    auto c = FieldTripDetailContent::of(partsOf(*state), id);
     EXPECT_TRUE(c.isPreview);
     EXPECT_EQ(c.previewNote, K::fieldPreviewBanner);
     EXPECT_EQ(c.previewButton, K::fieldKeepPreview);
-    FieldTripDetailActions::preview(*state, c.previewOpensStoredCopy);
-    EXPECT_FALSE(state->previewTrip());
-    ASSERT_TRUE(state->storedSampleTrip());
+    FieldTripDetailActions::preview(partsOf(*state), c.previewOpensStoredCopy);
+    EXPECT_FALSE(state->document().previewTrip());
+    ASSERT_TRUE(state->document().storedSampleTrip());
 
-    state->startSamplePreview();
-    c = FieldTripDetailContent::of(*state, state->previewTrip()->id);
+    state->document().startSamplePreview();
+    c = FieldTripDetailContent::of(partsOf(*state), state->document().previewTrip()->id);
     EXPECT_EQ(c.previewNote, K::fieldPreviewKeptNote);
     EXPECT_EQ(c.previewButton, K::fieldViewKeptPreview);
-    FieldTripDetailActions::preview(*state, c.previewOpensStoredCopy);
-    EXPECT_EQ(state->currentPath().constLast(), Route::tripDetail(state->storedSampleTrip()->id));
+    FieldTripDetailActions::preview(partsOf(*state), c.previewOpensStoredCopy);
+    EXPECT_EQ(state->shell().currentPath().constLast(), Route::tripDetail(state->document().storedSampleTrip()->id));
 }
 
 TEST(TripDetailContent, CreateCardSelectsThenPushesTheSharePage)
@@ -205,10 +206,10 @@ TEST(TripDetailContent, CreateCardSelectsThenPushesTheSharePage)
     f.timeZone = utc;
     f.document.trips = {finishedWalk()};
     auto state = f.make();
-    state->setCurrentPath({Route::tripDetail(QStringLiteral("walk"))});
-    FieldTripDetailActions::openShareCard(*state, QStringLiteral("walk"));
-    EXPECT_EQ(state->selectedTripId(), QStringLiteral("walk"));
-    EXPECT_EQ(state->currentPath(),
+    state->shell().setCurrentPath({Route::tripDetail(QStringLiteral("walk"))});
+    FieldTripDetailActions::openShareCard(partsOf(*state), QStringLiteral("walk"));
+    EXPECT_EQ(state->document().selectedTripId(), QStringLiteral("walk"));
+    EXPECT_EQ(state->shell().currentPath(),
               (QList<Route>{Route::tripDetail(QStringLiteral("walk")), Route::tripShare(QStringLiteral("walk"))}));
 }
 
@@ -222,17 +223,17 @@ TEST(TripDetailContent, ExportTwiceGivesTheSameFileAndFailuresSaySo)
     f.document.trips = {finishedWalk(), finishedWalk("starter", "starter")};
     auto state = f.make();
     // A trip that cannot be written as GPX (no stored document could hold it either).
-    state->setTrips(QList<QSTrip>(state->trips()) << bad);
-    const auto first = FieldTripDetailActions::shareGPX(*state, QStringLiteral("walk"));
+    state->document().setTrips(QList<QSTrip>(state->document().trips()) << bad);
+    const auto first = FieldTripDetailActions::shareGPX(partsOf(*state), QStringLiteral("walk"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->name, "Ridge");
     EXPECT_TRUE(QFileInfo(first->path).isFile());
-    EXPECT_EQ(FieldTripDetailActions::shareGPX(*state, QStringLiteral("walk")), first);
+    EXPECT_EQ(FieldTripDetailActions::shareGPX(partsOf(*state), QStringLiteral("walk")), first);
 
-    EXPECT_FALSE(FieldTripDetailActions::shareGPX(*state, QStringLiteral("starter")));
-    EXPECT_EQ(state->toast(), ::tr(Lang::en, K::recordedExportOnly));
-    EXPECT_FALSE(FieldTripDetailActions::shareGPX(*state, QStringLiteral("bad")));
-    EXPECT_EQ(state->toast(), "The GPX file could not be written. Try again.");
+    EXPECT_FALSE(FieldTripDetailActions::shareGPX(partsOf(*state), QStringLiteral("starter")));
+    EXPECT_EQ(state->shell().toast(), ::tr(Lang::en, K::recordedExportOnly));
+    EXPECT_FALSE(FieldTripDetailActions::shareGPX(partsOf(*state), QStringLiteral("bad")));
+    EXPECT_EQ(state->shell().toast(), "The GPX file could not be written. Try again.");
 }
 
 TEST(TripShareContent, TextsAndCard)
@@ -242,7 +243,7 @@ TEST(TripShareContent, TextsAndCard)
     f.document.trips = {finishedWalk(), tripOf("empty", "recorded", QSTripStatus::finished, {{}})};
     auto state = f.make();
     FieldShareChoices choices;
-    auto c = FieldTripShareContent::of(*state, QStringLiteral("walk"), choices);
+    auto c = FieldTripShareContent::of(partsOf(*state), QStringLiteral("walk"), choices);
     EXPECT_TRUE(c.exists);
     EXPECT_EQ(c.subtitle, "Turn real trip data into an image you can share.");
     EXPECT_TRUE(c.summary.startsWith("Keeps ")) << c.summary.toStdString();
@@ -252,15 +253,15 @@ TEST(TripShareContent, TextsAndCard)
     EXPECT_EQ(c.card.style, FieldShareStyle::dusk);
 
     choices = {FieldShareStyle::dawn, true, true, true};
-    c = FieldTripShareContent::of(*state, QStringLiteral("walk"), choices);
+    c = FieldTripShareContent::of(partsOf(*state), QStringLiteral("walk"), choices);
     EXPECT_TRUE(!c.card.showsBrand && !c.card.showsMetrics && c.card.hideEndpoints);
     EXPECT_EQ(c.card.style, FieldShareStyle::dawn);
 
-    EXPECT_EQ(FieldTripShareContent::of(*state, QStringLiteral("empty"), {}).summary, "Keeps 0 m · 0 points");
-    EXPECT_FALSE(FieldTripShareContent::of(*state, QStringLiteral("gone"), {}).exists);
+    EXPECT_EQ(FieldTripShareContent::of(partsOf(*state), QStringLiteral("empty"), {}).summary, "Keeps 0 m · 0 points");
+    EXPECT_FALSE(FieldTripShareContent::of(partsOf(*state), QStringLiteral("gone"), {}).exists);
 
-    state->startSamplePreview();
-    c = FieldTripShareContent::of(*state, state->previewTrip()->id, {});
+    state->document().startSamplePreview();
+    c = FieldTripShareContent::of(partsOf(*state), state->document().previewTrip()->id, {});
     EXPECT_TRUE(c.isPreview);
     EXPECT_EQ(c.subtitle, ::tr(Lang::en, K::fieldShareSubtitlePreview));
     EXPECT_TRUE(c.summary.startsWith("Route preview · ")) << c.summary.toStdString();
@@ -273,19 +274,19 @@ TEST(TripShareContent, SaveWritesOneFileAndAFailureShowsTheToast)
     f.timeZone = utc;
     f.document.trips = {finishedWalk("../../x")};
     auto state = f.make();
-    const auto first = fieldRenderAndShare(*state, QStringLiteral("../../x"), {});
+    const auto first = fieldRenderAndShare(partsOf(*state), QStringLiteral("../../x"), {});
     ASSERT_TRUE(first);
     EXPECT_EQ(QFileInfo(*&first->path).fileName(), shareCardFileName(QStringLiteral("../../x")));
     EXPECT_EQ(QFileInfo(first->path).absolutePath(),
               QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/share"));
     EXPECT_EQ(QImage(first->path).size(), QSize(1050, 1035));
-    EXPECT_EQ(fieldRenderAndShare(*state, QStringLiteral("../../x"), {}), first);
-    EXPECT_FALSE(state->toast());
+    EXPECT_EQ(fieldRenderAndShare(partsOf(*state), QStringLiteral("../../x"), {}), first);
+    EXPECT_FALSE(state->shell().toast());
 
     const QString notAFolder = f.dir.path() + QStringLiteral("/plain");
     QFile file(notAFolder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_FALSE(fieldRenderAndShare(*state, QStringLiteral("../../x"), {}, notAFolder));
-    EXPECT_EQ(state->toast(), "The trip card could not be created. Try again.");
+    EXPECT_FALSE(fieldRenderAndShare(partsOf(*state), QStringLiteral("../../x"), {}, notAFolder));
+    EXPECT_EQ(state->shell().toast(), "The trip card could not be created. Try again.");
 }

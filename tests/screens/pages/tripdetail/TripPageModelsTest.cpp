@@ -1,6 +1,7 @@
 // The trip detail and share page models: they follow AppState, keep their own choices and
 // sheet file, and notify only on real changes.
 #include "../../../state/trips/TripsFixture.h"
+#include "AttachParts.h"
 
 #include "screens/pages/FieldTripDetailViewModel.h"
 #include "screens/pages/FieldTripShareViewModel.h"
@@ -36,7 +37,7 @@ TEST(TripDetailModel, FollowsTheStateAndKeepsTheSheetFile)
     auto state = f.make();
     FieldTripDetailViewModel model;
     model.setTripId(QStringLiteral("a"));
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     EXPECT_EQ(model.contentMap().value("title").toString(), "Ridge");
     EXPECT_EQ(model.contentMap().value("pill").toString(), "Recorded");
     EXPECT_EQ(model.route().pointCount(), 2);
@@ -51,19 +52,19 @@ TEST(TripDetailModel, FollowsTheStateAndKeepsTheSheetFile)
     EXPECT_EQ(model.shareFilePath(), first);
     EXPECT_EQ(sheet.count(), 3);
 
-    state->updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
+    state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(model.contentMap().value("pill").toString(), QString::fromUtf8("已记录"));
 
     // A change of this one trip in place (a rename, like a recorded fix) reaches the page too,
     // and so does it reach the share page of the same trip.
     FieldTripShareViewModel share;
-    share.setAppState(state.get());
+    attachParts(share, state.get());
     share.setTripId(QStringLiteral("a"));
-    state->renameTrip(state->trips().first(), QStringLiteral("Col"));
+    state->document().renameTrip(state->document().trips().first(), QStringLiteral("Col"));
     EXPECT_EQ(model.contentMap().value("title").toString(), "Col");
     EXPECT_EQ(share.card().title, "Col");
 
-    state->deleteTrip(state->trips().first());
+    state->document().deleteTrip(state->document().trips().first());
     EXPECT_FALSE(model.contentMap().value("exists").toBool());
     EXPECT_EQ(model.contentMap().value("title").toString(), QString::fromUtf8("未命名行程"));
 }
@@ -74,7 +75,7 @@ TEST(TripShareModel, ChoicesStartAtDuskOffAndOnlyRealChangesNotify)
     f.document.trips = {walk("a")};
     auto state = f.make();
     FieldTripShareViewModel model;
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     model.setTripId(QStringLiteral("a"));
     EXPECT_EQ(model.styleName(), "dusk");
     EXPECT_FALSE(model.hideStats() || model.hideBrand() || model.hideEndpoints());
@@ -106,7 +107,7 @@ TEST(TripShareModel, ChoicesStartAtDuskOffAndOnlyRealChangesNotify)
     model.closeShare();
     EXPECT_TRUE(model.shareFilePath().isEmpty());
 
-    state->deleteTrip(state->trips().first());
+    state->document().deleteTrip(state->document().trips().first());
     EXPECT_FALSE(model.exists());
 }
 
@@ -123,7 +124,7 @@ TEST(ShareSheetModel, ReplacingAsksFirstAndFailuresToast)
         file.write(path == source ? "<gpx/>" : "old");
     }
     ShareSheetModel sheet;
-    sheet.setAppState(state.get());
+    attachParts(sheet, state.get());
     sheet.setPath(source);
     EXPECT_EQ(sheet.fileName(), "a.gpx");
     EXPECT_EQ(sheet.saveNameFilters(), QStringList{"GPX (*.gpx)"});
@@ -131,21 +132,21 @@ TEST(ShareSheetModel, ReplacingAsksFirstAndFailuresToast)
     EXPECT_EQ(sheet.pendingReplace(), target);
     sheet.cancelReplace();
     EXPECT_TRUE(sheet.pendingReplace().isEmpty());
-    EXPECT_FALSE(state->toast().has_value());  // asking is no outcome yet
+    EXPECT_FALSE(state->shell().toast().has_value());  // asking is no outcome yet
     sheet.saveCopy(QUrl::fromLocalFile(target).toString());
     sheet.confirmReplace();
     EXPECT_TRUE(sheet.pendingReplace().isEmpty());
-    EXPECT_EQ(state->toast(), "Copy saved");
+    EXPECT_EQ(state->shell().toast(), "Copy saved");
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), "<gpx/>");
 
     sheet.open();  // offscreen: no program takes it
-    EXPECT_EQ(state->toast(), "No program could open the file.");
+    EXPECT_EQ(state->shell().toast(), "No program could open the file.");
     sheet.copy();
-    EXPECT_EQ(state->toast(), "Copied");
+    EXPECT_EQ(state->shell().toast(), "Copied");
     sheet.saveCopy(dir.path() + QStringLiteral("/missing/dir/c.gpx"));
-    EXPECT_EQ(state->toast(), "The copy could not be saved. Try another place.");
+    EXPECT_EQ(state->shell().toast(), "The copy could not be saved. Try another place.");
 }
 
 TEST(TripDetailModel, ItsMenuRaisesTheDialogsAndItsPagesCloseOnEveryTabOnceTheTripIsGone)
@@ -156,34 +157,34 @@ TEST(TripDetailModel, ItsMenuRaisesTheDialogsAndItsPagesCloseOnEveryTabOnceTheTr
     const auto page = [&](const char* id) {
         auto model = std::make_unique<FieldTripDetailViewModel>();
         model->setTripId(QString::fromLatin1(id));
-        model->setAppState(state.get());
+        attachParts(*model, state.get());
         return model;
     };
     auto a = page("a");
     auto b = page("b");
     EXPECT_TRUE(a->contentMap().value("manageable").toBool());
     a->askRename();
-    ASSERT_TRUE(state->dialog());
-    EXPECT_EQ(state->dialog()->id(), "renameTrip-a");
+    ASSERT_TRUE(state->shell().dialog());
+    EXPECT_EQ(state->shell().dialog()->id(), "renameTrip-a");
     a->askDelete();
-    EXPECT_EQ(state->dialog()->id(), "deleteTrip-a");
-    state->setDialog(std::nullopt);
+    EXPECT_EQ(state->shell().dialog()->id(), "deleteTrip-a");
+    state->shell().setDialog(std::nullopt);
 
     // Trip a is open on the trail tab (with its share page over it) and on the places tab over
     // b's page; the compass tab shows the altitude page.
-    state->setPath(MainTab::trail, {Route::tripDetail("a"), Route::tripShare("a")});
-    state->setPath(MainTab::places, {Route::tripDetail("b"), Route::tripDetail("a")});
-    state->setPath(MainTab::home, {Route::altimeter()});
-    state->renameTrip(state->trips().first(), QStringLiteral("Col"));
+    state->shell().setPath(MainTab::trail, {Route::tripDetail("a"), Route::tripShare("a")});
+    state->shell().setPath(MainTab::places, {Route::tripDetail("b"), Route::tripDetail("a")});
+    state->shell().setPath(MainTab::home, {Route::altimeter()});
+    state->document().renameTrip(state->document().trips().first(), QStringLiteral("Col"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(state->path(MainTab::trail).size(), 2);  // a rename closes nothing
+    EXPECT_EQ(state->shell().path(MainTab::trail).size(), 2);  // a rename closes nothing
 
-    state->deleteTrip(state->trips().first());
-    EXPECT_EQ(state->path(MainTab::trail).size(), 2);  // not inside the deletion itself
+    state->document().deleteTrip(state->document().trips().first());
+    EXPECT_EQ(state->shell().path(MainTab::trail).size(), 2);  // not inside the deletion itself
     QCoreApplication::processEvents();
-    EXPECT_TRUE(state->path(MainTab::trail).isEmpty());
-    EXPECT_EQ(state->path(MainTab::places), QList<Route>{Route::tripDetail("b")});
-    EXPECT_EQ(state->path(MainTab::home), QList<Route>{Route::altimeter()});
+    EXPECT_TRUE(state->shell().path(MainTab::trail).isEmpty());
+    EXPECT_EQ(state->shell().path(MainTab::places), QList<Route>{Route::tripDetail("b")});
+    EXPECT_EQ(state->shell().path(MainTab::home), QList<Route>{Route::altimeter()});
     EXPECT_FALSE(a->contentMap().value("exists").toBool());
     EXPECT_TRUE(b->contentMap().value("manageable").toBool());
 }
@@ -192,30 +193,30 @@ TEST(TripDetailModel, ThePreviewHasNoMenuAndItsPageStaysWhenThePreviewEnds)
 {
     TripsFixture f;
     auto state = f.make();
-    state->startSamplePreview();
-    const QString id = state->previewTrip()->id;
+    state->document().startSamplePreview();
+    const QString id = state->document().previewTrip()->id;
     FieldTripDetailViewModel model;
     model.setTripId(id);
-    model.setAppState(state.get());
+    attachParts(model, state.get());
     ASSERT_TRUE(model.contentMap().value("exists").toBool());
     EXPECT_FALSE(model.contentMap().value("manageable").toBool());
     model.askRename();
     model.askDelete();
-    EXPECT_FALSE(state->dialog());
+    EXPECT_FALSE(state->shell().dialog());
 
     // An import ends the preview: the page shows its missing state, as it always did.
-    const QList<Route> path = state->currentPath();
+    const QList<Route> path = state->shell().currentPath();
     ASSERT_FALSE(path.isEmpty());
-    state->applyImport(GPXImportBundle{{walk("w")}, {}, {}});
+    state->document().applyImport(GPXImportBundle{{walk("w")}, {}, {}});
     QCoreApplication::processEvents();
     EXPECT_FALSE(model.contentMap().value("exists").toBool());
-    EXPECT_EQ(state->currentPath(), path);
+    EXPECT_EQ(state->shell().currentPath(), path);
 
     // Kept, it is a stored trip like any other.
-    state->startSamplePreview();
+    state->document().startSamplePreview();
     FieldTripDetailViewModel kept;
-    kept.setTripId(state->previewTrip()->id);
-    kept.setAppState(state.get());
-    state->keepPreviewTrip();
+    kept.setTripId(state->document().previewTrip()->id);
+    attachParts(kept, state.get());
+    state->document().keepPreviewTrip();
     EXPECT_TRUE(kept.contentMap().value("manageable").toBool());
 }

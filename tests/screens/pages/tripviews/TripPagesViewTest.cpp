@@ -23,11 +23,11 @@ struct TripPage {
 
     QQuickItem* open(const Route& route, const QString& name)
     {
-        shell.state().setCurrentPath({route});
+        shell.state().shell().setCurrentPath({route});
         QQuickItem* found = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (found = w.find(name, true)) != nullptr; }, 3000)) << name.toStdString();
         // The push's transition ends before anything is tapped.
-        const QString stack = "stack." + MainTabs::id(shell.state().selectedTab());
+        const QString stack = "stack." + MainTabs::id(shell.state().shell().selectedTab());
         EXPECT_TRUE(QTest::qWaitFor([&] { QQuickItem* s = w.find(stack); return s && !s->property("busy").toBool(); }, 3000));
         return found;
     }
@@ -86,7 +86,7 @@ TEST(TripSharePage, PillsAndSwitchesChangeThePreviewAndSaveOpensTheSheet)
     ASSERT_TRUE(p.w.waitFor("field.share.sheet"));
     p.w.key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.share.sheet", true) == nullptr; }, 1000));
-    EXPECT_EQ(p.shell.state().currentPath().size(), 1);
+    EXPECT_EQ(p.shell.state().shell().currentPath().size(), 1);
     p.w.click("field.share.save");
     ASSERT_TRUE(p.w.waitFor("field.share.sheet"));
     p.w.click("field.share.sheet.close");
@@ -145,8 +145,8 @@ TEST(TripDetailPage, PreviewCardAndExportBlock)
     EXPECT_TRUE(exportButton->isEnabled());
     EXPECT_DOUBLE_EQ(exportButton->opacity(), 1.0);
 
-    p.shell.state().startSamplePreview();
-    const QString preview = p.shell.state().previewTrip()->id;
+    p.shell.state().document().startSamplePreview();
+    const QString preview = p.shell.state().document().previewTrip()->id;
     ASSERT_TRUE(p.open(Route::tripDetail(preview), "field.preview.keep"));
     EXPECT_TRUE(p.w.find("field.preview.note", true));
     QQuickItem* disabled = p.w.find("field.detail.export", true);
@@ -188,7 +188,7 @@ TEST(TripDetailPage, RouteCardTilesAndRunningButtonsAsLaidOut)
     for (const auto& [trip, first, second] : {std::tuple{"rec", "field.detail.toggle", "field.detail.finish"},
                                               std::tuple{"walk", "field.detail.addPoint", "field.detail.finishWalk"}}) {
         SCOPED_TRACE(trip);
-        p.shell.state().setActiveTripId(QString::fromLatin1(trip));
+        p.shell.state().document().setActiveTripId(QString::fromLatin1(trip));
         ASSERT_TRUE(p.open(Route::tripDetail(trip), first));
         const QRectF a = rect(first), b = rect(second);
         const QRectF row = rect("field.detail.cover");

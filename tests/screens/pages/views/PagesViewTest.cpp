@@ -25,12 +25,12 @@ struct Page {
     /// Opens `routes` on the selected tab and waits until the stack shows them all.
     bool open(const QList<Route>& routes)
     {
-        state().setCurrentPath(routes);
+        state().shell().setCurrentPath(routes);
         return settled(int(routes.size()) + 1);
     }
     bool settled(int depth)
     {
-        const QString stack = "stack." + MainTabs::id(state().selectedTab());
+        const QString stack = "stack." + MainTabs::id(state().shell().selectedTab());
         return QTest::qWaitFor([&] {
             QQuickItem* s = w.find(stack);
             return s && s->property("depth").toInt() == depth && !s->property("busy").toBool();
@@ -120,20 +120,20 @@ TEST(PushedPages, GoingBackDropsOnlyTheTopPageOfItsOwnTab)
     StateFixture f;
     Page p(f);
     AppState& s = p.state();
-    s.setSelectedTab(MainTab::trail);
-    s.setPath(MainTab::places, {Route::help()});
+    s.shell().setSelectedTab(MainTab::trail);
+    s.shell().setPath(MainTab::places, {Route::help()});
     // Empty: nothing is written.
     int writes = 0;
-    QObject::connect(&s, &AppState::navPathsChanged, [&] { ++writes; });
+    QObject::connect(&s.shell(), &ShellState::navPathsChanged, [&] { ++writes; });
     p.shell.model().goBack(int(MainTab::home));
     EXPECT_EQ(writes, 0);
-    s.setPath(MainTab::trail, {Route::tripDetail("t1"), Route::tripShare("t1")});
+    s.shell().setPath(MainTab::trail, {Route::tripDetail("t1"), Route::tripShare("t1")});
     writes = 0;
     p.shell.model().goBack(int(MainTab::trail));
     EXPECT_EQ(writes, 1);
-    EXPECT_EQ(s.path(MainTab::trail), QList<Route>{Route::tripDetail("t1")});
-    EXPECT_EQ(s.path(MainTab::places), QList<Route>{Route::help()});
-    EXPECT_TRUE(s.path(MainTab::home).isEmpty());
+    EXPECT_EQ(s.shell().path(MainTab::trail), QList<Route>{Route::tripDetail("t1")});
+    EXPECT_EQ(s.shell().path(MainTab::places), QList<Route>{Route::help()});
+    EXPECT_TRUE(s.shell().path(MainTab::home).isEmpty());
     p.w.expectNoWarnings();
 }
 
@@ -167,14 +167,14 @@ TEST(SettingsPage, RowsWriteThePreferencesAndTheThemeRowSaysSo)
     EXPECT_FALSE(languageLabel->property("truncated").toBool());
     // Night, twice: each tap writes and shows the toast.
     for (int i = 0; i < 2; ++i) {
-        const int saves = p.state().savesSubmitted();
+        const int saves = p.state().document().savesSubmitted();
         QQuickItem* night = Page::child(theme, "segment2");
         ASSERT_NE(night, nullptr);
         p.w.clickAt(night->mapToScene(QPointF(night->width() / 2, night->height() / 2)));
         endTurn();
-        EXPECT_EQ(p.state().prefs().theme, QSTheme::dark);
-        EXPECT_EQ(p.state().savesSubmitted(), saves + 1);
-        EXPECT_EQ(p.state().toast(), std::optional<QString>("Preference saved."));
+        EXPECT_EQ(p.state().document().prefs().theme, QSTheme::dark);
+        EXPECT_EQ(p.state().document().savesSubmitted(), saves + 1);
+        EXPECT_EQ(p.state().shell().toast(), std::optional<QString>("Preference saved."));
     }
     // 中文: the whole page at once, the fixed labels unchanged.
     QQuickItem* language = p.w.find("field.settings.language", true);
@@ -240,11 +240,11 @@ TEST(SettingsPage, DemoReadingsFromTheSwitchAndFromItsTitle)
     ASSERT_NE(sw, nullptr);
     EXPECT_FALSE(sw->property("on").toBool());
     p.w.click("field.settings.sampleData", {0.2, 0.4});  // the title
-    EXPECT_EQ(p.state().prefs().showSampleData, std::optional<bool>(true));
+    EXPECT_EQ(p.state().document().prefs().showSampleData, std::optional<bool>(true));
     EXPECT_TRUE(sw->property("on").toBool());
-    EXPECT_EQ(p.state().toast(), std::optional<QString>("Demo readings turned on."));
+    EXPECT_EQ(p.state().shell().toast(), std::optional<QString>("Demo readings turned on."));
     p.w.click("field.settings.sampleData.switch");
-    EXPECT_EQ(p.state().prefs().showSampleData, std::optional<bool>(false));
+    EXPECT_EQ(p.state().document().prefs().showSampleData, std::optional<bool>(false));
     EXPECT_FALSE(sw->property("on").toBool());
     p.w.expectNoWarnings();
 }
@@ -255,8 +255,8 @@ TEST(SettingsPage, OnAFirstLaunchTheSwitchShowsDemoReadingsOnAndOneTapTurnsThemO
     f.firstLaunch = true;  // the starter content switches demo readings on
     Page p(f);
     p.shell.model().finishWelcome();
-    ASSERT_EQ(p.state().prefs().showSampleData, std::optional<bool>(true));
-    p.state().setCurrentPath({Route::settings()});
+    ASSERT_EQ(p.state().document().prefs().showSampleData, std::optional<bool>(true));
+    p.state().shell().setCurrentPath({Route::settings()});
     // As soon as the page exists, before it is drawn: no frame shows the switch off.
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.settings.sampleData.switch") != nullptr; }, 3000));
     QQuickItem* sw = p.w.find("field.settings.sampleData.switch");
@@ -268,7 +268,7 @@ TEST(SettingsPage, OnAFirstLaunchTheSwitchShowsDemoReadingsOnAndOneTapTurnsThemO
     ASSERT_TRUE(p.w.reaches(sw, centre));
     p.w.clickAt(centre);
     EXPECT_FALSE(sw->property("on").toBool());
-    p.state().flushSaves();
+    p.state().document().flushSaves();
     EXPECT_EQ(f.stored().prefs.showSampleData, std::optional<bool>(false));
     p.w.expectNoWarnings();
 }
@@ -280,8 +280,8 @@ TEST(SettingsPage, ResetConfirmationKeysCancelAndConfirm)
     f.document.prefs.units = QSUnits::imperial;
     Page p(f);
     ASSERT_TRUE(p.open({Route::help(), Route::settings()}));
-    p.state().flushSaves();
-    const std::optional<QByteArray> before = f.defaults().data(AppState::storeKey);
+    p.state().document().flushSaves();
+    const std::optional<QByteArray> before = f.defaults().data(DocumentState::storeKey);
     ASSERT_TRUE(before);
 
     // Escape and Alt+Left close the confirmation and keep the page.
@@ -290,7 +290,7 @@ TEST(SettingsPage, ResetConfirmationKeysCancelAndConfirm)
         ASSERT_NE(p.w.waitFor("field.settings.resetConfirm.action"), nullptr);
         p.w.key(modifiers ? Qt::Key_Left : Qt::Key_Escape, modifiers);
         EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.settings.resetConfirm.action", true) == nullptr; }, 1000));
-        EXPECT_EQ(p.state().currentPath().size(), 2);
+        EXPECT_EQ(p.state().shell().currentPath().size(), 2);
     }
     // The edge swipe rests while the confirmation shows, and the swipe's touches on the scrim
     // leave it open: only its two buttons close it.
@@ -299,25 +299,25 @@ TEST(SettingsPage, ResetConfirmationKeysCancelAndConfirm)
     p.w.swipeFromLeftEdge();
     p.w.clickAt({196, 60});
     ASSERT_TRUE(p.w.waitUntilStill());
-    EXPECT_EQ(p.state().currentPath().size(), 2);
+    EXPECT_EQ(p.state().shell().currentPath().size(), 2);
     EXPECT_NE(p.w.find("field.settings.resetConfirm.action", true), nullptr);
     p.w.click("field.settings.resetConfirm.cancel");
     endTurn();
-    p.state().flushSaves();
-    EXPECT_EQ(f.defaults().data(AppState::storeKey), before);
+    p.state().document().flushSaves();
+    EXPECT_EQ(f.defaults().data(DocumentState::storeKey), before);
 
     p.w.click("field.settings.reset");
     p.w.click("field.settings.resetConfirm.action");
-    EXPECT_TRUE(p.state().places().isEmpty());
-    EXPECT_EQ(p.state().prefs().units, QSUnits::metric);
-    EXPECT_EQ(p.state().toast(), std::optional<QString>("数据已重置。"));
+    EXPECT_TRUE(p.state().document().places().isEmpty());
+    EXPECT_EQ(p.state().document().prefs().units, QSUnits::metric);
+    EXPECT_EQ(p.state().shell().toast(), std::optional<QString>("数据已重置。"));
     EXPECT_NE(p.w.find("page.settings", true), nullptr);
 
     // With nothing open, Escape goes back.
     EXPECT_TRUE(QTest::qWaitFor([&] { return p.w.find("field.settings.resetConfirm.action", true) == nullptr; }, 1000));
     p.w.key(Qt::Key_Escape);
     EXPECT_TRUE(p.settled(2));
-    EXPECT_EQ(p.state().currentPath(), QList<Route>{Route::help()});
+    EXPECT_EQ(p.state().shell().currentPath(), QList<Route>{Route::help()});
     p.w.expectNoWarnings();
 }
 
@@ -326,11 +326,11 @@ TEST(SettingsPage, LinksOpenTheAboutDialogAndTheTextPagesOnTheTab)
     StateFixture f;
     f.document.prefs.theme = QSTheme::red;
     Page p(f);
-    p.state().setSelectedTab(MainTab::home);
+    p.state().shell().setSelectedTab(MainTab::home);
     ASSERT_TRUE(p.open({Route::altimeter(), Route::settings()}));
     // Opening the page turned the red theme into dark, with no toast.
-    EXPECT_EQ(p.state().prefs().theme, QSTheme::dark);
-    EXPECT_FALSE(p.state().toast());
+    EXPECT_EQ(p.state().document().prefs().theme, QSTheme::dark);
+    EXPECT_FALSE(p.state().shell().toast());
     QQuickItem* page = p.w.find("page.settings", true);
     const auto link = [&](K key) {
         for (QQuickItem* t : Page::items(page, [](QQuickItem* i) { return i->inherits("QQuickText"); }))
@@ -349,11 +349,11 @@ TEST(SettingsPage, LinksOpenTheAboutDialogAndTheTextPagesOnTheTab)
         p.w.clickAt(t->mapToScene(QPointF(t->width() / 2, t->height() / 2)));
     };
     tap(K::aboutPreviewLink);
-    ASSERT_TRUE(p.state().dialog());
-    EXPECT_EQ(p.state().dialog()->id(), "aboutPreview");
+    ASSERT_TRUE(p.state().shell().dialog());
+    EXPECT_EQ(p.state().shell().dialog()->id(), "aboutPreview");
     EXPECT_NE(p.w.waitFor("about.dialog"), nullptr);
-    EXPECT_EQ(p.state().currentPath().size(), 2);
-    p.state().setDialog(std::nullopt);
+    EXPECT_EQ(p.state().shell().currentPath().size(), 2);
+    p.state().shell().setDialog(std::nullopt);
 
     const struct {
         K link;
@@ -364,16 +364,16 @@ TEST(SettingsPage, LinksOpenTheAboutDialogAndTheTextPagesOnTheTab)
         ASSERT_TRUE(p.w.waitUntilStill());
         tap(l.link);
         ASSERT_TRUE(p.settled(4));
-        EXPECT_EQ(p.state().path(MainTab::home), (QList<Route>{Route::altimeter(), Route::settings(), l.route}));
+        EXPECT_EQ(p.state().shell().path(MainTab::home), (QList<Route>{Route::altimeter(), Route::settings(), l.route}));
         p.w.click("backButton");
         ASSERT_TRUE(p.settled(3));
     }
     // Back from settings returns to the tab's previous page; the theme stayed dark throughout.
     p.w.swipeFromLeftEdge();
     ASSERT_TRUE(p.settled(2));
-    EXPECT_EQ(p.state().path(MainTab::home), QList<Route>{Route::altimeter()});
-    EXPECT_EQ(p.state().prefs().theme, QSTheme::dark);
-    EXPECT_TRUE(p.state().path(MainTab::places).isEmpty());
+    EXPECT_EQ(p.state().shell().path(MainTab::home), QList<Route>{Route::altimeter()});
+    EXPECT_EQ(p.state().document().prefs().theme, QSTheme::dark);
+    EXPECT_TRUE(p.state().shell().path(MainTab::places).isEmpty());
     p.w.expectNoWarnings();
 }
 

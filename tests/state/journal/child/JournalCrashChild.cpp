@@ -66,7 +66,7 @@ int wholeFileHook(WholeFile::Step step, const QString& target)
 {
     if (g_current.load() != g_stop)
         return 0;
-    const bool store = target.endsWith(QLatin1Char('/') + AppState::storeKey);
+    const bool store = target.endsWith(QLatin1Char('/') + DocumentState::storeKey);
     const bool journal = target.endsWith(QLatin1Char('/') + TripJournal::key);
     if ((g_step == "before-document-rename" && store && step == WholeFile::Step::rename)
         || (g_step == "after-document-rename" && store && step == WholeFile::Step::syncFolder)
@@ -106,11 +106,11 @@ int main(int argc, char** argv)
     };
     setup.compactionInterval = std::chrono::seconds(60);
     auto state = std::make_unique<AppState>(std::move(setup));
-    state->startLocation();
+    state->sensors().startLocation();
     location->send(LocationAvailability::active, fixNorth(0, 0));
-    state->startRecording();
-    state->settleSaves();
-    if (!state->isRecording()) {
+    state->recording().startRecording();
+    state->document().settleSaves();
+    if (!state->recording().isRecording()) {
         say("not recording");
         return 3;
     }
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         g_journalSizeBefore.store(QFileInfo(QString::fromLocal8Bit(g_journalPath)).size());
         location->send(LocationAvailability::active, fixNorth(5.0 * i, seconds));
         QCoreApplication::processEvents();  // the recorder takes the point
-        state->settleSaves();
+        state->document().settleSaves();
         say("saved " + std::to_string(i));
     }
     say("not stopped");

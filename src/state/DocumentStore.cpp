@@ -1,8 +1,11 @@
-// AppState: the stored document. Saving (a snapshot on the main thread, written on the save
+// DocumentState: the stored document. Saving (a snapshot on the main thread, written on the save
 // pipeline's thread), reading it at start-up (on a thread of its own), and keeping aside what
 // cannot be used, so that no save replaces it.
 
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "services/Logging.h"
+
+#include "state/ShellState.h"
 
 #include "model/K.h"
 #include "model/OnThreads.h"
@@ -20,7 +23,7 @@
 
 namespace {
 
-// The active trip of a document as AppState finds it (the first active trip with that id), or -1.
+// The active trip of a document as DocumentState finds it (the first active trip with that id), or -1.
 qsizetype activeIndexIn(const SkerryStore& store)
 {
     if (!store.activeTripId)
@@ -43,7 +46,7 @@ qsizetype pointsOf(const QSTrip& trip)
 
 // ---- persistence -----------------------------------------------------------------------------------
 
-SkerryStore AppState::snapshot() const
+SkerryStore DocumentState::snapshot() const
 {
     SkerryStore store;
     store.version = SkerryStore::currentVersion;
@@ -58,15 +61,15 @@ SkerryStore AppState::snapshot() const
     return store;
 }
 
-void AppState::persist()
+void DocumentState::persist()
 {
     if (m_savePending || !m_canSave)
         return;
     m_savePending = true;
-    QMetaObject::invokeMethod(this, &AppState::submitPendingSave, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DocumentState::submitPendingSave, Qt::QueuedConnection);
 }
 
-void AppState::submitPendingSave()
+void DocumentState::submitPendingSave()
 {
     if (!m_savePending)
         return;
@@ -76,7 +79,7 @@ void AppState::submitPendingSave()
     m_journaledSinceWhole = 0;
     m_anchorAwaitsWholeSave = false;
     m_lastWholeSave = now();
-    const qsizetype active = activeTripIndex();
+    const qsizetype active = activeTripRow();
     m_journalTripId = active >= 0 && m_trips.at(active).source == QStringLiteral("recorded")
         ? std::optional<QString>(m_trips.at(active).id)
         : std::nullopt;
@@ -90,7 +93,7 @@ void AppState::submitPendingSave()
     });
 }
 
-bool AppState::writeNumberedSave(quint64 number, const SkerryStore& store, RecordJson::ChunkTextCache& cache,
+bool DocumentState::writeNumberedSave(quint64 number, const SkerryStore& store, RecordJson::ChunkTextCache& cache,
                                  bool onWorker)
 {
     if (number <= m_writtenSave.load())
@@ -125,26 +128,26 @@ bool AppState::writeNumberedSave(quint64 number, const SkerryStore& store, Recor
     return written;
 }
 
-void AppState::reportSavingImpossible()
+void DocumentState::reportSavingImpossible()
 {
     if (std::exchange(m_toldSavingImpossible, true))
         return;
-    showToast(::tr(m_prefs.language, K::saveUnavailable));
+    m_shell.showToast(::tr(m_prefs.language, K::saveUnavailable));
 }
 
-void AppState::reportSavingWorksAgain()
+void DocumentState::reportSavingWorksAgain()
 {
     m_toldSavingImpossible = false;
     qCInfo(lcDiag, "save of %s: no write error in the latest save, after the failure above", qUtf8Printable(storeKey));
 }
 
-void AppState::settleSaves()
+void DocumentState::settleSaves()
 {
     submitPendingSave();
     m_savePipeline->waitUntilIdle();
 }
 
-void AppState::flushSaves()
+void DocumentState::flushSaves()
 {
     // Quitting (or suspended): the points only the journal holds go into the document.
     if ((m_journaledSinceWhole > 0 || m_anchorAwaitsWholeSave) && m_canSave)
@@ -163,7 +166,7 @@ void AppState::flushSaves()
 
 // ---- the recording journal -------------------------------------------------------------------------
 
-void AppState::saveRecordedPoint(const JournalPoint& point)
+void DocumentState::saveRecordedPoint(const JournalPoint& point)
 {
     if (!m_canSave)
         return;
@@ -183,7 +186,7 @@ void AppState::saveRecordedPoint(const JournalPoint& point)
     m_savePipeline->submit([this, before = m_newestSave.load(), point] { appendToJournal(before, point); });
 }
 
-void AppState::appendToJournal(quint64 before, const JournalPoint& point)
+void DocumentState::appendToJournal(quint64 before, const JournalPoint& point)
 {
     const std::lock_guard lock(m_storeWriteMutex);
     if (m_placedSave.load() > before)
@@ -202,10 +205,10 @@ void AppState::appendToJournal(quint64 before, const JournalPoint& point)
                   qUtf8Printable(why));
         noteSaveOutcome(false);
     }
-    QMetaObject::invokeMethod(this, &AppState::persist, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DocumentState::persist, Qt::QueuedConnection);
 }
 
-void AppState::restartJournal(const SkerryStore& store, DocumentStamp stamp)
+void DocumentState::restartJournal(const SkerryStore& store, DocumentStamp stamp)
 {
     if (!m_canJournal)
         return;  // a journal this run could not keep aside stays as it is
@@ -228,7 +231,7 @@ void AppState::restartJournal(const SkerryStore& store, DocumentStamp stamp)
     m_wholeSavesNeeded.store(true);
 }
 
-void AppState::takeUpJournal(const LoadedStore& loaded)
+void DocumentState::takeUpJournal(const LoadedStore& loaded)
 {
     m_canJournal = loaded.canJournal;
     if (loaded.journalGoesOn) {
@@ -245,22 +248,22 @@ void AppState::takeUpJournal(const LoadedStore& loaded)
         persist();
 }
 
-void AppState::noteSaveOutcome(bool written)
+void DocumentState::noteSaveOutcome(bool written)
 {
     // The user hears of each episode once: its first failed save, and again after a save that
     // went through (space came back, then ran out again). Told on the GUI thread, at once when
     // this is it (a flush at quit has no event loop turn left).
     if (m_saveFailing.exchange(!written) != !written)
-        QMetaObject::invokeMethod(this, written ? &AppState::reportSavingWorksAgain : &AppState::reportSavingImpossible,
+        QMetaObject::invokeMethod(this, written ? &DocumentState::reportSavingWorksAgain : &DocumentState::reportSavingImpossible,
                                   Qt::AutoConnection);
 }
 
-bool AppState::writeStore(const SkerryStore& store, const UserDefaults& defaults, RecordJson::ChunkTextCache& cache)
+bool DocumentState::writeStore(const SkerryStore& store, const UserDefaults& defaults, RecordJson::ChunkTextCache& cache)
 {
     return writeStoreBytes(SkerryStore::encode(store, cache), defaults);
 }
 
-bool AppState::writeStoreBytes(const CodecResult<QByteArray>& encoded, const UserDefaults& defaults, bool* inPlace)
+bool DocumentState::writeStoreBytes(const CodecResult<QByteArray>& encoded, const UserDefaults& defaults, bool* inPlace)
 {
     if (!encoded) {
         qCWarning(lcDiag, "save skipped: %s", qUtf8Printable(encoded.error().message));
@@ -312,7 +315,7 @@ void readyHeapFor(qsizetype jsonBytes)
 
 }  // namespace
 
-StoreRead AppState::readStore(const UserDefaults& defaults, int threads, bool readyHeap)
+StoreRead DocumentState::readStore(const UserDefaults& defaults, int threads, bool readyHeap)
 {
     StoreRead read;
     const MappedFile file = defaults.read(storeKey);
@@ -359,7 +362,7 @@ QList<QSTripStatsOf> statsOf(const QList<QSTrip>& trips, int threads)
 
 }  // namespace
 
-std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults& defaults)
+std::shared_future<StoreRead> DocumentState::readStoreInBackground(const UserDefaults& defaults)
 {
     const auto job = [defaults] {
         // The trips are read on up to four threads: more gain little on a document of this size.
@@ -377,14 +380,14 @@ std::shared_future<StoreRead> AppState::readStoreInBackground(const UserDefaults
     }
 }
 
-AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults)
+DocumentState::LoadedStore DocumentState::loadStore(const UserDefaults& defaults)
 {
     return loadStore(defaults, readStore(defaults));
 }
 
 namespace {
 
-AppState::LoadedStore loadDocument(const UserDefaults& defaults, const StoreRead& read);
+DocumentState::LoadedStore loadDocument(const UserDefaults& defaults, const StoreRead& read);
 
 QString describe(DocumentStamp stamp)
 {
@@ -394,7 +397,7 @@ QString describe(DocumentStamp stamp)
 // The recording journal beside the document that `result` holds: its points applied to the active
 // trip when it belongs to that document; else kept aside (renamed, which needs no room on the
 // disk) and logged, or removed when it holds no point at all.
-void replayJournal(const UserDefaults& defaults, const StoreRead& read, AppState::LoadedStore& result)
+void replayJournal(const UserDefaults& defaults, const StoreRead& read, DocumentState::LoadedStore& result)
 {
     const TripJournal::Contents& journal = *read.journal;
     const auto moveAside = [&](const QString& why) {
@@ -467,7 +470,7 @@ void replayJournal(const UserDefaults& defaults, const StoreRead& read, AppState
 
 }  // namespace
 
-AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults, const StoreRead& read)
+DocumentState::LoadedStore DocumentState::loadStore(const UserDefaults& defaults, const StoreRead& read)
 {
     LoadedStore result = loadDocument(defaults, read);
     result.storedBytes = read.bytes;
@@ -483,10 +486,10 @@ AppState::LoadedStore AppState::loadStore(const UserDefaults& defaults, const St
 
 namespace {
 
-AppState::LoadedStore loadDocument(const UserDefaults& defaults, const StoreRead& read)
+DocumentState::LoadedStore loadDocument(const UserDefaults& defaults, const StoreRead& read)
 {
-    using LoadedStore = AppState::LoadedStore;
-    const QString& storeKey = AppState::storeKey;
+    using LoadedStore = DocumentState::LoadedStore;
+    const QString& storeKey = DocumentState::storeKey;
     LoadedStore result;
     if (read.status == MappedFile::Status::missing)
         return result;

@@ -1,7 +1,10 @@
 // The trip list apart from recording: the selected trip and display names, renaming and deleting,
 // GPX import, the unsaved sample preview and the five-point demonstration walk.
 
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "services/Logging.h"
+
+#include "state/ShellState.h"
 
 #include "model/ISO8601Formatter.h"
 #include "model/K.h"
@@ -13,7 +16,7 @@
 #include <QUuid>
 #include <algorithm>
 
-std::optional<QSTrip> AppState::trip(const QString& id) const
+std::optional<QSTrip> DocumentState::trip(const QString& id) const
 {
     if (m_previewTrip && m_previewTrip->id == id)
         return m_previewTrip;
@@ -23,12 +26,12 @@ std::optional<QSTrip> AppState::trip(const QString& id) const
     return std::nullopt;
 }
 
-bool AppState::isPreviewTrip(const QString& id) const
+bool DocumentState::isPreviewTrip(const QString& id) const
 {
     return m_previewTrip && m_previewTrip->id == id;
 }
 
-std::optional<QSTrip> AppState::selectedTrip() const
+std::optional<QSTrip> DocumentState::selectedTrip() const
 {
     if (m_selectedTripId)
         if (auto found = trip(*m_selectedTripId))
@@ -40,7 +43,7 @@ std::optional<QSTrip> AppState::selectedTrip() const
     return std::nullopt;
 }
 
-std::optional<QSTrip> AppState::storedSampleTrip() const
+std::optional<QSTrip> DocumentState::storedSampleTrip() const
 {
     const QList<QSSegment> sample{sampleTrackPoints()};
     for (const QSTrip& t : m_trips)
@@ -49,7 +52,7 @@ std::optional<QSTrip> AppState::storedSampleTrip() const
     return std::nullopt;
 }
 
-QString AppState::tripDisplayName(const QSTrip& trip) const
+QString DocumentState::tripDisplayName(const QSTrip& trip) const
 {
     if (!trip.name.isEmpty())
         return shownName(trip.name);
@@ -57,7 +60,7 @@ QString AppState::tripDisplayName(const QSTrip& trip) const
     return ::tr(m_prefs.language, K::defaultTripName, u"n", QString::number(index < 0 ? 1 : index + 1));
 }
 
-void AppState::renameTrip(const QSTrip& trip, const QString& name)
+void DocumentState::renameTrip(const QSTrip& trip, const QString& name)
 {
     // By id, not by equality: the trip being recorded changes with every fix while the dialog is open.
     const auto it = std::find_if(m_trips.cbegin(), m_trips.cend(), [&](const QSTrip& t) { return t.id == trip.id; });
@@ -66,17 +69,16 @@ void AppState::renameTrip(const QSTrip& trip, const QString& name)
     const qsizetype row = it - m_trips.cbegin();
     m_trips[row].name = firstCharacters(name, nameCharacterLimit);
     tripEditedInPlace(row);
-    showToast(::tr(m_prefs.language, K::tripRenamed));
+    m_shell.showToast(::tr(m_prefs.language, K::tripRenamed));
 }
 
-void AppState::deleteTrip(const QSTrip& trip)
+void DocumentState::deleteTrip(const QSTrip& trip)
 {
     // The caller may pass an element of the list being replaced: keep only its id.
     const QString id = trip.id;
     // Deleting the trip being recorded ends the recording: otherwise the observer and background
     // location would run on for a trip that no longer exists.
-    if (m_isRecording && m_activeTripId && *m_activeTripId == id)
-        stopRecording();
+    emit removingTrip(id);
     QList<QSTrip> kept = m_trips;
     kept.removeIf([&](const QSTrip& t) { return t.id == id; });
     setTrips(kept);
@@ -84,17 +86,10 @@ void AppState::deleteTrip(const QSTrip& trip)
         setActiveTripId(std::nullopt);
     if (m_selectedTripId && *m_selectedTripId == id)
         setSelectedTripId(std::nullopt);
-    showToast(::tr(m_prefs.language, K::tripDeleted));
+    m_shell.showToast(::tr(m_prefs.language, K::tripDeleted));
 }
 
-void AppState::requestGPXImport()
-{
-    if (m_selectedTab != MainTab::trail)
-        setSelectedTab(MainTab::trail);
-    raiseGpxImportRequest();
-}
-
-void AppState::applyImport(const GPXImportBundle& bundle)
+void DocumentState::applyImport(const GPXImportBundle& bundle)
 {
     applyImport(prepareImport(m_trips, m_places, bundle));
 }
@@ -132,7 +127,7 @@ template <typename Record> QList<Record> joined(const QList<Record>& stored, QLi
 }
 }  // namespace
 
-AppState::PreparedImport AppState::prepareImport(const QList<QSTrip>& trips, const QList<QSPlace>& places,
+DocumentState::PreparedImport DocumentState::prepareImport(const QList<QSTrip>& trips, const QList<QSPlace>& places,
                                                  GPXImportBundle bundle)
 {
     PreparedImport prepared;
@@ -153,7 +148,7 @@ AppState::PreparedImport AppState::prepareImport(const QList<QSTrip>& trips, con
     return prepared;
 }
 
-void AppState::applyImport(PreparedImport prepared)
+void DocumentState::applyImport(PreparedImport prepared)
 {
     // One change per list however many items came: views insert the new rows in one step.
     setPreviewTrip(std::nullopt);
@@ -183,15 +178,15 @@ void AppState::applyImport(PreparedImport prepared)
         emit placesChanged();
         persist();
     }
-    showToast(::tr(m_prefs.language, K::gpxImportedSummary,
+    m_shell.showToast(::tr(m_prefs.language, K::gpxImportedSummary,
                    {{QStringLiteral("trips"), QString::number(prepared.addedTrips)},
                     {QStringLiteral("places"), QString::number(prepared.addedPlaces)}}));
 }
 
-void AppState::startSamplePreview()
+void DocumentState::startSamplePreview()
 {
     if (activeTrip()) {
-        showToast(::tr(m_prefs.language, K::tripAlreadyActive));
+        m_shell.showToast(::tr(m_prefs.language, K::tripAlreadyActive));
         return;
     }
     QSTrip preview;
@@ -205,13 +200,13 @@ void AppState::startSamplePreview()
     preview.endedAt = QStringLiteral("2026-09-05T11:47:00Z");
     setPreviewTrip(preview);
     setSelectedTripId(preview.id);
-    if (m_selectedTab != MainTab::trail)
-        setSelectedTab(MainTab::trail);
-    pushRoute(Route::tripDetail(preview.id));
-    showToast(::tr(m_prefs.language, K::fieldSamplePreviewReady));
+    if (m_shell.selectedTab() != MainTab::trail)
+        m_shell.setSelectedTab(MainTab::trail);
+    m_shell.pushRoute(Route::tripDetail(preview.id));
+    m_shell.showToast(::tr(m_prefs.language, K::fieldSamplePreviewReady));
 }
 
-void AppState::keepPreviewTrip()
+void DocumentState::keepPreviewTrip()
 {
     if (!m_previewTrip)
         return;
@@ -226,42 +221,31 @@ void AppState::keepPreviewTrip()
         setPreviewTrip(std::nullopt);
         setSelectedTripId(preview.id);
     }
-    showToast(::tr(m_prefs.language, K::fieldSamplePreviewKept));
+    m_shell.showToast(::tr(m_prefs.language, K::fieldSamplePreviewKept));
 }
 
-void AppState::openSampleTrip()
+void DocumentState::openSampleTrip()
 {
     const auto stored = storedSampleTrip();
     if (!stored)
         return;
     setPreviewTrip(std::nullopt);
     setSelectedTripId(stored->id);
-    QList<Route> path = currentPath();
+    QList<Route> path = m_shell.currentPath();
     if (!path.isEmpty() && path.constLast().kind == Route::Kind::tripDetail)
         path.last() = Route::tripDetail(stored->id);
     else
         path << Route::tripDetail(stored->id);
-    setCurrentPath(path);
+    m_shell.setCurrentPath(path);
 }
 
-void AppState::tripEditedInPlace(qsizetype index)
+void DocumentState::tripEditedInPlace(qsizetype index)
 {
     emit tripChanged(int(index));
     persist();
 }
 
-qsizetype AppState::activeTripIndex() const
-{
-    // The same lookup as activeTrip(): the first element equal to that trip is this one.
-    if (!m_activeTripId)
-        return -1;
-    for (qsizetype i = 0; i < m_trips.size(); ++i)
-        if (m_trips.at(i).id == *m_activeTripId && m_trips.at(i).status == QSTripStatus::active)
-            return i;
-    return -1;
-}
-
-void AppState::finishActiveTrip(qsizetype index)
+void DocumentState::finishActiveTrip(qsizetype index)
 {
     m_trips[index].status = QSTripStatus::finished;
     m_trips[index].endedAt = sharedISO8601Formatter().write(now());
@@ -269,18 +253,18 @@ void AppState::finishActiveTrip(qsizetype index)
     setActiveTripId(std::nullopt);
 }
 
-void AppState::addNextSamplePoint()
+void DocumentState::addNextSamplePoint()
 {
-    const qsizetype index = activeTripIndex();
+    const qsizetype index = activeTripRow();
     if (index < 0) {
-        showToast(::tr(m_prefs.language, K::noActiveTrip));
+        m_shell.showToast(::tr(m_prefs.language, K::noActiveTrip));
         return;
     }
     qsizetype n = 0;
     for (const QSSegment& segment : m_trips.at(index).segments)
         n += segment.size();
     if (n >= sampleWalkPoints().size()) {
-        showToast(::tr(m_prefs.language, K::sampleComplete));
+        m_shell.showToast(::tr(m_prefs.language, K::sampleComplete));
         return;
     }
     QList<QSSegment>& segments = m_trips[index].segments;
@@ -289,19 +273,108 @@ void AppState::addNextSamplePoint()
         segments.append(QSSegment{});
     segments.last().append(sampleWalkPoints().at(n));
     tripEditedInPlace(index);
-    showToast(::tr(m_prefs.language, K::nextSampleAdded));
+    m_shell.showToast(::tr(m_prefs.language, K::nextSampleAdded));
 }
 
-void AppState::finishSampleWalk()
+void DocumentState::finishSampleWalk()
 {
-    const qsizetype index = activeTripIndex();
+    const qsizetype index = activeTripRow();
     const bool hasPoint = index >= 0
         && std::any_of(m_trips.at(index).segments.cbegin(), m_trips.at(index).segments.cend(),
                        [](const QSSegment& s) { return !s.isEmpty(); });
     if (!hasPoint) {
-        showToast(::tr(m_prefs.language, K::noActiveTrip));
+        m_shell.showToast(::tr(m_prefs.language, K::noActiveTrip));
         return;
     }
     finishActiveTrip(index);
-    showToast(::tr(m_prefs.language, K::sampleWalkFinished));
+    m_shell.showToast(::tr(m_prefs.language, K::sampleWalkFinished));
+}
+
+// ---- the recorder's writes and the active trip's figures ------------------------------------------
+
+void DocumentState::appendTrip(const QSTrip& trip)
+{
+    m_trips.append(trip);
+    emit tripsChanged();
+    persist();
+}
+
+void DocumentState::recordPoint(qsizetype index, const RecordingFix& offered, RecordingSession& session)
+{
+    // The filter changes the segments only when it adds a point, so the result says whether the
+    // trip changed: no comparison of whole trips, and the points are appended where they lie.
+    // The figures follow the new point alone; whatever still holds the points (the statistics read
+    // with the document) lets go first, so that the append finds the list unshared.
+    ActiveTripTally& live = activeTripTally(index);
+    m_storedTripStats.clear();
+    QList<QSSegment>& segments = m_trips[index].segments;
+    const bool hadSegments = !segments.isEmpty();
+    const RecordingAppendResult result = session.append(
+        offered, segments, RecordingSession::defaultMaxAccuracy, RecordingSession::defaultMinDistance,
+        RecordingSession::defaultGapInterval, RecordingSession::defaultMaxSpeed);
+    switch (result) {
+    case RecordingAppendResult::rejected: session.pendingSplit = true; return;
+    case RecordingAppendResult::skipped: return;
+    case RecordingAppendResult::appended:
+    case RecordingAppendResult::newSegment: session.pendingSplit = false; break;
+    }
+    const QSSegment& grown = segments.constLast();
+    const JournalPoint added{grown.constLast(), result == RecordingAppendResult::newSegment || !hadSegments};
+    live.tally.append(grown.constLast(), grown.size() == 1);
+    const qsizetype total = live.tally.points();
+    bool tallied = true;
+    if (total > RecordingSession::maxPoints) {
+        // A capped trip is one segment: dropping its oldest points in place gives what capPoints
+        // gives without copying the 10,000 points on every fix.
+        const qsizetype excess = total - RecordingSession::maxPoints;
+        if (segments.size() == 1 && live.tally.canDropFront()) {
+            live.tally.dropFront(segments.constFirst(), excess);
+            segments.first().remove(0, excess);
+        } else {
+            segments = RecordingSession::capPoints(segments);
+            tallied = false;  // segments joined into one: worked out whole when next asked
+        }
+    }
+    if (tallied)
+        live.stats = live.tally.stats();
+    else
+        m_activeTally.reset();
+    // One row changed: views redraw that trip, the list stays as it is. The point is saved on its
+    // own (the journal), not with the whole document.
+    m_recorderEditing = tallied;
+    emit tripChanged(int(index));
+    m_recorderEditing = false;
+    saveRecordedPoint(added);
+}
+
+DocumentState::ActiveTripTally& DocumentState::activeTripTally(qsizetype index) const
+{
+    const QSTrip& trip = m_trips.at(index);
+    if (!m_activeTally || m_activeTally->index != index || m_activeTally->id != trip.id) {
+        // Built whole and moved in, not emplaced empty: the optional's type was settled inside
+        // the class, before its member initialisers were complete, and clang then holds the
+        // nested struct not default-constructible.
+        QSTripStatsTally tally(trip);
+        QSTripStats stats = tally.stats();
+        m_activeTally = ActiveTripTally{trip.id, index, std::move(tally), std::move(stats)};
+    }
+    return *m_activeTally;
+}
+
+const QSTripStats* DocumentState::activeTripStats() const
+{
+    const qsizetype index = activeTripRow();
+    return index < 0 ? nullptr : &activeTripTally(index).stats;
+}
+
+QSTripStats DocumentState::tripStats(const QSTrip& trip) const
+{
+    // The same storage as the active trip's means the same points: `trip` holds it, so it cannot
+    // have been freed and reused.
+    const qsizetype index = activeTripRow();
+    if (index >= 0 && trip.id == m_trips.at(index).id
+        && trip.segments.constData() == m_trips.at(index).segments.constData()
+        && trip.segments.size() == m_trips.at(index).segments.size())
+        return activeTripTally(index).stats;
+    return QSTripStats(trip);
 }

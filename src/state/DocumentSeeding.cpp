@@ -2,7 +2,10 @@
 // the move of old starter items to the source "starter", and the removal of duplicate stored
 // copies of the built-in sample track; and fresh ids for records whose id another already has.
 
-#include "state/AppState.h"
+#include "state/DocumentState.h"
+#include "services/Logging.h"
+
+#include "state/ShellState.h"
 
 #include "model/K.h"
 #include "model/StarterContent.h"
@@ -57,7 +60,7 @@ bool isSampleTrackCopy(const QSTrip& trip)
 
 }  // namespace
 
-void AppState::seedScenarioIfRequested()
+void DocumentState::seedScenarioIfRequested()
 {
     const std::optional<QString> scenario = environmentValue(QStringLiteral("QS_SEED"));
     if (!scenario)
@@ -122,7 +125,7 @@ void AppState::seedScenarioIfRequested()
     }
 }
 
-void AppState::seedStarterContentIfNeeded()
+void DocumentState::seedStarterContentIfNeeded()
 {
     bool due;
     if (environmentValue(QStringLiteral("QS_STARTER")))
@@ -148,10 +151,10 @@ void AppState::seedStarterContentIfNeeded()
     persist();
 }
 
-void AppState::migrateStarterSources()
+void DocumentState::migrateStarterSources()
 {
     // Each move is an in-place change of one item: it notifies and saves.
-    const auto moveToStarter = [this](auto& items, const QStringList& starterIds, void (AppState::*changed)(int)) {
+    const auto moveToStarter = [this](auto& items, const QStringList& starterIds, void (DocumentState::*changed)(int)) {
         bool moved = false;
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (items.at(i).source == QStringLiteral("recorded") && starterIds.contains(items.at(i).id)) {
@@ -163,13 +166,13 @@ void AppState::migrateStarterSources()
         }
         return moved;
     };
-    const bool placesMoved = moveToStarter(m_places, starterPlaceIds(), &AppState::placeChanged);
-    const bool tripsMoved = moveToStarter(m_trips, starterTripIds(), &AppState::tripChanged);
+    const bool placesMoved = moveToStarter(m_places, starterPlaceIds(), &DocumentState::placeChanged);
+    const bool tripsMoved = moveToStarter(m_trips, starterTripIds(), &DocumentState::tripChanged);
     if (placesMoved || tripsMoved)
         persist();
 }
 
-AppState::NormalizedTrips AppState::normalizeTrips(const QList<QSTrip>& trips,
+DocumentState::NormalizedTrips DocumentState::normalizeTrips(const QList<QSTrip>& trips,
                                                    const std::optional<QString>& selectedTripId)
 {
     QList<const QSTrip*> copies;
@@ -232,7 +235,7 @@ int renameRepeats(QList<Record>& records, QSet<QString> taken, qsizetype from = 
 
 }  // namespace
 
-int AppState::giveDuplicatesFreshIds(SkerryStore& store)
+int DocumentState::giveDuplicatesFreshIds(SkerryStore& store)
 {
     // The active id names the first active trip that has it; when that trip is a later copy, the
     // id follows it, so that the recording goes on for the same trip.
@@ -250,7 +253,7 @@ int AppState::giveDuplicatesFreshIds(SkerryStore& store)
 }
 
 template <typename Record>
-void AppState::appendWithUnusedIds(QList<Record>& list, const QList<Record>& incoming)
+void DocumentState::appendWithUnusedIds(QList<Record>& list, const QList<Record>& incoming)
 {
     // The empty id counts as taken, so that a record without one gets one. The ids are given in
     // the list itself: renaming a copy of `incoming` would copy every record once more.
@@ -262,5 +265,5 @@ void AppState::appendWithUnusedIds(QList<Record>& list, const QList<Record>& inc
     renameRepeats(list, std::move(taken), first);
 }
 
-template void AppState::appendWithUnusedIds(QList<QSTrip>&, const QList<QSTrip>&);
-template void AppState::appendWithUnusedIds(QList<QSPlace>&, const QList<QSPlace>&);
+template void DocumentState::appendWithUnusedIds(QList<QSTrip>&, const QList<QSTrip>&);
+template void DocumentState::appendWithUnusedIds(QList<QSPlace>&, const QList<QSPlace>&);

@@ -1,7 +1,10 @@
-// AppState: the fused elevation. A good fix becomes a GPS anchor (or replaces one) by the decision
+// SensorState: the fused elevation. A good fix becomes a GPS anchor (or replaces one) by the decision
 // ladder below; the barometer carries the anchor forward; the user can type a reference elevation.
 
-#include "state/AppState.h"
+#include "state/SensorState.h"
+#include "services/Logging.h"
+
+#include "state/ShellState.h"
 
 #include "model/Formatters.h"
 #include "model/K.h"
@@ -43,14 +46,14 @@ std::optional<double> finiteOrNone(std::optional<double> value)
 }
 }  // namespace
 
-double AppState::fusedElevation() const
+double SensorState::fusedElevation() const
 {
-    if (m_gpsAnchor)
-        return m_gpsAnchor->estimatedAltitude(currentPressureHPA());
-    return m_calibration.value_or(defaultElevationM);
+    if (m_document.gpsAnchor())
+        return m_document.gpsAnchor()->estimatedAltitude(currentPressureHPA());
+    return m_document.calibration().value_or(defaultElevationM);
 }
 
-void AppState::considerGPSAnchor(const LocationFix& fix)
+void SensorState::considerGPSAnchor(const LocationFix& fix)
 {
     if (!fusionIsOn())
         return;
@@ -63,7 +66,7 @@ void AppState::considerGPSAnchor(const LocationFix& fix)
     applyFusionDecision(decideGPSAnchor(fix, at), at);
 }
 
-ElevationFusion::Decision AppState::decideGPSAnchor(const LocationFix& fix, Instant at) const
+ElevationFusion::Decision SensorState::decideGPSAnchor(const LocationFix& fix, Instant at) const
 {
     using ElevationFusion::Decision;
     const std::optional<double> pressure = finiteOrNone(currentPressureHPA());
@@ -88,7 +91,7 @@ ElevationFusion::Decision AppState::decideGPSAnchor(const LocationFix& fix, Inst
         }
     }
 
-    const std::optional<ElevationAnchor>& anchor = m_gpsAnchor;
+    const std::optional<ElevationAnchor>& anchor = m_document.gpsAnchor();
     if (!candidate)
         return anchor ? Decision::keep() : Decision::reject();
     if (!anchor)
@@ -112,92 +115,83 @@ ElevationFusion::Decision AppState::decideGPSAnchor(const LocationFix& fix, Inst
     return Decision::keep();
 }
 
-void AppState::applyFusionDecision(const ElevationFusion::Decision& decision, Instant at)
+void SensorState::applyFusionDecision(const ElevationFusion::Decision& decision, Instant at)
 {
     if (decision.kind() != ElevationFusion::Decision::Kind::replace || !decision.anchor())
         return;
     const ElevationAnchor& candidate = *decision.anchor();
     const auto gps = QStringLiteral("gps");
-    if (m_gpsAnchor && m_gpsAnchor->source == gps && candidate.source == gps
-        && at - m_gpsAnchor->timestamp < m_elevationPolicy.minRefreshInterval)
+    if (m_document.gpsAnchor() && m_document.gpsAnchor()->source == gps && candidate.source == gps
+        && at - m_document.gpsAnchor()->timestamp < m_elevationPolicy.minRefreshInterval)
         return;
     if (!isFinite(candidate))
         return;
-    if (m_isRecording && !m_recordingPaused) {
-        // The anchor follows a recorded walk every few minutes: it goes with the next whole save
-        // (a compaction, the pause, the finish, quit), not with one of its own, which would cost
-        // the whole history each time. A crash before then leaves the anchor before, which the
-        // next fix replaces.
-        write(m_gpsAnchor, std::optional<ElevationAnchor>(candidate), &AppState::gpsAnchorChanged, Save::no);
-        m_anchorAwaitsWholeSave = true;
-    } else {
-        setGpsAnchor(candidate);
-    }
+    m_document.placeGpsAnchor(candidate);
     qCInfo(lcDiag, "fused-elevation anchor set msl=%f geoid=%f vAcc=%f src=%s", candidate.altitudeMSL,
            candidate.geoidM, candidate.accuracy, qUtf8Printable(candidate.source));
 }
 
-void AppState::checkElevationDrift(double pressureHPA)
+void SensorState::checkElevationDrift(double pressureHPA)
 {
-    if (!m_elevationPolicy.enabled || !m_gpsAnchor)
+    if (!m_elevationPolicy.enabled || !m_document.gpsAnchor())
         return;
-    if (ElevationFusion::isDrifting(m_gpsAnchor, pressureHPA))
+    if (ElevationFusion::isDrifting(m_document.gpsAnchor(), pressureHPA))
         qCInfo(lcDiag, "fused-elevation drift suspect at p=%f", pressureHPA);
 }
 
-std::optional<QString> AppState::elevationSourceNote() const
+std::optional<QString> SensorState::elevationSourceNote() const
 {
-    if (!m_gpsAnchor || !m_elevationPolicy.enabled || !m_geoidGrid || !m_locationProvider)
+    if (!m_document.gpsAnchor() || !m_elevationPolicy.enabled || !m_geoidGrid || !m_locationProvider)
         return std::nullopt;
     const std::optional<double> pressure = currentPressureHPA();
     const Instant at = now();
-    const Lang lang = m_prefs.language;
-    switch (ElevationFusion::anchorStatus(m_gpsAnchor, pressure, at)) {
+    const Lang lang = m_document.prefs().language;
+    switch (ElevationFusion::anchorStatus(m_document.gpsAnchor(), pressure, at)) {
     case ElevationFusion::AnchorStatus::none:
         return std::nullopt;
     case ElevationFusion::AnchorStatus::fresh:
-        if (m_gpsAnchor->source == QStringLiteral("manual"))
+        if (m_document.gpsAnchor()->source == QStringLiteral("manual"))
             return ::tr(lang, K::fusedManualLabel);
         return ::tr(lang, pressure ? K::fusedGpsLabel : K::fusedGpsNoBaroLabel);
     case ElevationFusion::AnchorStatus::drifting:
         return ::tr(lang, K::fusedDriftNote);
     case ElevationFusion::AnchorStatus::aged: {
-        const double minutes = std::max(0.0, std::trunc((at - m_gpsAnchor->timestamp) / 60.0));
+        const double minutes = std::max(0.0, std::trunc((at - m_document.gpsAnchor()->timestamp) / 60.0));
         return ::tr(lang, K::fusedAgedNote,
-                    {{QStringLiteral("time"), formatClockTime(m_gpsAnchor->timestamp, m_timeZone)},
+                    {{QStringLiteral("time"), formatClockTime(m_document.gpsAnchor()->timestamp, m_timeZone)},
                      {QStringLiteral("mins"), QString::number(static_cast<long long>(minutes))}});
     }
     }
     return std::nullopt;
 }
 
-void AppState::setReferenceElevation(double metres)
+void SensorState::setReferenceElevation(double metres)
 {
     if (!std::isfinite(metres) || metres < ElevationFusion::minElevationM || metres > ElevationFusion::maxElevationM) {
-        showToast(::tr(m_prefs.language, K::referenceRangeError));
+        m_shell.showToast(::tr(m_document.prefs().language, K::referenceRangeError));
         return;
     }
-    if (fusionIsOn() && m_locationProvider && m_gpsAnchor) {
-        ElevationAnchor manual = *m_gpsAnchor;
+    if (fusionIsOn() && m_locationProvider && m_document.gpsAnchor()) {
+        ElevationAnchor manual = *m_document.gpsAnchor();
         if (manual.source == QStringLiteral("gps")) {
-            manual.mergedFromMSL = m_gpsAnchor->altitudeMSL;
-            manual.mergedFromPressureHPA = m_gpsAnchor->pressureHPA;
+            manual.mergedFromMSL = m_document.gpsAnchor()->altitudeMSL;
+            manual.mergedFromPressureHPA = m_document.gpsAnchor()->pressureHPA;
         }
         manual.altitudeMSL = clampElevation(metres);
         const std::optional<double> pressure = finiteOrNone(currentPressureHPA());
-        manual.pressureHPA = pressure ? pressure : m_gpsAnchor->pressureHPA;
+        manual.pressureHPA = pressure ? pressure : m_document.gpsAnchor()->pressureHPA;
         manual.timestamp = now();
         manual.source = QStringLiteral("manual");
         if (isFinite(manual))
-            setGpsAnchor(manual);
+            m_document.setGpsAnchor(manual);
     } else {
-        setCalibration(metres);
+        m_document.setCalibration(metres);
     }
-    showToast(::tr(m_prefs.language, K::referenceUpdated));
+    m_shell.showToast(::tr(m_document.prefs().language, K::referenceUpdated));
 }
 
-void AppState::restoreOriginalElevation()
+void SensorState::restoreOriginalElevation()
 {
-    setCalibration(std::nullopt);
-    showToast(::tr(m_prefs.language, K::originalRestored));
+    m_document.setCalibration(std::nullopt);
+    m_shell.showToast(::tr(m_document.prefs().language, K::originalRestored));
 }
