@@ -6,7 +6,8 @@ model <- services <- state <- design <- screens <- app; a layer may use its own 
 
 Looks at every #include of a project header ("state/AppState.h", also with <>) in the C++ of
 SRC_DIR/<layer>/, and every `import Fellmark.X` in its QML, and lists each one that names a higher
-layer as FILE:LINE: what it includes, and which layers it may use. An unknown Fellmark module
+layer as FILE:LINE: what it includes, and which layers it may use; and each include of the whole
+state (state/AppState.h) outside the few files that make and own it. An unknown Fellmark module
 fails too, so that a new module is given its layer here first.
 """
 import os
@@ -19,11 +20,13 @@ MODULES = {"Fellmark.State": "state", "Fellmark.Design": "design", "Fellmark.Fie
            "Fellmark.Pages": "screens", "Fellmark.App": "app"}
 # Uses that break the rule and are known, each with why, until the code they name is mended: they
 # are listed as notes, not failures. Keep this empty; a use not listed here fails.
-KNOWN = {
-    ("src/screens/field/FieldPlacesView.qml", "Fellmark.App"):
-        "the places tab opens the save-place sheet through the app's content model, which holds the sheet",
-}
+KNOWN = {}
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((%s)/[^">]+)[">]' % "|".join(LAYERS))
+# The whole state is made and wired in one place: beyond its own files, only the program's start and
+# the shell that owns the state include it; every other file includes the parts it reads.
+WHOLE_STATE = "state/AppState.h"
+WHOLE_STATE_USERS = {"src/state/AppState.cpp", "src/state/AppStateSingleton.h", "src/app/main.cpp",
+                     "src/app/AppShell.h", "src/app/AppShell.cpp"}
 IMPORT = re.compile(r"^\s*import\s+(Fellmark(?:\.\w+)*)\b")
 
 
@@ -54,6 +57,9 @@ def check(src):
                             findings.append("%s:%d: imports %s, a module of no known layer (give it one in "
                                             "tools/layer-check.py)" % (shown, number, what))
                             continue
+                        if cpp and what == WHOLE_STATE and shown not in WHOLE_STATE_USERS:
+                            findings.append("%s:%d: includes the whole state (%s); include the parts it reads"
+                                            % (shown, number, what))
                         if LAYERS.index(used) > rank and (shown, what) in KNOWN:
                             print("layer-check: known: %s:%d: %s (%s)" % (shown, number, what, KNOWN[(shown, what)]))
                         elif LAYERS.index(used) > rank:

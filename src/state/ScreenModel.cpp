@@ -62,7 +62,8 @@ bool ScreenModel::hasParts() const
 
 void ScreenModel::partsReplaced()
 {
-    const std::optional<StateParts> before = hasAttached() ? std::optional<StateParts>(m_parts) : std::nullopt;
+    const bool wasAttached = hasAttached();
+    const StateParts before = m_parts;
     dropConnections();
     m_language = m_document ? m_document->prefs().language : Lang::zh;
     if (m_document) {
@@ -81,7 +82,8 @@ void ScreenModel::partsReplaced()
     if (m_attached)
         partsAttached(m_parts);
     emit partsChanged();
-    if (before != (m_attached ? std::optional<StateParts>(m_parts) : std::nullopt))
+    // The set of parts the model works on appeared, went, or is another one.
+    if (wasAttached != m_attached || (m_attached && before != m_parts))
         emit attachmentChanged();
     emit textsChanged();
     emit isSampleModeChanged();

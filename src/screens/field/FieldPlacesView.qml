@@ -1,7 +1,6 @@
 import QtQuick
 import Fellmark.Design
 import Fellmark.State
-import Fellmark.App
 import Fellmark.Field
 
 // The places tab: the current target, the other saved places, the preset routes, or the
@@ -248,7 +247,7 @@ Item {
                     title: model.emptyTitle
                     body: model.emptyBody
                     buttonText: model.savePlaceText
-                    onSavePlace: ContentModel.beginSavePlace()
+                    onSavePlace: model.beginSavePlace()
                 }
             }
             // qmllint enable unqualified

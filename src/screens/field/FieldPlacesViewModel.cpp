@@ -69,6 +69,12 @@ void FieldPlacesViewModel::openCompass()
         state->shell().setSelectedTab(MainTab::home);
 }
 
+void FieldPlacesViewModel::beginSavePlace()
+{
+    if (const StateParts* state = parts())
+        state->sensors().beginSavePlace(false);
+}
+
 void FieldPlacesViewModel::clearTarget()
 {
     const StateParts* state = parts();

@@ -78,6 +78,8 @@ public:
 
     /// Shows the compass tab; nothing when it is already shown.
     Q_INVOKABLE void openCompass();
+    /// Opens the save-place sheet for the live fix (the needs-fix dialog without one).
+    Q_INVOKABLE void beginSavePlace();
     /// Clears the target (its toast says so).
     Q_INVOKABLE void clearTarget();
     /// Makes the place the target, or clears it when it is the target already.

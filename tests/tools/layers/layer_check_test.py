@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""tools/layer-check.py over two small trees: one where each kind of upward use appears once (it
+"""tools/layer-check.py over two small trees: one where each kind of upward use (and an include of the whole state by a page
+model) appears once (it
 must fail and list exactly those), one that uses only its own layer and those below (it must pass)."""
 import os
 import subprocess
@@ -23,6 +24,7 @@ expected = sorted([
     "src/app/Main.qml:2: imports",            # a module of no known layer
     "src/design/Card.qml:2: Fellmark.Field",  # a QML import of a higher module
     "src/model/Record.h:3: services/Geo.h",   # one layer up
+    "src/screens/field/TrailModel.cpp:2: includes",  # the whole state, outside the files that make it
     "src/state/Store.cpp:4: app/Shell.h",     # several layers up, in angle brackets; the commented one is not an include
 ])
 if code != 1 or findings != expected:

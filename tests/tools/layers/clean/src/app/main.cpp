@@ -1,0 +1,2 @@
+#include "app/AppShell.h"
+#include "state/AppState.h"

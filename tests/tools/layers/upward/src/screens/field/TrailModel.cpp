@@ -1,0 +1,2 @@
+#include "screens/field/TrailModel.h"
+#include "state/AppState.h"
