@@ -301,11 +301,13 @@ void readyHeapFor(qsizetype jsonBytes)
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const std::size_t size = std::size_t(jsonBytes) * 3 / 4;
     if (void* block = std::malloc(size)) {
+        // The whole pages inside the block, reached from the block's own pointer.
         const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
-        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(block);
+        const std::uintptr_t begin = (address + page - 1) & ~(page - 1);
+        const std::uintptr_t end = (address + size) & ~(page - 1);
         if (end > begin)
-            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+            ::madvise(static_cast<char*>(block) + (begin - address), end - begin, MADV_POPULATE_WRITE);
         std::free(block);
     }
 #else

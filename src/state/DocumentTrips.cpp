@@ -356,7 +356,7 @@ DocumentState::ActiveTripTally& DocumentState::activeTripTally(qsizetype index) 
         // nested struct not default-constructible.
         QSTripStatsTally tally(trip);
         QSTripStats stats = tally.stats();
-        m_activeTally = ActiveTripTally{trip.id, index, std::move(tally), std::move(stats)};
+        m_activeTally = ActiveTripTally{trip.id, index, std::move(tally), stats};
     }
     return *m_activeTally;
 }

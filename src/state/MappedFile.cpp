@@ -33,7 +33,7 @@ void onBusError(int signal, siginfo_t* info, void* context)
         if (begin == 0 || address < begin || address >= slot.end.load(std::memory_order_acquire))
             continue;
         // The file shrank under this page: put a page of zeros in its place and let the read go on.
-        void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
+        void* page = static_cast<char*>(info->si_addr) - (address & (pageSize - 1));
         if (::mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
             slot.faulted.store(true, std::memory_order_release);
             return;

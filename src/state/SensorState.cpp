@@ -74,7 +74,7 @@ void installAndStart(SensorState* state, Provider& provider, Handler handler)
 }
 }  // namespace
 
-SensorState::SensorState(Setup setup, DocumentState& document, ShellState& shell, QObject* parent)
+SensorState::SensorState(const Setup& setup, DocumentState& document, ShellState& shell, QObject* parent)
     : QObject(parent), m_document(document), m_shell(shell), m_timeZone(setup.timeZone)
 {
     if (setup.now)

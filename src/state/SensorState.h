@@ -56,7 +56,7 @@ public:
         QTimeZone timeZone = QTimeZone::systemTimeZone();
     };
     /// Makes the providers (started later, by the root view) and loads the geoid grid.
-    SensorState(Setup setup, DocumentState& document, ShellState& shell, QObject* parent = nullptr);
+    SensorState(const Setup& setup, DocumentState& document, ShellState& shell, QObject* parent = nullptr);
     ~SensorState() override;
 
     // ---- providers and their last reports -----------------------------------------------------

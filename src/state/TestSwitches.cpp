@@ -26,7 +26,7 @@ SwitchSource SwitchSource::process()
     };
 }
 
-SwitchSource SwitchSource::fixed(QList<std::pair<QString, QString>> environment, QStringList arguments)
+SwitchSource SwitchSource::fixed(const QList<std::pair<QString, QString>>& environment, const QStringList& arguments)
 {
     return SwitchSource{
         [environment](const QString& name) -> std::optional<QString> {

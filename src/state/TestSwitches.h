@@ -35,7 +35,7 @@ struct SwitchSource {
     /// The real process environment and QCoreApplication::arguments().
     static SwitchSource process();
     /// A fixed environment and argument list.
-    static SwitchSource fixed(QList<std::pair<QString, QString>> environment, QStringList arguments);
+    static SwitchSource fixed(const QList<std::pair<QString, QString>>& environment, const QStringList& arguments);
 };
 
 /// Replaces the source of every lookup until it goes out of scope.

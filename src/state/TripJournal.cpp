@@ -299,7 +299,7 @@ QString TripJournal::append(const JournalPoint& p)
     putDouble(payload, hasHeight ? *p.point.ele : 0.0);
     put(payload, quint8(time.size()));
     payload.append(time.data(), qsizetype(time.size()));
-    const QString error = appendRecord(payload, Kind::point);
+    QString error = appendRecord(payload, Kind::point);
     if (error.isEmpty())
         ++m_nextPoint;
     return error;
@@ -316,8 +316,7 @@ QString TripJournal::mark(DocumentStamp document, qsizetype points)
             return QStringLiteral("could not cut %1 back to %2 bytes (%3)").arg(m_path).arg(m_size).arg(reason(errno));
         m_broken = false;
     }
-    const QString error = appendRecord(startPayload(markRecord, {}, document, points), Kind::mark);
-    return error;
+    return appendRecord(startPayload(markRecord, {}, document, points), Kind::mark);
 }
 
 QString TripJournal::appendRecord(const QByteArray& payload, Kind kind)

@@ -222,7 +222,7 @@ void FieldCompassViewModel::allowLocation()
     state->sensors().recheckLocation();
 }
 
-void FieldCompassViewModel::push(Route route)
+void FieldCompassViewModel::push(const Route& route)
 {
     const StateParts* state = parts();
     if (!state)

@@ -193,7 +193,7 @@ protected:
 
 private:
     FieldTargetGuidance::CardInputs cardInputs() const;
-    void push(Route route);
+    void push(const Route& route);
 
     QSizeF m_viewport = FieldCompassReadings::defaultViewport;
 };

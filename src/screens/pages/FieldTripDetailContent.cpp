@@ -27,7 +27,7 @@ bool isRunningTrip(const StateParts& state, const QSTrip& trip)
 // The trip the running controls may act on: the page's own trip, and only as the active trip.
 std::optional<QSTrip> runningTrip(const StateParts& state, const QString& tripId)
 {
-    const std::optional<QSTrip> trip = state.document().trip(tripId);
+    std::optional<QSTrip> trip = state.document().trip(tripId);
     if (!trip || !isRunningTrip(state, *trip))
         return std::nullopt;
     return trip;
