@@ -76,4 +76,4 @@ inline void recordAtTheCap(SkerryStore& store)
     store.trips.first().segments.first().remove(0, 1);
 }
 
-} // namespace BigDocument
+}  // namespace BigDocument

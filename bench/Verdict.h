@@ -15,7 +15,10 @@
 #include <utility>
 #include <vector>
 
-enum class Bound { atMost, atLeast };
+enum class Bound {
+    atMost,
+    atLeast
+};
 inline constexpr Bound atMost = Bound::atMost;
 inline constexpr Bound atLeast = Bound::atLeast;
 
@@ -41,7 +44,9 @@ inline std::string figure(double value)
 {
     char text[32];
     const double magnitude = value < 0 ? -value : value;
-    std::snprintf(text, sizeof text, magnitude >= 100 ? "%.0f" : magnitude >= 10 ? "%.1f" : "%.3g", value);
+    std::snprintf(text, sizeof text, magnitude >= 100 ? "%.0f" : magnitude >= 10 ? "%.1f"
+                                                                                 : "%.3g",
+                  value);
     return text;
 }
 
@@ -54,7 +59,9 @@ inline bool printTarget(const char* what, const std::vector<double>& samples, Bo
     const bool met = bound == atMost ? s.median <= target : s.median >= target;
     std::printf("target %s: median %s%s (%s-%s%s, %d runs), %s %g%s: %s%s\n", what, figure(s.median).c_str(), unit,
                 figure(s.min).c_str(), figure(s.max).c_str(), unit, s.runs, bound == atMost ? "at most" : "at least",
-                target, unit, s.runs < fewestRuns ? "too few runs" : met ? "met" : "missed", aside.c_str());
+                target, unit, s.runs < fewestRuns ? "too few runs" : met ? "met"
+                                                                         : "missed",
+                aside.c_str());
     std::fflush(stdout);
     return met;
 }
@@ -95,8 +102,8 @@ inline std::vector<StatedTarget>& statedTargets()
 
 #define BENCH_TARGET_CONCAT2(a, b) a##b
 #define BENCH_TARGET_CONCAT(a, b) BENCH_TARGET_CONCAT2(a, b)
-#define BENCH_TARGET(name, what, bound, target, unit)                                                         \
-    static const bool BENCH_TARGET_CONCAT(benchTarget_, __LINE__) =                                           \
+#define BENCH_TARGET(name, what, bound, target, unit)               \
+    static const bool BENCH_TARGET_CONCAT(benchTarget_, __LINE__) = \
         (statedTargets().push_back({#name, what, bound, target, unit}), true)
 
 /// Adds the smallest and the largest repetition to a case's aggregates, for a case that reports

@@ -56,8 +56,7 @@ void BM_DialFaceRepaint3x(benchmark::State& state)
         paintCompassDialFace(p, canvas, in, QSPalette::dark());
     });
 }
-BENCHMARK(BM_DialFaceRepaint3x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("p95", percentile95)->Apply(withSpread);
+BENCHMARK(BM_DialFaceRepaint3x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)->ReportAggregatesOnly(true)->ComputeStatistics("p95", percentile95)->Apply(withSpread);
 
 void BM_DialWholePaint3x(benchmark::State& state)
 {
@@ -65,8 +64,7 @@ void BM_DialWholePaint3x(benchmark::State& state)
         paintCompassDial(p, canvas, in, QSPalette::dark());
     });
 }
-BENCHMARK(BM_DialWholePaint3x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("p95", percentile95)->Apply(withSpread);
+BENCHMARK(BM_DialWholePaint3x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)->ReportAggregatesOnly(true)->ComputeStatistics("p95", percentile95)->Apply(withSpread);
 
 // One compass sample from the platform through the heading provider and AppState into the model,
 // and the model's readings that QML re-reads for it (a live fix and a target, so the relative

@@ -57,7 +57,11 @@ void BM_formatCoordinatePair(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * batch);
 }
 BENCHMARK(BM_formatCoordinatePair)
-    ->Arg(int(QSCoords::DD))->Arg(int(QSCoords::DDM))->Arg(int(QSCoords::DMS))->Unit(benchmark::kMillisecond)->Repetitions(fewestRuns);
+    ->Arg(int(QSCoords::DD))
+    ->Arg(int(QSCoords::DDM))
+    ->Arg(int(QSCoords::DMS))
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(fewestRuns);
 
 // A screen's text lookups: without arguments (shared text) and with one placeholder.
 void BM_trLookup(benchmark::State& state)

@@ -16,7 +16,9 @@
 
 namespace {
 
-struct Fix { double lat, lon; };
+struct Fix {
+    double lat, lon;
+};
 
 // 65,536 fixes a few metres apart, wandering across the prime meridian from Kent into Cornwall, so
 // that the lookups cross cells and the 0° wrap as a long walk would.
@@ -105,6 +107,6 @@ void BM_GeoidLoadEmbeddedGrid(benchmark::State& state)
 BENCH_TARGET(BM_GeoidLoadEmbeddedGrid, "loading the embedded geoid grid", atMost, 10, "ms");
 BENCHMARK(BM_GeoidLoadEmbeddedGrid)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) { return runWithTargets(argc, argv); }

@@ -93,40 +93,47 @@ const std::vector<Shape>& shapes()
     static const std::vector<Shape> all{
         {"trackPoints", [] { return writeFile("points.gpx", head + "<trk><trkseg>\n", sixtyMB, trackPoint,
                                               "</trkseg></trk>\n" + tail); }, true},
-        {"comment", [] { return writeFile("comment.gpx", head + "<!--", sixtyMB, [](qint64 i) { return repeated('c', i); },
-                                          "-->\n" + tail); }, false},
-        {"attribute", [] { return writeFile("attribute.gpx", head + "<wpt lat=\"1\" lon=\"2\" note=\"", sixtyMB,
-                                            [](qint64 i) { return repeated('a', i); }, "\"/>\n" + tail); }, false},
-        {"processingInstruction", [] { return writeFile("pi.gpx", head + "<?note ", sixtyMB,
-                                                        [](qint64 i) { return repeated('p', i); }, "?>\n" + tail); }, false},
-        {"elementName", [] { return writeFile("name.gpx", head + "<x", sixtyMB, [](qint64 i) { return repeated('e', i); },
-                                              "/>\n" + tail); }, false},
-        {"text", [] { return writeFile("text.gpx", head + "<wpt lat=\"1\" lon=\"2\"><name>", sixtyMB,
-                                       [](qint64 i) { return repeated('t', i); }, "</name></wpt>\n" + tail); }, false},
-        {"twoMillionAttributes", [] {
-             return writeFile("attributes.gpx", head + "<trk><trkseg><trkpt lat=\"46.5\" lon=\"9.8\"", 0, [](qint64) { return QByteArray(); }, [] {
+        {"comment", [] { return writeFile(
+                             "comment.gpx", head + "<!--", sixtyMB, [](qint64 i) { return repeated('c', i); },
+                             "-->\n" + tail); }, false},
+        {"attribute", [] { return writeFile(
+                               "attribute.gpx", head + "<wpt lat=\"1\" lon=\"2\" note=\"", sixtyMB,
+                               [](qint64 i) { return repeated('a', i); }, "\"/>\n" + tail); }, false},
+        {"processingInstruction", [] { return writeFile(
+                                           "pi.gpx", head + "<?note ", sixtyMB,
+                                           [](qint64 i) { return repeated('p', i); }, "?>\n" + tail); }, false},
+        {"elementName", [] { return writeFile(
+                                 "name.gpx", head + "<x", sixtyMB, [](qint64 i) { return repeated('e', i); },
+                                 "/>\n" + tail); }, false},
+        {"text", [] { return writeFile(
+                          "text.gpx", head + "<wpt lat=\"1\" lon=\"2\"><name>", sixtyMB,
+                          [](qint64 i) { return repeated('t', i); }, "</name></wpt>\n" + tail); }, false},
+        {"twoMillionAttributes", [] { return writeFile(
+                                          "attributes.gpx", head + "<trk><trkseg><trkpt lat=\"46.5\" lon=\"9.8\"", 0, [](qint64) { return QByteArray(); }, [] {
                  QByteArray atts;
                  atts.reserve(26'000'000);
                  for (int i = 0; i < 2'000'000; ++i)
                      atts += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i % 10) + "\"";
-                 return atts + "/></trkseg></trk>\n" + tail;
-             }()); }, true},
-        {"nineMillionLevels", [] { return writeFile("nested.gpx", head, 9'000'000 * 3, [](qint64) { return QByteArray("<a>"); },
-                                                    QByteArray()); }, false},
-        {"millionOnePointTracks", [] {
-             return writeFile("tracks.gpx", head, 1'000'000LL * 66, [](qint64 i) {
-                 char line[100];
-                 const int n = std::snprintf(line, sizeof line, "<trk><trkseg><trkpt lat=\"%.5f\" lon=\"%.5f\"/></trkseg></trk>\n",
-                                             46 + double(i % 100000) * 1e-5, 9 + double(i / 100000) * 1e-3);
-                 return QByteArray(line, n);
-             }, tail); }, true},
-        {"millionWaypoints", [] {
-             return writeFile("waypoints.gpx", head, 1'000'000LL * 38, [](qint64 i) {
-                 char line[100];
-                 const int n = std::snprintf(line, sizeof line, "<wpt lat=\"%.6f\" lon=\"%.6f\"/>\n",
-                                             46 + double(i % 100000) * 1e-5, 9 + double(i / 100000) * 1e-3);
-                 return QByteArray(line, n);
-             }, tail); }, true},
+                 return atts + "/></trkseg></trk>\n" + tail; }()); }, true},
+        {"nineMillionLevels", [] { return writeFile(
+                                       "nested.gpx", head, 9'000'000 * 3, [](qint64) { return QByteArray("<a>"); },
+                                       QByteArray()); }, false},
+        {"millionOnePointTracks", [] { return writeFile(
+                                           "tracks.gpx", head, 1'000'000LL * 66, [](qint64 i) {
+                                               char line[100];
+                                               const int n = std::snprintf(line, sizeof line, "<trk><trkseg><trkpt lat=\"%.5f\" lon=\"%.5f\"/></trkseg></trk>\n",
+                                                                           46 + double(i % 100000) * 1e-5, 9 + double(i / 100000) * 1e-3);
+                                               return QByteArray(line, n);
+                                           },
+                                           tail); }, true},
+        {"millionWaypoints", [] { return writeFile(
+                                      "waypoints.gpx", head, 1'000'000LL * 38, [](qint64 i) {
+                                          char line[100];
+                                          const int n = std::snprintf(line, sizeof line, "<wpt lat=\"%.6f\" lon=\"%.6f\"/>\n",
+                                                                      46 + double(i % 100000) * 1e-5, 9 + double(i / 100000) * 1e-3);
+                                          return QByteArray(line, n);
+                                      },
+                                      tail); }, true},
     };
     return all;
 }
@@ -142,8 +149,9 @@ int runChild(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     auto outcome = importGPXFile(path);
-    const char* what = std::holds_alternative<GPXImportBundle>(outcome) ? "bundle"
-                       : std::get<GPXImportError>(outcome) == GPXImportError::noData ? "noData" : "invalid";
+    const char* what = std::holds_alternative<GPXImportBundle>(outcome)              ? "bundle"
+                       : std::get<GPXImportError>(outcome) == GPXImportError::noData ? "noData"
+                                                                                     : "invalid";
     if (mode == QLatin1String("confirm")) {
         if (auto* bundle = std::get_if<GPXImportBundle>(&outcome)) {
             QTemporaryDir dir;

@@ -35,6 +35,6 @@ void BM_HeadingSample(benchmark::State& state)
 }
 BENCHMARK(BM_HeadingSample)->Repetitions(fewestRuns);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) { return runWithTargets(argc, argv); }

@@ -66,8 +66,7 @@ QString bigTrackFile(int points)
             chunk += QByteArray("<trkpt lat=\"") + QByteArray::number(46.4 + i * 1e-7, 'f', 7) + "\" lon=\""
                      + QByteArray::number(9.8 + i * 1e-7, 'f', 7) + "\"><ele>" + QByteArray::number(1800 + i % 500)
                      + "</ele><time>"
-                     + QStringLiteral("2026-09-%1T%2:%3:%4Z").arg(d, 2, 10, QChar('0')).arg(h, 2, 10, QChar('0'))
-                           .arg(m, 2, 10, QChar('0')).arg(s, 2, 10, QChar('0')).toLatin1()
+                     + QStringLiteral("2026-09-%1T%2:%3:%4Z").arg(d, 2, 10, QChar('0')).arg(h, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0')).arg(s, 2, 10, QChar('0')).toLatin1()
                      + "</time></trkpt>\n";
             if (chunk.size() > (1 << 20)) {
                 f.write(chunk);

@@ -73,13 +73,13 @@ void BM_FixRowChange(benchmark::State& bench, bool withModel, bool withReader)
     if (model)
         QObject::connect(model, &QAbstractItemModel::dataChanged,
                          [&changes, &read, model, withReader](const QModelIndex& first) {
-            ++changes;
-            if (withReader) {
-                read += model->data(first, TripListModel::DisplayNameRole).toString().size();
-                read += model->data(first, TripListModel::PointCountRole).toInt();
-                read += model->data(first, TripListModel::IsActiveRole).toBool();
-            }
-        });
+                             ++changes;
+                             if (withReader) {
+                                 read += model->data(first, TripListModel::DisplayNameRole).toString().size();
+                                 read += model->data(first, TripListModel::PointCountRole).toInt();
+                                 read += model->data(first, TripListModel::IsActiveRole).toBool();
+                             }
+                         });
     for (auto _ : bench)
         emit b.state->document().tripChanged(9);  // what recordFix announces after appending
     bench.counters["dataChanged"] = benchmark::Counter(changes, benchmark::Counter::kAvgIterations);

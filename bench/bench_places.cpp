@@ -106,8 +106,7 @@ void BM_PlacesRebuild(benchmark::State& bm)
     }
     bm.SetComplexityN(bm.range(0));
 }
-BENCHMARK(BM_PlacesRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PlacesRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(fewestRuns)->Complexity(benchmark::oN);
 
 /// The texts of the first 20 rows, as a screenful of delegates reads them.
 void BM_PlacesScreenfulOfTexts(benchmark::State& bm)
@@ -317,7 +316,8 @@ void windowBeside(benchmark::State& bm, int n, MainTab tab, const QString& listN
                  bm.counters["onFaceCpuRatio"].value);
     const Spread cpu = spreadOf(cpuRatios), frames = spreadOf(p95Ratios);
     std::fprintf(stderr, "%s %d, run by run against the plain list: CPU median %.2fx (%.2f-%.2fx), frame p95 median %.2fx "
-                 "(%.2f-%.2fx), %d runs\n", listName.toUtf8().constData(), n, cpu.median, cpu.min, cpu.max, frames.median,
+                         "(%.2f-%.2fx), %d runs\n",
+                 listName.toUtf8().constData(), n, cpu.median, cpu.min, cpu.max, frames.median,
                  frames.min, frames.max, cpu.runs);
 }
 

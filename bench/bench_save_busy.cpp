@@ -78,7 +78,8 @@ public:
             if (pid == 0) {
                 sched_setaffinity(0, sizeof(cpu_set_t), &appCores());
                 for (;;)
-                    asm volatile("" ::: "memory");  // spins, and is never optimised away
+                    asm volatile("" ::
+                                     : "memory");  // spins, and is never optimised away
             }
             if (pid > 0)
                 m_children.push_back(pid);
@@ -128,7 +129,7 @@ struct FileStamp {
     bool operator==(const FileStamp& o) const
     {
         return inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
-            && modified.tv_nsec == o.modified.tv_nsec;
+               && modified.tv_nsec == o.modified.tv_nsec;
     }
 };
 FileStamp stampOf(const QByteArray& path)
@@ -179,7 +180,7 @@ struct SavingState {
                 seen = now;
                 QFile file(QString::fromLocal8Bit(storePath));
                 const auto stored = file.open(QIODevice::ReadOnly) ? SkerryStore::decode(file.readAll())
-                                                                    : CodecResult<SkerryStore>(CodecError{});
+                                                                   : CodecResult<SkerryStore>(CodecError{});
                 if (stored && stored.value().calibration == calibration) {
                     state->document().flushSaves();
                     return seconds;

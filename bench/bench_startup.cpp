@@ -106,8 +106,8 @@ Window {
 }
 
 struct Launch {
-    double ms = 0;      // whole process, start to first frame
-    double inApp = 0;   // the program's own share, from its static set-up
+    double ms = 0;     // whole process, start to first frame
+    double inApp = 0;  // the program's own share, from its static set-up
     double peakMiB = 0;
     double instructions = 0;  // under callgrind only: to the first frame, all threads
     bool ok = false;
@@ -227,21 +227,24 @@ void printComparison()
     const double floorIn = floorSide.median(&Launch::inApp);
     const double floorMiB = floorSide.median(&Launch::peakMiB);
     std::printf("\nMedians of %zu alternating launches of each (whole process to the first frame; in-program "
-                "share from static set-up):\n", floorSide.runs.size());
+                "share from static set-up):\n",
+                floorSide.runs.size());
     for (const Side* side : {&floorSide, &textsSide, &bigSide, &emptySide})
         std::printf("  %-19s %7.1f ms (in program %6.1f ms), peak %5.1f MiB\n", side->name, side->median(&Launch::ms),
                     side->median(&Launch::inApp), side->median(&Launch::peakMiB));
     const auto line = [&](const char* what, const Side& side) {
         const double ms = side.median(&Launch::ms);
         std::printf("start-up %s: app %.0f ms, floor %.0f ms, %.2fx the floor (in program %.0f ms against %.0f ms, "
-                    "%.2fx)\n", what, ms, floorMs, ms / floorMs, side.median(&Launch::inApp), floorIn,
+                    "%.2fx)\n",
+                    what, ms, floorMs, ms / floorMs, side.median(&Launch::inApp), floorIn,
                     side.median(&Launch::inApp) / floorIn);
     };
     line("11 MB store", bigSide);
     line("no store", emptySide);
     const double textsMs = textsSide.median(&Launch::ms);
     std::printf("first page's texts alone: %.0f ms, floor %.0f ms, %.2fx the floor, %.1f MiB; the app with no store "
-                "takes %.2fx the texts alone\n", textsMs, floorMs, textsMs / floorMs, textsSide.median(&Launch::peakMiB),
+                "takes %.2fx the texts alone\n",
+                textsMs, floorMs, textsMs / floorMs, textsSide.median(&Launch::peakMiB),
                 emptySide.median(&Launch::ms) / textsMs);
     const double mib = bigSide.median(&Launch::peakMiB);
     std::printf("peak memory 11 MB store: app %.1f MiB, floor %.1f MiB, %.2fx the floor\n", mib, floorMiB, mib / floorMiB);
@@ -301,7 +304,8 @@ void printInstructionCounts()
     };
     const double floorM = spreadOf(f).median * 1e-6;
     std::printf("\nInstructions under callgrind, start to the first frame, all threads (medians of %d "
-                "alternated rounds):\n", instructionRounds);
+                "alternated rounds):\n",
+                instructionRounds);
     const std::pair<const char*, const std::vector<double>*> sides[] = {
         {floorSide.name, &f}, {textsSide.name, &t}, {bigSide.name, &b}, {emptySide.name, &e}};
     for (const auto& [name, counts] : sides) {
@@ -331,7 +335,8 @@ int main(int argc, char** argv)
         const QString home = QString::fromLocal8Bit(argv[1] + 15);
         return UserDefaults(home + "/data/fellmark/defaults")
                        .setData(DocumentState::storeKey, SkerryStore::encode(BigDocument::make()).value())
-                   ? 0 : 1;
+                   ? 0
+                   : 1;
     }
     // --instruction-rounds=N is ours; Google Benchmark is given the rest.
     std::vector<char*> rest;

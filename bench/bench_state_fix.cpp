@@ -234,8 +234,7 @@ void BM_FixWithFusion(benchmark::State& bench)
     Bench b;
     b.run(bench);
 }
-BENCHMARK(BM_FixWithFusion)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(5)
-    ->ReportAggregatesOnly(true)->Apply(withSpread);
+BENCHMARK(BM_FixWithFusion)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(5)->ReportAggregatesOnly(true)->Apply(withSpread);
 
 void BM_FixWithFusionAndTenThousandPointTrip(benchmark::State& bench)
 {
@@ -243,8 +242,7 @@ void BM_FixWithFusionAndTenThousandPointTrip(benchmark::State& bench)
     b.addActiveTrip(10000);
     b.run(bench);
 }
-BENCHMARK(BM_FixWithFusionAndTenThousandPointTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000)
-    ->Repetitions(5)->ReportAggregatesOnly(true)->Apply(withSpread);
+BENCHMARK(BM_FixWithFusionAndTenThousandPointTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(5)->ReportAggregatesOnly(true)->Apply(withSpread);
 
 void BM_FixWhileRecordingAtTheCap(benchmark::State& bench)
 {
@@ -252,8 +250,7 @@ void BM_FixWhileRecordingAtTheCap(benchmark::State& bench)
     b.startRecordingWith(10000);
     b.run(bench);
 }
-BENCHMARK(BM_FixWhileRecordingAtTheCap)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500)
-    ->Repetitions(5)->ReportAggregatesOnly(true)->Apply(withSpread);
+BENCHMARK(BM_FixWhileRecordingAtTheCap)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5)->ReportAggregatesOnly(true)->Apply(withSpread);
 
 void BM_FixWhileRecordingWithScreensOpen(benchmark::State& bench)
 {
@@ -263,8 +260,7 @@ void BM_FixWhileRecordingWithScreensOpen(benchmark::State& bench)
     b.run(bench);
 }
 // 10,000 points: every fix is capped; 100 points: the same fix into a short trip.
-BENCHMARK(BM_FixWhileRecordingWithScreensOpen)->Arg(10000)->Arg(100)->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5)->ReportAggregatesOnly(true)->Apply(withSpread);
+BENCHMARK(BM_FixWhileRecordingWithScreensOpen)->Arg(10000)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5)->ReportAggregatesOnly(true)->Apply(withSpread);
 
 // The same two, each fix 10 ms after the one before: the main thread waits alike between fixes
 // in both (the long trip's save takes a few milliseconds, the short one's under one), so their
@@ -276,8 +272,7 @@ void BM_FixWhileRecordingWithScreensOpenPaced(benchmark::State& bench)
     b.openScreens();
     b.run(bench, std::chrono::milliseconds(10));
 }
-BENCHMARK(BM_FixWhileRecordingWithScreensOpenPaced)->Arg(10000)->Arg(100)->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Apply(withSpread);
+BENCHMARK(BM_FixWhileRecordingWithScreensOpenPaced)->Arg(10000)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Apply(withSpread);
 
 }  // namespace
 

@@ -40,15 +40,14 @@ void BM_PersistOnMainThread(benchmark::State& bench)
     for (auto _ : bench) {
         const auto start = std::chrono::steady_clock::now();
         state->document().setCalibration(metres += 1);  // write, notify, ask for a save
-        QCoreApplication::processEvents();    // end of turn: snapshot and hand-over
+        QCoreApplication::processEvents();              // end of turn: snapshot and hand-over
         const auto end = std::chrono::steady_clock::now();
         bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
         state->document().flushSaves();  // the worker's encode and write, not the main thread's cost
     }
     bench.counters["trips"] = double(state->document().trips().size());
 }
-BENCHMARK(BM_PersistOnMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50)
-    ->Repetitions(fewestRuns)->ReportAggregatesOnly(true)->Apply(withSpread);
+BENCHMARK(BM_PersistOnMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50)->Repetitions(fewestRuns)->ReportAggregatesOnly(true)->Apply(withSpread);
 
 void BM_SnapshotOfTheDocument(benchmark::State& bench)
 {
@@ -109,8 +108,7 @@ void BM_SaveAfterOnePointAppended(benchmark::State& bench)
     }
     bench.counters["cachedChunks"] = double(cache->size());
 }
-BENCHMARK(BM_SaveAfterOnePointAppended)->ArgName("warm")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
-    ->Iterations(100)->Repetitions(fewestRuns)->ReportAggregatesOnly(true)->Apply(withSpread);
+BENCHMARK(BM_SaveAfterOnePointAppended)->ArgName("warm")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(fewestRuns)->ReportAggregatesOnly(true)->Apply(withSpread);
 
 }  // namespace
 

@@ -70,8 +70,7 @@ QJsonObject toJson(const QSTrip& t)
             points.append(toJson(p));
         segments.append(points);
     }
-    QJsonObject o{{"id", t.id}, {"name", t.name}, {"status", rawValue(t.status)}, {"source", t.source},
-                  {"kind", t.kind}, {"importedFrom", t.importedFrom}, {"segments", segments}};
+    QJsonObject o{{"id", t.id}, {"name", t.name}, {"status", rawValue(t.status)}, {"source", t.source}, {"kind", t.kind}, {"importedFrom", t.importedFrom}, {"segments", segments}};
     if (t.startedAt)
         o.insert(QLatin1String("startedAt"), *t.startedAt);
     if (t.endedAt)
@@ -82,9 +81,7 @@ QJsonObject toJson(const QSTrip& t)
 QByteArray qtEncode(const SkerryStore& s)
 {
     const QSPreferences& p = s.prefs;
-    QJsonObject prefs{{"language", rawValue(p.language)}, {"theme", rawValue(p.theme)},
-                      {"units", rawValue(p.units)}, {"pressure", rawValue(p.pressure)},
-                      {"coords", rawValue(p.coords)}, {"north", rawValue(p.north)}};
+    QJsonObject prefs{{"language", rawValue(p.language)}, {"theme", rawValue(p.theme)}, {"units", rawValue(p.units)}, {"pressure", rawValue(p.pressure)}, {"coords", rawValue(p.coords)}, {"north", rawValue(p.north)}};
     if (p.starterContentSeeded)
         prefs.insert(QLatin1String("starterContentSeeded"), *p.starterContentSeeded);
     QJsonArray places;
@@ -107,9 +104,7 @@ QByteArray qtEncode(const SkerryStore& s)
     if (s.calibration)
         doc.insert(QLatin1String("calibration"), *s.calibration);
     if (const auto& a = s.gpsAnchor) {
-        QJsonObject o{{"lat", a->lat}, {"lon", a->lon}, {"geoidM", a->geoidM}, {"altitudeMSL", a->altitudeMSL},
-                      {"accuracy", a->accuracy}, {"timestamp", a->timestamp.referenceSeconds()},
-                      {"source", a->source}};
+        QJsonObject o{{"lat", a->lat}, {"lon", a->lon}, {"geoidM", a->geoidM}, {"altitudeMSL", a->altitudeMSL}, {"accuracy", a->accuracy}, {"timestamp", a->timestamp.referenceSeconds()}, {"source", a->source}};
         if (a->pressureHPA)
             o.insert(QLatin1String("pressureHPA"), *a->pressureHPA);
         doc.insert(QLatin1String("gpsAnchor"), o);
@@ -395,7 +390,7 @@ public:
         const auto side = [](const std::vector<double>& ms) {
             const Spread s = spreadOf(ms);
             return figure(s.median) + " ms (" + figure(s.min) + "-" + figure(s.max) + ", " + std::to_string(s.runs)
-                + " runs)";
+                   + " runs)";
         };
         if (const auto a = m_ms.find("BM_StoreDecode"), b = m_ms.find("BM_QJsonDecode"); a != m_ms.end() && b != m_ms.end())
             std::printf("store decode, warm, one thread each: ours %s, QJsonDocument %s, %.2fx at the medians\n",
@@ -463,7 +458,7 @@ void alternatedEncodes()
     printTarget("encode, QJsonDocument's time over ours", ratios, atLeast, 8, "x");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

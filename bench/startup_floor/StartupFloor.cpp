@@ -34,13 +34,16 @@ int main(int argc, char** argv)
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)
         return 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
-        static bool once = false;
-        if (std::exchange(once, true))
-            return;
-        std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, peakResidentKiB());
-        std::fflush(stdout);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [] {
+            static bool once = false;
+            if (std::exchange(once, true))
+                return;
+            std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, peakResidentKiB());
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     return app.exec();
 }

@@ -31,8 +31,12 @@ constexpr TabRow tabRows[] = {
 std::optional<Route> plainRouteNamed(const QString& name)
 {
     static const std::pair<const char*, Route> table[] = {
-        {"settings", Route::settings()}, {"altimeter", Route::altimeter()}, {"celestial", Route::celestial()},
-        {"help", Route::help()},         {"privacy", Route::privacy()},     {"terms", Route::terms()},
+        {"settings", Route::settings()},
+        {"altimeter", Route::altimeter()},
+        {"celestial", Route::celestial()},
+        {"help", Route::help()},
+        {"privacy", Route::privacy()},
+        {"terms", Route::terms()},
     };
     for (const auto& [text, route] : table)
         if (name == QLatin1String(text))
@@ -165,7 +169,7 @@ QVariantMap ContentViewModel::dialog() const
         d["title"] = text(title);
         d["description"] = locationHelpBody(body);
         d["actionText"] = text(m_state.sensors().locationAvailability() == LocationAvailability::denied ? K::fieldOpenSystemSettings
-                                                                                                : K::fieldRecordRetry);
+                                                                                                        : K::fieldRecordRetry);
         d["closeText"] = text(K::close);
     };
     switch (current->kind) {
@@ -226,8 +230,7 @@ QVariantMap ContentViewModel::savePlaceTexts() const
         source = K::addPlaceDescriptionLive;
     else if (m_state.shell().savePlaceAllowsSample())
         source = K::addPlaceDescriptionSample;
-    return {{"title", text(K::addPlaceTitle)},      {"source", text(source)}, {"fieldLabel", text(K::placeNameLabel)},
-            {"cancel", text(K::cancel)},            {"save", text(K::saveAction)}};
+    return {{"title", text(K::addPlaceTitle)}, {"source", text(source)}, {"fieldLabel", text(K::placeNameLabel)}, {"cancel", text(K::cancel)}, {"save", text(K::saveAction)}};
 }
 
 QString ContentViewModel::savePlaceName() const { return m_state.shell().savePlaceName(); }
@@ -401,7 +404,8 @@ void ContentViewModel::requestImportOnceComplete()
 {
     // The launch hooks run while the screens are still being made, before the trail screen's
     // picker listens for requests: the request waits for the next turn of the event loop.
-    QMetaObject::invokeMethod(this, [this] { m_state.shell().requestGPXImport(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_state.shell().requestGPXImport(); }, Qt::QueuedConnection);
 }
 
 void ContentViewModel::storeWelcomeCompleted()

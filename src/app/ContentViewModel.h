@@ -34,11 +34,11 @@ class QQmlEngine;
 class QJSEngine;
 
 // property name, text key
-#define CONTENT_VIEW_TEXTS(X)        \
-    X(savePlaceLabel, savePlace)     \
-    X(importGpx, importGpx)          \
-    X(settingsTitle, settingsTitle)  \
-    X(back, back)                    \
+#define CONTENT_VIEW_TEXTS(X)       \
+    X(savePlaceLabel, savePlace)    \
+    X(importGpx, importGpx)         \
+    X(settingsTitle, settingsTitle) \
+    X(back, back)                   \
     X(cancel, cancel)
 
 class ContentViewModel : public ScreenModel {

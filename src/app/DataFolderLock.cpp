@@ -15,7 +15,11 @@
 
 namespace {
 
-enum class Got { yes, busy, unsupported };
+enum class Got {
+    yes,
+    busy,
+    unsupported
+};
 
 Got lockNow(int fd)
 {
@@ -80,9 +84,9 @@ DataFolderLock DataFolderLock::acquire(const QString& folder)
         const int fd = ::openat(lock.m_folderFd, fileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
                                 0600);
         if (fd < 0) {
-            fileProblem = errno == ELOOP ? QStringLiteral("a symbolic link")
-                        : errno == EISDIR ? QStringLiteral("a folder")
-                                          : QStringLiteral("not to be opened (%1)").arg(errorText(errno));
+            fileProblem = errno == ELOOP    ? QStringLiteral("a symbolic link")
+                          : errno == EISDIR ? QStringLiteral("a folder")
+                                            : QStringLiteral("not to be opened (%1)").arg(errorText(errno));
             break;
         }
         struct stat opened {};
@@ -138,7 +142,7 @@ DataFolderLock DataFolderLock::acquire(const QString& folder)
         return lock;
     }
     qCWarning(lcDiag, "data folder lock: neither %s (%s) nor its lock file (%s) can be locked; another copy could "
-              "write it at the same time",
+                      "write it at the same time",
               qUtf8Printable(folder), qUtf8Printable(errorText(folderError)),
               qUtf8Printable(fileProblem.isEmpty() ? QStringLiteral("it kept changing") : fileProblem));
     return lock;
@@ -170,7 +174,8 @@ void DataFolderLock::release()
 {
     if (m_fileFd >= 0) {
         // Only our own file: one that replaced it (by hand) is not ours to remove.
-        struct stat mine {}, named {};
+        struct stat mine {
+        }, named{};
         if (::fstat(m_fileFd, &mine) == 0 && ::fstatat(m_folderFd, fileName, &named, AT_SYMLINK_NOFOLLOW) == 0
             && sameFile(mine, named))
             ::unlinkat(m_folderFd, fileName, 0);

@@ -48,7 +48,7 @@ void lastHolder(QQuickItem* item, QQuickItem*& found)
 bool isPageScroll(const QQuickItem* item)
 {
     return item->inherits("QQuickFlickable") && !item->inherits("QQuickItemView")
-        && item->property("interactive").toBool() && item->property("contentWidth").toReal() <= item->width() + 0.5;
+           && item->property("interactive").toBool() && item->property("contentWidth").toReal() <= item->width() + 0.5;
 }
 
 /// The nearest scrolling page around `item`, or null.
@@ -200,10 +200,12 @@ void KeyboardFocusGuard::keepInView(QQuickItem* item, int rounds)
     // The places list places itself once more after the turn of the event loop in which its
     // rows moved: the ring is looked at again then, while it keeps the focus.
     QPointer<QQuickItem> kept(item);
-    QMetaObject::invokeMethod(this, [this, kept, rounds] {
-        if (kept && kept->hasActiveFocus() && scrollIntoView(kept) && rounds > 1)
-            keepInView(kept, rounds - 1);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, kept, rounds] {
+            if (kept && kept->hasActiveFocus() && scrollIntoView(kept) && rounds > 1)
+                keepInView(kept, rounds - 1);
+        },
+        Qt::QueuedConnection);
 }
 
 QQuickItem* KeyboardFocusGuard::holdingOverlay() const
@@ -305,7 +307,7 @@ void KeyboardFocusGuard::followFocus()
         // wherever Qt put it when the overlay left the window (a page's dialog that its loader
         // took out, to be destroyed).
         const bool lost = !focused || !closed || !closed->window() || isInside(closed, focused)
-            || isInside(focused, closed);
+                          || isInside(focused, closed);
         if (lost && back && back->isVisible() && back->isEnabled()) {
             back->forceActiveFocus(m_returnShows ? Qt::TabFocusReason : Qt::OtherFocusReason);
             return;  // the change this makes comes back here

@@ -66,5 +66,5 @@ private:
     bool m_lastShowed = false;         // whether m_lastFocus showed its focus
     QPointer<QQuickItem> m_returnTo;   // where the focus goes back to when m_overlay closes
     bool m_returnShows = false;
-    bool m_delivering = false;         // a key is being delivered to the items by scrollKey()
+    bool m_delivering = false;  // a key is being delivered to the items by scrollKey()
 };

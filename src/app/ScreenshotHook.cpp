@@ -43,7 +43,7 @@ long peakResidentKiB()
     return -1;
 }
 
-constexpr int quietMilliseconds = 250;   // no frame for this long: transitions are over
+constexpr int quietMilliseconds = 250;  // no frame for this long: transitions are over
 // Long enough for a toast shown at launch to have gone (it stays 2.2 s from before the first frame).
 constexpr int settleLimitMilliseconds = 4000;
 constexpr int firstFrameLimitMilliseconds = 20000;
@@ -160,7 +160,7 @@ private:
         else if (m_sinceFirst.elapsed() >= settleLimitMilliseconds)
             settleLimitReached(changing);
         else
-            m_quiet.start();   // look again; its going brings frames, which restart the wait
+            m_quiet.start();  // look again; its going brings frames, which restart the wait
     }
 
     // Something animates for ever or stays longer than it should: taken as it is, and said, since
@@ -232,14 +232,17 @@ bool installScreenshotHook(QQuickWindow* window)
     if (window && qEnvironmentVariableIsSet("FELLMARK_FIRST_FRAME")) {
         // Direct connection: the line goes out from the thread that swapped, without waiting for
         // the GUI thread's next turn.
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
-            static bool once = false;
-            if (std::exchange(once, true))
-                return;
-            std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, peakResidentKiB());
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [] {
+                static bool once = false;
+                if (std::exchange(once, true))
+                    return;
+                std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, peakResidentKiB());
+                std::fflush(stdout);
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
         return true;
     }
     const QString png = qEnvironmentVariable("FELLMARK_SCREENSHOT");

@@ -20,7 +20,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-
 /// The page a QS_WELCOME_PAGE value asks for (0 to 2), or nothing when the value is not a decimal
 /// integer: an optional "+" or "-", then one or more ASCII digits, nothing else, within the range
 /// of a 64-bit signed integer. The value counts pages from 1 and is clamped to the first and last.
@@ -36,8 +35,8 @@ inline constexpr double welcomeSwipeMinimum = 28;
 double welcomePhotoSide(double width, double height);
 
 // property name, text key; the title, copy and continue label follow the page shown.
-#define WELCOME_TEXTS(X)        \
-    X(skipLabel, welcomeSkip)   \
+#define WELCOME_TEXTS(X)      \
+    X(skipLabel, welcomeSkip) \
     X(backLabel, back)
 
 class WelcomeModel : public ScreenModel {

@@ -26,13 +26,13 @@ QColor welcomeDrawingColor();
 struct WelcomeRoute {
     QPointF start, control1, control2, end;  ///< fractions of the photo
     double width = 0;
-    bool dashed = false;    ///< 5 on, 6 off, mitred joins; solid lines get round joins
+    bool dashed = false;  ///< 5 on, 6 off, mitred joins; solid lines get round joins
 };
 
 struct WelcomeMarkerPlace {
     QString symbol;
-    QPointF centre;      ///< fraction of the photo
-    double scale = 1;    ///< about the marker's centre
+    QPointF centre;    ///< fraction of the photo
+    double scale = 1;  ///< about the marker's centre
 };
 
 struct WelcomeOverlay {

@@ -93,14 +93,16 @@ int reportSilentOwner(QGuiApplication& app, const QString& folder, std::optional
 {
     const QString process = pid ? QStringLiteral("process %1").arg(*pid) : QStringLiteral("another process");
     const QString english = QStringLiteral(
-        "Fellmark is already open on %1 (%2), but it did not answer within %3 seconds. This launch "
-        "ends without touching the data. If that copy has stopped responding, end it and start Fellmark again.")
-        .arg(folder, process).arg(ownerPatience.count() / 1000);
+                                "Fellmark is already open on %1 (%2), but it did not answer within %3 seconds. This launch "
+                                "ends without touching the data. If that copy has stopped responding, end it and start Fellmark again.")
+                                .arg(folder, process)
+                                .arg(ownerPatience.count() / 1000);
     std::fprintf(stderr, "fellmark: %s\n", qPrintable(english));
     const bool chinese = QLocale().language() == QLocale::Chinese;
     const QString text = chinese ? QStringLiteral("Fellmark 已在运行（%1），但在 %2 秒内没有回应。本次启动不会改动任何数据。"
                                                   "如果那个窗口已无响应，请先结束它，再重新打开 Fellmark。")
-                                       .arg(process).arg(ownerPatience.count() / 1000)
+                                       .arg(process)
+                                       .arg(ownerPatience.count() / 1000)
                                  : english;
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("noticeText"), text);
@@ -122,7 +124,7 @@ Window {
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -235,13 +237,15 @@ int main(int argc, char** argv)
     // The icon's seven images take a few milliseconds to decode, which the first frame need not
     // wait for: a window manager shows the icon as soon as the window has one.
     auto setIcon = std::make_shared<QMetaObject::Connection>();
-    *setIcon = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [setIcon] {
-        QObject::disconnect(*setIcon);
-        QIcon icon;
-        for (const int side : {16, 24, 32, 48, 64, 128, 256})
-            icon.addFile(QStringLiteral(":/fellmark/icons/app/fellmark-%1.png").arg(side), QSize(side, side));
-        QGuiApplication::setWindowIcon(icon);
-    }, Qt::QueuedConnection);
+    *setIcon = QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app, [setIcon] {
+            QObject::disconnect(*setIcon);
+            QIcon icon;
+            for (const int side : {16, 24, 32, 48, 64, 128, 256})
+                icon.addFile(QStringLiteral(":/fellmark/icons/app/fellmark-%1.png").arg(side), QSize(side, side));
+            QGuiApplication::setWindowIcon(icon);
+        },
+        Qt::QueuedConnection);
     mainWindow = window;
     quitSignals.listen();
     return app.exec();

@@ -9,7 +9,7 @@
 //
 // Qt 6.4 reports no colour scheme, so the system counts as dark when the application palette's
 // window colour is dark (lightness below one half); QSAppearance follows palette changes.
-// In QML: the singleton QSAppearance 
+// In QML: the singleton QSAppearance
 // (`pal: QSAppearance.paletteFor(prefs.theme, QSAppearance.systemDark)`).
 //
 // Thread rule: GUI thread.
@@ -23,7 +23,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-enum class QSColorScheme { light, dark };
+enum class QSColorScheme {
+    light,
+    dark
+};
 
 /// A theme's palette and the colour scheme it forces, for a given system appearance.
 struct QSThemeChoice {

@@ -8,6 +8,9 @@
 namespace QSButtonKind {
 Q_NAMESPACE
 QML_ELEMENT
-enum Kind { Primary, Secondary };
+enum Kind {
+    Primary,
+    Secondary
+};
 Q_ENUM_NS(Kind)
 }  // namespace QSButtonKind

@@ -8,7 +8,11 @@
 namespace {
 // Outline commands in fractions of the rectangle; a curve is (end, control 1, control 2).
 struct Step {
-    enum Kind { move, line, curve } kind;
+    enum Kind {
+        move,
+        line,
+        curve
+    } kind;
     QPointF end, c1, c2;
 };
 

@@ -92,11 +92,11 @@ public:
         const QRect all(QPoint(0, 0), image.size());
         const QRect c = core.pixels;
         const QRect pieces[] = {
-            c,                                                                  // the core
-            QRect(0, 0, all.width(), c.top()),                                  // above
-            QRect(0, c.bottom() + 1, all.width(), all.height() - c.bottom() - 1), // below
-            QRect(0, c.top(), c.left(), c.height()),                            // left
-            QRect(c.right() + 1, c.top(), all.width() - c.right() - 1, c.height()), // right
+            c,                                                                       // the core
+            QRect(0, 0, all.width(), c.top()),                                       // above
+            QRect(0, c.bottom() + 1, all.width(), all.height() - c.bottom() - 1),    // below
+            QRect(0, c.top(), c.left(), c.height()),                                 // left
+            QRect(c.right() + 1, c.top(), all.width() - c.right() - 1, c.height()),  // right
         };
         const auto logical = [dpr](const QRect& r) {
             return QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr);

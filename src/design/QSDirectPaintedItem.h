@@ -88,7 +88,6 @@ public:
     static OpaqueCore opaqueCore(const QImage& image);
 
 protected:
-
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
     /// A hidden item gets no image under other scene graphs (see updatePaintNode); shown again, it
     /// is drawn.
@@ -108,6 +107,11 @@ private:
     /// The kind of node made last: none, a node over a texture (of its own or shared with other
     /// items), such a texture drawn as an opaque core and blended edges, or the painted item's own.
     /// Textures are drawn on whole device pixels (QSPixelTextureNode), as the software path does.
-    enum class Node { none, texture, cored, painted };
+    enum class Node {
+        none,
+        texture,
+        cored,
+        painted
+    };
     Node m_node = Node::none;
 };

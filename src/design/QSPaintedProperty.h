@@ -13,13 +13,13 @@
 #include <concepts>
 
 template <typename Item, typename Signaller, typename Field, typename Value>
-    requires std::derived_from<Item, Signaller>
+requires std::derived_from<Item, Signaller>
 bool setPaintedProperty(Item& item, void (Signaller::*notify)(), Field& field, const Value& value)
 {
     if (field == value)
         return false;
     field = value;
-    emit (item.*notify)();
+    emit(item.*notify)();
     item.update();
     return true;
 }

@@ -36,7 +36,7 @@ struct QSShapeStyle {
     QColor stroke = Qt::transparent;
     double strokeWidth = 0;
     QColor rimColor = Qt::transparent;
-    double rimFade = 0.5;    // fraction of the height where the rim light has faded out
+    double rimFade = 0.5;  // fraction of the height where the rim light has faded out
     double rimWidth = 0;
     double rimOpacity = 1;
     std::optional<QSRimFade> rimSpan;  // where the fade runs, when not from the top to rimFade

@@ -18,13 +18,33 @@
 /// The view layer's text styles. extraLargeTitle and extraLargeTitle2 exist in the vocabulary but
 /// have no curve of their own; they scale with body.
 enum class QSTextStyle {
-    largeTitle, title, title2, title3, headline, subheadline, body, callout, footnote, caption,
-    caption2, extraLargeTitle, extraLargeTitle2
+    largeTitle,
+    title,
+    title2,
+    title3,
+    headline,
+    subheadline,
+    body,
+    callout,
+    footnote,
+    caption,
+    caption2,
+    extraLargeTitle,
+    extraLargeTitle2
 };
 
 /// The text styles that own a size curve.
 enum class QSPlatformTextStyle {
-    largeTitle, title1, title2, title3, headline, subheadline, body, callout, footnote, caption1,
+    largeTitle,
+    title1,
+    title2,
+    title3,
+    headline,
+    subheadline,
+    body,
+    callout,
+    footnote,
+    caption1,
     caption2
 };
 

@@ -100,19 +100,19 @@ QFont QSType::styled(const QFont& font, double tracking, bool underline, bool al
     return out;
 }
 
-#define QS_TYPE_DEFINE(name, style, size, weight)                                                 \
-    const QFont& QSType::name()                                                                    \
-    {                                                                                              \
-        static const QFont font = scaledSystemFont(QSTextStyle::style, size, QFont::weight);       \
-        return font;                                                                               \
+#define QS_TYPE_DEFINE(name, style, size, weight)                                            \
+    const QFont& QSType::name()                                                              \
+    {                                                                                        \
+        static const QFont font = scaledSystemFont(QSTextStyle::style, size, QFont::weight); \
+        return font;                                                                         \
     }
 QS_TYPE_TOKENS(QS_TYPE_DEFINE)
 
-#define QS_TYPE_ALIAS_DEFINE(name, base)                                                           \
-    const QFont& QSType::name()                                                                    \
-    {                                                                                              \
-        static const QFont font = base();                                                          \
-        return font;                                                                               \
+#define QS_TYPE_ALIAS_DEFINE(name, base)  \
+    const QFont& QSType::name()           \
+    {                                     \
+        static const QFont font = base(); \
+        return font;                      \
     }
 QS_TYPE_ALIASES(QS_TYPE_ALIAS_DEFINE)
 

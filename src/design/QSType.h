@@ -21,40 +21,40 @@
 #include <QtQml/qqmlregistration.h>
 
 // name, text style, base size, weight
-#define QS_TYPE_TOKENS(X)                                          \
-    X(largeTitleSemibold32, largeTitle, 32, DemiBold)              \
-    X(titleBold27, title, 27, Bold)                                \
-    X(title2Regular26, title2, 26, Normal)                         \
-    X(title2Semibold26, title2, 26, DemiBold)                      \
-    X(title2Bold24, title2, 24, Bold)                              \
-    X(title2Semibold24, title2, 24, DemiBold)                      \
-    X(title3Semibold20, title3, 20, DemiBold)                      \
-    X(bodyBold20, body, 20, Bold)                                  \
-    X(headlineSemibold17, headline, 17, DemiBold)                  \
-    X(headlineBold17, headline, 17, Bold)                          \
-    X(bodyRegular17, body, 17, Normal)                             \
-    X(subheadlineRegular14, subheadline, 14, Normal)               \
-    X(subheadlineSemibold14, subheadline, 14, DemiBold)            \
-    X(subheadlineMedium14, subheadline, 14, Medium)                \
-    X(captionRegular12, caption, 12, Normal)                       \
-    X(captionSemibold12, caption, 12, DemiBold)                    \
-    X(captionMedium12, caption, 12, Medium)                        \
+#define QS_TYPE_TOKENS(X)                               \
+    X(largeTitleSemibold32, largeTitle, 32, DemiBold)   \
+    X(titleBold27, title, 27, Bold)                     \
+    X(title2Regular26, title2, 26, Normal)              \
+    X(title2Semibold26, title2, 26, DemiBold)           \
+    X(title2Bold24, title2, 24, Bold)                   \
+    X(title2Semibold24, title2, 24, DemiBold)           \
+    X(title3Semibold20, title3, 20, DemiBold)           \
+    X(bodyBold20, body, 20, Bold)                       \
+    X(headlineSemibold17, headline, 17, DemiBold)       \
+    X(headlineBold17, headline, 17, Bold)               \
+    X(bodyRegular17, body, 17, Normal)                  \
+    X(subheadlineRegular14, subheadline, 14, Normal)    \
+    X(subheadlineSemibold14, subheadline, 14, DemiBold) \
+    X(subheadlineMedium14, subheadline, 14, Medium)     \
+    X(captionRegular12, caption, 12, Normal)            \
+    X(captionSemibold12, caption, 12, DemiBold)         \
+    X(captionMedium12, caption, 12, Medium)             \
     X(captionBold12, caption, 12, Bold)
 
 // alias, base token
-#define QS_TYPE_ALIASES(X)                                         \
-    X(headlineSemibold17Alias1, headlineSemibold17)                \
-    X(headlineSemibold17Alias2, headlineSemibold17)                \
-    X(headlineSemibold17Alias3, headlineSemibold17)                \
-    X(subheadlineRegular14Alias1, subheadlineRegular14)            \
-    X(subheadlineSemibold14Alias1, subheadlineSemibold14)          \
-    X(subheadlineSemibold14Alias2, subheadlineSemibold14)          \
-    X(captionSemibold12Alias1, captionSemibold12)                  \
-    X(captionSemibold12Alias2, captionSemibold12)                  \
-    X(captionRegular12Alias1, captionRegular12)                    \
-    X(captionRegular12Alias2, captionRegular12)                    \
-    X(captionRegular12Alias3, captionRegular12)                    \
-    X(captionMedium12Alias1, captionMedium12)                      \
+#define QS_TYPE_ALIASES(X)                                \
+    X(headlineSemibold17Alias1, headlineSemibold17)       \
+    X(headlineSemibold17Alias2, headlineSemibold17)       \
+    X(headlineSemibold17Alias3, headlineSemibold17)       \
+    X(subheadlineRegular14Alias1, subheadlineRegular14)   \
+    X(subheadlineSemibold14Alias1, subheadlineSemibold14) \
+    X(subheadlineSemibold14Alias2, subheadlineSemibold14) \
+    X(captionSemibold12Alias1, captionSemibold12)         \
+    X(captionSemibold12Alias2, captionSemibold12)         \
+    X(captionRegular12Alias1, captionRegular12)           \
+    X(captionRegular12Alias2, captionRegular12)           \
+    X(captionRegular12Alias3, captionRegular12)           \
+    X(captionMedium12Alias1, captionMedium12)             \
     X(title2Semibold24Alias1, title2Semibold24)
 
 class QSType : public QObject {

@@ -10,7 +10,7 @@ bool isAscii(QStringView text)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool canonicallyEqual(const QString& a, const QString& b)
 {
@@ -34,4 +34,3 @@ size_t canonicalHash(double value, size_t seed)
     // -0 == 0 numerically, so both must hash as +0.
     return qHash(value == 0 ? 0.0 : value, seed);
 }
-

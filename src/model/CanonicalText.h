@@ -21,14 +21,24 @@ size_t canonicalHash(double value, size_t seed = 0);
 // The optional forms take std::optional and the records' compact OptionalText / OptionalNumber
 // alike, without copying them into a std::optional first.
 template <typename Maybe>
-concept MaybeText = requires(const Maybe& m) {
-    { m.has_value() } -> std::convertible_to<bool>;
-    { *m } -> std::convertible_to<const QString&>;
+concept MaybeText = requires(const Maybe& m)
+{
+    {
+        m.has_value()
+        } -> std::convertible_to<bool>;
+    {
+        *m
+        } -> std::convertible_to<const QString&>;
 };
 template <typename Maybe>
-concept MaybeNumber = requires(const Maybe& m) {
-    { m.has_value() } -> std::convertible_to<bool>;
-    { *m } -> std::same_as<const double&>;
+concept MaybeNumber = requires(const Maybe& m)
+{
+    {
+        m.has_value()
+        } -> std::convertible_to<bool>;
+    {
+        *m
+        } -> std::same_as<const double&>;
 };
 
 template <MaybeText Maybe>
@@ -39,8 +49,8 @@ bool canonicallyEqual(const Maybe& a, const Maybe& b)
 
 /// Hashes a presence marker, then the value when there is one.
 template <typename Maybe>
-    requires MaybeText<Maybe> || MaybeNumber<Maybe>
-size_t canonicalHash(const Maybe& value, size_t seed = 0)
+requires MaybeText<Maybe> || MaybeNumber<Maybe>
+    size_t canonicalHash(const Maybe& value, size_t seed = 0)
 {
     seed = QtPrivate::QHashCombine()(seed, value.has_value());
     return value.has_value() ? canonicalHash(*value, seed) : seed;

@@ -19,10 +19,10 @@ double ElevationAnchor::estimatedAltitude(std::optional<double> currentHPA) cons
 bool operator==(const ElevationAnchor& a, const ElevationAnchor& b)
 {
     return a.lat == b.lat && a.lon == b.lon && a.geoidM == b.geoidM && a.altitudeMSL == b.altitudeMSL
-        && a.accuracy == b.accuracy && a.timestamp == b.timestamp
-        && numericallyEqual(a.pressureHPA, b.pressureHPA) && canonicallyEqual(a.source, b.source)
-        && numericallyEqual(a.mergedFromMSL, b.mergedFromMSL)
-        && numericallyEqual(a.mergedFromPressureHPA, b.mergedFromPressureHPA);
+           && a.accuracy == b.accuracy && a.timestamp == b.timestamp
+           && numericallyEqual(a.pressureHPA, b.pressureHPA) && canonicallyEqual(a.source, b.source)
+           && numericallyEqual(a.mergedFromMSL, b.mergedFromMSL)
+           && numericallyEqual(a.mergedFromPressureHPA, b.mergedFromPressureHPA);
 }
 
 size_t qHash(const ElevationAnchor& a, size_t seed)

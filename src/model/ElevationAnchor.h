@@ -16,11 +16,11 @@ struct ElevationAnchor {
     double lat = 0;
     double lon = 0;
     double geoidM = 0;
-    double altitudeMSL = 0;   ///< kept within -500 to 9,000 m by whoever sets it
-    double accuracy = 0;      ///< for a GPS anchor the fix's vertical accuracy
+    double altitudeMSL = 0;  ///< kept within -500 to 9,000 m by whoever sets it
+    double accuracy = 0;     ///< for a GPS anchor the fix's vertical accuracy
     Instant timestamp;
-    std::optional<double> pressureHPA;   ///< absent when no barometer reading existed
-    QString source;                      ///< "gps" or "manual"
+    std::optional<double> pressureHPA;            ///< absent when no barometer reading existed
+    QString source;                               ///< "gps" or "manual"
     std::optional<double> mergedFromMSL;          ///< manual anchor: altitudeMSL of the GPS anchor it replaced
     std::optional<double> mergedFromPressureHPA;  ///< manual anchor: pressureHPA of the GPS anchor it replaced
 

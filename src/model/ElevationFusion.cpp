@@ -35,4 +35,4 @@ AnchorStatus anchorStatus(const std::optional<ElevationAnchor>& anchor,
     return AnchorStatus::fresh;
 }
 
-} // namespace ElevationFusion
+}  // namespace ElevationFusion

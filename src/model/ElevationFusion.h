@@ -33,7 +33,12 @@ std::optional<double> relativeAltitude(double pressureHPA, double referenceHPA);
 /// differs from the anchor's by more than 3 m.
 bool isDrifting(const std::optional<ElevationAnchor>& anchor, std::optional<double> pressureHPA);
 
-enum class AnchorStatus { none, fresh, drifting, aged };
+enum class AnchorStatus {
+    none,
+    fresh,
+    drifting,
+    aged
+};
 
 /// none without an anchor; drifting before aged (older than 1,800 s); fresh otherwise.
 AnchorStatus anchorStatus(const std::optional<ElevationAnchor>& anchor,
@@ -42,7 +47,11 @@ AnchorStatus anchorStatus(const std::optional<ElevationAnchor>& anchor,
 /// The verdict on a GPS anchor candidate. Equal when the same case and, for replace, equal anchors.
 class Decision {
 public:
-    enum class Kind { replace, keep, reject };
+    enum class Kind {
+        replace,
+        keep,
+        reject
+    };
 
     static Decision replace(ElevationAnchor candidate) { return Decision(Kind::replace, std::move(candidate)); }
     static Decision keep() { return Decision(Kind::keep, std::nullopt); }
@@ -64,4 +73,4 @@ private:
     std::optional<ElevationAnchor> m_anchor;
 };
 
-} // namespace ElevationFusion
+}  // namespace ElevationFusion

@@ -91,7 +91,6 @@ std::optional<Instant> readText(const Ch* text, std::size_t size)
     return ISO8601Formatter::instant(f);
 }
 
-
 }  // namespace
 
 std::optional<Instant> ISO8601Formatter::instant(const Fields& f)

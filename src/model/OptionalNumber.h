@@ -19,8 +19,7 @@ public:
     constexpr OptionalNumber(const std::optional<double>& value) noexcept : m_value(value ? *value : absent) {}
     // Integers and floats, as std::optional<double> takes them.
     template <typename Number>
-        requires(std::is_arithmetic_v<Number> && !std::is_same_v<Number, double> && !std::is_same_v<Number, bool>)
-    constexpr OptionalNumber(Number value) noexcept : m_value(double(value))
+    requires(std::is_arithmetic_v<Number> && !std::is_same_v<Number, double> && !std::is_same_v<Number, bool>) constexpr OptionalNumber(Number value) noexcept : m_value(double(value))
     {
     }
 

@@ -17,11 +17,10 @@ public:
     OptionalText(QString text) : m_text(present(std::move(text))) {}
     // Anything else a QString is made from (literals, views), as std::optional<QString> takes it.
     template <typename Text>
-        requires(std::is_constructible_v<QString, Text &&> && !std::is_same_v<std::remove_cvref_t<Text>, QString>
-                 && !std::is_same_v<std::remove_cvref_t<Text>, OptionalText>)
-    // The requires clause keeps copies and moves out; clang-tidy 14 reads only enable_if there.
-    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
-    OptionalText(Text&& text) : m_text(present(QString(std::forward<Text>(text))))
+    requires(std::is_constructible_v<QString, Text&&> && !std::is_same_v<std::remove_cvref_t<Text>, QString> && !std::is_same_v<std::remove_cvref_t<Text>, OptionalText>)
+        // The requires clause keeps copies and moves out; clang-tidy 14 reads only enable_if there.
+        // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
+        OptionalText(Text&& text) : m_text(present(QString(std::forward<Text>(text))))
     {
     }
     OptionalText(const std::optional<QString>& text) : m_text(text ? present(*text) : QString()) {}
@@ -60,9 +59,7 @@ public:
         return a.has_value() == b.has_value() && a.m_text == b.m_text;
     }
     template <typename Text>
-        requires(!std::is_same_v<std::remove_cvref_t<Text>, OptionalText>
-                 && requires(const QString& s, const Text& t) { s == t; })
-    friend bool operator==(const OptionalText& a, const Text& b) noexcept
+    requires(!std::is_same_v<std::remove_cvref_t<Text>, OptionalText> && requires(const QString& s, const Text& t) { s == t; }) friend bool operator==(const OptionalText& a, const Text& b) noexcept
     {
         return a.has_value() && a.m_text == b;
     }

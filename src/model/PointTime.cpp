@@ -46,8 +46,8 @@ bool PointTime::pack(const Ch* text, std::size_t size)
     }
     if (!in.atEnd())
         return false;
-    m_packed = Date{std::uint16_t(year),  std::uint8_t(month),  std::uint8_t(day),
-                    std::uint8_t(hour),   std::uint8_t(minute), std::uint8_t(second),
+    m_packed = Date{std::uint16_t(year), std::uint8_t(month), std::uint8_t(day),
+                    std::uint8_t(hour), std::uint8_t(minute), std::uint8_t(second),
                     std::uint8_t(zoneHour)};
     m_fraction = fraction;
     m_fractionDigits = fractionDigits;
@@ -179,8 +179,9 @@ std::optional<Instant> PointTime::instant() const
     f.second = m_packed.second;
     f.fraction = m_fraction;
     f.fractionDigits = m_fractionDigits;
-    f.offsetSign = m_form == Form::utc ? 0
-        : (m_form == Form::plusColon || m_form == Form::plusCompact) ? 1 : -1;
+    f.offsetSign = m_form == Form::utc                                          ? 0
+                   : (m_form == Form::plusColon || m_form == Form::plusCompact) ? 1
+                                                                                : -1;
     f.offsetHours = m_packed.zoneHour;
     f.offsetMinutes = m_zoneMinute;
     return ISO8601Formatter::instant(f);

@@ -39,10 +39,16 @@ public:
     PointTime(const char16_t* text) : PointTime(QStringView(text)) {}
     /// UTF-8, as string literals are.
     PointTime(const char* utf8) : PointTime(fromUtf8(utf8 ? std::string_view(utf8) : std::string_view())) {}
-    PointTime(const std::optional<QString>& text) : PointTime() { if (text) *this = PointTime(*text); }
+    PointTime(const std::optional<QString>& text) : PointTime()
+    {
+        if (text) *this = PointTime(*text);
+    }
     // Explicit, so that an overload taking either an optional text or a time stays unambiguous for
     // an OptionalText (which converts to std::optional<QString>).
-    explicit PointTime(const OptionalText& text) : PointTime() { if (text) *this = PointTime(*text); }
+    explicit PointTime(const OptionalText& text) : PointTime()
+    {
+        if (text) *this = PointTime(*text);
+    }
 
     /// A present time from UTF-8 bytes (the files' and the formatter's own form), without making a
     /// QString when it packs.
@@ -110,10 +116,7 @@ public:
     friend bool operator==(const PointTime& a, std::nullopt_t) noexcept { return !a.has_value(); }
     // Texts compare as times made from them (absent equals no text).
     template <typename Text>
-        requires(!std::is_same_v<std::remove_cvref_t<Text>, PointTime>
-                 && !std::is_same_v<std::remove_cvref_t<Text>, std::nullopt_t>
-                 && std::is_constructible_v<PointTime, const Text&>)
-    friend bool operator==(const PointTime& a, const Text& b)
+    requires(!std::is_same_v<std::remove_cvref_t<Text>, PointTime> && !std::is_same_v<std::remove_cvref_t<Text>, std::nullopt_t> && std::is_constructible_v<PointTime, const Text&>) friend bool operator==(const PointTime& a, const Text& b)
     {
         return a == PointTime(b);
     }
@@ -126,7 +129,12 @@ private:
         absent,
         owned,
         // packed, by zone
-        noZone, utc, plusColon, minusColon, plusCompact, minusCompact,
+        noZone,
+        utc,
+        plusColon,
+        minusColon,
+        plusCompact,
+        minusCompact,
     };
     struct Date {
         std::uint16_t year;

@@ -7,7 +7,7 @@
 bool operator==(const QSPlace& a, const QSPlace& b)
 {
     return canonicallyEqual(a.id, b.id) && canonicallyEqual(a.name, b.name) && a.lat == b.lat
-        && a.lon == b.lon && numericallyEqual(a.ele, b.ele) && canonicallyEqual(a.source, b.source);
+           && a.lon == b.lon && numericallyEqual(a.ele, b.ele) && canonicallyEqual(a.source, b.source);
 }
 
 size_t qHash(const QSPlace& p, size_t seed)

@@ -103,7 +103,8 @@ void QSSegment::append(const QSTripPoint& point)
     if (m_lastSize == 0) {
         // Past the first chunk the segment is a long one: the chunk takes its whole room at once,
         // so that no append while a copy is held has to copy it as it grows.
-        m_last = Chunk::withRoom(!m_full.isEmpty() ? chunkSize : m_reserved > m_size ? chunkRoom(end, 1) : 1);
+        m_last = Chunk::withRoom(!m_full.isEmpty() ? chunkSize : m_reserved > m_size ? chunkRoom(end, 1)
+                                                                                     : 1);
     } else if (!m_last.tryAppend(m_lastSize, point)) {
         // The room is used up, or a copy wrote its own next point there: these points go into
         // storage of our own, with room to grow as a QList's.

@@ -101,12 +101,38 @@ public:
         }
         pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
-        const_iterator& operator++() { ++m_at; return *this; }
-        const_iterator operator++(int) { const_iterator was = *this; ++m_at; return was; }
-        const_iterator& operator--() { --m_at; return *this; }
-        const_iterator operator--(int) { const_iterator was = *this; --m_at; return was; }
-        const_iterator& operator+=(difference_type n) { m_at += n; return *this; }
-        const_iterator& operator-=(difference_type n) { m_at -= n; return *this; }
+        const_iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++m_at;
+            return was;
+        }
+        const_iterator& operator--()
+        {
+            --m_at;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator was = *this;
+            --m_at;
+            return was;
+        }
+        const_iterator& operator+=(difference_type n)
+        {
+            m_at += n;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n)
+        {
+            m_at -= n;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator i, difference_type n) { return i += n; }
         friend const_iterator operator+(difference_type n, const_iterator i) { return i += n; }
         friend const_iterator operator-(const_iterator i, difference_type n) { return i -= n; }
@@ -179,9 +205,21 @@ public:
     void append(const QSSegment& points);
     void push_back(const QSTripPoint& point) { append(point); }
     void emplaceBack(const QSTripPoint& point) { append(point); }
-    QSSegment& operator<<(const QSTripPoint& point) { append(point); return *this; }
-    QSSegment& operator+=(const QSTripPoint& point) { append(point); return *this; }
-    QSSegment& operator+=(const QSSegment& points) { append(points); return *this; }
+    QSSegment& operator<<(const QSTripPoint& point)
+    {
+        append(point);
+        return *this;
+    }
+    QSSegment& operator+=(const QSTripPoint& point)
+    {
+        append(point);
+        return *this;
+    }
+    QSSegment& operator+=(const QSSegment& points)
+    {
+        append(points);
+        return *this;
+    }
     /// Room for `count` points: the chunk handles now, each chunk's points as it starts (so a short
     /// segment takes no more than it asked for).
     void reserve(qsizetype count);
@@ -227,10 +265,10 @@ public:
 private:
     qsizetype chunkRoom(qsizetype at, qsizetype least) const;
 
-    QList<Chunk> m_full;  // each of chunkSize points
-    Chunk m_last;         // the points after them
+    QList<Chunk> m_full;       // each of chunkSize points
+    Chunk m_last;              // the points after them
     qsizetype m_lastSize = 0;  // points of m_last that this segment holds: 1 to chunkSize, 0 only when empty
-    qsizetype m_offset = 0;  // points of the first chunk that were dropped; under chunkSize
+    qsizetype m_offset = 0;    // points of the first chunk that were dropped; under chunkSize
     qsizetype m_size = 0;
     qsizetype m_reserved = 0;  // the count last asked for by reserve()
 };

@@ -21,14 +21,14 @@ bool segmentsEqual(const QList<QSSegment>& a, const QList<QSSegment>& b)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool operator==(const QSTrip& a, const QSTrip& b)
 {
     return canonicallyEqual(a.id, b.id) && canonicallyEqual(a.name, b.name) && a.status == b.status
-        && canonicallyEqual(a.source, b.source) && canonicallyEqual(a.kind, b.kind)
-        && canonicallyEqual(a.importedFrom, b.importedFrom) && segmentsEqual(a.segments, b.segments)
-        && canonicallyEqual(a.startedAt, b.startedAt) && canonicallyEqual(a.endedAt, b.endedAt);
+           && canonicallyEqual(a.source, b.source) && canonicallyEqual(a.kind, b.kind)
+           && canonicallyEqual(a.importedFrom, b.importedFrom) && segmentsEqual(a.segments, b.segments)
+           && canonicallyEqual(a.startedAt, b.startedAt) && canonicallyEqual(a.endedAt, b.endedAt);
 }
 
 size_t qHash(const QSTrip& t, size_t seed)

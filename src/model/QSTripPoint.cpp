@@ -5,7 +5,7 @@
 bool operator==(const QSTripPoint& a, const QSTripPoint& b)
 {
     return a.lat == b.lat && a.lon == b.lon && numericallyEqual(a.ele, b.ele)
-        && a.time == b.time;
+           && a.time == b.time;
 }
 
 size_t qHash(const QSTripPoint& p, size_t seed)

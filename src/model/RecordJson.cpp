@@ -391,8 +391,8 @@ qsizetype sizeEstimate(const QSSegment& run, ChunkTexts* texts)
 qsizetype sizeEstimate(const QSTrip& t, ChunkTexts* texts = nullptr)
 {
     qsizetype n = 128 + textEstimate(t.id) + textEstimate(t.name) + textEstimate(t.source)
-        + textEstimate(t.kind) + textEstimate(t.importedFrom) + textEstimate(t.startedAt)
-        + textEstimate(t.endedAt);
+                  + textEstimate(t.kind) + textEstimate(t.importedFrom) + textEstimate(t.startedAt)
+                  + textEstimate(t.endedAt);
     for (const QSSegment& run : t.segments)
         n += sizeEstimate(run, texts);
     return n;
@@ -416,7 +416,7 @@ CodecResult<QByteArray> encodeRecord(const R& record, qsizetype capacity, ChunkT
     return out.finish();
 }
 
-} // namespace
+}  // namespace
 
 namespace RecordJson {
 
@@ -441,4 +441,4 @@ CodecResult<QByteArray> encode(const SkerryStore& store, ChunkTextCache& cache)
     return bytes;
 }
 
-} // namespace RecordJson
+}  // namespace RecordJson

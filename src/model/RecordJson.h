@@ -98,4 +98,4 @@ using BeforeRead = std::function<void(qsizetype bytes)>;
 CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const BeforeRead& beforeRead = {},
                                         int* runs = nullptr);
 
-} // namespace RecordJson
+}  // namespace RecordJson

@@ -36,12 +36,28 @@
 namespace {
 
 enum class Kind : quint8 {
-    document, prefs, place, trip, point, anchor,  // objects
-    placeList, tripList, segmentList, segment,    // arrays
-    skip,                                         // the value of an unknown key
+    document,
+    prefs,
+    place,
+    trip,
+    point,
+    anchor,  // objects
+    placeList,
+    tripList,
+    segmentList,
+    segment,  // arrays
+    skip,     // the value of an unknown key
 };
 
-enum class Type : quint8 { number, integer, text, boolean, enumeration, object, array };
+enum class Type : quint8 {
+    number,
+    integer,
+    text,
+    boolean,
+    enumeration,
+    object,
+    array
+};
 
 struct Field {
     std::string_view key;
@@ -58,33 +74,17 @@ struct Schema {
 };
 
 constexpr Field pointFields[] = {
-    {"lat", Type::number, true}, {"lon", Type::number, true},
-    {"ele", Type::number, false}, {"time", Type::text, false}};
+    {"lat", Type::number, true}, {"lon", Type::number, true}, {"ele", Type::number, false}, {"time", Type::text, false}};
 constexpr Field placeFields[] = {
-    {"id", Type::text, true}, {"name", Type::text, true}, {"lat", Type::number, true},
-    {"lon", Type::number, true}, {"ele", Type::number, false}, {"source", Type::text, true}};
+    {"id", Type::text, true}, {"name", Type::text, true}, {"lat", Type::number, true}, {"lon", Type::number, true}, {"ele", Type::number, false}, {"source", Type::text, true}};
 constexpr Field tripFields[] = {
-    {"id", Type::text, true}, {"name", Type::text, true}, {"status", Type::enumeration, true},
-    {"source", Type::text, true}, {"kind", Type::text, true}, {"importedFrom", Type::text, true},
-    {"segments", Type::array, true, Kind::segmentList}, {"startedAt", Type::text, false},
-    {"endedAt", Type::text, false}};
+    {"id", Type::text, true}, {"name", Type::text, true}, {"status", Type::enumeration, true}, {"source", Type::text, true}, {"kind", Type::text, true}, {"importedFrom", Type::text, true}, {"segments", Type::array, true, Kind::segmentList}, {"startedAt", Type::text, false}, {"endedAt", Type::text, false}};
 constexpr Field prefsFields[] = {
-    {"language", Type::enumeration, true}, {"theme", Type::enumeration, true},
-    {"units", Type::enumeration, true}, {"pressure", Type::enumeration, true},
-    {"coords", Type::enumeration, true}, {"north", Type::enumeration, true},
-    {"showSampleData", Type::boolean, false}, {"starterContentSeeded", Type::boolean, false}};
+    {"language", Type::enumeration, true}, {"theme", Type::enumeration, true}, {"units", Type::enumeration, true}, {"pressure", Type::enumeration, true}, {"coords", Type::enumeration, true}, {"north", Type::enumeration, true}, {"showSampleData", Type::boolean, false}, {"starterContentSeeded", Type::boolean, false}};
 constexpr Field anchorFields[] = {
-    {"lat", Type::number, true}, {"lon", Type::number, true}, {"geoidM", Type::number, true},
-    {"altitudeMSL", Type::number, true}, {"accuracy", Type::number, true},
-    {"timestamp", Type::number, true}, {"pressureHPA", Type::number, false},
-    {"source", Type::text, true}, {"mergedFromMSL", Type::number, false},
-    {"mergedFromPressureHPA", Type::number, false}};
+    {"lat", Type::number, true}, {"lon", Type::number, true}, {"geoidM", Type::number, true}, {"altitudeMSL", Type::number, true}, {"accuracy", Type::number, true}, {"timestamp", Type::number, true}, {"pressureHPA", Type::number, false}, {"source", Type::text, true}, {"mergedFromMSL", Type::number, false}, {"mergedFromPressureHPA", Type::number, false}};
 constexpr Field documentFields[] = {
-    {"version", Type::integer, true}, {"prefs", Type::object, true, Kind::prefs},
-    {"places", Type::array, true, Kind::placeList}, {"targetId", Type::text, false},
-    {"trips", Type::array, false, Kind::tripList}, {"activeTripId", Type::text, false},
-    {"selectedTripId", Type::text, false}, {"calibration", Type::number, false},
-    {"gpsAnchor", Type::object, false, Kind::anchor}};
+    {"version", Type::integer, true}, {"prefs", Type::object, true, Kind::prefs}, {"places", Type::array, true, Kind::placeList}, {"targetId", Type::text, false}, {"trips", Type::array, false, Kind::tripList}, {"activeTripId", Type::text, false}, {"selectedTripId", Type::text, false}, {"calibration", Type::number, false}, {"gpsAnchor", Type::object, false, Kind::anchor}};
 
 template <std::size_t N>
 constexpr Schema schemaOf(const Field (&fields)[N], const char* name)
@@ -97,9 +97,12 @@ constexpr Schema schemaOf(const Field (&fields)[N], const char* name)
 }
 
 constexpr Schema schemas[] = {
-    schemaOf(documentFields, "document"), schemaOf(prefsFields, "prefs"),
-    schemaOf(placeFields, "place"),       schemaOf(tripFields, "trip"),
-    schemaOf(pointFields, "point"),       schemaOf(anchorFields, "gpsAnchor"),
+    schemaOf(documentFields, "document"),
+    schemaOf(prefsFields, "prefs"),
+    schemaOf(placeFields, "place"),
+    schemaOf(tripFields, "trip"),
+    schemaOf(pointFields, "point"),
+    schemaOf(anchorFields, "gpsAnchor"),
 };
 
 constexpr bool isObjectKind(Kind k) { return k <= Kind::anchor; }
@@ -204,15 +207,15 @@ bool isWellFormedUtf8(const char* text, std::size_t n)
             int length;
             unsigned char low, high;
         };
-        const Lead lead = c < 0xC2  ? Lead{0, 0, 0}
-                        : c <= 0xDF ? Lead{2, 0x80, 0xBF}
-                        : c == 0xE0 ? Lead{3, 0xA0, 0xBF}
-                        : c == 0xED ? Lead{3, 0x80, 0x9F}
-                        : c <= 0xEF ? Lead{3, 0x80, 0xBF}
-                        : c == 0xF0 ? Lead{4, 0x90, 0xBF}
-                        : c <= 0xF3 ? Lead{4, 0x80, 0xBF}
-                        : c == 0xF4 ? Lead{4, 0x80, 0x8F}
-                                    : Lead{0, 0, 0};
+        const Lead lead = c < 0xC2    ? Lead{0, 0, 0}
+                          : c <= 0xDF ? Lead{2, 0x80, 0xBF}
+                          : c == 0xE0 ? Lead{3, 0xA0, 0xBF}
+                          : c == 0xED ? Lead{3, 0x80, 0x9F}
+                          : c <= 0xEF ? Lead{3, 0x80, 0xBF}
+                          : c == 0xF0 ? Lead{4, 0x90, 0xBF}
+                          : c <= 0xF3 ? Lead{4, 0x80, 0xBF}
+                          : c == 0xF4 ? Lead{4, 0x80, 0x8F}
+                                      : Lead{0, 0, 0};
         const int length = lead.length;
         if (length == 0 || n - i < std::size_t(length) || s[i + 1] < lead.low || s[i + 1] > lead.high)
             return false;
@@ -416,7 +419,11 @@ public:
     bool Double(double) { return fail("unexpected number"); }
 
 private:
-    enum class Target { fail, ignore, field };
+    enum class Target {
+        fail,
+        ignore,
+        field
+    };
 
     static const Schema& schemaFor(Kind k) { return schemas[int(k)]; }
     Frame& top() { return m_frames.back(); }
@@ -520,7 +527,8 @@ private:
     {
         switch (kind) {
         case Kind::place:
-            (index == 0 ? m_place.id : index == 1 ? m_place.name : m_place.source) = std::move(v);
+            (index == 0 ? m_place.id : index == 1 ? m_place.name
+                                                  : m_place.source) = std::move(v);
             break;
         case Kind::trip:
             switch (index) {
@@ -535,7 +543,8 @@ private:
             break;
         case Kind::anchor: m_anchor.source = std::move(v); break;
         default:
-            (index == 3 ? m_doc.targetId : index == 5 ? m_doc.activeTripId : m_doc.selectedTripId) =
+            (index == 3 ? m_doc.targetId : index == 5 ? m_doc.activeTripId
+                                                      : m_doc.selectedTripId) =
                 std::move(v);
             break;
         }
@@ -608,8 +617,8 @@ CodecResult<R> parse(QByteArrayView json, Kind root, R& (RecordReader::*slot)(),
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
     if (!result) {
         const QString message = !handler.message().isEmpty()
-            ? handler.message()
-            : QString::fromLatin1(rapidjson::GetParseError_En(result.Code()));
+                                    ? handler.message()
+                                    : QString::fromLatin1(rapidjson::GetParseError_En(result.Code()));
         return CodecError{message, qint64(result.Offset())};
     }
     // The parser treats a NUL byte as the end of its input; anything after one is not ours.
@@ -633,7 +642,7 @@ CodecResult<R> read(QByteArrayView json, Kind root, R& (RecordReader::*slot)())
 // Where the elements of the document's trip list stand: byte ranges, in order, and the list's
 // brackets. Found by a scan that knows only JSON's strings, brackets, commas and white space.
 struct TripListSpan {
-    qsizetype open = 0, close = 0;  // the '[' and the ']'
+    qsizetype open = 0, close = 0;                          // the '[' and the ']'
     std::vector<std::pair<qsizetype, qsizetype>> elements;  // [begin, end) of each object
 };
 
@@ -772,7 +781,7 @@ bool readTrips(QByteArrayView json, const TripListSpan& span, std::size_t first,
     return true;
 }
 
-} // namespace
+}  // namespace
 
 namespace RecordJson {
 
@@ -844,4 +853,4 @@ CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const 
     return document;
 }
 
-} // namespace RecordJson
+}  // namespace RecordJson

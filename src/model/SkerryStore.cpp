@@ -45,7 +45,7 @@ void applyLoadChecks(SkerryStore& s)
     }
 }
 
-} // namespace
+}  // namespace
 
 CodecResult<QByteArray> SkerryStore::encode(const SkerryStore& store)
 {
@@ -74,24 +74,24 @@ CodecResult<SkerryStore> SkerryStore::decode(QByteArrayView json, int threads,
 bool operator==(const SkerryStore& a, const SkerryStore& b)
 {
     return a.version == b.version && a.prefs == b.prefs && a.places == b.places
-        && canonicallyEqual(a.targetId, b.targetId) && a.trips == b.trips
-        && canonicallyEqual(a.activeTripId, b.activeTripId)
-        && canonicallyEqual(a.selectedTripId, b.selectedTripId)
-        && numericallyEqual(a.calibration, b.calibration) && a.gpsAnchor == b.gpsAnchor;
+           && canonicallyEqual(a.targetId, b.targetId) && a.trips == b.trips
+           && canonicallyEqual(a.activeTripId, b.activeTripId)
+           && canonicallyEqual(a.selectedTripId, b.selectedTripId)
+           && numericallyEqual(a.calibration, b.calibration) && a.gpsAnchor == b.gpsAnchor;
 }
 
 bool isPlausibleAnchor(const ElevationAnchor& a)
 {
     return within(a.lat, -90, 90)
-        && within(a.lon, -180, 180)
-        && within(a.geoidM, -200, 200)
-        && within(a.altitudeMSL, minElevation, maxElevation)
-        && within(a.accuracy, 0, maxAnchorAccuracy)  // -0 >= 0 holds: a negative zero counts as zero
-        && absentOrWithin(a.pressureHPA, minPressure, maxPressure)
-        && absentOrWithin(a.mergedFromPressureHPA, minPressure, maxPressure)
-        && absentOrWithin(a.mergedFromMSL, minElevation, maxElevation)
-        && a.timestamp.secondsSince1970 < anchorTimestampLimit
-        && isOneOf(a.source, {u"gps", u"manual"});
+           && within(a.lon, -180, 180)
+           && within(a.geoidM, -200, 200)
+           && within(a.altitudeMSL, minElevation, maxElevation)
+           && within(a.accuracy, 0, maxAnchorAccuracy)  // -0 >= 0 holds: a negative zero counts as zero
+           && absentOrWithin(a.pressureHPA, minPressure, maxPressure)
+           && absentOrWithin(a.mergedFromPressureHPA, minPressure, maxPressure)
+           && absentOrWithin(a.mergedFromMSL, minElevation, maxElevation)
+           && a.timestamp.secondsSince1970 < anchorTimestampLimit
+           && isOneOf(a.source, {u"gps", u"manual"});
 }
 
 bool isOneOf(const QString& text, std::initializer_list<QStringView> options)

@@ -67,12 +67,22 @@ QList<QSTrip> starterTrips(Lang lang)
     return {
         QSTrip{QStringLiteral("starter-ridge"),
                pick(lang, QStringLiteral("Morteratsch Ridge"), QStringLiteral("Morteratsch 山脊线")),
-               QSTripStatus::finished, starter, track, QString(), {sampleTrackPoints()},
-               QStringLiteral("2026-09-05T09:00:00Z"), QStringLiteral("2026-09-05T11:47:00Z")},
+               QSTripStatus::finished,
+               starter,
+               track,
+               QString(),
+               {sampleTrackPoints()},
+               QStringLiteral("2026-09-05T09:00:00Z"),
+               QStringLiteral("2026-09-05T11:47:00Z")},
         QSTrip{QStringLiteral("starter-glacier-walk"),
                pick(lang, QStringLiteral("Glacier Walk"), QStringLiteral("冰川步道")),
-               QSTripStatus::finished, starter, track, QString(), {sampleWalkPoints()},
-               QStringLiteral("2026-09-05T12:00:00Z"), QStringLiteral("2026-09-05T12:08:00Z")},
+               QSTripStatus::finished,
+               starter,
+               track,
+               QString(),
+               {sampleWalkPoints()},
+               QStringLiteral("2026-09-05T12:00:00Z"),
+               QStringLiteral("2026-09-05T12:08:00Z")},
     };
 }
 

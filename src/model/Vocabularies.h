@@ -16,44 +16,61 @@
 #include <string_view>
 #include <utility>
 
-enum class Lang { zh, en };
-enum class QSTheme { system, light, dark, red };
-enum class QSUnits { metric, imperial };
-enum class QSPressure { hPa, inHg, mmHg };
-enum class QSCoords { DD, DDM, DMS };
-enum class QSNorth { trueNorth, magnetic };
-enum class QSTripStatus { active, finished };
+enum class Lang {
+    zh,
+    en
+};
+enum class QSTheme {
+    system,
+    light,
+    dark,
+    red
+};
+enum class QSUnits {
+    metric,
+    imperial
+};
+enum class QSPressure {
+    hPa,
+    inHg,
+    mmHg
+};
+enum class QSCoords {
+    DD,
+    DDM,
+    DMS
+};
+enum class QSNorth {
+    trueNorth,
+    magnetic
+};
+enum class QSTripStatus {
+    active,
+    finished
+};
 
 template <typename E> struct EnumCases;  // specialised below: the cases in order with their raw texts
 
 template <> struct EnumCases<Lang> {
-    static constexpr std::array<std::pair<Lang, std::string_view>, 2> table{{
-        {Lang::zh, "zh"}, {Lang::en, "en"}}};
+    static constexpr std::array<std::pair<Lang, std::string_view>, 2> table{{{Lang::zh, "zh"}, {Lang::en, "en"}}};
 };
 template <> struct EnumCases<QSTheme> {
-    static constexpr std::array<std::pair<QSTheme, std::string_view>, 4> table{{
-        {QSTheme::system, "system"}, {QSTheme::light, "light"},
-        {QSTheme::dark, "dark"}, {QSTheme::red, "red"}}};
+    static constexpr std::array<std::pair<QSTheme, std::string_view>, 4> table{{{QSTheme::system, "system"}, {QSTheme::light, "light"}, {QSTheme::dark, "dark"}, {QSTheme::red, "red"}}};
 };
 template <> struct EnumCases<QSUnits> {
-    static constexpr std::array<std::pair<QSUnits, std::string_view>, 2> table{{
-        {QSUnits::metric, "metric"}, {QSUnits::imperial, "imperial"}}};
+    static constexpr std::array<std::pair<QSUnits, std::string_view>, 2> table{{{QSUnits::metric, "metric"}, {QSUnits::imperial, "imperial"}}};
 };
 template <> struct EnumCases<QSPressure> {
-    static constexpr std::array<std::pair<QSPressure, std::string_view>, 3> table{{
-        {QSPressure::hPa, "hPa"}, {QSPressure::inHg, "inHg"}, {QSPressure::mmHg, "mmHg"}}};
+    static constexpr std::array<std::pair<QSPressure, std::string_view>, 3> table{{{QSPressure::hPa, "hPa"}, {QSPressure::inHg, "inHg"}, {QSPressure::mmHg, "mmHg"}}};
 };
 template <> struct EnumCases<QSCoords> {
-    static constexpr std::array<std::pair<QSCoords, std::string_view>, 3> table{{
-        {QSCoords::DD, "DD"}, {QSCoords::DDM, "DDM"}, {QSCoords::DMS, "DMS"}}};
+    static constexpr std::array<std::pair<QSCoords, std::string_view>, 3> table{{{QSCoords::DD, "DD"}, {QSCoords::DDM, "DDM"}, {QSCoords::DMS, "DMS"}}};
 };
 template <> struct EnumCases<QSNorth> {
-    static constexpr std::array<std::pair<QSNorth, std::string_view>, 2> table{{
-        {QSNorth::trueNorth, "true"}, {QSNorth::magnetic, "magnetic"}}};
+    static constexpr std::array<std::pair<QSNorth, std::string_view>, 2> table{{{QSNorth::trueNorth, "true"}, {QSNorth::magnetic, "magnetic"}}};
 };
 template <> struct EnumCases<QSTripStatus> {
-    static constexpr std::array<std::pair<QSTripStatus, std::string_view>, 2> table{{
-        {QSTripStatus::active, "active"}, {QSTripStatus::finished, "finished"}}};
+    static constexpr std::array<std::pair<QSTripStatus, std::string_view>, 2> table{{{QSTripStatus::active, "active"}, {QSTripStatus::finished, "finished"}}};
 };
 
 /// The case whose raw text is exactly `text` (UTF-8), or nothing.
@@ -96,8 +113,7 @@ QString rawValue(E value)
 
 /// Every case in declaration order. Trip status deliberately offers no case list.
 template <typename E>
-    requires(!std::is_same_v<E, QSTripStatus>)
-constexpr std::array<E, EnumCases<E>::table.size()> allCases()
+requires(!std::is_same_v<E, QSTripStatus>) constexpr std::array<E, EnumCases<E>::table.size()> allCases()
 {
     std::array<E, EnumCases<E>::table.size()> out{};
     for (std::size_t i = 0; i < out.size(); ++i)

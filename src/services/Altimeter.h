@@ -23,7 +23,12 @@ struct AltimeterError {
 };
 
 /// The motion permission by its raw value; only `authorized` lets a stalled barometer restart.
-enum class AltimeterAuthorizationStatus : int { notDetermined = 0, restricted = 1, denied = 2, authorized = 3 };
+enum class AltimeterAuthorizationStatus : int {
+    notDetermined = 0,
+    restricted = 1,
+    denied = 2,
+    authorized = 3
+};
 
 class Altimeter {
 public:

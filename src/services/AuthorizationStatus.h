@@ -17,7 +17,7 @@ constexpr int rawValue(AuthorizationStatus status) { return static_cast<int>(sta
 constexpr bool isAuthorized(AuthorizationStatus status)
 {
     return status == AuthorizationStatus::authorizedAlways
-        || status == AuthorizationStatus::authorizedWhenInUse;
+           || status == AuthorizationStatus::authorizedWhenInUse;
 }
 
 constexpr bool isRefused(AuthorizationStatus status)

@@ -17,7 +17,11 @@
 #include <functional>
 
 struct BarometerChoice {
-    enum class Kind { none, qtSensors, iio };
+    enum class Kind {
+        none,
+        qtSensors,
+        iio
+    };
 
     static constexpr char environmentVariable[] = "FELLMARK_BAROMETER";
 

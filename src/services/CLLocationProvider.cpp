@@ -11,7 +11,7 @@ bool isValidCoordinate(double lat, double lon)
     return lat >= -90.0 && lat <= 90.0 && lon >= -180.0 && lon <= 180.0;  // false for NaN
 }
 
-} // namespace
+}  // namespace
 
 CLLocationProvider::CLLocationProvider(std::unique_ptr<LocationManager> manager)
     : m_manager(std::move(manager))
@@ -37,7 +37,7 @@ LocationAvailability CLLocationProvider::mappedAvailability(AuthorizationStatus 
 {
     const LocationAvailability mapped = locationAvailability(status);
     return mapped == LocationAvailability::active && !m_manager->isSourceAvailable() ? LocationAvailability::unavailable
-                                                                                      : mapped;
+                                                                                     : mapped;
 }
 
 void CLLocationProvider::start()

@@ -8,11 +8,14 @@
 
 #include "model/Vocabularies.h"
 
-enum class EnvironmentAvailability { inactive, active, unavailable };
+enum class EnvironmentAvailability {
+    inactive,
+    active,
+    unavailable
+};
 
 template <> struct EnumCases<EnvironmentAvailability> {
-    static constexpr std::array<std::pair<EnvironmentAvailability, std::string_view>, 3> table{{
-        {EnvironmentAvailability::inactive, "inactive"},
-        {EnvironmentAvailability::active, "active"},
-        {EnvironmentAvailability::unavailable, "unavailable"}}};
+    static constexpr std::array<std::pair<EnvironmentAvailability, std::string_view>, 3> table{{{EnvironmentAvailability::inactive, "inactive"},
+                                                                                                {EnvironmentAvailability::active, "active"},
+                                                                                                {EnvironmentAvailability::unavailable, "unavailable"}}};
 };

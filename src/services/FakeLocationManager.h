@@ -19,9 +19,15 @@
 class FakeLocationManager final : public LocationManager {
 public:
     /// A permission change: the status is stored, then the delegate is told.
-    struct AuthorizationChange { AuthorizationStatus status; };
-    struct Locations { std::vector<PlatformLocation> locations; };
-    struct Failure { LocationError error; };
+    struct AuthorizationChange {
+        AuthorizationStatus status;
+    };
+    struct Locations {
+        std::vector<PlatformLocation> locations;
+    };
+    struct Failure {
+        LocationError error;
+    };
     using Step = std::variant<AuthorizationChange, Locations, PlatformHeading, Failure>;
 
     explicit FakeLocationManager(AuthorizationStatus status = AuthorizationStatus::notDetermined,

@@ -64,8 +64,8 @@ void readTime(std::string_view text, PointTime& time, bool& unreadable)
 // always of this form; anything else is left to from_chars.
 std::optional<double> plainDecimal(std::string_view text)
 {
-    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t exactLimit = std::uint64_t(1) << 53;
     constexpr std::size_t maxDigits = 19;  // any 19 digits fit 64 bits
@@ -244,7 +244,8 @@ void GPXBuilder::endElement(GPXElement element)
             break;
         {
             const std::string_view name = text();
-            (waypoint ? waypoint->name : track ? track->name : routeName) =
+            (waypoint ? waypoint->name : track ? track->name
+                                               : routeName) =
                 QString::fromUtf8(name.data(), qsizetype(name.size()));
         }
         break;

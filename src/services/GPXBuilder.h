@@ -26,7 +26,18 @@
 #include <string>
 #include <string_view>
 
-enum class GPXElement { trk, trkseg, rte, trkpt, rtept, wpt, ele, time, name, other };
+enum class GPXElement {
+    trk,
+    trkseg,
+    rte,
+    trkpt,
+    rtept,
+    wpt,
+    ele,
+    time,
+    name,
+    other
+};
 
 class GPXBuilder {
 public:
@@ -53,9 +64,9 @@ public:
     QString routeName;
     std::optional<WaypointContext> waypoint;
     std::optional<PointContext> pointContext;
-    std::string textBuffer;  ///< UTF-8 character data of the current element
-    QList<QSTrip> trips;     ///< finished tracks and routes, complete records but for their ids
-    QList<QSPlace> places;   ///< finished waypoints, complete records but for their ids
+    std::string textBuffer;    ///< UTF-8 character data of the current element
+    QList<QSTrip> trips;       ///< finished tracks and routes, complete records but for their ids
+    QList<QSPlace> places;     ///< finished waypoints, complete records but for their ids
     GPXImportSummary summary;  ///< the counts of `trips` and `places`
 
     /// `lat` and `lon` are the raw attribute values, absent when the attribute is missing.

@@ -60,7 +60,9 @@ QString gpxEscaped(QStringView text)
         case '>': out += u"&gt;"; break;
         case '"': out += u"&quot;"; break;
         case '\'': out += u"&apos;"; break;
-        case '\t': case '\n': case '\r': out += c; break;
+        case '\t':
+        case '\n':
+        case '\r': out += c; break;
         default:
             // XML 1.0 has no way to carry other control characters, not even as references; a
             // name pasted with one must still give a well-formed file.

@@ -34,15 +34,17 @@ GPXElement localElement(std::string_view local)
 {
     switch (local.size()) {
     case 3:
-        return local == "ele" ? GPXElement::ele
+        return local == "ele"   ? GPXElement::ele
                : local == "trk" ? GPXElement::trk
                : local == "wpt" ? GPXElement::wpt
                : local == "rte" ? GPXElement::rte
                                 : GPXElement::other;
     case 4:
-        return local == "time" ? GPXElement::time : local == "name" ? GPXElement::name : GPXElement::other;
+        return local == "time" ? GPXElement::time : local == "name" ? GPXElement::name
+                                                                    : GPXElement::other;
     case 5:
-        return local == "trkpt" ? GPXElement::trkpt : local == "rtept" ? GPXElement::rtept : GPXElement::other;
+        return local == "trkpt" ? GPXElement::trkpt : local == "rtept" ? GPXElement::rtept
+                                                                       : GPXElement::other;
     case 6:
         return local == "trkseg" ? GPXElement::trkseg : GPXElement::other;
     default:
@@ -84,8 +86,8 @@ constexpr int readWaitMilliseconds = 30000;
 struct ParseState {
     XML_Parser parser = nullptr;
     int depth = 0;
-    quint64 events = 0;  ///< every call from the parser, to tell a piece that finished no token
-    const std::atomic<bool>* stop = nullptr;  ///< looked at between elements within one parse call
+    quint64 events = 0;                              ///< every call from the parser, to tell a piece that finished no token
+    const std::atomic<bool>* stop = nullptr;         ///< looked at between elements within one parse call
     std::array<GPXElement, gpxMaxDepth + 1> open{};  ///< the element open at each level, for its end
     GPXBuilder builder;
 };
@@ -300,8 +302,8 @@ namespace {
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
-        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
-        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+           && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+           && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 }  // namespace
@@ -339,7 +341,8 @@ Outcome importGPXFile(const QString& path, const std::atomic<bool>* stop)
         return GPXImportError::invalid;
     // A file written, cut short, replaced or removed while it was read gave bytes that are not the
     // file's: whatever they parsed to is not imported. (The change time moves with every write.)
-    struct stat now {}, named {};
+    struct stat now {
+    }, named{};
     const QByteArray encoded = QFile::encodeName(path);
     if (::fstat(fd, &now) != 0 || !sameFile(opened, now) || ::stat(encoded.constData(), &named) != 0
         || !sameFile(opened, named))

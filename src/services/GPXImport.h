@@ -38,10 +38,10 @@
 #include <variant>
 
 struct GPXImportSummary {
-    int tracks = 0;      ///< trips of kind "track"
-    int routes = 0;      ///< trips of kind "route"
-    int segments = 0;    ///< segments over all trips
-    int points = 0;      ///< points over all trips (waypoints not included)
+    int tracks = 0;    ///< trips of kind "track"
+    int routes = 0;    ///< trips of kind "route"
+    int segments = 0;  ///< segments over all trips
+    int points = 0;    ///< points over all trips (waypoints not included)
     int places = 0;
     bool hasElevation = false;  ///< some trip point or place has an elevation
     bool hasTime = false;       ///< some trip point or waypoint has a time
@@ -80,10 +80,10 @@ std::variant<GPXImportBundle, GPXImportError> importGPXOrError(const QByteArray&
 /// Invalid as well once `stop` is set (looked at before every piece): another thread may give
 /// up a read it no longer wants.
 std::variant<GPXImportBundle, GPXImportError> importGPXOrError(QIODevice& device,
-                                                                const std::atomic<bool>* stop = nullptr);
+                                                               const std::atomic<bool>* stop = nullptr);
 
 /// The same for a file, read only when it is a regular file within the cap; invalid when it
 /// cannot be opened, when it changed, shrank, grew, was replaced or removed while it was read, and
 /// once `stop` is set (looked at between reads and between elements).
 std::variant<GPXImportBundle, GPXImportError> importGPXFile(const QString& path,
-                                                             const std::atomic<bool>* stop = nullptr);
+                                                            const std::atomic<bool>* stop = nullptr);

@@ -7,7 +7,7 @@ namespace {
 constexpr double degToRad = std::numbers::pi / 180.0;
 constexpr double radToDeg = 180.0 / std::numbers::pi;
 constexpr double earthDiameterM = 12'742'000.0;  // twice the mean radius of 6,371,000 m
-}
+}  // namespace
 
 double haversineDistance(double lat1, double lon1, double lat2, double lon2)
 {

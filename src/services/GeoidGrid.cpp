@@ -95,16 +95,10 @@ std::optional<double> readDouble(const QString& piece)
     return negative ? -value : value;
 }
 
-} // namespace
+}  // namespace
 
 GeoidGrid::GeoidGrid(qsizetype height, qsizetype width, double offset, double scale, QByteArray samples)
-    : m_height(height)
-    , m_width(width)
-    , m_offset(offset)
-    , m_scale(scale)
-    , m_rowSpacing(180.0 / double(height - 1))
-    , m_columnSpacing(360.0 / double(width))
-    , m_samples(std::move(samples))
+    : m_height(height), m_width(width), m_offset(offset), m_scale(scale), m_rowSpacing(180.0 / double(height - 1)), m_columnSpacing(360.0 / double(width)), m_samples(std::move(samples))
 {
 }
 
@@ -149,7 +143,8 @@ GeoidGridResult GeoidGrid::parse(QByteArrayView pgmData, bool persistent)
         const QStringList pieces = line.mid(1).split(u' ', Qt::SkipEmptyParts);
         if (pieces.size() < 2)
             continue;
-        std::optional<double>* target = pieces[0] == u"Offset" ? &offset : pieces[0] == u"Scale" ? &scale : nullptr;
+        std::optional<double>* target = pieces[0] == u"Offset" ? &offset : pieces[0] == u"Scale" ? &scale
+                                                                                                 : nullptr;
         if (!target)
             continue;
         if (const std::optional<double> value = readDouble(pieces[1]))

@@ -45,8 +45,8 @@ public:
 
     qsizetype height() const { return m_height; }  ///< rows; row 0 is +90°, the last row -90°
     qsizetype width() const { return m_width; }    ///< columns; column 0 is 0°, eastwards, wrapping at 360°
-    double offset() const { return m_offset; }  ///< metres added to every scaled sample
-    double scale() const { return m_scale; }    ///< metres per sample unit
+    double offset() const { return m_offset; }     ///< metres added to every scaled sample
+    double scale() const { return m_scale; }       ///< metres per sample unit
     /// height x width samples, row by row from the north, each row eastwards from 0° (a copy).
     QList<quint16> samples() const;
 
@@ -64,7 +64,7 @@ private:
     double m_scale = 0;
     double m_rowSpacing = 0;     // degrees; derived from m_height
     double m_columnSpacing = 0;  // degrees; derived from m_width
-    QByteArray m_samples;  // 2 x height x width bytes, big-endian
+    QByteArray m_samples;        // 2 x height x width bytes, big-endian
 };
 
 /// A grid, or the one reason there is none.

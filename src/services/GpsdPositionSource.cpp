@@ -26,8 +26,8 @@ std::optional<QGeoPositionInfo> GpsdPositionSource::toPositionInfo(const Report&
     if (hasHeight)
         coordinate.setAltitude(r.altMSL);
     const QDateTime time = std::isfinite(r.time)
-        ? QDateTime::fromMSecsSinceEpoch(qint64(std::llround(r.time * 1000.0)), Qt::UTC)
-        : QDateTime();
+                               ? QDateTime::fromMSecsSinceEpoch(qint64(std::llround(r.time * 1000.0)), Qt::UTC)
+                               : QDateTime();
     QGeoPositionInfo info(coordinate, time);
     if (std::isfinite(r.eph))
         info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, FixAccuracy::fromGpsdEph(r.eph, r.differential));
@@ -39,10 +39,7 @@ std::optional<QGeoPositionInfo> GpsdPositionSource::toPositionInfo(const Report&
 }
 
 GpsdPositionSource::GpsdPositionSource(QString host, QString port, QObject* parent)
-    : QGeoPositionInfoSource(parent)
-    , m_host(std::move(host))
-    , m_port(std::move(port))
-    , m_retry(retryIntervalMs, [this] { connectToDaemon(); })
+    : QGeoPositionInfoSource(parent), m_host(std::move(host)), m_port(std::move(port)), m_retry(retryIntervalMs, [this] { connectToDaemon(); })
 {
     m_holdTimer.setSingleShot(true);
     m_holdTimer.setInterval(heldReportMs);
@@ -53,7 +50,7 @@ void GpsdPositionSource::take(const QGeoPositionInfo& info)
 {
     // A height counts only with its accuracy (the location provider drops a height without one).
     const bool hasHeight = info.coordinate().type() == QGeoCoordinate::Coordinate3D
-                        && info.hasAttribute(QGeoPositionInfo::VerticalAccuracy);
+                           && info.hasAttribute(QGeoPositionInfo::VerticalAccuracy);
     // Out of order: older than the last one sent or the one held. (The order starts afresh with a
     // new connection: a gpsd started again may replay a receiver's log from its start.)
     const QDateTime time = info.timestamp();
@@ -132,18 +129,18 @@ int streamWithoutSigpipe(gps_data_t& data, unsigned flags)
     pthread_sigmask(SIG_BLOCK, &pipe, &old);
     const int result = gps_stream(&data, flags, nullptr);
     if (!alreadyPending && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
-        const timespec now {};
+        const timespec now{};
         sigtimedwait(&pipe, nullptr, &now);
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return result;
 }
 
-} // namespace
+}  // namespace
 
 // Closing the socket is all gpsd needs to forget a client; nothing is written on the way out.
 struct GpsdPositionSource::Connection {
-    gps_data_t data {};
+    gps_data_t data{};
     bool opened = false;
     std::unique_ptr<QSocketNotifier> notifier;
 
@@ -161,7 +158,7 @@ bool GpsdPositionSource::isBuiltIn() { return true; }
 
 bool GpsdPositionSource::answers(const QString& host, const QString& port)
 {
-    gps_data_t data {};
+    gps_data_t data{};
     if (gps_open(host.toUtf8().constData(), port.toUtf8().constData(), &data) != 0)
         return false;
     gps_close(&data);
@@ -180,7 +177,7 @@ bool GpsdPositionSource::hasReceiver(const QString& host, const QString& port, i
     waited.start();
     // gpsd answers the WATCH with its device list at once; the wait is for a gpsd that is busy.
     while (waited.elapsed() < waitMs) {
-        pollfd ready {data.gps_fd, POLLIN, 0};
+        pollfd ready{data.gps_fd, POLLIN, 0};
         if (::poll(&ready, 1, int(waitMs - waited.elapsed())) <= 0)
             return false;
         for (;;) {

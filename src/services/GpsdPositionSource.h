@@ -53,10 +53,10 @@ public:
         double time = NAN;      ///< seconds since 1970, UTC
         double latitude = NAN;  ///< degrees
         double longitude = NAN;
-        double altMSL = NAN;    ///< metres above mean sea level
-        double eph = NAN;       ///< metres
-        double epv = NAN;       ///< metres
-        double magvar = NAN;    ///< degrees, east positive
+        double altMSL = NAN;        ///< metres above mean sea level
+        double eph = NAN;           ///< metres
+        double epv = NAN;           ///< metres
+        double magvar = NAN;        ///< degrees, east positive
         bool differential = false;  ///< a DGPS fix (status 2), for which gpsd's error model is finer
     };
 

@@ -12,15 +12,20 @@
 #include "model/Vocabularies.h"
 #include "services/AuthorizationStatus.h"
 
-enum class HeadingAvailability { inactive, waitingPermission, denied, unavailable, active };
+enum class HeadingAvailability {
+    inactive,
+    waitingPermission,
+    denied,
+    unavailable,
+    active
+};
 
 template <> struct EnumCases<HeadingAvailability> {
-    static constexpr std::array<std::pair<HeadingAvailability, std::string_view>, 5> table{{
-        {HeadingAvailability::inactive, "inactive"},
-        {HeadingAvailability::waitingPermission, "waitingPermission"},
-        {HeadingAvailability::denied, "denied"},
-        {HeadingAvailability::unavailable, "unavailable"},
-        {HeadingAvailability::active, "active"}}};
+    static constexpr std::array<std::pair<HeadingAvailability, std::string_view>, 5> table{{{HeadingAvailability::inactive, "inactive"},
+                                                                                            {HeadingAvailability::waitingPermission, "waitingPermission"},
+                                                                                            {HeadingAvailability::denied, "denied"},
+                                                                                            {HeadingAvailability::unavailable, "unavailable"},
+                                                                                            {HeadingAvailability::active, "active"}}};
 };
 
 /// notDetermined and unknown values: waitingPermission; restricted, denied: denied; authorised: active.

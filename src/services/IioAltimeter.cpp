@@ -169,7 +169,8 @@ void IioAltimeter::poll()
         const Sample sample = read(folder);
         // Queued to this object: dropped with it if it is gone by then (the destructor waits for
         // this read, so `this` is still there to queue to).
-        QMetaObject::invokeMethod(this, [this, sample] { take(sample); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, sample] { take(sample); }, Qt::QueuedConnection);
     });
 }
 
@@ -214,10 +215,10 @@ void IioAltimeter::logProblem(const QString& problem)
         return;
     }
     const QString more = m_problemsUnlogged > 0
-        ? QStringLiteral(" (%1 more ignored since the last such line)").arg(m_problemsUnlogged)
-        : QString();
+                             ? QStringLiteral(" (%1 more ignored since the last such line)").arg(m_problemsUnlogged)
+                             : QString();
     qCInfo(lcDiag, "barometer %s: %s; ignored%s", qUtf8Printable(m_folder), qUtf8Printable(problem),
-              qUtf8Printable(more));
+           qUtf8Printable(more));
     m_lastProblemLog.start();
     m_problemsUnlogged = 0;
 }

@@ -6,15 +6,20 @@
 
 #include "services/HeadingAvailability.h"
 
-enum class LocationAvailability { inactive, waitingPermission, denied, unavailable, active };
+enum class LocationAvailability {
+    inactive,
+    waitingPermission,
+    denied,
+    unavailable,
+    active
+};
 
 template <> struct EnumCases<LocationAvailability> {
-    static constexpr std::array<std::pair<LocationAvailability, std::string_view>, 5> table{{
-        {LocationAvailability::inactive, "inactive"},
-        {LocationAvailability::waitingPermission, "waitingPermission"},
-        {LocationAvailability::denied, "denied"},
-        {LocationAvailability::unavailable, "unavailable"},
-        {LocationAvailability::active, "active"}}};
+    static constexpr std::array<std::pair<LocationAvailability, std::string_view>, 5> table{{{LocationAvailability::inactive, "inactive"},
+                                                                                             {LocationAvailability::waitingPermission, "waitingPermission"},
+                                                                                             {LocationAvailability::denied, "denied"},
+                                                                                             {LocationAvailability::unavailable, "unavailable"},
+                                                                                             {LocationAvailability::active, "active"}}};
 };
 
 /// The heading provider's map from permission to state, in this vocabulary.

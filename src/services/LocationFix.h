@@ -28,9 +28,9 @@ public:
     /// Metres above the WGS84 ellipsoid (what the elevation fusion reads); with verticalAccuracy
     /// only, and absent where the geoid is not known even when altitudeMSL is present.
     std::optional<double> altitudeEllipsoid;
-    double horizontalAccuracy = 0;            ///< metres
-    std::optional<double> verticalAccuracy;   ///< metres
-    Instant timestamp;                        ///< when the position was taken
+    double horizontalAccuracy = 0;           ///< metres
+    std::optional<double> verticalAccuracy;  ///< metres
+    Instant timestamp;                       ///< when the position was taken
     /// Metres above mean sea level, as the platform reported it (what recorded points and GPX
     /// `<ele>` carry); with verticalAccuracy only. Kept last, so that initialisers in field order
     /// written before it still mean what they say.

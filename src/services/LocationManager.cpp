@@ -85,7 +85,7 @@ void logChoice(const PositionSourceChoice& choice, LocationManager::Use use)
            qUtf8Printable(choice.description()), qUtf8Printable(choice.reason));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<PositionSourceChoice> PositionSourceChoice::parse(QStringView value)
 {

@@ -37,12 +37,12 @@
 
 /// One position sample.
 struct PlatformLocation {
-    double latitude = 0;            ///< degrees
-    double longitude = 0;           ///< degrees
-    double altitude = 0;            ///< metres above the ellipsoid; valid only with verticalAccuracy >= 0 and finite
-    double horizontalAccuracy = -1; ///< metres; < 0: the position is not valid
-    double verticalAccuracy = -1;   ///< metres; < 0: no altitude
-    Instant timestamp;              ///< when the position was taken
+    double latitude = 0;             ///< degrees
+    double longitude = 0;            ///< degrees
+    double altitude = 0;             ///< metres above the ellipsoid; valid only with verticalAccuracy >= 0 and finite
+    double horizontalAccuracy = -1;  ///< metres; < 0: the position is not valid
+    double verticalAccuracy = -1;    ///< metres; < 0: no altitude
+    Instant timestamp;               ///< when the position was taken
     /// Metres above mean sea level; valid only with verticalAccuracy >= 0; NaN when not reported.
     /// Last, so that initialisers in field order written before it still mean what they say.
     double altitudeMSL = std::numeric_limits<double>::quiet_NaN();
@@ -61,7 +61,13 @@ struct PlatformHeading {
 struct LocationError {
     /// sourceUnavailable: the position source cannot deliver now (missing, gone, or silent past
     /// the bound); its next position ends that.
-    enum Code : int { locationUnknown = 0, denied = 1, network = 2, headingFailure = 3, sourceUnavailable = 4 };
+    enum Code : int {
+        locationUnknown = 0,
+        denied = 1,
+        network = 2,
+        headingFailure = 3,
+        sourceUnavailable = 4
+    };
 
     bool isLocationError = true;
     int code = locationUnknown;
@@ -133,7 +139,10 @@ public:
 
     /// What a manager's positions are for. The heading provider's manager needs positions only for
     /// the magnetic variation: it leaves out a serial receiver, which one reader must own.
-    enum class Use { positions, headingsOnly };
+    enum class Use {
+        positions,
+        headingsOnly
+    };
 
     /// The manager for this system, with the position source that PositionSourceChoice picks from
     /// the environment (FELLMARK_POSITION, FELLMARK_NMEA_LOG) and what runs here; the choice and

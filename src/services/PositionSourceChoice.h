@@ -32,8 +32,18 @@
 #include <optional>
 
 struct PositionSourceChoice {
-    enum class Kind { none, gpsd, geoclue, serial, replay };
-    enum class PathKind { file, characterDevice, otherLive };
+    enum class Kind {
+        none,
+        gpsd,
+        geoclue,
+        serial,
+        replay
+    };
+    enum class PathKind {
+        file,
+        characterDevice,
+        otherLive
+    };
 
     static constexpr char environmentVariable[] = "FELLMARK_POSITION";
     static constexpr char replayVariable[] = "FELLMARK_NMEA_LOG";

@@ -8,7 +8,12 @@
 
 #include <span>
 
-enum class PressureTrend { rising, falling, steady, unknown };
+enum class PressureTrend {
+    rising,
+    falling,
+    steady,
+    unknown
+};
 
 /// samplesHPA: hectopascals, oldest first.
 PressureTrend pressureTrend(std::span<const double> samplesHPA);

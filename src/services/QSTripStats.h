@@ -24,10 +24,10 @@ struct QSTripStats {
     std::optional<double> ascent;
     bool hasElevation = false;  ///< some point has an elevation
     std::optional<double> duration;
-    bool hasTime = false;  ///< some point has a time text (readable or not)
-    double originDistance = 0;  ///< from the last point back to the first; 0 without points
+    bool hasTime = false;                 ///< some point has a time text (readable or not)
+    double originDistance = 0;            ///< from the last point back to the first; 0 without points
     std::optional<double> originBearing;  ///< from the last point to the first; absent under 1 m
-    std::optional<double> highest;  ///< the largest point elevation; absent when no point has one
+    std::optional<double> highest;        ///< the largest point elevation; absent when no point has one
 
     QSTripStats() = default;
     explicit QSTripStats(const QSTrip& trip);

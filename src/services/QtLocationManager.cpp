@@ -22,10 +22,10 @@ QString sourceErrorText(QGeoPositionInfoSource::Error error)
 bool isValidPosition(const PlatformLocation& location)
 {
     return location.latitude >= -90 && location.latitude <= 90 && location.longitude >= -180
-        && location.longitude <= 180 && location.horizontalAccuracy >= 0;
+           && location.longitude <= 180 && location.horizontalAccuracy >= 0;
 }
 
-} // namespace
+}  // namespace
 
 QtLocationManager::QtLocationManager(QGeoPositionInfoSource* source, UndulationFunction undulation)
     : m_undulation(std::move(undulation))
@@ -100,7 +100,7 @@ PlatformLocation QtLocationManager::toPlatformLocation(const QGeoPositionInfo& i
 {
     PlatformLocation location;
     const QGeoCoordinate coordinate = info.coordinate();
-    location.latitude = coordinate.latitude();    // NaN when the coordinate is not valid
+    location.latitude = coordinate.latitude();  // NaN when the coordinate is not valid
     location.longitude = coordinate.longitude();
     location.horizontalAccuracy = -1;
     if (coordinate.isValid() && info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy))

@@ -19,7 +19,7 @@ QSTripPoint pointFromFix(const RecordingFix& fix, std::string_view timeText)
     return point;
 }
 
-} // namespace
+}  // namespace
 
 RecordingAppendResult RecordingSession::append(const RecordingFix& fix, QList<QSSegment>& segments,
                                                double maxAccuracy, double minDistance,

@@ -24,14 +24,19 @@ struct RecordingFix {
 };
 
 /// What one append did. The order of the cases is part of the record.
-enum class RecordingAppendResult { appended, skipped, rejected, newSegment };
+enum class RecordingAppendResult {
+    appended,
+    skipped,
+    rejected,
+    newSegment
+};
 
 struct RecordingSession {
     /// The limits the recording control passes on every call.
-    static constexpr double defaultMaxAccuracy = 50;  // m
-    static constexpr double defaultMinDistance = 3;   // m
-    static constexpr double defaultGapInterval = 180; // s
-    static constexpr double defaultMaxSpeed = 7;      // m/s
+    static constexpr double defaultMaxAccuracy = 50;   // m
+    static constexpr double defaultMinDistance = 3;    // m
+    static constexpr double defaultGapInterval = 180;  // s
+    static constexpr double defaultMaxSpeed = 7;       // m/s
     /// A recorded trip keeps at most this many points.
     static constexpr qsizetype maxPoints = 10'000;
 

@@ -74,13 +74,10 @@ std::optional<bool> fixStatement(const QByteArray& line, bool parsedHasFix)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 SerialNmeaPositionSource::SerialNmeaPositionSource(QString path, int baud, QObject* parent)
-    : QNmeaPositionInfoSource(QNmeaPositionInfoSource::RealTimeMode, parent)
-    , m_path(std::move(path))
-    , m_baud(baud)
-    , m_retry(retryIntervalMs, [this] { openDevice(); })
+    : QNmeaPositionInfoSource(QNmeaPositionInfoSource::RealTimeMode, parent), m_path(std::move(path)), m_baud(baud), m_retry(retryIntervalMs, [this] { openDevice(); })
 {
     setUserEquivalentRangeError(userEquivalentRangeErrorM);
     m_quiet.setSingleShot(true);
@@ -140,7 +137,7 @@ void SerialNmeaPositionSource::openDevice()
         lose(error);
         return;
     }
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(fd, &tio) == 0) {
         ::cfmakeraw(&tio);
         tio.c_cflag |= CLOCAL | CREAD;

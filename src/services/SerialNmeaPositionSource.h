@@ -67,12 +67,12 @@ private:
     int m_baud;
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    QByteArray m_pending;        // bytes after the last line end
-    QGeoPositionInfo m_epoch;    // the sentences of the current time, merged
+    QByteArray m_pending;           // bytes after the last line end
+    QGeoPositionInfo m_epoch;       // the sentences of the current time, merged
     bool m_epochSaysFix = false;    // an RMC, GGA or GLL of it says there is a fix
     bool m_epochSaysNoFix = false;  // one says there is none
     QDateTime m_lastSent;
-    QDate m_date;                // of the last RMC
+    QDate m_date;  // of the last RMC
     QGeoPositionInfo m_last;
     QTimer m_quiet;
     RetryAfterLoss m_retry;

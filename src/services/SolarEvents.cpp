@@ -11,8 +11,8 @@ namespace {
 constexpr double degToRad = std::numbers::pi / 180.0;
 constexpr double radToDeg = 180.0 / std::numbers::pi;
 
-constexpr double riseSetZenithCos = -0.01453808050249674;  // cos 90.833°
-constexpr double goldenHourZenithCos = 0.10452846326765346; // cos 84°
+constexpr double riseSetZenithCos = -0.01453808050249674;    // cos 90.833°
+constexpr double goldenHourZenithCos = 0.10452846326765346;  // cos 84°
 constexpr double risingBaseHour = 6;
 constexpr double settingBaseHour = 18;
 constexpr double polarTestBaseHour = 12;
@@ -75,20 +75,20 @@ struct NoaaSun {
         const double t = (secondsSince1970 / 86400.0 + 2440587.5 - 2451545.0) / 36525.0;
         const double omega = 125.04 - 1934.136 * t;
         const double epsilon = 23.0
-            + (26.0 + (21.448 - t * (46.815 + t * (0.00059 - 0.001813 * t))) / 60.0) / 60.0
-            + 0.00256 * cosDeg(omega);
+                               + (26.0 + (21.448 - t * (46.815 + t * (0.00059 - 0.001813 * t))) / 60.0) / 60.0
+                               + 0.00256 * cosDeg(omega);
         const double y = std::pow(tanDeg(epsilon / 2), 2);
         const double l0 = norm360(280.46646 + t * (36000.76983 + 0.0003032 * t));
         const double m = 357.52911 + t * (35999.05029 - 0.0001537 * t);
         const double e = 0.016708634 - t * (0.000042037 + 0.0000001267 * t);
 
         const double eotRadians = y * sinDeg(2 * l0) - 2 * e * sinDeg(m)
-            + 4 * e * y * sinDeg(m) * cosDeg(2 * l0) - 0.5 * y * y * sinDeg(4 * l0)
-            - 1.25 * e * e * sinDeg(2 * m);
+                                  + 4 * e * y * sinDeg(m) * cosDeg(2 * l0) - 0.5 * y * y * sinDeg(4 * l0)
+                                  - 1.25 * e * e * sinDeg(2 * m);
         equationOfTimeMinutes = 4.0 * (norm360(eotRadians * radToDeg + 180.0) - 180.0);
 
         const double c = (1.914602 - t * (0.004817 + 0.000014 * t)) * sinDeg(m)
-            + (0.019993 - 0.000101 * t) * sinDeg(2 * m) + 0.000289 * sinDeg(3 * m);
+                         + (0.019993 - 0.000101 * t) * sinDeg(2 * m) + 0.000289 * sinDeg(3 * m);
         const double lambda = l0 + c - 0.00569 - 0.00478 * sinDeg(omega);
         declination = std::asin(sinDeg(epsilon) * sinDeg(lambda)) * radToDeg;
     }
@@ -105,7 +105,7 @@ std::optional<QDateTime> dateTimeIn(Instant date, const QTimeZone& zone)
     return dt;
 }
 
-} // namespace
+}  // namespace
 
 int SolarEvents::dayOfYear(int year, int month, int day)
 {

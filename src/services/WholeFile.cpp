@@ -100,10 +100,15 @@ public:
                     return written >= 0;
                 }))
                 return failed(QStringLiteral("could not write %1 after %2 of %3 bytes")
-                                  .arg(temporary).arg(m_bytes.size() - left).arg(m_bytes.size()));
+                                  .arg(temporary)
+                                  .arg(m_bytes.size() - left)
+                                  .arg(m_bytes.size()));
             if (written == 0)
                 return failed(QStringLiteral("could not write %1: no byte was taken after %2 of %3")
-                                  .arg(temporary).arg(m_bytes.size() - left).arg(m_bytes.size()), 0);
+                                  .arg(temporary)
+                                  .arg(m_bytes.size() - left)
+                                  .arg(m_bytes.size()),
+                              0);
             data += written;
             left -= written;
         }
@@ -121,7 +126,8 @@ public:
             return failed(QStringLiteral("could not close %1").arg(temporary));
         if (!attempt(Step::rename, [&] {
                 return ::renameat(m_dirFd, QFile::encodeName(m_temporary).constData(), m_dirFd,
-                                  QFile::encodeName(name).constData()) == 0;
+                                  QFile::encodeName(name).constData())
+                       == 0;
             }))
             return failed(QStringLiteral("could not rename %1 to %2").arg(temporary, path));
         m_temporary.clear();
@@ -209,7 +215,9 @@ QString leadingBytes(QStringView name, qsizetype bytes)
     QString cut;
     qsizetype used = 0;
     for (const char32_t c : name.toUcs4()) {
-        const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2
+                                          : c < 0x10000 ? 3
+                                                        : 4;
         if (used + size > bytes)
             break;
         cut.append(QStringView(QChar::fromUcs4(c)));

@@ -26,7 +26,14 @@ namespace WholeFile {
 
 /// The steps of a write, in order. `close` is where a file system that defers its errors (a
 /// network one) reports them.
-enum class Step { open, write, sync, close, rename, syncFolder };
+enum class Step {
+    open,
+    write,
+    sync,
+    close,
+    rename,
+    syncFolder
+};
 
 /// For tests: called before every step with the path being written (the target after links);
 /// a non-zero answer fails that step with that errno value. Null (the default) injects nothing.

@@ -55,7 +55,7 @@ QSSegment firstWalkPoints(qsizetype n) { return sampleWalkPoints().first(n); }
 bool isSampleTrackCopy(const QSTrip& trip)
 {
     return trip.source == QStringLiteral("sample") && trip.segments.size() == 1
-        && trip.segments.constFirst() == sampleTrackPoints();
+           && trip.segments.constFirst() == sampleTrackPoints();
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ void DocumentState::migrateStarterSources()
 }
 
 DocumentState::NormalizedTrips DocumentState::normalizeTrips(const QList<QSTrip>& trips,
-                                                   const std::optional<QString>& selectedTripId)
+                                                             const std::optional<QString>& selectedTripId)
 {
     QList<const QSTrip*> copies;
     for (const QSTrip& trip : trips)
@@ -200,7 +200,8 @@ DocumentState::NormalizedTrips DocumentState::normalizeTrips(const QList<QSTrip>
         if (!dropped.contains(trip.id))
             result.trips << trip;
     result.selectedTripId = selectedTripId && dropped.contains(*selectedTripId)
-        ? std::optional<QString>(keeper->id) : selectedTripId;
+                                ? std::optional<QString>(keeper->id)
+                                : selectedTripId;
     return result;
 }
 

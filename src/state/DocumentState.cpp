@@ -32,14 +32,7 @@ const ReadingDependency<DocumentState> kDependencies[] = {
 }  // namespace
 
 DocumentState::DocumentState(Setup setup, ShellState& shell, QObject* parent)
-    : QObject(parent)
-    , m_shell(shell)
-    , m_defaults(std::move(setup.defaultsDirectory))
-    , m_now(setup.now ? std::move(setup.now) : std::function<Instant()>(Instant::now))
-    , m_beforeSaveWrite(std::move(setup.beforeSaveWrite))
-    , m_journal(m_defaults.directory() + QLatin1Char('/') + TripJournal::key)
-    , m_compactionInterval(setup.compactionInterval)
-    , m_savePipeline(std::make_unique<SavePipeline>())
+    : QObject(parent), m_shell(shell), m_defaults(std::move(setup.defaultsDirectory)), m_now(setup.now ? std::move(setup.now) : std::function<Instant()>(Instant::now)), m_beforeSaveWrite(std::move(setup.beforeSaveWrite)), m_journal(m_defaults.directory() + QLatin1Char('/') + TripJournal::key), m_compactionInterval(setup.compactionInterval), m_savePipeline(std::make_unique<SavePipeline>())
 {
     // First of all connections: every later reader of a list finds its row index rebuilt.
     connect(this, &DocumentState::placesChanged, this, [this] { m_placeRows.built = false; });
@@ -231,7 +224,7 @@ template qsizetype DocumentState::firstEqual(const QList<QSTrip>&, RowIndex&, co
 bool DocumentState::isSampleMode() const
 {
     return m_prefs.showSampleData.value_or(false) || environmentValue(QStringLiteral("QS_SEED"))
-        || environmentValue(QStringLiteral("QS_SAMPLE"));
+           || environmentValue(QStringLiteral("QS_SAMPLE"));
 }
 
 void DocumentState::setShowSampleData(bool on)

@@ -58,7 +58,7 @@ class TripListModel;
 /// What reading the stored document found (DocumentState::readStore).
 struct StoreRead {
     MappedFile::Status status = MappedFile::Status::missing;
-    QString reason;                                  ///< unreadable: why
+    QString reason;                                   ///< unreadable: why
     std::optional<CodecResult<SkerryStore>> decoded;  ///< present: the decoded document, or why not
     qint64 bytes = 0;                                 ///< present: the document's size
     /// Read in the background: each decoded trip's statistics, worked out on that thread too.
@@ -356,8 +356,14 @@ signals:
     void resetting();
 
 private:
-    enum class Notify { whenDifferent, always };
-    enum class Save { no, document };
+    enum class Notify {
+        whenDifferent,
+        always
+    };
+    enum class Save {
+        no,
+        document
+    };
     template <typename T>
     void write(T& field, const T& value, void (DocumentState::*changed)(), Save save,
                Notify notify = Notify::whenDifferent);

@@ -81,8 +81,8 @@ void DocumentState::submitPendingSave()
     m_lastWholeSave = now();
     const qsizetype active = activeTripRow();
     m_journalTripId = active >= 0 && m_trips.at(active).source == QStringLiteral("recorded")
-        ? std::optional<QString>(m_trips.at(active).id)
-        : std::nullopt;
+                          ? std::optional<QString>(m_trips.at(active).id)
+                          : std::nullopt;
     const quint64 number = ++m_newestSave;
     m_savePipeline->submit([this, number, store = snapshot()] {
         // A later save is queued behind this one and carries the whole document: writing this
@@ -94,7 +94,7 @@ void DocumentState::submitPendingSave()
 }
 
 bool DocumentState::writeNumberedSave(quint64 number, const SkerryStore& store, RecordJson::ChunkTextCache& cache,
-                                 bool onWorker)
+                                      bool onWorker)
 {
     if (number <= m_writtenSave.load())
         return true;  // a flush wrote it, or a later one, while this one waited its turn
@@ -174,8 +174,8 @@ void DocumentState::saveRecordedPoint(const JournalPoint& point)
     if (m_lastWholeSave && t < *m_lastWholeSave)
         m_lastWholeSave = t;  // the clock went back: count from now
     const bool compactionDue = m_journaledSinceWhole > 0 && m_lastWholeSave
-        && t - *m_lastWholeSave >= double(m_compactionInterval.count())
-        && m_journaledSinceWhole * TripJournal::bytesPerAppend >= 2 * m_storedBytes.load();
+                               && t - *m_lastWholeSave >= double(m_compactionInterval.count())
+                               && m_journaledSinceWhole * TripJournal::bytesPerAppend >= 2 * m_storedBytes.load();
     // A whole save this turn holds the point anyway.
     if (m_savePending || compactionDue || !m_canJournal || m_wholeSavesNeeded.load() || !m_journalTripId
         || m_journalTripId != m_activeTripId) {
@@ -433,11 +433,12 @@ void replayJournal(const UserDefaults& defaults, const StoreRead& read, Document
                              .arg(describe(journal.starts.constFirst().document), describe(*read.stamp)));
     const qsizetype active = activeIndexIn(store);
     const bool forActiveTrip = active >= 0 && store.trips.at(active).id == journal.tripId
-        && store.trips.at(active).source == QStringLiteral("recorded");
+                               && store.trips.at(active).source == QStringLiteral("recorded");
     const qsizetype pending = journal.points.size() - match->after;
     if (pending > 0 && (!forActiveTrip || pointsOf(store.trips.at(active)) != match->points))
         return moveAside(QStringLiteral("holds points of trip %1, which is not the stored document's active recorded trip with %2 points")
-                             .arg(journal.tripId).arg(match->points));
+                             .arg(journal.tripId)
+                             .arg(match->points));
     if (journal.tail != TripJournal::Contents::Tail::clean) {
         const qsizetype cut = journal.bytes - journal.tailOffset;
         if (journal.tail == TripJournal::Contents::Tail::torn) {

@@ -128,7 +128,7 @@ template <typename Record> QList<Record> joined(const QList<Record>& stored, QLi
 }  // namespace
 
 DocumentState::PreparedImport DocumentState::prepareImport(const QList<QSTrip>& trips, const QList<QSPlace>& places,
-                                                 GPXImportBundle bundle)
+                                                           GPXImportBundle bundle)
 {
     PreparedImport prepared;
     prepared.baseTrips = trips;
@@ -179,8 +179,8 @@ void DocumentState::applyImport(PreparedImport prepared)
         persist();
     }
     m_shell.showToast(::tr(m_prefs.language, K::gpxImportedSummary,
-                   {{QStringLiteral("trips"), QString::number(prepared.addedTrips)},
-                    {QStringLiteral("places"), QString::number(prepared.addedPlaces)}}));
+                           {{QStringLiteral("trips"), QString::number(prepared.addedTrips)},
+                            {QStringLiteral("places"), QString::number(prepared.addedPlaces)}}));
 }
 
 void DocumentState::startSamplePreview()
@@ -280,8 +280,8 @@ void DocumentState::finishSampleWalk()
 {
     const qsizetype index = activeTripRow();
     const bool hasPoint = index >= 0
-        && std::any_of(m_trips.at(index).segments.cbegin(), m_trips.at(index).segments.cend(),
-                       [](const QSSegment& s) { return !s.isEmpty(); });
+                          && std::any_of(m_trips.at(index).segments.cbegin(), m_trips.at(index).segments.cend(),
+                                         [](const QSSegment& s) { return !s.isEmpty(); });
     if (!hasPoint) {
         m_shell.showToast(::tr(m_prefs.language, K::noActiveTrip));
         return;

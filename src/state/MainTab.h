@@ -7,7 +7,11 @@
 #include <array>
 #include <optional>
 
-enum class MainTab { places, home, trail };
+enum class MainTab {
+    places,
+    home,
+    trail
+};
 
 namespace MainTabs {
 inline constexpr std::array<MainTab, 3> all{MainTab::places, MainTab::home, MainTab::trail};

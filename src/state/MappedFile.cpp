@@ -92,7 +92,7 @@ QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
-        && a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+           && a.st_ino == b.st_ino && a.st_dev == b.st_dev;
 }
 
 }  // namespace

@@ -10,9 +10,7 @@ PlaceListModel::PlaceListModel(DocumentState* state, QObject* parent) : RecordLi
 
 QHash<int, QByteArray> PlaceListModel::roleNames() const
 {
-    return {{PlaceIdRole, "placeId"}, {NameRole, "name"},         {DisplayNameRole, "displayName"},
-            {LatRole, "lat"},         {LonRole, "lon"},           {EleRole, "ele"},
-            {HasElevationRole, "hasElevation"}, {SourceRole, "source"}, {IsTargetRole, "isTarget"}};
+    return {{PlaceIdRole, "placeId"}, {NameRole, "name"}, {DisplayNameRole, "displayName"}, {LatRole, "lat"}, {LonRole, "lon"}, {EleRole, "ele"}, {HasElevationRole, "hasElevation"}, {SourceRole, "source"}, {IsTargetRole, "isTarget"}};
 }
 
 QSPlace PlaceListModel::at(int row) const

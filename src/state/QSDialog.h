@@ -10,7 +10,15 @@
 #include <variant>
 
 struct QSDialog {
-    enum class Kind { renamePlace, deletePlace, renameTrip, deleteTrip, aboutPreview, recordingNeedsFix, saveNeedsFix };
+    enum class Kind {
+        renamePlace,
+        deletePlace,
+        renameTrip,
+        deleteTrip,
+        aboutPreview,
+        recordingNeedsFix,
+        saveNeedsFix
+    };
 
     Kind kind = Kind::aboutPreview;
     std::variant<std::monostate, QSPlace, QSTrip> subject;

@@ -194,7 +194,7 @@ void RecordingState::startRecordingObserver()
     m_recordingObserver = RecordingObserver{generation, previous};
     m_sensors.locationProvider()->setOnUpdate(
         [self = QPointer<RecordingState>(this), previous, generation](LocationAvailability availability,
-                                                                const std::optional<LocationFix>& fix) {
+                                                                      const std::optional<LocationFix>& fix) {
             if (previous)
                 previous(availability, fix);
             if (!self)

@@ -8,7 +8,16 @@
 #include <optional>
 
 struct Route {
-    enum class Kind { settings, tripDetail, tripShare, altimeter, celestial, help, privacy, terms };
+    enum class Kind {
+        settings,
+        tripDetail,
+        tripShare,
+        altimeter,
+        celestial,
+        help,
+        privacy,
+        terms
+    };
 
     Kind kind = Kind::settings;
     QString tripId;  // only for tripDetail and tripShare

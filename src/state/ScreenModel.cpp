@@ -57,7 +57,7 @@ bool ScreenModel::reads(const char* name) const { return metaObject()->indexOfPr
 bool ScreenModel::hasParts() const
 {
     return m_document && (m_sensors || !reads("sensors")) && (m_recording || !reads("recording"))
-        && (m_shell || !reads("shell"));
+           && (m_shell || !reads("shell"));
 }
 
 void ScreenModel::partsReplaced()

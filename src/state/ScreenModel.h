@@ -57,8 +57,8 @@ struct PartSignal {
 
 // The source line's texts: "GPS position", what accessibility reads for the invisible live line,
 // and the no-fix badge.
-#define SCREEN_MODEL_TEXTS(X)                 \
-    X(liveSourceText, livePositionLabel)      \
+#define SCREEN_MODEL_TEXTS(X)            \
+    X(liveSourceText, livePositionLabel) \
     X(noFixText, fieldNoFixBadge)
 
 class ScreenModel : public QObject {

@@ -35,8 +35,8 @@ bool isFinite(std::optional<double> value) { return !value || std::isfinite(*val
 bool isFinite(const ElevationAnchor& a)
 {
     return std::isfinite(a.lat) && std::isfinite(a.lon) && std::isfinite(a.geoidM) && std::isfinite(a.altitudeMSL)
-        && std::isfinite(a.accuracy) && std::isfinite(a.timestamp.secondsSince1970) && isFinite(a.pressureHPA)
-        && isFinite(a.mergedFromMSL) && isFinite(a.mergedFromPressureHPA);
+           && std::isfinite(a.accuracy) && std::isfinite(a.timestamp.secondsSince1970) && isFinite(a.pressureHPA)
+           && isFinite(a.mergedFromMSL) && isFinite(a.mergedFromPressureHPA);
 }
 
 // A pressure only when it is a number; the providers promise that, the document depends on it.

@@ -20,7 +20,7 @@ SensorState::Position SensorState::currentPosition() const
         return {m_locationFix->lat, m_locationFix->lon, std::nullopt};
     // Only the last segment counts: an empty one means the walk has not reached a point yet.
     if (const std::optional<QSTrip> trip = m_document.activeTrip(); trip && !trip->segments.isEmpty()
-        && !trip->segments.constLast().isEmpty()) {
+                                                                    && !trip->segments.constLast().isEmpty()) {
         const QSTripPoint& end = trip->segments.constLast().constLast();
         return {end.lat, end.lon, end.ele};
     }

@@ -202,7 +202,7 @@ void SensorState::handleLocationUpdate(LocationAvailability availability, const 
 }
 
 void SensorState::handleEnvironmentUpdate(EnvironmentAvailability availability,
-                                       const std::optional<PressureReading>& reading)
+                                          const std::optional<PressureReading>& reading)
 {
     write(m_environmentAvailability, availability, &SensorState::environmentAvailabilityChanged);
     if (!reading)
@@ -225,15 +225,15 @@ std::optional<double> SensorState::currentHeading() const
     if (m_headingAvailability != HeadingAvailability::active || !m_headingReading)
         return std::nullopt;
     const double value = m_document.prefs().north == QSNorth::trueNorth
-        ? m_headingReading->trueDegrees.value_or(m_headingReading->magneticDegrees)
-        : m_headingReading->magneticDegrees;
+                             ? m_headingReading->trueDegrees.value_or(m_headingReading->magneticDegrees)
+                             : m_headingReading->magneticDegrees;
     return std::fmod(std::fmod(value, 360.0) + 360.0, 360.0);
 }
 
 bool SensorState::trueNorthUnavailable() const
 {
     return m_document.prefs().north == QSNorth::trueNorth && m_headingAvailability == HeadingAvailability::active
-        && m_headingReading && !m_headingReading->trueDegrees;
+           && m_headingReading && !m_headingReading->trueDegrees;
 }
 
 bool SensorState::hasLiveLocation() const
@@ -275,4 +275,3 @@ std::optional<SolarEvents::SunPosition> SensorState::sunPosition() const
         return std::nullopt;
     return SolarEvents::sunPosition(now(), m_locationFix->lat, m_locationFix->lon);
 }
-

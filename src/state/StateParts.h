@@ -19,10 +19,26 @@ public:
     {
     }
 
-    DocumentState& document() const { Q_ASSERT(m_document); return *m_document; }
-    SensorState& sensors() const { Q_ASSERT(m_sensors); return *m_sensors; }
-    RecordingState& recording() const { Q_ASSERT(m_recording); return *m_recording; }
-    ShellState& shell() const { Q_ASSERT(m_shell); return *m_shell; }
+    DocumentState& document() const
+    {
+        Q_ASSERT(m_document);
+        return *m_document;
+    }
+    SensorState& sensors() const
+    {
+        Q_ASSERT(m_sensors);
+        return *m_sensors;
+    }
+    RecordingState& recording() const
+    {
+        Q_ASSERT(m_recording);
+        return *m_recording;
+    }
+    ShellState& shell() const
+    {
+        Q_ASSERT(m_shell);
+        return *m_shell;
+    }
 
     friend bool operator==(const StateParts&, const StateParts&) = default;
 

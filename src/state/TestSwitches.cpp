@@ -11,7 +11,7 @@ SwitchSource& currentSource()
 
 // Counts the changes of source, so that what was looked up once can tell it is out of date.
 quint64 sourceChanges = 0;
-}
+}  // namespace
 
 SwitchSource SwitchSource::process()
 {

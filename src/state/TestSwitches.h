@@ -45,6 +45,7 @@ public:
     ~SwitchOverride();
     SwitchOverride(const SwitchOverride&) = delete;
     SwitchOverride& operator=(const SwitchOverride&) = delete;
+
 private:
     SwitchSource m_previous;
 };

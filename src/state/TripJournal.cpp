@@ -23,8 +23,16 @@ constexpr quint32 maxPayload = 2048;
 constexpr qsizetype frameBytes = 8;
 constexpr qsizetype maxTripIdBytes = 1024;
 
-enum : char { startRecord = 'S', markRecord = 'M', pointRecord = 'P' };
-enum : quint8 { opensSegmentFlag = 1, hasHeightFlag = 2, hasTimeFlag = 4 };
+enum : char {
+    startRecord = 'S',
+    markRecord = 'M',
+    pointRecord = 'P'
+};
+enum : quint8 {
+    opensSegmentFlag = 1,
+    hasHeightFlag = 2,
+    hasTimeFlag = 4
+};
 
 quint32 crcOf(QByteArrayView a, QByteArrayView b = {})
 {

@@ -67,7 +67,11 @@ public:
         qsizetype after = 0;   ///< how many point records come before this start or mark
     };
     struct Contents {
-        enum class Tail { clean, torn, damaged };
+        enum class Tail {
+            clean,
+            torn,
+            damaged
+        };
         /// Empty when the journal could be read (its first record a start); else why not.
         QString unusable;
         QString tripId;
@@ -84,8 +88,14 @@ public:
     static void apply(QList<QSSegment>& segments, const JournalPoint& point);
 
     // ---- writing ----------------------------------------------------------------------------------
-    enum class Step { write, sync };
-    enum class Kind { point, mark };
+    enum class Step {
+        write,
+        sync
+    };
+    enum class Kind {
+        point,
+        mark
+    };
     /// For tests: called before each step of an append; a non-zero answer fails the step with that
     /// errno value. It may also block (a test stopping a save at that point).
     using FaultHook = int (*)(Step step, Kind kind);

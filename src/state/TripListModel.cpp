@@ -11,11 +11,7 @@ TripListModel::TripListModel(DocumentState* state, QObject* parent) : RecordList
 
 QHash<int, QByteArray> TripListModel::roleNames() const
 {
-    return {{TripIdRole, "tripId"},           {NameRole, "name"},           {DisplayNameRole, "displayName"},
-            {StatusRole, "status"},           {SourceRole, "source"},       {KindRole, "kind"},
-            {ImportedFromRole, "importedFrom"}, {StartedAtRole, "startedAt"}, {EndedAtRole, "endedAt"},
-            {PointCountRole, "pointCount"},   {SegmentCountRole, "segmentCount"}, {IsActiveRole, "isActive"},
-            {IsSelectedRole, "isSelected"}};
+    return {{TripIdRole, "tripId"}, {NameRole, "name"}, {DisplayNameRole, "displayName"}, {StatusRole, "status"}, {SourceRole, "source"}, {KindRole, "kind"}, {ImportedFromRole, "importedFrom"}, {StartedAtRole, "startedAt"}, {EndedAtRole, "endedAt"}, {PointCountRole, "pointCount"}, {SegmentCountRole, "segmentCount"}, {IsActiveRole, "isActive"}, {IsSelectedRole, "isSelected"}};
 }
 
 QSTrip TripListModel::at(int row) const

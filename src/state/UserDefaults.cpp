@@ -22,7 +22,7 @@ bool isPlainKey(const QString& key)
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9._-]*$"));
     return plain.match(key).hasMatch() && !key.contains(QLatin1String(".."));
 }
-}
+}  // namespace
 
 QString UserDefaults::defaultDirectory()
 {
@@ -45,7 +45,7 @@ bool UserDefaults::ensureDirectory() const
         return false;
     // Private, but no more open than it is: a folder made read-only stays read-only.
     constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     const QFileDevice::Permissions now = QFile::permissions(m_directory);
     return !(now & others) || QFile::setPermissions(m_directory, now & privateDirectory);
 }
@@ -135,7 +135,7 @@ UserDefaults::Aside UserDefaults::keepAside(const QString& key, QByteArrayView b
     const auto same = [&](const QString& path) {
         const MappedFile copy = MappedFile::open(path);
         return copy.status() == MappedFile::Status::present && copy.bytes().size() == bytes.size()
-            && copy.bytes() == bytes && copy.intact();
+               && copy.bytes() == bytes && copy.intact();
     };
     // A document that keeps coming back (a newer version on every launch) is kept once.
     const QDir dir(m_directory);

@@ -20,8 +20,8 @@
 
 namespace {
 
-#define REQUIRE_OPENGL_WINDOWS()                                                                            \
-    if (!QmlWindow::drawsWithOpenGL())                                                                      \
+#define REQUIRE_OPENGL_WINDOWS()       \
+    if (!QmlWindow::drawsWithOpenGL()) \
     GTEST_SKIP() << "needs an X server in DISPLAY and FELLMARK_TEST_GL set (tools/gl-check.sh runs it so)"
 
 /// The deepest visible item at a scene point that draws something or takes presses: what is on
@@ -80,7 +80,7 @@ TEST(OpenGLWindow, AToastShowsItsWholeTextInItsOwnBox)
 TEST(OpenGLWindow, ATapOnTheLatestTripCardOpensTheTrip)
 {
     REQUIRE_OPENGL_WINDOWS();
-    for (const QPointF where : {QPointF(0.5, 0.2), QPointF(0.5, 0.8)}) {   // the cover, the text block
+    for (const QPointF where : {QPointF(0.5, 0.2), QPointF(0.5, 0.8)}) {  // the cover, the text block
         SCOPED_TRACE(where.y());
         StateFixture f(Env{{"QS_TAB", "trail"}});
         f.document.trips = {tripWithPoints("t1", "Ridge", 3)};
@@ -141,7 +141,8 @@ Rectangle {
               stroke: QSAppearance.%1.line; strokeWidth: 1 / 3; rimColor: QSAppearance.%1.edge; rimWidth: 1 }
     QSShape { x: 340; y: 260; width: 48; height: 48; radius: 10; fill: QSAppearance.%1.surface2 }
 }
-)").arg(QString::fromLatin1(name));
+)")
+                                .arg(QString::fromLatin1(name));
         QQuickItem* root = w.load(qml.toUtf8());
         ASSERT_NE(root, nullptr);
         const double dpr = w.window()->effectiveDevicePixelRatio();

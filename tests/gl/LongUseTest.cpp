@@ -17,8 +17,8 @@
 
 namespace {
 
-#define REQUIRE_OPENGL_WINDOWS()                                                                            \
-    if (!QmlWindow::drawsWithOpenGL())                                                                      \
+#define REQUIRE_OPENGL_WINDOWS()       \
+    if (!QmlWindow::drawsWithOpenGL()) \
     GTEST_SKIP() << "needs an X server in DISPLAY and FELLMARK_TEST_GL set (tools/xvfb-test.sh runs it so)"
 
 constexpr int rounds = 20;
@@ -37,7 +37,8 @@ bool framesDrawn(QQuickWindow* window)
         if (*frames < 2)
             window->update();
         return *frames >= 2;
-    }, 3000);
+    },
+                                       3000);
     QObject::disconnect(counting);
     return drawn;
 }
@@ -79,8 +80,9 @@ TEST(OpenGLLongUse, EveryThemeChangeTwentyTimes)
         for (int round = 0; round < (first == QSTheme::system ? rounds : 1); ++round) {
             for (const int segment : order) {
                 const QSTheme wanted = themes[segment];
-                tapAndDraw(w, QStringLiteral("field.settings.theme/segment%1").arg(segment),
-                           [&] { return w.state().document().prefs().theme == wanted; }, "the theme chosen");
+                tapAndDraw(
+                    w, QStringLiteral("field.settings.theme/segment%1").arg(segment),
+                    [&] { return w.state().document().prefs().theme == wanted; }, "the theme chosen");
                 if (HasFatalFailure())
                     return;
             }
@@ -112,13 +114,17 @@ TEST(OpenGLLongUse, RecordPauseResumeFinishTwentyTimes)
     step();
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
-        tapAndDraw(w, "field.trail.record", [&] { return w.state().recording().isRecording(); }, "recording");
+        tapAndDraw(
+            w, "field.trail.record", [&] { return w.state().recording().isRecording(); }, "recording");
         step();
-        tapAndDraw(w, "field.trail.pause", [&] { return w.state().recording().recordingPaused(); }, "paused");
-        tapAndDraw(w, "field.trail.pause", [&] { return w.state().recording().isRecording() && !w.state().recording().recordingPaused(); },
-                   "recording again");
+        tapAndDraw(
+            w, "field.trail.pause", [&] { return w.state().recording().recordingPaused(); }, "paused");
+        tapAndDraw(
+            w, "field.trail.pause", [&] { return w.state().recording().isRecording() && !w.state().recording().recordingPaused(); },
+            "recording again");
         step();
-        tapAndDraw(w, "field.trail.finish", [&] { return !w.state().document().activeTrip(); }, "finished");
+        tapAndDraw(
+            w, "field.trail.finish", [&] { return !w.state().document().activeTrip(); }, "finished");
         toastGone(w);
         if (HasFatalFailure())
             return;
@@ -162,7 +168,8 @@ TEST(OpenGLLongUse, ConfirmAnImportTwentyTimes)
         ASSERT_TRUE(QTest::qWaitFor([&] { return (confirm = buttonShowing(review, importLabel)) != nullptr; }, 3000));
         ASSERT_TRUE(framesDrawn(w.ui.window()));
         const qsizetype before = w.state().document().trips().size();
-        ASSERT_TRUE(tapFound(w.ui, [&] { return buttonShowing(review, importLabel); }, importLabel));
+        ASSERT_TRUE(tapFound(
+            w.ui, [&] { return buttonShowing(review, importLabel); }, importLabel));
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().document().trips().size() == before + 1; }, 5000)) << "nothing imported";
         ASSERT_TRUE(framesDrawn(w.ui.window()));
         toastGone(w);

@@ -18,8 +18,7 @@
 
 struct AppWindow {
     explicit AppWindow(StateFixture& f)
-        : runtime(makeRuntime()), shell(std::make_unique<AppShell>(f.setup())),
-          ui(shell->engine(), [this] { return shell->load(); })
+        : runtime(makeRuntime()), shell(std::make_unique<AppShell>(f.setup())), ui(shell->engine(), [this] { return shell->load(); })
     {
     }
     /// The app closes while the window's warning record still listens, so that what closing it

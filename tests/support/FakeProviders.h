@@ -25,10 +25,19 @@ public:
     std::optional<HeadingReading> reading() const override { return last; }
     UpdateCallback onUpdate() const override { return callback; }
     void setOnUpdate(UpdateCallback c) override { callback = std::move(c); }
-    void start() override { journal->calls << "heading.start"; if (onStart) onStart(); }
+    void start() override
+    {
+        journal->calls << "heading.start";
+        if (onStart) onStart();
+    }
     void refresh() override { journal->calls << "heading.refresh"; }
     void stopUpdates() override { journal->calls << "heading.stop"; }
-    void send(HeadingAvailability a, std::optional<HeadingReading> r = {}) { state = a; if (r) last = r; if (callback) callback(a, r); }
+    void send(HeadingAvailability a, std::optional<HeadingReading> r = {})
+    {
+        state = a;
+        if (r) last = r;
+        if (callback) callback(a, r);
+    }
 
     std::shared_ptr<ProviderJournal> journal;
     std::function<void()> onStart;
@@ -44,9 +53,22 @@ public:
     std::optional<LocationFix> fix() const override { return last; }
     UpdateCallback onUpdate() const override { return callback; }
     void setOnUpdate(UpdateCallback c) override { callback = std::move(c); }
-    void start() override { ++starts; journal->calls << "location.start"; if (onStart) onStart(); }
-    void refreshAuthorization() override { journal->calls << "location.refreshAuthorization"; if (onRefresh) onRefresh(); }
-    void requestAuthorization() override { ++requests; journal->calls << "location.requestAuthorization"; }
+    void start() override
+    {
+        ++starts;
+        journal->calls << "location.start";
+        if (onStart) onStart();
+    }
+    void refreshAuthorization() override
+    {
+        journal->calls << "location.refreshAuthorization";
+        if (onRefresh) onRefresh();
+    }
+    void requestAuthorization() override
+    {
+        ++requests;
+        journal->calls << "location.requestAuthorization";
+    }
     void setBackgroundUpdates(bool on) override { journal->calls << (on ? "location.background.on" : "location.background.off"); }
     void stopUpdates() override { journal->calls << "location.stop"; }
     /// Delivers a change of availability and, when given, a new fix (kept as the last one).
@@ -75,10 +97,23 @@ public:
     std::optional<PressureReading> reading() const override { return last; }
     UpdateCallback onUpdate() const override { return callback; }
     void setOnUpdate(UpdateCallback c) override { callback = std::move(c); }
-    void start() override { journal->calls << "environment.start"; if (onStart) onStart(); }
+    void start() override
+    {
+        journal->calls << "environment.start";
+        if (onStart) onStart();
+    }
     void stop() override { journal->calls << "environment.stop"; }
-    void restartIfStalled() override { journal->calls << "environment.restartIfStalled"; if (onRestart) onRestart(); }
-    void send(EnvironmentAvailability a, std::optional<PressureReading> r = {}) { state = a; if (r) last = r; if (callback) callback(a, r); }
+    void restartIfStalled() override
+    {
+        journal->calls << "environment.restartIfStalled";
+        if (onRestart) onRestart();
+    }
+    void send(EnvironmentAvailability a, std::optional<PressureReading> r = {})
+    {
+        state = a;
+        if (r) last = r;
+        if (callback) callback(a, r);
+    }
 
     std::shared_ptr<ProviderJournal> journal;
     std::function<void()> onStart, onRestart;

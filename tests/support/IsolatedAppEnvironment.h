@@ -35,7 +35,7 @@ namespace sealed_env_detail {
 
 struct Rule {
     bool set = false;
-    QString name;   ///< a name, or a prefix when `prefix`
+    QString name;  ///< a name, or a prefix when `prefix`
     bool prefix = false;
     QString value;  ///< `set` rules; "{home}" stands for the launch's home folder
 };

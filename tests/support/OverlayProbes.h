@@ -42,7 +42,8 @@ inline QQuickItem* waitForToast(const QmlWindow& w, const QString& text, int ms 
             if (toast->property("text").toString() == text && drawnOpacity(toast) == 1.0)
                 shown = toast;
         return shown != nullptr;
-    }, ms);
+    },
+                                          ms);
     return appeared ? shown : nullptr;
 }
 
@@ -57,7 +58,7 @@ inline void expectToastShows(const QmlWindow& w, const QString& text, QColor ink
     ASSERT_NE(label, nullptr);
     const QRectF window(0, 0, w.window()->width(), w.window()->height());
     const QRectF box = sceneBox(toast), textBox = sceneBox(label);
-    constexpr double padding = 24;   // 12 above and below the text
+    constexpr double padding = 24;  // 12 above and below the text
     EXPECT_TRUE(window.contains(textBox)) << "text at " << textBox.y() << ".." << textBox.bottom();
     EXPECT_TRUE(box.contains(textBox));
     EXPECT_GE(label->height(), label->implicitHeight() - 0.01) << "the text is cut";
@@ -67,7 +68,7 @@ inline void expectToastShows(const QmlWindow& w, const QString& text, QColor ink
 
     const QImage image = w.grab();
     ASSERT_FALSE(image.isNull());
-    const double ratio = image.height() / window.height();   // a software grab carries no ratio
+    const double ratio = image.height() / window.height();  // a software grab carries no ratio
     const auto at = [&](double x, double y) { return image.pixelColor(int(x * ratio), int(y * ratio)); };
     int textPixels = 0;
     for (double y = textBox.top(); y < textBox.bottom(); y += 1 / ratio)

@@ -148,7 +148,8 @@ QmlWindow::QmlWindow(QQmlEngine& engine, const std::function<QQuickWindow*()>& l
     recordEngineWarnings(engine);
     m_window = load();
     if (!m_window)
-        ADD_FAILURE() << "the window did not load:\n" << warnings().join('\n').toStdString();
+        ADD_FAILURE() << "the window did not load:\n"
+                      << warnings().join('\n').toStdString();
     else
         showAndActivate();
 }
@@ -193,7 +194,8 @@ QQuickItem* QmlWindow::create(QQmlComponent& component, const QVariantMap& prope
     if (!object) {
         for (const QQmlError& e : component.errors())
             warnings() << e.toString();
-        ADD_FAILURE() << "QML did not load:\n" << component.errorString().toStdString();
+        ADD_FAILURE() << "QML did not load:\n"
+                      << component.errorString().toStdString();
         return nullptr;
     }
     m_root = qobject_cast<QQuickItem*>(object);

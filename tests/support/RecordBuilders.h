@@ -16,7 +16,7 @@
 namespace records {
 /// 2026-07-01T12:00:00Z: the start of every scripted clock.
 inline constexpr Instant start = Instant::fromSecondsSince1970(1782907200.0);
-}
+}  // namespace records
 
 inline QSPlace placeOf(const char* id, const char* name, const char* source = "recorded")
 {

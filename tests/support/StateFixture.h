@@ -161,7 +161,7 @@ struct StateFixture {
     bool fixedClock = true;  ///< false: the state reads the real clock
     int toastMilliseconds = ShellState::toastMilliseconds;
     std::optional<QTimeZone> timeZone;
-    QString geoidPath;       ///< "" : a grid that does not exist
+    QString geoidPath;  ///< "" : a grid that does not exist
     bool withHeading = false;
     bool withBarometer = false;
     std::shared_ptr<ProviderJournal> journal = std::make_shared<ProviderJournal>();

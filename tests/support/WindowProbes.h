@@ -189,7 +189,8 @@ inline bool tapFound(QmlWindow& w, const std::function<QQuickItem*()>& find, con
         before = std::exchange(centre, control ? visibleCentre(control) : std::nullopt);
         still = centre && before && *centre == *before ? still + 1 : 0;
         return still >= 4 && reachesFirst(w.window(), control, *centre, &top);
-    }, ms);
+    },
+                                         ms);
     if (!reached) {
         ADD_FAILURE() << what.toStdString() << ": a press at its centre reaches " << top.toStdString() << " first";
         return false;
@@ -203,7 +204,8 @@ inline bool tapFound(QmlWindow& w, const std::function<QQuickItem*()>& find, con
 /// A real tap on the visible control `path` (findPath), as tapFound().
 inline bool tap(QmlWindow& w, const QString& path, int ms = 2000)
 {
-    return tapFound(w, [&] { return findPath(w, path); }, path, ms);
+    return tapFound(
+        w, [&] { return findPath(w, path); }, path, ms);
 }
 
 /// The visible button in `item`'s tree showing `text` (for controls without names of their own,

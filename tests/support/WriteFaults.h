@@ -79,8 +79,12 @@ struct StepFault {
     int error;
 };
 inline constexpr StepFault everyStep[] = {
-    {WholeFile::Step::open, EMFILE}, {WholeFile::Step::write, ENOSPC}, {WholeFile::Step::sync, EIO},
-    {WholeFile::Step::close, EDQUOT}, {WholeFile::Step::rename, EROFS}, {WholeFile::Step::syncFolder, EIO},
+    {WholeFile::Step::open, EMFILE},
+    {WholeFile::Step::write, ENOSPC},
+    {WholeFile::Step::sync, EIO},
+    {WholeFile::Step::close, EDQUOT},
+    {WholeFile::Step::rename, EROFS},
+    {WholeFile::Step::syncFolder, EIO},
 };
 
 /// Runs `body` in a forked child whose files cannot grow past `limit` bytes and gives its result

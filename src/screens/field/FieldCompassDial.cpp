@@ -66,8 +66,7 @@ const QFont& degreesFont()
 
 bool isDrawable(const FieldCompassDialInput& input)
 {
-    return input.side > 0 && isFiniteNumber(input.side) && isFiniteNumber(input.heading) &&
-           (!input.targetBearing || isFiniteNumber(*input.targetBearing));
+    return input.side > 0 && isFiniteNumber(input.side) && isFiniteNumber(input.heading) && (!input.targetBearing || isFiniteNumber(*input.targetBearing));
 }
 
 double compassDialScale(QSizeF canvas, double side)

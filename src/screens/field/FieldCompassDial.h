@@ -51,7 +51,11 @@ double compassDialScale(QSizeF canvas, double side);
 QPointF compassDialPoint(double side, double degrees, double radius);
 
 struct CompassDialTick {
-    enum class Kind { major, medium, minor };
+    enum class Kind {
+        major,
+        medium,
+        minor
+    };
     int bearing = 0;  ///< 0, 10, ..., 350
     Kind kind = Kind::minor;
     QPointF from;  ///< on the ring side
@@ -65,7 +69,7 @@ struct CompassDialLabel {
     int bearing = 0;  ///< 0, 30, ..., 330
     QString text;     ///< "N", "E", "S", "W" or the degrees
     bool cardinal = false;
-    QPointF centre;   ///< the text is centred here, upright, 30 units inside the outer ring
+    QPointF centre;  ///< the text is centred here, upright, 30 units inside the outer ring
 };
 std::array<CompassDialLabel, 12> compassDialLabels(double side, double heading);
 

@@ -34,18 +34,18 @@
 #include <span>
 
 // property name, text key
-#define FIELD_COMPASS_TEXTS(X)                               \
-    X(navCompass, navCompass)                                \
-    X(headingUnavailableReal, headingUnavailableReal)        \
-    X(fieldHeadingUnavailable, fieldHeadingUnavailable)      \
-    X(fieldLocationWaitingTitle, fieldLocationWaitingTitle)  \
-    X(fieldLocationWaitingBody, fieldLocationWaitingBody)    \
-    X(fieldEnvironmentTitle, fieldEnvironmentTitle)          \
-    X(elevation, elevation)                                  \
-    X(pressure, pressure)                                    \
-    X(sunset, sunset)                                        \
-    X(coordinates, coordinates)                              \
-    X(copyCoordinatesAction, copyCoordinatesAction)          \
+#define FIELD_COMPASS_TEXTS(X)                              \
+    X(navCompass, navCompass)                               \
+    X(headingUnavailableReal, headingUnavailableReal)       \
+    X(fieldHeadingUnavailable, fieldHeadingUnavailable)     \
+    X(fieldLocationWaitingTitle, fieldLocationWaitingTitle) \
+    X(fieldLocationWaitingBody, fieldLocationWaitingBody)   \
+    X(fieldEnvironmentTitle, fieldEnvironmentTitle)         \
+    X(elevation, elevation)                                 \
+    X(pressure, pressure)                                   \
+    X(sunset, sunset)                                       \
+    X(coordinates, coordinates)                             \
+    X(copyCoordinatesAction, copyCoordinatesAction)         \
     X(livePositionLabel, livePositionLabel)
 
 class FieldCompassViewModel : public ScreenModel {

@@ -5,9 +5,7 @@ namespace FieldImportFlow {
 QStringList summaryLines(const GPXImportSummary& s, Lang lang)
 {
     QStringList lines;
-    const std::pair<K, int> counts[] = {{K::importTracks, s.tracks},     {K::importRoutes, s.routes},
-                                        {K::importSegments, s.segments}, {K::importPoints, s.points},
-                                        {K::importPlacesCount, s.places}};
+    const std::pair<K, int> counts[] = {{K::importTracks, s.tracks}, {K::importRoutes, s.routes}, {K::importSegments, s.segments}, {K::importPoints, s.points}, {K::importPlacesCount, s.places}};
     for (const auto& [key, count] : counts) {
         if (count >= 1)
             lines << ::tr(lang, key, {{QStringLiteral("count"), QString::number(count)}});

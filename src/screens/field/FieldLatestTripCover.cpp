@@ -37,8 +37,7 @@ QPainterPath latestTripCoverOutline(QSizeF size)
 
 QRectF latestTripCoverRouteFrame(QSizeF size)
 {
-    return QRectF(QPointF(0, 0), size).adjusted(M::routeInsetX, M::routeInsetY, -M::routeInsetX,
-                                                -M::routeInsetY);
+    return QRectF(QPointF(0, 0), size).adjusted(M::routeInsetX, M::routeInsetY, -M::routeInsetX, -M::routeInsetY);
 }
 
 void paintLatestTripCover(QPainter& painter, QSizeF size, const QList<QSSegment>& segments,

@@ -93,7 +93,7 @@ bool FieldOlderTripList::lessThan(const QModelIndex& left, const QModelIndex& ri
         return left.row() < right.row();
     const double da = FieldTrailSummary::sortDate(*a), db = FieldTrailSummary::sortDate(*b);
     if (da != db)
-        return da > db;  // newer first
+        return da > db;               // newer first
     return left.row() < right.row();  // stable: the stored order
 }
 

@@ -26,7 +26,11 @@ class FieldOlderTripList : public QSortFilterProxyModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { DetailRole = Qt::UserRole + 100, RouteRole, AccessibleDescriptionRole };
+    enum Role {
+        DetailRole = Qt::UserRole + 100,
+        RouteRole,
+        AccessibleDescriptionRole
+    };
 
     explicit FieldOlderTripList(FieldTripStatsCache& cache, QObject* parent = nullptr);
 

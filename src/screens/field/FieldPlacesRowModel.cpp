@@ -104,7 +104,7 @@ QVariant FieldPlacesRowModel::data(const QModelIndex& index, int role) const
     case IsLastRole: return r.last;
     case IsFirstRole:
         return (r.kind == Kind::place || r.kind == Kind::route) && row > 0
-            && m_rows.at(row - 1).kind == Kind::groupLabel;
+               && m_rows.at(row - 1).kind == Kind::groupLabel;
     default: break;
     }
 

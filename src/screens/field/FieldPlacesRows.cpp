@@ -52,8 +52,9 @@ QList<Row> buildRows(const QList<QSPlace>& places, const std::optional<QString>&
         rows[labelAt].index = count;
         rows.last().last = true;
     };
-    appendGroup(Kind::place, listTitleKey(targetId.has_value()),
-                [&targetId](const QSPlace& p) { return !targetId || p.id != *targetId; }, places);
+    appendGroup(
+        Kind::place, listTitleKey(targetId.has_value()),
+        [&targetId](const QSPlace& p) { return !targetId || p.id != *targetId; }, places);
     appendGroup(Kind::route, K::routesSection, isRoute, trips);
     return rows;
 }
@@ -70,7 +71,7 @@ QString targetPositionLine(Lang lang, QSUnits units, QSNorth north, bool positio
     if (!bearing)
         return ::tr(lang, K::fieldNoPositionTarget);
     return QString::number(compassPoint(north, *bearing).first) + u'\u00B0' + dotSeparator
-        + formatDistance(units, distance);
+           + formatDistance(units, distance);
 }
 
 QString placeDistanceText(Lang lang, QSUnits units, bool positionAvailable, double distance)

@@ -25,7 +25,15 @@
 
 namespace FieldPlacesRows {
 
-enum class Kind { heading, sourceLine, targetCard, groupLabel, place, route, emptyCard };
+enum class Kind {
+    heading,
+    sourceLine,
+    targetCard,
+    groupLabel,
+    place,
+    route,
+    emptyCard
+};
 
 struct Row {
     Kind kind = Kind::heading;

@@ -49,7 +49,7 @@ bool FieldPlacesViewModel::positionAvailable() const
     if (!state)
         return false;
     return state->document().isSampleMode()
-        || (state->sensors().locationAvailability() == LocationAvailability::active && state->sensors().locationFix().has_value());
+           || (state->sensors().locationAvailability() == LocationAvailability::active && state->sensors().locationFix().has_value());
 }
 
 const QSPlace* FieldPlacesViewModel::placeWithId(const QString& id) const

@@ -44,17 +44,17 @@
 #include <QtQml/qqmlregistration.h>
 
 // property name, text key
-#define FIELD_PLACES_TEXTS(X)             \
-    X(title, placesTitle)                 \
-    X(currentTargetText, currentTarget)   \
-    X(openCompassText, openCompass)       \
-    X(clearTargetText, clearTarget)       \
-    X(renameText, renameAction)           \
-    X(deleteText, deleteAction)           \
-    X(deleteTripText, deleteTripAction)   \
-    X(emptyTitle, fieldEmptyPlacesTitle)  \
-    X(emptyBody, fieldEmptyPlacesBody)    \
-    X(savePlaceText, savePlace)           \
+#define FIELD_PLACES_TEXTS(X)            \
+    X(title, placesTitle)                \
+    X(currentTargetText, currentTarget)  \
+    X(openCompassText, openCompass)      \
+    X(clearTargetText, clearTarget)      \
+    X(renameText, renameAction)          \
+    X(deleteText, deleteAction)          \
+    X(deleteTripText, deleteTripAction)  \
+    X(emptyTitle, fieldEmptyPlacesTitle) \
+    X(emptyBody, fieldEmptyPlacesBody)   \
+    X(savePlaceText, savePlace)          \
     X(openTripText, openTrip)
 
 class FieldPlacesViewModel : public ScreenModel {

@@ -40,15 +40,15 @@
 class QPainter;
 
 namespace FieldRouteArtMetrics {
-inline constexpr double margin = 6;             // on each side
-inline constexpr double smallestRoom = 1;       // points, per axis
-inline constexpr double smallestSpan = 0.00001; // degrees, per axis
+inline constexpr double margin = 6;              // on each side
+inline constexpr double smallestRoom = 1;        // points, per axis
+inline constexpr double smallestSpan = 0.00001;  // degrees, per axis
 inline constexpr double lineWidth = 2.4;
 inline constexpr double startDot = 7, startRing = 10, ringWidth = 1.5;
 inline constexpr double flagWidth = 1.8, endDot = 6;
 inline constexpr double singleDisc = 14, singleRing = 17, singleInner = 5;
 inline constexpr double noteTop = 12;
-inline constexpr int strokePiece = 16;          // lines per stroked piece
+inline constexpr int strokePiece = 16;  // lines per stroked piece
 }  // namespace FieldRouteArtMetrics
 
 /// The fit of a route into a canvas. Only a route of two or more points has a fit; for fewer,

@@ -22,9 +22,9 @@ struct QSTripStats;
 
 /// What the totals need of one trip.
 struct FieldTripFacts {
-    double length = 0;               // metres
-    std::optional<double> ascent;    // metres
-    std::optional<double> highest;   // metres, the largest point elevation
+    double length = 0;              // metres
+    std::optional<double> ascent;   // metres
+    std::optional<double> highest;  // metres, the largest point elevation
 
     static FieldTripFacts of(const QSTrip& trip);
     /// The same from statistics already computed for the trip.

@@ -42,31 +42,31 @@
 #include <QtQml/qqmlregistration.h>
 
 // property name, text key
-#define FIELD_TRAIL_TEXTS(X)                                   \
-    X(title, trailTitleDevice)                                 \
-    X(starterNoteText, starterTripNotCounted)                  \
-    X(recentTripLabel, fieldRecentTrip)                        \
-    X(olderTripsLabel, fieldOlderTrips)                        \
-    X(totalDistanceLabel, fieldTotalDistance)                  \
-    X(tripCountLabel, fieldTripCount)                          \
-    X(totalAscentLabel, fieldTotalAscent)                      \
-    X(highestPointLabel, fieldHighestPoint)                    \
-    X(emptyTitle, fieldEmptyTrailTitle)                        \
-    X(emptyBody, fieldEmptyTrailBody)                          \
-    X(recordLabel, recordTripAction)                           \
-    X(importLabel, importGpx)                                  \
-    X(openTripLabel, openTrip)                                 \
-    X(statDistanceLabel, fieldStatDistance)                    \
-    X(statAscentLabel, fieldStatAscent)                        \
-    X(statDurationLabel, fieldStatDuration)                    \
-    X(finishRecordingLabel, finishRecordedTrip)                \
-    X(addNextLabel, addNext)                                   \
-    X(finishWalkLabel, finishWalk)                             \
-    X(importTitle, importTitle)                                \
-    X(importDescription, importDescription)                    \
-    X(cancelLabel, cancel)                                     \
-    X(importActionLabel, importAction)                         \
-    X(renameLabel, renameAction)                               \
+#define FIELD_TRAIL_TEXTS(X)                    \
+    X(title, trailTitleDevice)                  \
+    X(starterNoteText, starterTripNotCounted)   \
+    X(recentTripLabel, fieldRecentTrip)         \
+    X(olderTripsLabel, fieldOlderTrips)         \
+    X(totalDistanceLabel, fieldTotalDistance)   \
+    X(tripCountLabel, fieldTripCount)           \
+    X(totalAscentLabel, fieldTotalAscent)       \
+    X(highestPointLabel, fieldHighestPoint)     \
+    X(emptyTitle, fieldEmptyTrailTitle)         \
+    X(emptyBody, fieldEmptyTrailBody)           \
+    X(recordLabel, recordTripAction)            \
+    X(importLabel, importGpx)                   \
+    X(openTripLabel, openTrip)                  \
+    X(statDistanceLabel, fieldStatDistance)     \
+    X(statAscentLabel, fieldStatAscent)         \
+    X(statDurationLabel, fieldStatDuration)     \
+    X(finishRecordingLabel, finishRecordedTrip) \
+    X(addNextLabel, addNext)                    \
+    X(finishWalkLabel, finishWalk)              \
+    X(importTitle, importTitle)                 \
+    X(importDescription, importDescription)     \
+    X(cancelLabel, cancel)                      \
+    X(importActionLabel, importAction)          \
+    X(renameLabel, renameAction)                \
     X(deleteTripLabel, deleteTripAction)
 
 class FieldTrailViewModel : public ScreenModel {
@@ -126,8 +126,8 @@ class FieldTrailViewModel : public ScreenModel {
     Q_PROPERTY(bool importBusy READ importBusy NOTIFY importChanged)
 
 public:
-    using ScreenModel::setSensors;
     using ScreenModel::setRecording;
+    using ScreenModel::setSensors;
     using ScreenModel::setShell;
     explicit FieldTrailViewModel(QObject* parent = nullptr);
 

@@ -37,7 +37,7 @@ private:
 }  // namespace
 
 qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips, const QList<QSTripStatsOf>& known,
-                                     qsizetype liveRow, const QSTripStats* liveStats)
+                                      qsizetype liveRow, const QSTripStats* liveStats)
 {
     StorageSearch<Entry> old(m_entries);
     StorageSearch<QSTripStatsOf> given(known);
@@ -48,7 +48,7 @@ qsizetype FieldTripStatsCache::update(const QList<QSTrip>& trips, const QList<QS
     bool inPlace = trips.size() >= m_entries.size();
     for (qsizetype row = 0; inPlace && row < trips.size(); ++row)
         inPlace = row == liveRow || (row < m_entries.size() && m_entries[row].holdsFor(trips[row].segments))
-            || old.findFor(trips[row]) < 0;
+                  || old.findFor(trips[row]) < 0;
 
     QList<Entry> entries;
     QList<FieldTripFacts> facts;

@@ -77,7 +77,8 @@ AltimeterReadings AltimeterReadings::of(const StateParts& state)
                                    {"time", formatClockTime(*since, state.sensors().timeZone())}});
     }
 
-    r.header = r.sample ? Header::none : pressure ? Header::barometer : Header::noFix;
+    r.header = r.sample ? Header::none : pressure ? Header::barometer
+                                                  : Header::noFix;
     if (r.sample)
         r.stationPressure = formatPressure(prefs.pressure, samplePressureHPA);
     else
@@ -88,6 +89,5 @@ AltimeterReadings AltimeterReadings::of(const StateParts& state)
 
 QList<QPointF> AltimeterReadings::sampleProfile()
 {
-    return {{0, 166},   {40, 155},  {80, 150},  {120, 123}, {160, 127}, {200, 94},
-            {240, 100}, {280, 61},  {320, 66},  {360, 36},  {400, 23}};
+    return {{0, 166}, {40, 155}, {80, 150}, {120, 123}, {160, 127}, {200, 94}, {240, 100}, {280, 61}, {320, 66}, {360, 36}, {400, 23}};
 }

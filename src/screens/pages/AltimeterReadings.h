@@ -19,7 +19,11 @@
 class StateParts;
 
 struct AltimeterReadings {
-    enum class Header { none, barometer, noFix };
+    enum class Header {
+        none,
+        barometer,
+        noFix
+    };
 
     static constexpr double sampleElevationM = 1842;
     static constexpr double samplePressureHPA = 812.6;

@@ -2,7 +2,6 @@
 
 #include "screens/pages/ReferenceInput.h"
 
-
 AltimeterViewModel::AltimeterViewModel(QObject* parent)
     : InstrumentPageModel(QStringLiteral("reference"),
                           // Everything AltimeterReadings::of reads, directly or through a reading.

@@ -14,22 +14,22 @@
 #include <QPointF>
 
 // property name, text key
-#define ALTIMETER_TEXTS(X)                             \
-    X(navAltitude, navAltitude)                        \
-    X(back, back)                                      \
-    X(barometerLiveLabel, barometerLiveLabel)          \
-    X(sampleElevationProfile, sampleElevationProfile)  \
-    X(elevationChartAria, elevationChartAria)          \
-    X(sampleAscent, sampleAscent)                      \
-    X(stationPressureLabel, stationPressure)           \
-    X(readPressure, readPressure)                      \
-    X(pressureContext, pressureContext)                \
-    X(setReference, setReference)                      \
-    X(calibrationNotice, calibrationNotice)            \
-    X(referenceElevation, referenceElevation)          \
-    X(referenceCopy, referenceCopy)                    \
-    X(allowedRange, allowedRange)                      \
-    X(applyReferenceLabel, applyReference)             \
+#define ALTIMETER_TEXTS(X)                            \
+    X(navAltitude, navAltitude)                       \
+    X(back, back)                                     \
+    X(barometerLiveLabel, barometerLiveLabel)         \
+    X(sampleElevationProfile, sampleElevationProfile) \
+    X(elevationChartAria, elevationChartAria)         \
+    X(sampleAscent, sampleAscent)                     \
+    X(stationPressureLabel, stationPressure)          \
+    X(readPressure, readPressure)                     \
+    X(pressureContext, pressureContext)               \
+    X(setReference, setReference)                     \
+    X(calibrationNotice, calibrationNotice)           \
+    X(referenceElevation, referenceElevation)         \
+    X(referenceCopy, referenceCopy)                   \
+    X(allowedRange, allowedRange)                     \
+    X(applyReferenceLabel, applyReference)            \
     X(originalSample, originalSample)
 
 class AltimeterViewModel : public InstrumentPageModel {

@@ -53,7 +53,8 @@ CelestialReadings CelestialReadings::of(const StateParts& app)
     const Instant now = app.sensors().now();
 
     CelestialReadings r;
-    r.state = events ? State::live : sample ? State::sample : State::noFix;
+    r.state = events ? State::live : sample ? State::sample
+                                            : State::noFix;
     switch (r.state) {
     case State::live:
         r.sunset = clockOr(events->sunset, zone, unknown);

@@ -17,7 +17,11 @@
 class StateParts;
 
 struct CelestialReadings {
-    enum class State { live, sample, noFix };
+    enum class State {
+        live,
+        sample,
+        noFix
+    };
 
     State state = State::noFix;
     QString sunset;

@@ -1,6 +1,5 @@
 #include "screens/pages/CelestialViewModel.h"
 
-
 CelestialViewModel::CelestialViewModel(QObject* parent)
     : InstrumentPageModel(QStringLiteral("sunDetails"),
                           // Everything CelestialReadings::of reads; the clock moves the rest.
@@ -14,4 +13,3 @@ void CelestialViewModel::recompute(const StateParts& state)
 {
     m_readings = CelestialReadings::of(state);
 }
-

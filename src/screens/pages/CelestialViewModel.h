@@ -7,19 +7,19 @@
 #include "screens/pages/InstrumentPageModel.h"
 
 // property name, text key
-#define CELESTIAL_TEXTS(X)                   \
-    X(navSun, navSun)                        \
-    X(back, back)                            \
-    X(livePositionLabel, livePositionLabel)  \
-    X(illustratedPath, illustratedPath)      \
-    X(sunChart, sunChart)                    \
-    X(sunriseLabel, sunrise)                 \
-    X(goldenHourLabel, goldenHour)           \
-    X(makeTime, makeTime)                    \
-    X(daylightContext, daylightContext)      \
-    X(close, close)                          \
-    X(sunriseEast, sunriseEast)              \
-    X(sunsetWest, sunsetWest)                \
+#define CELESTIAL_TEXTS(X)                  \
+    X(navSun, navSun)                       \
+    X(back, back)                           \
+    X(livePositionLabel, livePositionLabel) \
+    X(illustratedPath, illustratedPath)     \
+    X(sunChart, sunChart)                   \
+    X(sunriseLabel, sunrise)                \
+    X(goldenHourLabel, goldenHour)          \
+    X(makeTime, makeTime)                   \
+    X(daylightContext, daylightContext)     \
+    X(close, close)                         \
+    X(sunriseEast, sunriseEast)             \
+    X(sunsetWest, sunsetWest)               \
     X(sunElevationLabel, sunElevationLabel)
 
 class CelestialViewModel : public InstrumentPageModel {

@@ -30,9 +30,16 @@
 // ---- the rows as pure functions of the preferences ---------------------------------------------
 
 /// The preference rows in page order: three in the appearance card, three in the units card.
-enum class SettingsRow { theme, language, north, units, coords, pressure };
-inline constexpr std::array<SettingsRow, 6> settingsRows{SettingsRow::theme,  SettingsRow::language,
-                                                         SettingsRow::north,  SettingsRow::units,
+enum class SettingsRow {
+    theme,
+    language,
+    north,
+    units,
+    coords,
+    pressure
+};
+inline constexpr std::array<SettingsRow, 6> settingsRows{SettingsRow::theme, SettingsRow::language,
+                                                         SettingsRow::north, SettingsRow::units,
                                                          SettingsRow::coords, SettingsRow::pressure};
 /// How many rows the appearance card holds (the rest are in the units card).
 inline constexpr int appearanceRowCount = 3;
@@ -59,21 +66,21 @@ bool isAccessibilitySize(double textScale);
 // ---- the page model ----------------------------------------------------------------------------
 
 // property name, text key
-#define FIELD_SETTINGS_TEXTS(X)                     \
-    X(title, settingsTitle)                         \
-    X(back, back)                                   \
-    X(appearanceTitle, appearanceTitle)             \
-    X(unitsTitle, unitsTitle)                       \
-    X(dataTitle, fieldDataTitle)                    \
-    X(sampleDataTitle, fieldSampleDataTitle)        \
-    X(sampleDataHelp, fieldSampleDataHelp)          \
-    X(resetTitle, resetPreview)                     \
-    X(resetHelp, resetPreviewHelp)                  \
-    X(reset, reset)                                 \
-    X(confirmTitle, resetConfirmTitle)              \
-    X(confirmDescription, resetConfirmDescription)  \
-    X(confirmAction, resetConfirmLabel)             \
-    X(cancel, cancel)                               \
+#define FIELD_SETTINGS_TEXTS(X)                    \
+    X(title, settingsTitle)                        \
+    X(back, back)                                  \
+    X(appearanceTitle, appearanceTitle)            \
+    X(unitsTitle, unitsTitle)                      \
+    X(dataTitle, fieldDataTitle)                   \
+    X(sampleDataTitle, fieldSampleDataTitle)       \
+    X(sampleDataHelp, fieldSampleDataHelp)         \
+    X(resetTitle, resetPreview)                    \
+    X(resetHelp, resetPreviewHelp)                 \
+    X(reset, reset)                                \
+    X(confirmTitle, resetConfirmTitle)             \
+    X(confirmDescription, resetConfirmDescription) \
+    X(confirmAction, resetConfirmLabel)            \
+    X(cancel, cancel)                              \
     X(note, fieldSettingsNote)
 
 class FieldSettingsViewModel : public ScreenModel {

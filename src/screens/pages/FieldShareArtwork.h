@@ -29,7 +29,10 @@
 
 class QPainter;
 
-enum class FieldShareStyle { dusk, dawn };
+enum class FieldShareStyle {
+    dusk,
+    dawn
+};
 
 /// The five colours and the two opacities of a card style.
 struct FieldShareColors {

@@ -24,14 +24,18 @@
 
 class StateParts;
 
-enum class FieldTripRunningControls { none, recording, sampleWalk };
+enum class FieldTripRunningControls {
+    none,
+    recording,
+    sampleWalk
+};
 
 struct FieldTripDetailContent {
     bool exists = false;
-    QString title;                 ///< the page frame's title
+    QString title;  ///< the page frame's title
     std::optional<QSTrip> trip;
-    std::optional<K> sourcePill;   ///< recordedTripBadge or importedTripBadge
-    QString dateLine;              ///< short date or "—"
+    std::optional<K> sourcePill;  ///< recordedTripBadge or importedTripBadge
+    QString dateLine;             ///< short date or "—"
     // Preview card (only for the unsaved preview trip).
     bool isPreview = false;
     bool previewOpensStoredCopy = false;  ///< a stored sample copy exists
@@ -47,7 +51,7 @@ struct FieldTripDetailContent {
     FieldTripRunningControls running = FieldTripRunningControls::none;
     bool toggleResumes = false;  ///< paused or interrupted: the toggle resumes
     // Export block.
-    bool showsExport = false;  ///< at least one point
+    bool showsExport = false;    ///< at least one point
     bool exportEnabled = false;  ///< recorded and imported trips
     // The bar's menu.
     bool manageable = false;  ///< a stored trip: it can be renamed and deleted

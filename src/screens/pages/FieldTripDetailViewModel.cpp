@@ -16,7 +16,7 @@ void FieldTripDetailViewModel::partsAttached(const StateParts& state)
 {
     // Every value the content reads.
     for (PartSignal signal : std::initializer_list<PartSignal>{&DocumentState::tripsChanged, &DocumentState::previewTripChanged, &DocumentState::activeTripIdChanged,
-                        &RecordingState::recordingPausedChanged, &RecordingState::isRecordingChanged, &DocumentState::prefsChanged})
+                                                               &RecordingState::recordingPausedChanged, &RecordingState::isRecordingChanged, &DocumentState::prefsChanged})
         connectState(signal, [this] { refresh(); });
     // These two are told on every change of any trip (a recorded fix among them), just before the
     // change itself: each feeds one figure, so the page is worked out again only when that moves.
@@ -61,11 +61,13 @@ void FieldTripDetailViewModel::closeOnceGone()
 {
     // Queued: the pages close after the change that removed the trip has been told everywhere,
     // and this page (which closing destroys) is not in the middle of it.
-    QMetaObject::invokeMethod(this, [this] {
-        const StateParts* state = parts();
-        if (state && !state->document().trip(m_tripId))
-            FieldTripDetailActions::closePagesOf(*state, m_tripId);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] {
+            const StateParts* state = parts();
+            if (state && !state->document().trip(m_tripId))
+                FieldTripDetailActions::closePagesOf(*state, m_tripId);
+        },
+        Qt::QueuedConnection);
 }
 
 QVariantMap FieldTripDetailViewModel::contentMap() const

@@ -20,22 +20,22 @@
 #include <QtQml/qqmlregistration.h>
 
 // property name, text key
-#define FIELD_TRIP_DETAIL_TEXTS(X)             \
-    X(back, back)                              \
-    X(tripTitle, tripTitle)                    \
-    X(noTripsCopy, noTripsCopy)                \
-    X(routeNote, fieldRouteNote)               \
-    X(distance, fieldStatDistance)             \
-    X(ascent, fieldStatAscent)                 \
-    X(duration, fieldStatDuration)             \
-    X(points, pointCount)                      \
-    X(finish, finishRecordedTrip)              \
-    X(addNext, addNext)                        \
-    X(finishWalk, finishWalk)                  \
-    X(createTripCard, createTripCard)          \
-    X(exportGpx, exportGpx)                    \
-    X(recordedExportOnly, recordedExportOnly)  \
-    X(rename, renameAction)                    \
+#define FIELD_TRIP_DETAIL_TEXTS(X)            \
+    X(back, back)                             \
+    X(tripTitle, tripTitle)                   \
+    X(noTripsCopy, noTripsCopy)               \
+    X(routeNote, fieldRouteNote)              \
+    X(distance, fieldStatDistance)            \
+    X(ascent, fieldStatAscent)                \
+    X(duration, fieldStatDuration)            \
+    X(points, pointCount)                     \
+    X(finish, finishRecordedTrip)             \
+    X(addNext, addNext)                       \
+    X(finishWalk, finishWalk)                 \
+    X(createTripCard, createTripCard)         \
+    X(exportGpx, exportGpx)                   \
+    X(recordedExportOnly, recordedExportOnly) \
+    X(rename, renameAction)                   \
     X(deleteTrip, deleteTripAction)
 
 class FieldTripDetailViewModel : public ScreenModel {
@@ -58,8 +58,8 @@ class FieldTripDetailViewModel : public ScreenModel {
     Q_PROPERTY(QString shareFilePath READ shareFilePath NOTIFY shareFileChanged)
 
 public:
-    using ScreenModel::setSensors;
     using ScreenModel::setRecording;
+    using ScreenModel::setSensors;
     using ScreenModel::setShell;
     explicit FieldTripDetailViewModel(QObject* parent = nullptr);
 

@@ -13,19 +13,19 @@
 #include <QtQml/qqmlregistration.h>
 
 // property name, text key
-#define FIELD_TRIP_SHARE_TEXTS(X)              \
-    X(back, back)                              \
-    X(title, fieldShareTitle)                  \
-    X(noTripsCopy, noTripsCopy)                \
-    X(saveImage, fieldSaveImage)               \
-    X(styleLabel, fieldShareStyle)             \
-    X(dusk, fieldStyleDusk)                    \
-    X(dawn, fieldStyleDawn)                    \
-    X(hideStatsLabel, fieldShareHideStats)     \
-    X(hideStatsHint, fieldShareHideStatsHint)  \
-    X(hideBrandLabel, fieldShareHideBrand)     \
-    X(hideBrandHint, fieldShareHideBrandHint)  \
-    X(hideEndpointsLabel, hideEndpoints)       \
+#define FIELD_TRIP_SHARE_TEXTS(X)             \
+    X(back, back)                             \
+    X(title, fieldShareTitle)                 \
+    X(noTripsCopy, noTripsCopy)               \
+    X(saveImage, fieldSaveImage)              \
+    X(styleLabel, fieldShareStyle)            \
+    X(dusk, fieldStyleDusk)                   \
+    X(dawn, fieldStyleDawn)                   \
+    X(hideStatsLabel, fieldShareHideStats)    \
+    X(hideStatsHint, fieldShareHideStatsHint) \
+    X(hideBrandLabel, fieldShareHideBrand)    \
+    X(hideBrandHint, fieldShareHideBrandHint) \
+    X(hideEndpointsLabel, hideEndpoints)      \
     X(notice, fieldShareNotice)
 
 class FieldTripShareViewModel : public ScreenModel {

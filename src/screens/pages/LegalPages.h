@@ -48,7 +48,11 @@ inline constexpr std::array<ProseSection, 3> termsSections{{
 }};
 
 /// The three pages, in the order the settings page links them.
-enum class LegalPageKind { help, privacy, terms };
+enum class LegalPageKind {
+    help,
+    privacy,
+    terms
+};
 
 /// What a page is made of: its title and subtitle keys and its section table.
 struct LegalPageKeys {

@@ -21,7 +21,11 @@ class ShareActions : public QObject {
     Q_OBJECT
 
 public:
-    enum class SaveOutcome { saved, needsReplaceConfirmation, failed };
+    enum class SaveOutcome {
+        saved,
+        needsReplaceConfirmation,
+        failed
+    };
     Q_ENUM(SaveOutcome)
 
     using QObject::QObject;

@@ -14,14 +14,14 @@
 #include <QtQml/qqmlregistration.h>
 
 // property name, text key
-#define SHARE_SHEET_TEXTS(X)            \
-    X(saveCopyLabel, shareSaveCopy)     \
-    X(openLabel, shareOpen)             \
-    X(copyLabel, copy)                  \
-    X(close, close)                     \
-    X(replaceTitle, shareReplaceTitle)  \
-    X(replaceBody, shareReplaceBody)    \
-    X(replace, shareReplace)            \
+#define SHARE_SHEET_TEXTS(X)           \
+    X(saveCopyLabel, shareSaveCopy)    \
+    X(openLabel, shareOpen)            \
+    X(copyLabel, copy)                 \
+    X(close, close)                    \
+    X(replaceTitle, shareReplaceTitle) \
+    X(replaceBody, shareReplaceBody)   \
+    X(replace, shareReplace)           \
     X(cancel, cancel)
 
 class ShareSheetModel : public ScreenModel {
@@ -40,8 +40,8 @@ class ShareSheetModel : public ScreenModel {
     Q_PROPERTY(bool opensSavePicker READ opensSavePicker NOTIFY attachmentChanged)
 
 public:
-    using ScreenModel::setShell;
     using ScreenModel::ScreenModel;
+    using ScreenModel::setShell;
 
     SCREEN_TEXTS(SHARE_SHEET_TEXTS)
 

@@ -64,9 +64,7 @@ struct Screen {
 TEST(FocusAndActions, TabReachesEveryControlOfAScreenAndEachShowsItsRing)
 {
     const Screen screens[] = {
-        {"places", Env{{"QS_TAB", "places"}},
-         {"field.tab.home", "field.tab.places", "field.tab.trail", "field.places.add", "field.topbar.settings",
-          "field.places.target.p1", "field.places.target.p2"}},
+        {"places", Env{{"QS_TAB", "places"}}, {"field.tab.home", "field.tab.places", "field.tab.trail", "field.places.add", "field.topbar.settings", "field.places.target.p1", "field.places.target.p2"}},
         {"trail", Env{{"QS_TAB", "trail"}}, {"field.tab.trail", "field.topbar.settings", "field.trip.latest"}},
         {"settings", Env{{"QS_TAB", "places"}, {"QS_PUSH", "settings"}}, {"backButton", "segment0", "segment1"}},
     };
@@ -157,7 +155,8 @@ QString pressed(const Press& p, bool byAction)
     (void)QTest::qWaitFor([&] {
         QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().shell().selectedTab()));
         return stack && !stack->property("busy").toBool();
-    }, 3000);
+    },
+                          3000);
     const QString before = outcome(w);
     if (byAction) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w.find(p.control));
@@ -199,9 +198,9 @@ bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
 struct Overlay {
     const char* name;
     Env env;
-    const char* overlay;  // the overlay's item, which every Tab stop must lie in
-    const char* control;  // one control of it that Tab must reach: its objectName (or an item's
-                          // holding it), or its text where it carries no identifier
+    const char* overlay;                                // the overlay's item, which every Tab stop must lie in
+    const char* control;                                // one control of it that Tab must reach: its objectName (or an item's
+                                                        // holding it), or its text where it carries no identifier
     void (*open)(AppWindow&, StateFixture&) = nullptr;  // what opens it, when no switch does
 };
 

@@ -138,7 +138,8 @@ bool stackSettled(AppWindow& w)
     return QTest::qWaitFor([&] {
         QQuickItem* s = w.find("stack." + MainTabs::id(w.state().shell().selectedTab()));
         return s && !s->property("busy").toBool();
-    }, 3000);
+    },
+                           3000);
 }
 
 const TypedField typedFields[] = {

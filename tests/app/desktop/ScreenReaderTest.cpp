@@ -76,52 +76,21 @@ QList<Screen> screens()
         return env;
     };
     return {
-        {"onboarding", with(places, {{"QS_WELCOME", ""}}), "welcome.continue",
-         {{R::StaticText, "#welcome.title"}, {R::StaticText, "#welcome.copy"}}, true},
-        {"places", places, "field.places.targetName",
-         {{R::StaticText, "Target"}, {R::StaticText, "Summit"},
-          {R::StaticText, "Location unavailable; direction cannot be shown."}}},
-        {"compass", Env{{"QS_TAB", "home"}}, "field.home.coordinates",
-         {{R::StaticText, "Target"}, {R::StaticText, "Summit"}, {R::StaticText, "#field.home.targetStatus"},
-          {R::StaticText, en(K::coordinates)}, {R::StaticText, "—"}}},
-        {"journal", Env{{"QS_TAB", "trail"}}, "field.trail.tripcount",
-         {{R::StaticText, "My trips", "1"}, {R::StaticText, "My distance", "2 m"}, {R::StaticText, "My ascent", "—"},
-          {R::StaticText, "My high point", "—"}}},
-        {"settings", with(places, {{"QS_PUSH", "settings"}}), "field.settings.reset",
-         {{R::Heading, "Settings"}, {R::Grouping, "Color theme", "System"}, {R::RadioButton, "System"},
-          {R::RadioButton, "Day"}, {R::Grouping, "Distance & elevation", "Metric"},
-          {R::CheckBox, "Demo readings", "On: preset demo values. Off: device sensors and location."},
-          {R::StaticText, "Demo readings"}, {R::StaticText, "Reset data"},
-          {R::StaticText, "Remove preferences, places, trips and the elevation anchor saved by this app."}}},
-        {"settings in Chinese", with(places, {{"QS_PUSH", "settings"}, {"QS_LANG", "zh"}}), "field.settings.reset",
-         {{R::Grouping, zh(K::colorTheme), zh(K::themeSystem)}, {R::StaticText, zh(K::resetPreview)}}},
-        {"about", with(places, {{"QS_DIALOG", "about"}}), "about.close",
-         {{R::Dialog, en(K::aboutPreviewTitle), en(K::aboutPreviewBody)}, {R::StaticText, en(K::aboutPreviewTitle)},
-          {R::StaticText, en(K::aboutPreviewBody)}, {R::Button, en(K::close)}}},
-        {"about in Chinese", with(places, {{"QS_DIALOG", "about"}, {"QS_LANG", "zh"}}), "about.close",
-         {{R::Dialog, zh(K::aboutPreviewTitle), zh(K::aboutPreviewBody)}, {R::Button, zh(K::close)}}},
-        {"location help", with(places, {{"QS_DIALOG", "saveNeedsFix"}}), "location.help.close",
-         {{R::Dialog, en(K::fieldSaveNeedsFixTitle)}, {R::StaticText, en(K::fieldSaveNeedsFixTitle)},
-          {R::Button, en(K::close)}}},
-        {"save place", with(places, {{"QS_DIALOG", "savePlace"}}), "field.savePlace.save",
-         {{R::Dialog, "Save this position", "#field.savePlace.source"}, {R::StaticText, "#field.savePlace.source"},
-          {R::Button, "Save"}, {R::Button, "Cancel"}}},
-        {"rename", with(places, {{"QS_DIALOG", "renamePlace"}}), "field.dialog.rename.field",
-         {{R::Dialog, en(K::renamePlaceTitle)}, {R::StaticText, en(K::renamePlaceTitle)},
-          {R::Button, en(K::renameAction)}}},
-        {"confirm", with(places, {{"QS_DIALOG", "deleteTrip"}}), "field.dialog.confirm",
-         {{R::Dialog, "Delete this trip?", "“Ridge walk” and its 3 points will be removed. This cannot be undone."},
-          {R::StaticText, "Delete this trip?"}, {R::Button, "Delete trip"}, {R::Button, "Cancel"}}},
-        {"reference", Env{{"QS_PUSH", "altimeter"}, {"QS_DIALOG", "reference"}}, "reference.field",
-         {{R::Dialog, "Reference elevation",
-           "Adjust the current readout using a known elevation. This does not calibrate a device sensor."},
-          {R::StaticText, "Allowed range: −500 to 9,000 metres, or its feet equivalent."},
-          {R::Button, "Apply reference"}, {R::Button, "Restore original"}}},
-        {"sun details", Env{{"QS_PUSH", "celestial"}, {"QS_DIALOG", "sunDetails"}}, "sun.dialog.body",
-         {{R::Dialog, "#sun.dialog.title", "#sun.dialog.body"}, {R::StaticText, "#sun.dialog.body"},
-          {R::Button, en(K::close)}}},
-        {"reset alert", Env{{"QS_PUSH", "settings"}, {"QS_DIALOG", "resetAlert"}}, "field.settings.resetConfirm.cancel",
-         {{R::Dialog, "Reset all data?"}, {R::Button, "Reset data"}, {R::Button, "Cancel"}}},
+        {"onboarding", with(places, {{"QS_WELCOME", ""}}), "welcome.continue", {{R::StaticText, "#welcome.title"}, {R::StaticText, "#welcome.copy"}}, true},
+        {"places", places, "field.places.targetName", {{R::StaticText, "Target"}, {R::StaticText, "Summit"}, {R::StaticText, "Location unavailable; direction cannot be shown."}}},
+        {"compass", Env{{"QS_TAB", "home"}}, "field.home.coordinates", {{R::StaticText, "Target"}, {R::StaticText, "Summit"}, {R::StaticText, "#field.home.targetStatus"}, {R::StaticText, en(K::coordinates)}, {R::StaticText, "—"}}},
+        {"journal", Env{{"QS_TAB", "trail"}}, "field.trail.tripcount", {{R::StaticText, "My trips", "1"}, {R::StaticText, "My distance", "2 m"}, {R::StaticText, "My ascent", "—"}, {R::StaticText, "My high point", "—"}}},
+        {"settings", with(places, {{"QS_PUSH", "settings"}}), "field.settings.reset", {{R::Heading, "Settings"}, {R::Grouping, "Color theme", "System"}, {R::RadioButton, "System"}, {R::RadioButton, "Day"}, {R::Grouping, "Distance & elevation", "Metric"}, {R::CheckBox, "Demo readings", "On: preset demo values. Off: device sensors and location."}, {R::StaticText, "Demo readings"}, {R::StaticText, "Reset data"}, {R::StaticText, "Remove preferences, places, trips and the elevation anchor saved by this app."}}},
+        {"settings in Chinese", with(places, {{"QS_PUSH", "settings"}, {"QS_LANG", "zh"}}), "field.settings.reset", {{R::Grouping, zh(K::colorTheme), zh(K::themeSystem)}, {R::StaticText, zh(K::resetPreview)}}},
+        {"about", with(places, {{"QS_DIALOG", "about"}}), "about.close", {{R::Dialog, en(K::aboutPreviewTitle), en(K::aboutPreviewBody)}, {R::StaticText, en(K::aboutPreviewTitle)}, {R::StaticText, en(K::aboutPreviewBody)}, {R::Button, en(K::close)}}},
+        {"about in Chinese", with(places, {{"QS_DIALOG", "about"}, {"QS_LANG", "zh"}}), "about.close", {{R::Dialog, zh(K::aboutPreviewTitle), zh(K::aboutPreviewBody)}, {R::Button, zh(K::close)}}},
+        {"location help", with(places, {{"QS_DIALOG", "saveNeedsFix"}}), "location.help.close", {{R::Dialog, en(K::fieldSaveNeedsFixTitle)}, {R::StaticText, en(K::fieldSaveNeedsFixTitle)}, {R::Button, en(K::close)}}},
+        {"save place", with(places, {{"QS_DIALOG", "savePlace"}}), "field.savePlace.save", {{R::Dialog, "Save this position", "#field.savePlace.source"}, {R::StaticText, "#field.savePlace.source"}, {R::Button, "Save"}, {R::Button, "Cancel"}}},
+        {"rename", with(places, {{"QS_DIALOG", "renamePlace"}}), "field.dialog.rename.field", {{R::Dialog, en(K::renamePlaceTitle)}, {R::StaticText, en(K::renamePlaceTitle)}, {R::Button, en(K::renameAction)}}},
+        {"confirm", with(places, {{"QS_DIALOG", "deleteTrip"}}), "field.dialog.confirm", {{R::Dialog, "Delete this trip?", "“Ridge walk” and its 3 points will be removed. This cannot be undone."}, {R::StaticText, "Delete this trip?"}, {R::Button, "Delete trip"}, {R::Button, "Cancel"}}},
+        {"reference", Env{{"QS_PUSH", "altimeter"}, {"QS_DIALOG", "reference"}}, "reference.field", {{R::Dialog, "Reference elevation", "Adjust the current readout using a known elevation. This does not calibrate a device sensor."}, {R::StaticText, "Allowed range: −500 to 9,000 metres, or its feet equivalent."}, {R::Button, "Apply reference"}, {R::Button, "Restore original"}}},
+        {"sun details", Env{{"QS_PUSH", "celestial"}, {"QS_DIALOG", "sunDetails"}}, "sun.dialog.body", {{R::Dialog, "#sun.dialog.title", "#sun.dialog.body"}, {R::StaticText, "#sun.dialog.body"}, {R::Button, en(K::close)}}},
+        {"reset alert", Env{{"QS_PUSH", "settings"}, {"QS_DIALOG", "resetAlert"}}, "field.settings.resetConfirm.cancel", {{R::Dialog, "Reset all data?"}, {R::Button, "Reset data"}, {R::Button, "Cancel"}}},
     };
 }
 
@@ -152,9 +121,10 @@ TEST(ScreenReader, FindsTheTextsOfEachScreenAndDialog)
             const Element wanted{x.role, resolve(x.name), resolve(x.description)};
             const bool present = std::any_of(found.begin(), found.end(), [&](const Element& e) {
                 return e.role == wanted.role && e.name == wanted.name
-                    && (x.description.isEmpty() || e.description == wanted.description);
+                       && (x.description.isEmpty() || e.description == wanted.description);
             });
-            EXPECT_TRUE(present) << describe(wanted).toStdString() << " among\n" << all.join(u'\n').toStdString();
+            EXPECT_TRUE(present) << describe(wanted).toStdString() << " among\n"
+                                 << all.join(u'\n').toStdString();
         }
         w.ui.expectNoWarnings();
     }
@@ -168,9 +138,7 @@ QMap<QString, QString> readings(QAccessibleInterface* iface, bool shown, QMap<QS
     if (!iface || depth > 60)
         return into;
     if (bool(iface->state().invisible) != shown && iface->object()) {
-        const QString key = QStringLiteral("%1 %2 %3").arg(iface->object()->metaObject()->className(),
-                                                          iface->object()->objectName())
-                                .arg(quintptr(iface->object()), 0, 16);
+        const QString key = QStringLiteral("%1 %2 %3").arg(iface->object()->metaObject()->className(), iface->object()->objectName()).arg(quintptr(iface->object()), 0, 16);
         into[key] = iface->text(QAccessible::Name) + " | " + iface->text(QAccessible::Description);
     }
     for (int i = 0; i < iface->childCount(); ++i)

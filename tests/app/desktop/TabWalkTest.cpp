@@ -47,7 +47,7 @@ bool isEditor(const QQuickItem* item)
 bool isPage(const QQuickItem* item)
 {
     return item->inherits("QQuickFlickable") && !item->inherits("QQuickItemView")
-        && item->property("interactive").toBool();
+           && item->property("interactive").toBool();
 }
 
 QQuickItem* pageOf(const QQuickItem* item)
@@ -64,7 +64,7 @@ std::string nameOf(const QQuickItem* item)
         return "none";
     const QString text = item->property("text").toString();
     return (item->objectName().isEmpty() ? QString(item->metaObject()->className()) : item->objectName()).toStdString()
-        + (text.isEmpty() ? "" : " \"" + text.toStdString() + "\"");
+           + (text.isEmpty() ? "" : " \"" + text.toStdString() + "\"");
 }
 
 /// Where `item` (scene box `box`) is cut off from view: empty when it is seen whole.
@@ -81,8 +81,7 @@ std::string cutOff(const QQuickItem* item, QRectF box)
         if (isPage(p))
             seen.setTop(seen.top() + p->property("topMargin").toReal());
         if (!seen.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
-            return "cut off by " + nameOf(p) + QStringLiteral(" (%1..%2 of %3..%4)")
-                .arg(box.top()).arg(box.bottom()).arg(seen.top()).arg(seen.bottom()).toStdString();
+            return "cut off by " + nameOf(p) + QStringLiteral(" (%1..%2 of %3..%4)").arg(box.top()).arg(box.bottom()).arg(seen.top()).arg(seen.bottom()).toStdString();
     }
     return {};
 }
@@ -96,7 +95,8 @@ bool settled(AppWindow& w, const QString& name)
             return false;
         QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().shell().selectedTab()));
         return !stack || !stack->property("busy").toBool();
-    }, 5000);
+    },
+                           5000);
 }
 
 /// Tabs until `item` has the focus (at most `limit` stops); whether it has.
@@ -220,8 +220,8 @@ void seed(StateFixture& f)
 struct Screen {
     const char* name;
     Env env;
-    const char* shows;     // an item the screen shows once it is there
-    const char* overlay;   // the overlay that holds the focus, or null for the whole window
+    const char* shows;    // an item the screen shows once it is there
+    const char* overlay;  // the overlay that holds the focus, or null for the whole window
     void (*open)(AppWindow&, StateFixture&) = nullptr;
 };
 
@@ -397,7 +397,7 @@ TEST(TabWalk, ThePageKeysScrollAPageWithNothingFocused)
         const auto y = [&] { return page->property("contentY").toReal(); };
         const qreal top = y();
         const qreal bottom = page->property("originY").toReal() + page->property("contentHeight").toReal()
-            + page->property("bottomMargin").toReal() - page->height();
+                             + page->property("bottomMargin").toReal() - page->height();
         ASSERT_GT(bottom - top, 200) << "the page does not scroll";
 
         w.ui.key(Qt::Key_Down);
@@ -537,7 +537,8 @@ TEST(TabWalk, ThePickersKeyboardRowStandsOutInEveryTheme)
         ASSERT_TRUE(QTest::qWaitFor([&] {
             QQuickItem* last = w.find("fileDialogDelegate3");
             return last && overlay::drawnOpacity(last) > 0.99;
-        }, 3000));
+        },
+                                    3000));
         QQuickItem* row = nullptr;
         for (int i = 0; i < 16 && !row; ++i) {
             w.ui.key(Qt::Key_Tab);

@@ -227,7 +227,10 @@ struct Copy {
         }
         return true;
     }
-    bool logged(const char* part) { return waitFor([&] { return err.contains(part); }); }
+    bool logged(const char* part)
+    {
+        return waitFor([&] { return err.contains(part); });
+    }
     /// Waits for the end; the exit code, or -1 for an end by a signal or no end within 60 s.
     int finish()
     {
@@ -369,7 +372,8 @@ TEST_P(QuitSignal, DuringASaveEndsInAnOrderlyQuit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
-    return std::string(info.param == SIGTERM ? "TERM" : info.param == SIGINT ? "INT" : "HUP");
+    return std::string(info.param == SIGTERM ? "TERM" : info.param == SIGINT ? "INT"
+                                                                             : "HUP");
 });
 
 }  // namespace

@@ -20,7 +20,8 @@ namespace {
 
 const QSPalette& paletteOf(QSTheme theme)
 {
-    return theme == QSTheme::dark ? QSPalette::dark() : theme == QSTheme::red ? QSPalette::red() : QSPalette::light();
+    return theme == QSTheme::dark ? QSPalette::dark() : theme == QSTheme::red ? QSPalette::red()
+                                                                              : QSPalette::light();
 }
 
 /// The popup item (the whole menu) that holds `entry`, or nullptr.

@@ -87,7 +87,8 @@ struct Window : AppWindow {
     {
         QObject* p = nullptr;
         if (!QTest::qWaitFor([&] { return (p = picker()) != nullptr; }, 3000))
-            ADD_FAILURE() << "no picker opened:\n" << QmlWindow::warnings().join('\n').toStdString();
+            ADD_FAILURE() << "no picker opened:\n"
+                          << QmlWindow::warnings().join('\n').toStdString();
         return p;
     }
     QQuickItem* pickerItem() const { return qvariant_cast<QQuickItem*>(picker()->property("contentItem"))->parentItem(); }
@@ -250,7 +251,7 @@ TEST_P(ImportPickerLook, FitsTheWindowWithRowsApartInTheThemesColours)
     EXPECT_NE(w.withText(zh ? QStringLiteral("取消") : QStringLiteral("Cancel"), "QQuickAbstractButton"), nullptr);
 
     // The panel and its path bar in the theme's colours, not the platform's white.
-    const QSPalette& pal = look.theme == QSTheme::dark ? QSPalette::dark()
+    const QSPalette& pal = look.theme == QSTheme::dark  ? QSPalette::dark()
                            : look.theme == QSTheme::red ? QSPalette::red()
                                                         : QSPalette::light();
     QQuickItem* background = qvariant_cast<QQuickItem*>(picker->property("background"));
@@ -607,7 +608,8 @@ TEST(SavePicker, ReturnSavesATypedNameAndEveryFailureIsTold)
     w.ui.key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return w.picker()->property("currentFolder").toUrl() == QUrl::fromLocalFile(home.pictures() + "/Trip");
-    }, 2000));
+    },
+                                2000));
     ASSERT_TRUE(QDir(home.pictures() + "/Trip").removeRecursively());
     typeName(QStringLiteral("gone.png"));
     w.ui.key(Qt::Key_Return);

@@ -98,7 +98,7 @@ double meanDifference(const QImage& a, const QImage& b)
         for (int col = 0; col < x.width(); ++col) {
             const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
             sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))
-                 + std::abs(qAlpha(p) - qAlpha(q));
+                   + std::abs(qAlpha(p) - qAlpha(q));
         }
     return sum / (4.0 * x.width() * x.height());
 }
@@ -110,11 +110,11 @@ TEST(FirstWindowSize, FitsTheAvailableAreaInThePhonesShape)
     } cases[] = {
         {{1920, 1040}, {393, 852}},  // room enough: the phone's size
         {{393, 892}, {393, 852}},    // exactly room enough, title bar included
-        {{1366, 740}, {323, 700}},    // a 1366 x 768 laptop under a 28 px panel: 700 high, same shape
+        {{1366, 740}, {323, 700}},   // a 1366 x 768 laptop under a 28 px panel: 700 high, same shape
         {{1280, 984}, {393, 852}},
-        {{1024, 560}, {320, 520}},   // too low to keep the shape at 320 wide: 320 wide, the height there is
-        {{300, 700}, {300, 660}},    // narrower than 320: the whole width
-        {{0, 0}, {393, 852}},        // a screen that says nothing
+        {{1024, 560}, {320, 520}},  // too low to keep the shape at 320 wide: 320 wide, the height there is
+        {{300, 700}, {300, 660}},   // narrower than 320: the whole width
+        {{0, 0}, {393, 852}},       // a screen that says nothing
     };
     for (const auto& c : cases)
         EXPECT_EQ(firstWindowSize(c.available), c.expected) << c.available.width() << "x" << c.available.height();
@@ -199,8 +199,8 @@ TEST(Program, InstallGivesADesktopAppThatStartsFromItsPrefix)
 {
     QTemporaryDir prefix;
     const Outcome install = run(QStringLiteral(FELLMARK_CMAKE),
-                            {"--install", FELLMARK_BINARY_DIR, "--prefix", prefix.path()},
-                            QProcessEnvironment::systemEnvironment());
+                                {"--install", FELLMARK_BINARY_DIR, "--prefix", prefix.path()},
+                                QProcessEnvironment::systemEnvironment());
     ASSERT_EQ(install.exitCode, 0) << qPrintable(install.out + install.err);
 
     const QDir root(prefix.path());

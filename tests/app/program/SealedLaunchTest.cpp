@@ -126,8 +126,7 @@ TEST(SealedEnvironment, TheShellToolsAndTheLaunchersSealAlikeAndLetNothingOfTheH
 
     // A test that starts its own peers names them.
     const QProcessEnvironment named = sealedAppEnvironment(
-        h, host, {.position = "gpsd:localhost:4000", .sessionBus = "unix:path=/tmp/own", .accessibilityBus = "unix:path=/tmp/a11y",
-                  .accessibilityBridge = true});
+        h, host, {.position = "gpsd:localhost:4000", .sessionBus = "unix:path=/tmp/own", .accessibilityBus = "unix:path=/tmp/a11y", .accessibilityBridge = true});
     EXPECT_EQ(named.value("FELLMARK_POSITION"), "gpsd:localhost:4000");
     EXPECT_EQ(named.value("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/tmp/own");
     EXPECT_EQ(named.value("AT_SPI_BUS_ADDRESS"), "unix:path=/tmp/a11y");

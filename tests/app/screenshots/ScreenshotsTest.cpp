@@ -23,14 +23,14 @@ struct Case {
     QList<std::pair<QString, QString>> switches;
     Lang lang;
     QString theme;
-    QStringList present;   ///< objectNames that must show
-    QStringList absent;    ///< objectNames that must not show
-    QList<K> texts;        ///< texts (in the case's language) that must show
-    QStringList literals;  ///< texts that are the same in both languages
-    bool scrim = false;    ///< a dialog's scrim darkens the whole window
-    bool tilesWrap = false;  ///< the home screen's environment tiles take more than one row
-    QString paperTheme = {};    ///< the theme whose paper shows, when the page changes the theme
-    QString selectedTheme = {}; ///< the settings page: the segment the theme row selects
+    QStringList present;         ///< objectNames that must show
+    QStringList absent;          ///< objectNames that must not show
+    QList<K> texts;              ///< texts (in the case's language) that must show
+    QStringList literals;        ///< texts that are the same in both languages
+    bool scrim = false;          ///< a dialog's scrim darkens the whole window
+    bool tilesWrap = false;      ///< the home screen's environment tiles take more than one row
+    QString paperTheme = {};     ///< the theme whose paper shows, when the page changes the theme
+    QString selectedTheme = {};  ///< the settings page: the segment the theme row selects
     /// Pixels that must have a colour (±2 per channel): an item's objectName and a point in it.
     QList<std::tuple<QString, QPointF, QColor>> probes = {};
 };
@@ -52,8 +52,12 @@ QList<Case> allCases()
             for (const QString& theme : themes) {
                 Case c{QStringLiteral("tab_%1_%2_%3").arg(tab, theme, langText(lang)).toStdString(),
                        {{"QS_RESET", "1"}, {"QS_TAB", tab}},
-                       lang, theme, {"field.topbar.settings"}, {"welcome"},
-                       {K::navPlaces, K::navCompass, K::navTrailDevice}, {}};
+                       lang,
+                       theme,
+                       {"field.topbar.settings"},
+                       {"welcome"},
+                       {K::navPlaces, K::navCompass, K::navTrailDevice},
+                       {}};
                 if (tab == "places") {
                     c.present << "field.places.add";
                     c.texts << K::placesTitle;
@@ -83,7 +87,13 @@ QList<Case> allCases()
             const QString theme = themes[cycle++ % themes.size()];
             cases << Case{QStringLiteral("dialog_%1_%2_%3").arg(d.value, theme, langText(lang)).toStdString(),
                           {{"QS_RESET", "1"}, {"QS_SEED", "mixed"}, {"QS_DIALOG", d.value}},
-                          lang, theme, d.present, {"welcome"}, d.texts, {}, true};
+                          lang,
+                          theme,
+                          d.present,
+                          {"welcome"},
+                          d.texts,
+                          {},
+                          true};
         }
         // The compass home screen in its states: sample, no fix, denied, no location provider, and
         // sample at a large text size (the tiles wrap).
@@ -97,23 +107,15 @@ QList<Case> allCases()
             QStringList literals;
             bool wrap;
         } homes[] = {
-            {"sample", {{"QS_RESET", "1"}, {"QS_SEED", "1"}, {"QS_TAB", "home"}},
-             {}, {"field.home.locationWaiting", "field.source.live"},
-             {K::fieldEnvironmentTitle, K::elevation, K::pressure, K::sunset, K::coordinates},
-             {"254", "WSW", "1,842 m", "812.6 hPa", "19:54", "46.49700° N · 9.84100° E"}, false},
-            {"nofix", {{"QS_RESET", "1"}, {"QS_TAB", "home"}},
-             {"field.home.locationWaiting", "field.home.allowLocation"}, {"field.source.live"},
+            {"sample", {{"QS_RESET", "1"}, {"QS_SEED", "1"}, {"QS_TAB", "home"}}, {}, {"field.home.locationWaiting", "field.source.live"}, {K::fieldEnvironmentTitle, K::elevation, K::pressure, K::sunset, K::coordinates}, {"254", "WSW", "1,842 m", "812.6 hPa", "19:54", "46.49700° N · 9.84100° E"}, false},
+            {"nofix", {{"QS_RESET", "1"}, {"QS_TAB", "home"}}, {"field.home.locationWaiting", "field.home.allowLocation"}, {"field.source.live"},
              // The button's label follows what the platform says of the permission.
              {K::fieldLocationWaitingTitle, K::fieldLocationWaitingBody, K::fieldNoFixBadge},
-             {}, false},
-            {"denied", {{"QS_RESET", "1"}, {"QS_TAB", "home"}, {"QS_LOCATION", "denied"}},
-             {"field.home.locationWaiting", "field.home.allowLocation"}, {"field.source.live"},
-             {K::fieldLocationWaitingTitle, K::fieldOpenSystemSettings}, {}, false},
-            {"noprovider", {{"QS_RESET", "1"}, {"QS_TAB", "home"}, {"QS_NOLOCATION", "1"}},
-             {"field.home.locationWaiting", "field.home.allowLocation"}, {"field.source.live"},
-             {K::fieldLocationWaitingTitle, K::fieldLocationAllow}, {}, false},
-            {"largetext", {{"QS_RESET", "1"}, {"QS_SEED", "1"}, {"QS_TAB", "home"}, {"FELLMARK_TEXT_SCALE", "2"}},
-             {}, {"field.home.locationWaiting"}, {K::elevation, K::sunset}, {"254"}, true},
+             {},
+             false},
+            {"denied", {{"QS_RESET", "1"}, {"QS_TAB", "home"}, {"QS_LOCATION", "denied"}}, {"field.home.locationWaiting", "field.home.allowLocation"}, {"field.source.live"}, {K::fieldLocationWaitingTitle, K::fieldOpenSystemSettings}, {}, false},
+            {"noprovider", {{"QS_RESET", "1"}, {"QS_TAB", "home"}, {"QS_NOLOCATION", "1"}}, {"field.home.locationWaiting", "field.home.allowLocation"}, {"field.source.live"}, {K::fieldLocationWaitingTitle, K::fieldLocationAllow}, {}, false},
+            {"largetext", {{"QS_RESET", "1"}, {"QS_SEED", "1"}, {"QS_TAB", "home"}, {"FELLMARK_TEXT_SCALE", "2"}}, {}, {"field.home.locationWaiting"}, {K::elevation, K::sunset}, {"254"}, true},
         };
         for (const auto& h : homes) {
             const QString theme = themes[cycle++ % themes.size()];
@@ -131,33 +133,28 @@ QList<Case> allCases()
             QStringList present, absent;
             QList<K> texts;
         } trails[] = {
-            {"empty", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}}, {"field.trail.empty", "field.trail.record"},
-             {"field.trip.latest", "field.trail.tripcount"}, {K::fieldEmptyTrailTitle, K::recordTripAction, K::importGpx}},
+            {"empty", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}}, {"field.trail.empty", "field.trail.record"}, {"field.trip.latest", "field.trail.tripcount"}, {K::fieldEmptyTrailTitle, K::recordTripAction, K::importGpx}},
             // (The starter trips without the onboarding that a first launch opens over them.)
-            {"starter", {{"QS_RESET", "1"}, {"QS_STARTER", "1"}, {"QS_TAB", "trail"}},
-             {"field.trip.latest", "field.trail.tripcount"}, {"field.trail.empty"},
-             {K::fieldRecentTrip, K::fieldOlderTrips, K::starterTripNotCounted, K::fieldTripCount}},
-            {"mixed", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "mixed"}},
-             {"field.trip.latest", "field.trail.tripcount", "field.trip.row.seed-mixed-sample"}, {"field.trail.empty"},
-             {K::fieldRecentTrip, K::fieldOlderTrips, K::fieldTotalDistance, K::fieldStatDuration}},
-            {"scroll", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "scroll"}},
-             {"field.trip.latest", "field.trip.row.seed-scroll-trip-2"}, {"field.trail.empty"},
-             {K::fieldOlderTrips, K::fieldStatDistance}},
-            {"single", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "single"}},
-             {"field.trip.latest"}, {"field.trail.empty", "field.trail.older"}, {K::fieldRecentTrip, K::fieldStatAscent}},
-            {"norecord", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_NORECORD", "1"}}, {"field.trail.empty"},
-             {"field.trail.record"}, {K::importGpx}},
+            {"starter", {{"QS_RESET", "1"}, {"QS_STARTER", "1"}, {"QS_TAB", "trail"}}, {"field.trip.latest", "field.trail.tripcount"}, {"field.trail.empty"}, {K::fieldRecentTrip, K::fieldOlderTrips, K::starterTripNotCounted, K::fieldTripCount}},
+            {"mixed", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "mixed"}}, {"field.trip.latest", "field.trail.tripcount", "field.trip.row.seed-mixed-sample"}, {"field.trail.empty"}, {K::fieldRecentTrip, K::fieldOlderTrips, K::fieldTotalDistance, K::fieldStatDuration}},
+            {"scroll", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "scroll"}}, {"field.trip.latest", "field.trip.row.seed-scroll-trip-2"}, {"field.trail.empty"}, {K::fieldOlderTrips, K::fieldStatDistance}},
+            {"single", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "single"}}, {"field.trip.latest"}, {"field.trail.empty", "field.trail.older"}, {K::fieldRecentTrip, K::fieldStatAscent}},
+            {"norecord", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_NORECORD", "1"}}, {"field.trail.empty"}, {"field.trail.record"}, {K::importGpx}},
             // The recording controls: a sample walk's two buttons (no identifiers), and no record
             // row under QS_NORECORD.
-            {"samplewalk", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "active"}}, {"field.trip.latest"},
-             {"field.trail.record", "field.trail.pause", "field.trail.finish"}, {K::addNext, K::finishWalk}},
-            {"norecord_mixed", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_NORECORD", "1"}, {"QS_SEED", "mixed"}},
-             {"field.trip.latest"}, {"field.trail.record", "field.trail.empty"}, {K::fieldRecentTrip}},
+            {"samplewalk", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_SEED", "active"}}, {"field.trip.latest"}, {"field.trail.record", "field.trail.pause", "field.trail.finish"}, {K::addNext, K::finishWalk}},
+            {"norecord_mixed", {{"QS_RESET", "1"}, {"QS_TAB", "trail"}, {"QS_NORECORD", "1"}, {"QS_SEED", "mixed"}}, {"field.trip.latest"}, {"field.trail.record", "field.trail.empty"}, {K::fieldRecentTrip}},
         };
         for (const auto& t : trails) {
             const QString theme = themes[cycle++ % themes.size()];
             cases << Case{QStringLiteral("trail_%1_%2_%3").arg(t.name, theme, langText(lang)).toStdString(),
-                          t.switches, lang, theme, t.present, t.absent, t.texts, {}};
+                          t.switches,
+                          lang,
+                          theme,
+                          t.present,
+                          t.absent,
+                          t.texts,
+                          {}};
         }
         // The settings page: in two themes, a stored red that the page turns into dark (Night
         // selected), and at an accessibility text size.
@@ -180,8 +177,13 @@ QList<Case> allCases()
         for (const auto& sc : settingsCases) {
             ++cycle;
             Case c{QStringLiteral("%1_%2_%3").arg(sc.name, sc.theme, langText(lang)).toStdString(),
-                   {{"QS_RESET", "1"}, {"QS_PUSH", "settings"}}, lang, sc.theme, settingsRows,
-                   {"welcome", "field.topbar.settings", "field.settings.resetConfirm.action"}, settingsTexts, settingsLiterals};
+                   {{"QS_RESET", "1"}, {"QS_PUSH", "settings"}},
+                   lang,
+                   sc.theme,
+                   settingsRows,
+                   {"welcome", "field.topbar.settings", "field.settings.resetConfirm.action"},
+                   settingsTexts,
+                   settingsLiterals};
             c.switches << sc.extra;
             c.paperTheme = sc.paperTheme;
             c.selectedTheme = sc.selected.isEmpty() ? QStringLiteral("%1").arg(themes.indexOf(sc.theme)) : sc.selected;
@@ -199,9 +201,13 @@ QList<Case> allCases()
         for (const auto& l : legalPages) {
             const QString theme = themes[cycle++ % themes.size()];
             cases << Case{QStringLiteral("%1_%2_%3").arg(l.push, theme, langText(lang)).toStdString(),
-                          {{"QS_RESET", "1"}, {"QS_PUSH", l.push}}, lang, theme,
+                          {{"QS_RESET", "1"}, {"QS_PUSH", l.push}},
+                          lang,
+                          theme,
                           {QStringLiteral("page.%1").arg(l.push), "backButton", "legal.subtitle"},
-                          {"welcome", "field.topbar.settings"}, l.texts, {}};
+                          {"welcome", "field.topbar.settings"},
+                          l.texts,
+                          {}};
         }
         // The places tab: empty, the sample with a target, standing on the target, a long list,
         // trips without places (heading and source line only), the home screen's no-target row,
@@ -212,26 +218,24 @@ QList<Case> allCases()
             QStringList present, absent;
             QList<K> texts;
         } places[] = {
-            {"empty", {{"QS_RESET", "1"}, {"QS_TAB", "places"}}, {"field.places.savePlace"},
-             {"field.places.openCompass"}, {K::placesTitle, K::fieldEmptyPlacesTitle, K::savePlace}},
-            {"target", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "1"}},
-             {"field.places.openCompass", "field.places.clearTarget"}, {"field.places.savePlace"},
-             {K::currentTarget, K::clearTarget, K::fieldOtherPlaces}},
-            {"samepoint", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "samepoint"}},
-             {"field.places.openCompass"}, {"field.places.savePlace"}, {K::fieldAtPosition}},
-            {"scroll", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "scroll"}},
-             {"field.places.list", "field.places.openCompass"}, {"field.places.savePlace"}, {K::fieldOtherPlaces}},
-            {"tripsonly", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "tripsonly"}}, {},
-             {"field.places.savePlace", "field.places.openCompass"}, {K::placesTitle}},
-            {"homenotarget", {{"QS_RESET", "1"}, {"QS_TAB", "home"}, {"QS_SEED", "tripsonly"}},
-             {"field.home.chooseTarget"}, {"field.home.switchTarget"}, {K::targetNone}},
-            {"largetext", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "1"}, {"FELLMARK_TEXT_SCALE", "2"}},
-             {"field.places.openCompass"}, {"field.places.savePlace"}, {K::currentTarget}},
+            {"empty", {{"QS_RESET", "1"}, {"QS_TAB", "places"}}, {"field.places.savePlace"}, {"field.places.openCompass"}, {K::placesTitle, K::fieldEmptyPlacesTitle, K::savePlace}},
+            {"target", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "1"}}, {"field.places.openCompass", "field.places.clearTarget"}, {"field.places.savePlace"}, {K::currentTarget, K::clearTarget, K::fieldOtherPlaces}},
+            {"samepoint", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "samepoint"}}, {"field.places.openCompass"}, {"field.places.savePlace"}, {K::fieldAtPosition}},
+            {"scroll", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "scroll"}}, {"field.places.list", "field.places.openCompass"}, {"field.places.savePlace"}, {K::fieldOtherPlaces}},
+            {"tripsonly", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "tripsonly"}}, {}, {"field.places.savePlace", "field.places.openCompass"}, {K::placesTitle}},
+            {"homenotarget", {{"QS_RESET", "1"}, {"QS_TAB", "home"}, {"QS_SEED", "tripsonly"}}, {"field.home.chooseTarget"}, {"field.home.switchTarget"}, {K::targetNone}},
+            {"largetext", {{"QS_RESET", "1"}, {"QS_TAB", "places"}, {"QS_SEED", "1"}, {"FELLMARK_TEXT_SCALE", "2"}}, {"field.places.openCompass"}, {"field.places.savePlace"}, {K::currentTarget}},
         };
         for (const auto& p : places) {
             const QString theme = themes[cycle++ % themes.size()];
             cases << Case{QStringLiteral("places_%1_%2_%3").arg(p.name, theme, langText(lang)).toStdString(),
-                          p.switches, lang, theme, p.present, p.absent + QStringList{"welcome"}, p.texts, {}};
+                          p.switches,
+                          lang,
+                          theme,
+                          p.present,
+                          p.absent + QStringList{"welcome"},
+                          p.texts,
+                          {}};
         }
         // The trip pages: a recorded trip, the unsaved preview, the running sample walk, the starter
         // trip whose export is disabled, and the share page of a stored trip and of the preview.
@@ -244,26 +248,23 @@ QList<Case> allCases()
             QStringList present, absent;
             QList<K> texts;
         } tripPages[] = {
-            {"tripDetail", {{"QS_SEED", "mixed"}, {"QS_PUSH", "tripDetail"}},
-             {"page.tripDetail", "field.detail.cover", "field.detail.route", "field.detail.points", "field.detail.createCard"},
-             {"field.preview.note"}, {K::fieldStatDistance, K::fieldStatAscent, K::createTripCard, K::fieldRouteNote}},
-            {"tripDetail_preview", {{"QS_PUSH", "sampleTrip"}},
-             {"page.tripDetail", "field.preview.note", "field.preview.keep", "field.detail.exportNote"}, {},
-             {K::fieldPreviewBanner, K::fieldKeepPreview, K::recordedExportOnly}},
-            {"tripDetail_active", {{"QS_SEED", "active"}, {"QS_PUSH", "tripDetail"}},
-             {"page.tripDetail", "field.detail.addPoint", "field.detail.finishWalk"}, {"field.detail.toggle"},
-             {K::addNext, K::finishWalk}},
-            {"tripDetail_starter", {{"QS_STARTER", "1"}, {"QS_PUSH", "tripDetail"}},
-             {"page.tripDetail", "field.detail.export", "field.detail.exportNote"}, {}, {K::recordedExportOnly}},
-            {"tripShare", {{"QS_SEED", "mixed"}, {"QS_PUSH", "tripShare"}}, shareNames, {"field.share.sheet"},
-             {K::fieldShareSubtitle, K::fieldSaveImage, K::fieldShareHideStatsHint}},
-            {"tripShare_preview", {{"QS_SEED", "preview"}, {"QS_PUSH", "tripShare"}}, shareNames, {},
-             {K::fieldShareSubtitlePreview}},
+            {"tripDetail", {{"QS_SEED", "mixed"}, {"QS_PUSH", "tripDetail"}}, {"page.tripDetail", "field.detail.cover", "field.detail.route", "field.detail.points", "field.detail.createCard"}, {"field.preview.note"}, {K::fieldStatDistance, K::fieldStatAscent, K::createTripCard, K::fieldRouteNote}},
+            {"tripDetail_preview", {{"QS_PUSH", "sampleTrip"}}, {"page.tripDetail", "field.preview.note", "field.preview.keep", "field.detail.exportNote"}, {}, {K::fieldPreviewBanner, K::fieldKeepPreview, K::recordedExportOnly}},
+            {"tripDetail_active", {{"QS_SEED", "active"}, {"QS_PUSH", "tripDetail"}}, {"page.tripDetail", "field.detail.addPoint", "field.detail.finishWalk"}, {"field.detail.toggle"}, {K::addNext, K::finishWalk}},
+            {"tripDetail_starter", {{"QS_STARTER", "1"}, {"QS_PUSH", "tripDetail"}}, {"page.tripDetail", "field.detail.export", "field.detail.exportNote"}, {}, {K::recordedExportOnly}},
+            {"tripShare", {{"QS_SEED", "mixed"}, {"QS_PUSH", "tripShare"}}, shareNames, {"field.share.sheet"}, {K::fieldShareSubtitle, K::fieldSaveImage, K::fieldShareHideStatsHint}},
+            {"tripShare_preview", {{"QS_SEED", "preview"}, {"QS_PUSH", "tripShare"}}, shareNames, {}, {K::fieldShareSubtitlePreview}},
         };
         for (const auto& t : tripPages) {
             const QString theme = themes[cycle++ % themes.size()];
             Case c{QStringLiteral("%1_%2_%3").arg(t.name, theme, langText(lang)).toStdString(),
-                   {{"QS_RESET", "1"}}, lang, theme, t.present, t.absent, t.texts, {}};
+                   {{"QS_RESET", "1"}},
+                   lang,
+                   theme,
+                   t.present,
+                   t.absent,
+                   t.texts,
+                   {}};
             c.switches << t.switches;
             c.absent << "welcome";
             // The card's own colours in every theme: its dusk background inside the padding.
@@ -279,9 +280,12 @@ QList<Case> allCases()
             const QString theme = themes[cycle++ % themes.size()];
             Case c{QStringLiteral("welcome_%1_%2_%3").arg(page + 1).arg(theme, langText(lang)).toStdString(),
                    {{"QS_WELCOME", ""}, {"QS_WELCOME_PAGE", QString::number(page + 1)}},
-                   lang, theme,
+                   lang,
+                   theme,
                    {"welcome", "welcome.skip", "welcome.continue", "welcome.page.1", "welcome.page.2", "welcome.page.3"},
-                   {}, {titles[page], copies[page], continues[page], K::welcomeSkip}, {"FELLMARK"}};
+                   {},
+                   {titles[page], copies[page], continues[page], K::welcomeSkip},
+                   {"FELLMARK"}};
             (page == 0 ? c.absent : c.present) << "welcome.back";
             cases << c;
         }
@@ -351,7 +355,7 @@ TEST_P(Screenshots, RendersWithoutWarningsAndShowsWhatItShould)
     const QColor corner = image.pixelColor(4, 4);
     const QColor paper = paletteOf(c.paperTheme.isEmpty() ? c.theme : c.paperTheme).paper;
     const int difference = std::abs(corner.red() - paper.red()) + std::abs(corner.green() - paper.green())
-                         + std::abs(corner.blue() - paper.blue());
+                           + std::abs(corner.blue() - paper.blue());
     if (c.scrim) {
         EXPECT_LT(corner.lightness(), paper.lightness()) << corner.name().toStdString() << " over " << paper.name().toStdString();
         EXPECT_GT(difference, 6);
@@ -414,7 +418,7 @@ TEST_P(Screenshots, RendersWithoutWarningsAndShowsWhatItShould)
         for (const auto& [name, box] : segments) {
             const QColor probe = image.pixelColor(QPointF(box.center().x(), box.top() + 3).toPoint());
             const int off = std::abs(probe.red() - soft.red()) + std::abs(probe.green() - soft.green())
-                          + std::abs(probe.blue() - soft.blue());
+                            + std::abs(probe.blue() - soft.blue());
             if (name == "segment" + c.selectedTheme)
                 EXPECT_GT(off, 6) << name.toStdString() << " is selected: " << probe.name().toStdString();
             else

@@ -192,8 +192,7 @@ TEST(ContentViewModelDialogs, TextsFollowTheCaseLanguageAndAvailability)
     f.state->sensors().setLocationAvailability(LocationAvailability::denied);
     EXPECT_GE(changes, 1);
     EXPECT_EQ(f.model->dialog().value("actionText").toString(), "Open Settings");
-    EXPECT_TRUE(f.model->dialog().value("description").toString().endsWith(
-        QStringLiteral("\n\n") + ::tr(Lang::en, K::fieldSettingsPathHint)));
+    EXPECT_TRUE(f.model->dialog().value("description").toString().endsWith(QStringLiteral("\n\n") + ::tr(Lang::en, K::fieldSettingsPathHint)));
 
     f.state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; });
     EXPECT_EQ(f.model->dialog().value("title").toString(), ::tr(Lang::zh, K::fieldSaveNeedsFixTitle));

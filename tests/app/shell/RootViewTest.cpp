@@ -38,7 +38,8 @@ struct Window {
         return QTest::qWaitFor([&] {
             QQuickItem* stack = ui.find("stack." + tab);
             return stack && stack->property("depth").toInt() == depth && !stack->property("busy").toBool();
-        }, 3000);
+        },
+                               3000);
     }
 
     static std::unique_ptr<AppShell> makeShell(ShellFixture& f, bool readStoreMeanwhile)
@@ -339,7 +340,8 @@ TEST_F(RootView, DialogsAndToastsCrossFadeAndARenameShownAgainStartsFromTheStore
                 if (candidate->isEnabled() && drawnOpacity(candidate) == 1.0)
                     shown = candidate;
             return shown != nullptr;
-        }, 2000));
+        },
+                                    2000));
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->property("text").toString(), "Summit");
     }
@@ -454,7 +456,7 @@ TEST_F(RootView, AWideWindowKeepsTheScreensAtAPhonesWidthCentredWithThePaperBesi
     } cases[] = {
         {{1920, 1080}, 430, 745},  // maximised on a desktop
         {{430, 900}, 430, 0},
-        {{393, 852}, 393, 0},      // the phone's own size: unchanged
+        {{393, 852}, 393, 0},  // the phone's own size: unchanged
         {{320, 700}, 320, 0},
     };
     for (const auto& c : cases) {
@@ -477,7 +479,8 @@ TEST_F(RootView, AWideWindowKeepsTheScreensAtAPhonesWidthCentredWithThePaperBesi
     ASSERT_TRUE(QTest::qWaitFor([&] {
         frame = w.window->grabWindow();
         return frame.width() >= 1920 * frame.devicePixelRatio();
-    }, 3000));
+    },
+                                3000));
     const qreal ratio = frame.devicePixelRatio();
     for (const QPointF beside : {QPointF(20, 540), QPointF(1900, 200)})
         EXPECT_EQ(frame.pixelColor((beside * ratio).toPoint()).name(), pal.paper.name()) << beside.x();

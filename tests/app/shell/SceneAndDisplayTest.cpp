@@ -19,10 +19,8 @@ TEST(SceneActivation, RefreshesOnEachReturnToActiveAndFlushesWhenPutAway)
         {"starting active does nothing", Qt::ApplicationActive, {}, 0, 0},
         {"a repeated active report is no change", Qt::ApplicationActive, {Qt::ApplicationActive}, 0, 0},
         {"an overlay pulled over and back", Qt::ApplicationActive, {Qt::ApplicationInactive, Qt::ApplicationActive}, 1, 0},
-        {"background and back", Qt::ApplicationActive,
-         {Qt::ApplicationInactive, Qt::ApplicationSuspended, Qt::ApplicationInactive, Qt::ApplicationActive}, 1, 1},
-        {"hidden twice", Qt::ApplicationActive,
-         {Qt::ApplicationHidden, Qt::ApplicationActive, Qt::ApplicationHidden, Qt::ApplicationActive}, 2, 2},
+        {"background and back", Qt::ApplicationActive, {Qt::ApplicationInactive, Qt::ApplicationSuspended, Qt::ApplicationInactive, Qt::ApplicationActive}, 1, 1},
+        {"hidden twice", Qt::ApplicationActive, {Qt::ApplicationHidden, Qt::ApplicationActive, Qt::ApplicationHidden, Qt::ApplicationActive}, 2, 2},
         {"becoming active after start", Qt::ApplicationInactive, {Qt::ApplicationActive}, 1, 0},
     };
     for (const Case& c : cases) {

@@ -137,7 +137,6 @@ void InputRing::installCrashReport(InputRing* ring, int stallSeconds)
 
 // ---- MonkeyInput ---------------------------------------------------------------------------------
 
-
 namespace {
 
 QPointingDevice* touchScreen()
@@ -177,10 +176,25 @@ QString shortClass(const QObject* object)
 /// What a user types: names in both scripts, numbers as a reference elevation takes them (and
 /// does not), markup and placeholders that must show as plain text, emoji, a name over the cut.
 const char* const typedTexts[] = {
-    "Ridge", "Hut 2", "Lake loop", "  spaced  ", "1842", "-12", "9001", "12,5", "3.5e3", "nan", "-0",
-    "<b>bold</b>", "{name} %1 &amp;", "a\"b'c\\d", "\xE5\xB1\xB1\xE9\xA1\xB6",                   // 山顶
-    "\xE5\x8C\x97\xE5\xB3\xB0\xE5\xB0\x8F\xE5\xB1\x8B 3",                                         // 北峰小屋 3
-    "\xF0\x9F\x8F\x94\xEF\xB8\x8F summit", "\xE2\x80\xAE" "reversed",                               // 🏔️, RLO
+    "Ridge",
+    "Hut 2",
+    "Lake loop",
+    "  spaced  ",
+    "1842",
+    "-12",
+    "9001",
+    "12,5",
+    "3.5e3",
+    "nan",
+    "-0",
+    "<b>bold</b>",
+    "{name} %1 &amp;",
+    "a\"b'c\\d",
+    "\xE5\xB1\xB1\xE9\xA1\xB6",                            // 山顶
+    "\xE5\x8C\x97\xE5\xB3\xB0\xE5\xB0\x8F\xE5\xB1\x8B 3",  // 北峰小屋 3
+    "\xF0\x9F\x8F\x94\xEF\xB8\x8F summit",
+    "\xE2\x80\xAE"
+    "reversed",  // 🏔️, RLO
     "A name that is far longer than forty characters, to be cut",
 };
 
@@ -415,7 +429,10 @@ QString MonkeyInput::drag()
     const int steps = uniform(3, 14);
     const int msPerStep = uniform(4, 30);
     const QString out = line(QStringLiteral("drag by (%1,%2) in %3 steps of %4 ms")
-                                 .arg(qRound(by.x())).arg(qRound(by.y())).arg(steps).arg(msPerStep),
+                                 .arg(qRound(by.x()))
+                                 .arg(qRound(by.y()))
+                                 .arg(steps)
+                                 .arg(msPerStep),
                              t.at, t.item);
     m_ring.push(out);
     tell(Aim::Kind::drag, t);
@@ -457,7 +474,10 @@ QString MonkeyInput::touchDrag()
     const int steps = uniform(3, 12);
     const int msPerStep = uniform(4, 25);
     const QString out = line(QStringLiteral("touch drag by (%1,%2) in %3 steps of %4 ms")
-                                 .arg(qRound(by.x())).arg(qRound(by.y())).arg(steps).arg(msPerStep),
+                                 .arg(qRound(by.x()))
+                                 .arg(qRound(by.y()))
+                                 .arg(steps)
+                                 .arg(msPerStep),
                              t.at, t.item);
     m_ring.push(out);
     tell(Aim::Kind::touchDrag, t);
@@ -478,7 +498,11 @@ QString MonkeyInput::resize()
     // Now and then back to the size the app chose; else from a narrow phone to a desktop window.
     const QSize wanted = chance(0.3) ? m_firstSize : QSize(uniform(300, 1000), uniform(480, 1500));
     const QString out = QStringLiteral("#%1 resize from %2x%3 to %4x%5")
-                            .arg(m_count).arg(m_window->width()).arg(m_window->height()).arg(wanted.width()).arg(wanted.height());
+                            .arg(m_count)
+                            .arg(m_window->width())
+                            .arg(m_window->height())
+                            .arg(wanted.width())
+                            .arg(wanted.height());
     m_ring.push(out);
     tell(Aim::Kind::resize, Target{});
     m_window->resize(wanted);
@@ -507,8 +531,9 @@ QString MonkeyInput::edgeSwipe()
 
 QString MonkeyInput::wheel(bool down)
 {
-    const Target t = down ? Target{nullptr, QPointF(m_window->width() / 2.0, m_window->height() / 2.0)}
-                   : chance(0.8) ? pickTarget() : Target{nullptr, randomPoint()};
+    const Target t = down          ? Target{nullptr, QPointF(m_window->width() / 2.0, m_window->height() / 2.0)}
+                     : chance(0.8) ? pickTarget()
+                                   : Target{nullptr, randomPoint()};
     const int notches = down ? -3 : uniform(1, 4) * (chance(0.5) ? 1 : -1);
     const int turns = down ? 3 : uniform(1, 5);
     const QString out = line(QStringLiteral("%1wheel %2 notches x%3").arg(down ? "guided " : "").arg(notches).arg(turns), t.at, t.item);
@@ -532,14 +557,22 @@ QString MonkeyInput::key()
         int weight;
     };
     static const Key keys[] = {
-        {Qt::Key_Tab, {}, "Tab", 6},          {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab", 2},
-        {Qt::Key_Space, {}, "Space", 5},      {Qt::Key_Return, {}, "Return", 4},
-        {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter", 1},      {Qt::Key_Escape, {}, "Escape", 4},
-        {Qt::Key_Menu, {}, "Menu", 1},        {Qt::Key_Up, {}, "Up", 1},
-        {Qt::Key_Down, {}, "Down", 1},        {Qt::Key_Left, {}, "Left", 1},
-        {Qt::Key_Right, {}, "Right", 1},    {Qt::Key_Left, Qt::AltModifier, "Alt+Left", 2},
-        {Qt::Key_Home, {}, "Home", 1},      {Qt::Key_End, {}, "End", 1},
-        {Qt::Key_PageUp, {}, "Page Up", 1}, {Qt::Key_PageDown, {}, "Page Down", 1},
+        {Qt::Key_Tab, {}, "Tab", 6},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab", 2},
+        {Qt::Key_Space, {}, "Space", 5},
+        {Qt::Key_Return, {}, "Return", 4},
+        {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter", 1},
+        {Qt::Key_Escape, {}, "Escape", 4},
+        {Qt::Key_Menu, {}, "Menu", 1},
+        {Qt::Key_Up, {}, "Up", 1},
+        {Qt::Key_Down, {}, "Down", 1},
+        {Qt::Key_Left, {}, "Left", 1},
+        {Qt::Key_Right, {}, "Right", 1},
+        {Qt::Key_Left, Qt::AltModifier, "Alt+Left", 2},
+        {Qt::Key_Home, {}, "Home", 1},
+        {Qt::Key_End, {}, "End", 1},
+        {Qt::Key_PageUp, {}, "Page Up", 1},
+        {Qt::Key_PageDown, {}, "Page Down", 1},
     };
     int total = 0;
     for (const Key& k : keys)

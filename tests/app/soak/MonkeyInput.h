@@ -73,7 +73,20 @@ private:
 
 /// What an input is about to do, told before its events are sent (MonkeyInput::setObserver).
 struct Aim {
-    enum class Kind { tap, touchTap, doubleClick, rightClick, longPress, drag, touchDrag, edgeSwipe, wheel, key, type, resize };
+    enum class Kind {
+        tap,
+        touchTap,
+        doubleClick,
+        rightClick,
+        longPress,
+        drag,
+        touchDrag,
+        edgeSwipe,
+        wheel,
+        key,
+        type,
+        resize
+    };
     Kind kind = Kind::tap;
     /// The item aimed at (null for a random point, a key or a resize) and the window point.
     QQuickItem* item = nullptr;

@@ -17,13 +17,19 @@ namespace {
 
 /// Visible items that mark a transient screen, and the label each is counted under.
 const std::pair<const char*, const char*> overlayMarks[] = {
-    {"field.places.rename.", "place menu"},          {"field.trip.rename.", "trip menu"},
+    {"field.places.rename.", "place menu"},
+    {"field.trip.rename.", "trip menu"},
     {"field.trail.import.menu", "import menu"},
-    {"fileDialogListView", "file picker"},          {"field.trail.importReview", "import review"},
-    {"field.share.sheet", "share sheet"},           {"field.share.replace", "replace question"},
-    {"field.dialog.savePlace", "save-place dialog"}, {"sun.dialog", "sun details"},
-    {"reference.dialog", "reference dialog"},       {"field.settings.resetConfirm", "reset confirmation"},
-    {"welcome", "onboarding"},                      {"toast", "toast"},
+    {"fileDialogListView", "file picker"},
+    {"field.trail.importReview", "import review"},
+    {"field.share.sheet", "share sheet"},
+    {"field.share.replace", "replace question"},
+    {"field.dialog.savePlace", "save-place dialog"},
+    {"sun.dialog", "sun details"},
+    {"reference.dialog", "reference dialog"},
+    {"field.settings.resetConfirm", "reset confirmation"},
+    {"welcome", "onboarding"},
+    {"toast", "toast"},
 };
 
 void markOverlays(QQuickItem* item, QSet<QString>& seen)
@@ -193,7 +199,6 @@ void SoakOracle::expectStored(const std::function<QString(const SkerryStore&)>& 
         m_fail(QStringLiteral("the stored document: %1").arg(why));
 }
 
-
 void SoakOracle::sent()
 {
     Expectation& e = m_expect;
@@ -226,7 +231,7 @@ void SoakOracle::sent()
         const std::optional<QString> name = place ? nameIn(state.document().places(), e.id) : nameIn(state.document().trips(), e.id);
         if (name != e.name)
             wrong(QStringLiteral("the rename of %1 %2 to \"%3\": the record is named \"%4\"")
-                       .arg(place ? "place" : "trip", e.id, e.name, text(name)));
+                      .arg(place ? "place" : "trip", e.id, e.name, text(name)));
         return;
     }
     case Expect::theme:
@@ -355,7 +360,8 @@ void SoakOracle::after()
         const QSet<QString> shown = e.popups.isEmpty() ? e.overlays : e.popups;
         const bool closed = QTest::qWaitFor([&] {
             return !closableOverlays(*m_window).contains(shown) || state.shell().currentPath().size() < e.depth || int(state.shell().selectedTab()) != e.tab;
-        }, settleMs);
+        },
+                                            settleMs);
         if (!closed)
             m_fail(QStringLiteral("Escape: %1 still show").arg(QStringList(shown.cbegin(), shown.cend()).join(", ")));
         return;

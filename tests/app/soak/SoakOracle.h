@@ -52,19 +52,29 @@ public:
     static QSet<QString> closableOverlays(const AppWindow& w);
 
 private:
-    enum class Expect { none, deletePlace, deleteTrip, renamePlace, renameTrip, theme, target, tab, escape };
+    enum class Expect {
+        none,
+        deletePlace,
+        deleteTrip,
+        renamePlace,
+        renameTrip,
+        theme,
+        target,
+        tab,
+        escape
+    };
     struct Expectation {
         Expect what = Expect::none;
-        QString id;                    ///< the record, or the tab
-        QString name;                  ///< the name a rename must give
-        int option = -1;               ///< the theme segment
-        std::optional<QString> target; ///< the target a row tap must leave
+        QString id;                     ///< the record, or the tab
+        QString name;                   ///< the name a rename must give
+        int option = -1;                ///< the theme segment
+        std::optional<QString> target;  ///< the target a row tap must leave
         // Escape
         bool dialog = false, savePlace = false;
         bool unjudged = false;  ///< the onboarding, or a list a combo box dropped, is on top
         QSet<QString> overlays;
-        QSet<QString> popups;          ///< the overlays of those that are popups
-        QStringList wrongAtOnce;       ///< what the state did not hold right after the input
+        QSet<QString> popups;     ///< the overlays of those that are popups
+        QStringList wrongAtOnce;  ///< what the state did not hold right after the input
         qsizetype depth = 0;
         int tab = 0;
     };

@@ -100,8 +100,8 @@ QByteArray longTrack()
     QByteArray gpx = R"(<?xml version="1.0"?><gpx version="1.1" creator="soak" xmlns="http://www.topografix.com/GPX/1/1"><trk><name>Long day</name><trkseg>)";
     for (int i = 0; i < 4000; ++i)
         gpx += QByteArray("<trkpt lat=\"") + QByteArray::number(46.4 + i * 2e-5, 'f', 6) + "\" lon=\""
-             + QByteArray::number(9.8 + std::sin(i / 90.0) * 0.01, 'f', 6) + "\"><ele>"
-             + QByteArray::number(1800 + (i % 400)) + "</ele></trkpt>";
+               + QByteArray::number(9.8 + std::sin(i / 90.0) * 0.01, 'f', 6) + "\"><ele>"
+               + QByteArray::number(1800 + (i % 400)) + "</ele></trkpt>";
     return gpx + "</trkseg></trk></gpx>";
 }
 
@@ -112,8 +112,7 @@ QStringList writeDownloads(const TemporaryHome& home)
     const QString dir = home.dir.path() + "/Downloads";
     QDir().mkpath(dir);
     const std::pair<const char*, QByteArray> files[] = {
-        {"ridge.gpx", ridgeTrack}, {"huts and route.gpx", hutsAndRoute}, {"long day.gpx", longTrack()},
-        {"cut off.gpx", ridgeTrack.left(ridgeTrack.size() / 2)}, {"notes.txt", "not a track"}};
+        {"ridge.gpx", ridgeTrack}, {"huts and route.gpx", hutsAndRoute}, {"long day.gpx", longTrack()}, {"cut off.gpx", ridgeTrack.left(ridgeTrack.size() / 2)}, {"notes.txt", "not a track"}};
     QStringList gpx;
     for (const auto& [name, bytes] : files) {
         QFile file(dir + "/" + QLatin1String(name));
@@ -127,7 +126,12 @@ QStringList writeDownloads(const TemporaryHome& home)
 
 struct Scene {
     /// The store the seed starts from.
-    enum class Store { empty, seeded, large, damaged };
+    enum class Store {
+        empty,
+        seeded,
+        large,
+        damaged
+    };
     Lang lang = Lang::en;
     QSTheme theme = QSTheme::system;
     bool sample = false;
@@ -279,7 +283,12 @@ public:
     }
 
 private:
-    enum class Phase { walking, poor, lost, denied };
+    enum class Phase {
+        walking,
+        poor,
+        lost,
+        denied
+    };
 
     double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_random); }
 
@@ -288,7 +297,9 @@ private:
         ++m_ticks;
         if (m_ticks >= m_phaseEnds) {
             const double roll = uniform(0, 1);
-            m_phase = roll < 0.55 ? Phase::walking : roll < 0.75 ? Phase::poor : roll < 0.93 ? Phase::lost : Phase::denied;
+            m_phase = roll < 0.55 ? Phase::walking : roll < 0.75 ? Phase::poor
+                                                 : roll < 0.93   ? Phase::lost
+                                                                 : Phase::denied;
             m_phaseEnds = m_ticks + int(uniform(24, 80));
             m_told = false;
         }
@@ -402,7 +413,12 @@ struct Tally {
         };
         return QStringLiteral("%1 inputs, %2 launches, %3 with a recording running, %4 with an import pending, %5 document checks; "
                               "inputs per screen: %6; outcomes checked: %7")
-            .arg(inputs).arg(launches).arg(withRecording).arg(withImportPending).arg(documentChecks).arg(list(screens), list(checked));
+            .arg(inputs)
+            .arg(launches)
+            .arg(withRecording)
+            .arg(withImportPending)
+            .arg(documentChecks)
+            .arg(list(screens), list(checked));
     }
 };
 
@@ -448,12 +464,9 @@ QList<Door> doors()
                                                          "reset confirmation", "checked theme tap"};
     const std::initializer_list<const char*> card = {"page tripShare", "share sheet", "replace question"};
     const Way ways[] = {
-        {"field.tab.places", {"tab places", "place menu", "dialog renamePlace", "dialog deletePlace", "checked place rename",
-                              "checked confirmed place delete", "checked target tap"}},
+        {"field.tab.places", {"tab places", "place menu", "dialog renamePlace", "dialog deletePlace", "checked place rename", "checked confirmed place delete", "checked target tap"}},
         {"field.tab.home", {"tab home", "page altimeter", "page celestial", "sun details", "reference dialog", "save-place dialog"}},
-        {"field.tab.trail", {"tab trail", "trip menu", "dialog renameTrip", "dialog deleteTrip", "checked trip rename",
-                             "checked confirmed trip delete", "page tripDetail", "page tripShare", "share sheet",
-                             "replace question", "import menu", "file picker"}},
+        {"field.tab.trail", {"tab trail", "trip menu", "dialog renameTrip", "dialog deleteTrip", "checked trip rename", "checked confirmed trip delete", "page tripDetail", "page tripShare", "share sheet", "replace question", "import menu", "file picker"}},
         {"field.tab.", {"checked tab tap"}, true},
         {"field.topbar.settings", settings},
         {"field.settings.link.1", {"page help"}},
@@ -812,7 +825,7 @@ TEST(Soak, RandomRealInputNeitherCrashesNorWarnsNorSpoilsTheStoredDocument)
     // seeds, guided only to what is missing, ending as soon as nothing is; one seed or a shorter
     // run only says what it missed.
     const bool mustReachAll = !qEnvironmentVariableIsSet("FELLMARK_SOAK_SEED") && settings.maxInputs == 0
-                           && settings.seconds >= ciSeconds;
+                              && settings.seconds >= ciSeconds;
     if (mustReachAll && !HasFailure() && !unreached(total).isEmpty()) {
         std::printf("soak: a second pass for: %s\n", qPrintable(unreached(total).join(", ")));
         for (const std::uint64_t seed : settings.seeds) {

@@ -42,7 +42,8 @@ bool pageSettled(AppWindow& w, const char* page)
     return QTest::qWaitFor([&] {
         QQuickItem* stack = w.find("stack." + MainTabs::id(w.state().shell().selectedTab()));
         return w.find(QString::fromLatin1(page)) && stack && !stack->property("busy").toBool();
-    }, 3000);
+    },
+                           3000);
 }
 
 }  // namespace
@@ -75,7 +76,9 @@ TEST(MainRoad, RecordFinishOpenExportMakeTheCardSaveAndBack)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const QString now = w.find("field.trip.latest")->property("distance").toString();
         return now != startDistance && now.startsWith("3");
-    }, 2000)) << w.find("field.trip.latest")->property("distance").toString().toStdString();
+    },
+                                2000))
+        << w.find("field.trip.latest")->property("distance").toString().toStdString();
 
     ASSERT_TRUE(tap(w.ui, "field.trail.finish"));
     ASSERT_NE(w.ui.waitFor("field.trail.record"), nullptr);

@@ -25,7 +25,7 @@ using Effect = std::function<bool(AppWindow&)>;
 
 struct Row {
     const char* control;  ///< findPath(): an objectName, or names from the outside in
-    Prepare setup;          ///< brings the control on screen (nullptr: the screen as it opens)
+    Prepare setup;        ///< brings the control on screen (nullptr: the screen as it opens)
     const char* effect;
     Effect done;
 };
@@ -33,7 +33,7 @@ struct Row {
 struct Screen {
     Env env;
     std::function<void(StateFixture&)> document;  ///< the stored document (nullptr: empty)
-    Prepare open;                                   ///< the screen's page (nullptr: the tab of QS_TAB)
+    Prepare open;                                 ///< the screen's page (nullptr: the tab of QS_TAB)
 };
 
 /// Opens a pushed page on the current tab and waits until its push has ended.
@@ -44,7 +44,8 @@ void openPage(AppWindow& w, const Route& route)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         QQuickItem* s = w.ui.find(stack, true);
         return s && !s->property("busy").toBool() && s->property("depth").toInt() >= 1;
-    }, 3000));
+    },
+                                3000));
 }
 
 Prepare page(Route route)

@@ -47,13 +47,28 @@ TEST(WelcomeStartPage, AcceptsOnlySignedDecimalIntegersAndClamps)
         const char16_t* value;
         std::optional<int> page;
     } cases[] = {
-        {u"1", 0}, {u"2", 1}, {u"3", 2}, {u"+3", 2}, {u"9", 2}, {u"0", 0}, {u"-1", 0}, {u"0002", 1},
-        {u"9223372036854775807", 2}, {u"-9223372036854775808", 0},
-        {u"9223372036854775808", std::nullopt},   // beyond 64 bits
-        {u"", std::nullopt}, {u"two", std::nullopt}, {u"+", std::nullopt}, {u"-", std::nullopt},
-        {u"+-2", std::nullopt}, {u" 2", std::nullopt}, {u"2 ", std::nullopt}, {u"2.0", std::nullopt},
-        {u"1e2", std::nullopt}, {u"0x2", std::nullopt},
-        {u"\u0662", std::nullopt},                // a digit, but not an ASCII one
+        {u"1", 0},
+        {u"2", 1},
+        {u"3", 2},
+        {u"+3", 2},
+        {u"9", 2},
+        {u"0", 0},
+        {u"-1", 0},
+        {u"0002", 1},
+        {u"9223372036854775807", 2},
+        {u"-9223372036854775808", 0},
+        {u"9223372036854775808", std::nullopt},  // beyond 64 bits
+        {u"", std::nullopt},
+        {u"two", std::nullopt},
+        {u"+", std::nullopt},
+        {u"-", std::nullopt},
+        {u"+-2", std::nullopt},
+        {u" 2", std::nullopt},
+        {u"2 ", std::nullopt},
+        {u"2.0", std::nullopt},
+        {u"1e2", std::nullopt},
+        {u"0x2", std::nullopt},
+        {u"\u0662", std::nullopt},  // a digit, but not an ASCII one
         {u"\uff12", std::nullopt},
     };
     for (const auto& c : cases)
@@ -70,7 +85,7 @@ TEST(WelcomeModel, StartPageOverrideReadsTheSwitchAndIgnoresUnusableValues)
         bool changed;
     } cases[] = {
         {{{"QS_WELCOME_PAGE", "2"}}, {"fellmark"}, 0, 1, true},
-        {{}, {"fellmark", "QS_WELCOME_PAGE=+3"}, 0, 2, true},   // a launch argument serves too
+        {{}, {"fellmark", "QS_WELCOME_PAGE=+3"}, 0, 2, true},  // a launch argument serves too
         {{{"QS_WELCOME_PAGE", "two"}}, {"fellmark"}, 1, 1, false},
         {{{"QS_WELCOME_PAGE", ""}}, {"fellmark"}, 2, 2, false},
         {{}, {"fellmark"}, 1, 1, false},
@@ -92,12 +107,13 @@ TEST(WelcomeModel, SwipeNeedsAMostlyHorizontalDragOfAtLeast28)
         double dx, dy;
         std::optional<int> after;
     } cases[] = {
-        {0, -40, 10, 1}, {1, -40, -10, 2}, {1, 40, 10, 0},
-        {0, -40, 50, std::nullopt},   // more vertical than horizontal
-        {0, -30, 30, std::nullopt},   // a tie is not horizontal
-        {0, -20, 0, std::nullopt},    // too short to be a swipe
-        {0, -27.9, 0, std::nullopt}, {0, -28, 0, 1},
-        {2, -60, 0, 2}, {0, 60, 0, 0}, // past either end: the same page again
+        {0, -40, 10, 1}, {1, -40, -10, 2}, {1, 40, 10, 0}, {0, -40, 50, std::nullopt},  // more vertical than horizontal
+        {0, -30, 30, std::nullopt},                                                     // a tie is not horizontal
+        {0, -20, 0, std::nullopt},                                                      // too short to be a swipe
+        {0, -27.9, 0, std::nullopt},
+        {0, -28, 0, 1},
+        {2, -60, 0, 2},
+        {0, 60, 0, 0},  // past either end: the same page again
     };
     for (const auto& c : cases) {
         EXPECT_EQ(welcomePageAfterSwipe(c.page, c.dx, c.dy), c.after) << c.page << " " << c.dx << "," << c.dy;
@@ -128,12 +144,12 @@ TEST(WelcomeModel, ContinueBackAndDotsMoveWithinThePagesAndOnlyTheLastContinueFi
 
     model.back();
     EXPECT_EQ(model.page(), 1);
-    model.showPage(1);           // the current dot: nothing changes
+    model.showPage(1);  // the current dot: nothing changes
     EXPECT_EQ(pageChanged.count(), 3);
     model.showPage(0);
     model.back();
     EXPECT_EQ(model.page(), 0);
-    model.showPage(2);           // a dot jumps directly
+    model.showPage(2);  // a dot jumps directly
     EXPECT_EQ(model.page(), 2);
     model.showPage(7);
     EXPECT_EQ(model.page(), 2);

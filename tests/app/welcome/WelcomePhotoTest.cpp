@@ -47,7 +47,7 @@ TEST(WelcomePhoto, EachPageDrawsItsMarkersAsWhiteDiscsWithARedRing)
             // The ring is centred on the disc's edge; pixel centres may fall either side of it.
             const auto ringAt = [&](double sign) {
                 return isRed(image.pixel(px(marker.centre, {sign * (r - 0.7), 0})))
-                    || isRed(image.pixel(px(marker.centre, {sign * (r + 0.3), 0})));
+                       || isRed(image.pixel(px(marker.centre, {sign * (r + 0.3), 0})));
             };
             EXPECT_TRUE(ringAt(1));
             EXPECT_TRUE(ringAt(-1));
@@ -88,9 +88,9 @@ TEST(WelcomePhoto, SecondPageRouteIsDashedAndThirdIsSolid)
 TEST(WelcomePhoto, PictureFillsTheRoundedFrameAndTheCornersStayClear)
 {
     const QImage image = render([](QPainter& p, int pg) { paintWelcomePhoto(p, QRectF(0, 0, W, H), pg, Qt::black); }, 0);
-    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);                   // cut by the radius-25 corner
+    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);  // cut by the radius-25 corner
     EXPECT_EQ(qAlpha(image.pixel(int(W) - 2, int(H) - 2)), 0);
-    EXPECT_EQ(qAlpha(image.pixel(int(W / 2), 4)), 255);         // the ridge picture is there
+    EXPECT_EQ(qAlpha(image.pixel(int(W / 2), 4)), 255);  // the ridge picture is there
     EXPECT_EQ(qAlpha(image.pixel(int(W / 4), int(H / 2))), 255);
     const QPoint onDisc = px({0.53, 0.67}, {0, welcomeMarkerSide / 2 * 0.8});
     EXPECT_TRUE(isWhite(image.pixel(onDisc)));
@@ -98,7 +98,8 @@ TEST(WelcomePhoto, PictureFillsTheRoundedFrameAndTheCornersStayClear)
     // The picture part alone leaves the drawing to the item laid over it.
     const QImage picture = render([](QPainter& p, int pg) {
         paintWelcomePhoto(p, QRectF(0, 0, W, H), pg, Qt::black, 1, false);
-    }, 0);
+    },
+                                  0);
     EXPECT_EQ(qAlpha(picture.pixel(onDisc)), 255);
     EXPECT_FALSE(isWhite(picture.pixel(onDisc)));
 }

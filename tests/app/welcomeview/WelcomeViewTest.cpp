@@ -101,14 +101,14 @@ TEST(WelcomeView, ButtonsAndDotsMoveThePagesAndSkipAndLastContinueFinish)
 TEST(WelcomeView, DragsAcrossTheViewSwipeOnlyWhenMostlyHorizontal)
 {
     ViewFixture f;
-    const QPoint middle(196, 300);   // over the photo
+    const QPoint middle(196, 300);  // over the photo
     f.drag(middle, {-60, 10});
     EXPECT_EQ(f.page(), 1);
-    f.drag(middle, {-60, -80});      // more vertical: nothing
+    f.drag(middle, {-60, -80});  // more vertical: nothing
     EXPECT_EQ(f.page(), 1);
-    f.drag(middle, {-15, 0});        // too short
+    f.drag(middle, {-15, 0});  // too short
     EXPECT_EQ(f.page(), 1);
-    f.drag({196, 763}, {-80, 0});    // starting on the continue button still swipes
+    f.drag({196, 763}, {-80, 0});  // starting on the continue button still swipes
     EXPECT_EQ(f.page(), 2);
     f.drag(middle, {-80, 0});
     EXPECT_EQ(f.page(), 2);

@@ -43,8 +43,7 @@ TEST(QSMotion, SpringParametersReproduceTheRequestedSpring)
             value += velocity * 0.016;
             const double t = step * 0.016;
             const double x0 = 1 - target;
-            const double exact = target + x0 * std::exp(-zeta * omega * t) *
-                                              (std::cos(omegaD * t) + zeta * omega / omegaD * std::sin(omegaD * t));
+            const double exact = target + x0 * std::exp(-zeta * omega * t) * (std::cos(omegaD * t) + zeta * omega / omegaD * std::sin(omegaD * t));
             // Explicit stepping drifts a little from the exact curve, but stays within a fifth of
             // the travel and lands on the target.
             EXPECT_NEAR(value, exact, 0.2 * x0) << response << " at " << t;

@@ -55,7 +55,7 @@ TEST(QSShape, FillsStrokesInsideAndFadesTheRimTowardsTheMiddle)
     }
     EXPECT_EQ(image.pixelColor(60, 40), QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(60, 10), QColor(255, 0, 0));  // the stroke's outer pixel row
-    EXPECT_EQ(image.pixelColor(60, 9).alpha(), 0);            // nothing outside the edge
+    EXPECT_EQ(image.pixelColor(60, 9).alpha(), 0);           // nothing outside the edge
     EXPECT_EQ(image.pixelColor(9, 40).alpha(), 0);
 
     QImage rim = canvas(120, 80);
@@ -196,7 +196,7 @@ TEST(QSCompassBrandMark, DrawsRingNeedlesAndPinInPaletteColours)
     EXPECT_EQ(image.pixelColor(50, 30).rgb(), pal.accent.rgb());  // north needle
     EXPECT_EQ(image.pixelColor(50, 72).rgb(), pal.ink.rgb());     // south needle
     EXPECT_EQ(image.pixelColor(50, 50).rgb(), pal.paper.rgb());   // pin, 12 across
-    const QColor outline = image.pixelColor(50, 44);               // its 1.8 px outline
+    const QColor outline = image.pixelColor(50, 44);              // its 1.8 px outline
     EXPECT_NEAR(outline.red(), pal.ink.red(), 8);
     EXPECT_NEAR(outline.green(), pal.ink.green(), 8);
     EXPECT_EQ(image.pixelColor(25, 50).alpha(), 0);

@@ -109,7 +109,8 @@ Item {
     QSText { objectName: "cutFromTheStart"; width: 60; horizontalAlignment: Text.AlignRight
         text: "Distance & elevation"; font: QSType.subheadlineSemibold14
         singleLine: true; shrinkTo: 0.8; color: "black"; visible: false }
-})", {}, {300, 40});
+})",
+                              {}, {300, 40});
     ASSERT_NE(root, nullptr);
     h.show();
     const double natural = h.find("natural")->implicitWidth();
@@ -266,7 +267,9 @@ TEST(QSToastView, PaperTextOnInkInsideItsPadding)
 Rectangle {
     width: 240; height: 90; color: "%1"
     QSToastView { objectName: "toast"; x: 20; y: 20; pal: QSAppearance.%2; text: "Place saved." }
-})").arg(c.pal.surface.name(), QString::fromLatin1(c.name)).toUtf8());
+})")
+                                      .arg(c.pal.surface.name(), QString::fromLatin1(c.name))
+                                      .toUtf8());
         ASSERT_NE(root, nullptr);
         h.show();
         QQuickItem* toast = h.find("toast");
@@ -311,7 +314,10 @@ TEST(QSDialogCard, WidthFollowsTheWindowUpTo440)
         QQuickItem* root = h.load(QStringLiteral(R"(
 QSDialogCard { width: %1; pal: QSAppearance.dark; fillsWidth: %2
     QSDialogHeader { pal: QSAppearance.dark; title: "Hi"; description: "Ok" }
-})").arg(c.offered).arg(c.fills ? "true" : "false").toUtf8());
+})")
+                                      .arg(c.offered)
+                                      .arg(c.fills ? "true" : "false")
+                                      .toUtf8());
         ASSERT_NE(root, nullptr);
         QQuickItem* card = root->property("card").value<QQuickItem*>();
         EXPECT_TRUE(c.ok(card->width())) << c.what << ": " << card->width();
@@ -445,7 +451,9 @@ Rectangle {
     color: QSAppearance.%1.%2
     FieldSwitch { objectName: "off"; x: 8; y: 4; pal: QSAppearance.%1 }
     FieldSwitch { objectName: "on"; x: 80; y: 4; pal: QSAppearance.%1; on: true }
-})").arg(QLatin1String(c.theme), QLatin1String(ground)).toUtf8());
+})")
+                                          .arg(QLatin1String(c.theme), QLatin1String(ground))
+                                          .toUtf8());
             ASSERT_NE(root, nullptr);
             h.show();
             ASSERT_TRUE(h.waitUntilStill());
@@ -603,8 +611,8 @@ TEST(FieldSourceLine, ShowsLiveNothingOrNoFix)
         QQuickItem* root = h.load(QStringLiteral(R"(
 FieldSourceLine { width: 300; pal: QSAppearance.light; liveText: "GPS position"; noFixText: "No fix"
     hasLiveLocation: %1; isSampleMode: %2 })")
-                                           .arg(c.live ? "true" : "false", c.sample ? "true" : "false")
-                                           .toUtf8());
+                                      .arg(c.live ? "true" : "false", c.sample ? "true" : "false")
+                                      .toUtf8());
         ASSERT_NE(root, nullptr);
         const std::string what = std::to_string(c.live) + std::to_string(c.sample);
         EXPECT_EQ(root->isVisible(), c.visible) << what;

@@ -96,12 +96,12 @@ TEST(DirectPainting, ClipsScrollingOpacityAndScaleApplyAndOnlyChangedPartsAreRep
     const QImage image = shown(w.window());
     EXPECT_EQ(at(image, 80, 21), red);
     EXPECT_EQ(at(image, 80, 19), QColor(Qt::white));
-    EXPECT_EQ(at(image, 80, 118), red);   // the fourth card, content 120-156
+    EXPECT_EQ(at(image, 80, 118), red);  // the fourth card, content 120-156
     EXPECT_EQ(at(image, 80, 121), QColor(Qt::white));
     EXPECT_LE(channelDistance(at(image, 210, 50), QColor(128, 128, 128)), 1);
-    EXPECT_EQ(at(image, 210, 130), green);                // the middle stays
-    EXPECT_EQ(at(image, 180, 110), QColor(Qt::white));    // the ends drew in
-    EXPECT_EQ(at(image, 200, 117), green);                // a capsule of half the radius
+    EXPECT_EQ(at(image, 210, 130), green);              // the middle stays
+    EXPECT_EQ(at(image, 180, 110), QColor(Qt::white));  // the ends drew in
+    EXPECT_EQ(at(image, 200, 117), green);              // a capsule of half the radius
     EXPECT_EQ(staleAgainstFullRepaint(w), 0);
 
     // Back to rest, and the list back to the top: nothing of the pressed or scrolled frames stays.
@@ -151,25 +151,25 @@ Rectangle {
     const QRect iconBox(10, 10, 42, 42);
     QImage image = shown(w.window());
     EXPECT_GT(pixelsNear(image, iconBox, red), 200);
-    EXPECT_EQ(at(image, 102, 21), QColor(Qt::white));           // the frame's rounded corner
-    EXPECT_NE(at(image, 175, 95), QColor(Qt::white));           // the picture
+    EXPECT_EQ(at(image, 102, 21), QColor(Qt::white));  // the frame's rounded corner
+    EXPECT_NE(at(image, 175, 95), QColor(Qt::white));  // the picture
     EXPECT_EQ(staleAgainstFullRepaint(w), 0);
     const QRect overlayBox(10, 60, 80, 120);
     const QImage firstOverlay = image.copy(overlayBox);
-    EXPECT_GT(pixelsNear(image, overlayBox, welcomeDrawingColor()), 50);   // the marker's ring
+    EXPECT_GT(pixelsNear(image, overlayBox, welcomeDrawingColor()), 50);  // the marker's ring
 
     // A new colour, the photo moved by a fraction of a pixel and given its drawing: each shows the
     // change at the next frame, and nothing of the old drawings stays.
     w.find("icon")->setProperty("color", blue);
     w.find("photo")->setX(110.3);
     w.find("photo")->setProperty("part", "photo");
-    w.find("overlay")->setProperty("page", 2);   // a route instead of one marker
+    w.find("overlay")->setProperty("page", 2);  // a route instead of one marker
     nextFrame(w.window());
     image = shown(w.window());
     EXPECT_NE(image.copy(overlayBox), firstOverlay);
     EXPECT_EQ(pixelsNear(image, iconBox, red), 0);
     EXPECT_GT(pixelsNear(image, iconBox, blue), 200);
-    EXPECT_EQ(at(image, 101, 95), QColor(Qt::white));           // where the photo's edge was
+    EXPECT_EQ(at(image, 101, 95), QColor(Qt::white));  // where the photo's edge was
     EXPECT_EQ(staleAgainstFullRepaint(w), 0);
     w.expectNoWarnings();
 }

@@ -13,14 +13,14 @@ TEST(QSLine, SnapsToOneDevicePixelHoldingTheCentreOfItsBox)
         QRectF drawn;
     };
     const Case cases[] = {
-        {{10, 20, 100, 1.0 / 3}, 1, {10, 20, 100, 1}},                // the top third of row 20
-        {{10, 20.9, 100, 1.0 / 3}, 1, {10, 21, 100, 1}},              // mostly in row 21
-        {{10.4, 20.5, 99.2, 1.0 / 3}, 1, {10, 20, 100, 1}},           // ends rounded to the grid
-        {{0, 20, 50, 1.0 / 3}, 3, {0, 20, 50, 1.0 / 3}},              // already one device pixel
+        {{10, 20, 100, 1.0 / 3}, 1, {10, 20, 100, 1}},       // the top third of row 20
+        {{10, 20.9, 100, 1.0 / 3}, 1, {10, 21, 100, 1}},     // mostly in row 21
+        {{10.4, 20.5, 99.2, 1.0 / 3}, 1, {10, 20, 100, 1}},  // ends rounded to the grid
+        {{0, 20, 50, 1.0 / 3}, 3, {0, 20, 50, 1.0 / 3}},     // already one device pixel
         {{0, 20.1, 50, 1.0 / 3}, 2, {0, 20, 50, 0.5}},
         {{0, 20.4, 50, 1.0 / 3}, 2, {0, 20.5, 50, 0.5}},
-        {{30, 5, 1.0 / 3, 40}, 1, {30, 5, 1, 40}},                    // upright
-        {{10, 20, 0.2, 0.1}, 1, {10, 20, 1, 1}},                      // never shorter than a pixel
+        {{30, 5, 1.0 / 3, 40}, 1, {30, 5, 1, 40}},  // upright
+        {{10, 20, 0.2, 0.1}, 1, {10, 20, 1, 1}},    // never shorter than a pixel
     };
     for (const Case& c : cases) {
         const QRectF drawn = hairlineSceneRect(c.box, c.ratio);

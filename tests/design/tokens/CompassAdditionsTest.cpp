@@ -24,8 +24,7 @@ TEST(QSType, MonospacedFontIsDejaVuSansMonoAtAFixedSize)
 
 TEST(QSType, AccessibilitySizesBeginAtBodyText28)
 {
-    const std::pair<double, bool> cases[] = {{1, false}, {1.5, false}, {27.9 / 17, false},
-                                             {28.0 / 17, true}, {2, true}, {3.1, true}};
+    const std::pair<double, bool> cases[] = {{1, false}, {1.5, false}, {27.9 / 17, false}, {28.0 / 17, true}, {2, true}, {3.1, true}};
     for (const auto& [factor, expected] : cases)
         EXPECT_EQ(QSType::isAccessibilityTextScale(factor), expected) << factor;
     EXPECT_FALSE(QSType::isAccessibilitySize());  // this program runs at the default size

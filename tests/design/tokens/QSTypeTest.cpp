@@ -135,7 +135,7 @@ TEST(QSType, ChineseTextIsSetInTheSimplifiedChineseFont)
 TEST(QSType, EmojiTheSystemSansLacksComeFromTheColourFont)
 {
     for (const QString& text : {QString::fromUtf8("\u26BD"), QString::fromUtf8("\U0001F17F"),
-                               QString::fromUtf8("\U0001F97E")}) {
+                                QString::fromUtf8("\U0001F97E")}) {
         QTextLayout layout(text, QSType::bodyRegular17());
         layout.beginLayout();
         layout.createLine();

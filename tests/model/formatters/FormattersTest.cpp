@@ -67,7 +67,11 @@ TEST(Formatters, GroupedIntegers)
         const char* expected;
     };
     const Case cases[] = {
-        {0, "0"}, {999, "999"}, {1842, "1,842"}, {-1234, "-1,234"}, {100000, "100,000"},
+        {0, "0"},
+        {999, "999"},
+        {1842, "1,842"},
+        {-1234, "-1,234"},
+        {100000, "100,000"},
         {std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"},
     };
     for (const Case& c : cases)
@@ -177,12 +181,7 @@ TEST(Formatters, CompassPoints)
         const char* name;
     };
     const Case cases[] = {
-        {QSNorth::trueNorth, 254, 254, "WSW"}, {QSNorth::magnetic, 254, 251, "WSW"},
-        {QSNorth::trueNorth, 11.25, 11, "N"},  {QSNorth::trueNorth, 11.5, 12, "NNE"},
-        {QSNorth::trueNorth, 348.75, 349, "N"}, {QSNorth::trueNorth, 359.6, 0, "N"},
-        {QSNorth::trueNorth, -0.4, 0, "N"},    {QSNorth::magnetic, 2, 359, "N"},
-        {QSNorth::trueNorth, 90, 90, "E"},     {QSNorth::trueNorth, 720 + 180, 180, "S"},
-        {QSNorth::trueNorth, -90, 270, "W"},   {QSNorth::trueNorth, 1e300, 0, "N"},  // exactly 360 × an integer
+        {QSNorth::trueNorth, 254, 254, "WSW"}, {QSNorth::magnetic, 254, 251, "WSW"}, {QSNorth::trueNorth, 11.25, 11, "N"}, {QSNorth::trueNorth, 11.5, 12, "NNE"}, {QSNorth::trueNorth, 348.75, 349, "N"}, {QSNorth::trueNorth, 359.6, 0, "N"}, {QSNorth::trueNorth, -0.4, 0, "N"}, {QSNorth::magnetic, 2, 359, "N"}, {QSNorth::trueNorth, 90, 90, "E"}, {QSNorth::trueNorth, 720 + 180, 180, "S"}, {QSNorth::trueNorth, -90, 270, "W"}, {QSNorth::trueNorth, 1e300, 0, "N"},  // exactly 360 × an integer
     };
     for (const Case& c : cases) {
         const auto [whole, name] = compassPoint(c.north, c.degrees);
@@ -265,7 +264,7 @@ TEST(TripDate, EndTimeElseStartTimeAndAnUnreadableEndGivesNone)
         trip.startedAt = c.startedAt;
         trip.endedAt = c.endedAt;
         EXPECT_EQ(tripDate(trip), c.expected) << c.startedAt.value_or("-").toStdString() << " / "
-                                               << c.endedAt.value_or("-").toStdString();
+                                              << c.endedAt.value_or("-").toStdString();
     }
 }
 
@@ -304,8 +303,13 @@ TEST(Formatters, UTCOffsets)
         const char* expected;
     };
     const Case cases[] = {
-        {7200, "UTC+2"}, {19800, "UTC+5:30"}, {20700, "UTC+5:45"}, {-12600, "UTC-3:30"}, {0, "UTC+0"},
-        {-36000, "UTC-10"}, {50400, "UTC+14"},
+        {7200, "UTC+2"},
+        {19800, "UTC+5:30"},
+        {20700, "UTC+5:45"},
+        {-12600, "UTC-3:30"},
+        {0, "UTC+0"},
+        {-36000, "UTC-10"},
+        {50400, "UTC+14"},
     };
     const Instant moment = at(2026, 9, 5, 9, 0);
     for (const Case& c : cases)

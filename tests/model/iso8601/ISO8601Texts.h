@@ -38,31 +38,31 @@ constexpr Accepted acceptedTexts[] = {
 
 constexpr const char* rejectedTexts[] = {
     "",
-    "2024-05-01T08:30:00",        // no zone
-    "2024-05-01T08:30:00.5",      // a fraction is no zone either
-    "2024-05-01 08:30:00Z",       // space for T
-    "2024-05-01t08:30:00Z",       // lower case
+    "2024-05-01T08:30:00",    // no zone
+    "2024-05-01T08:30:00.5",  // a fraction is no zone either
+    "2024-05-01 08:30:00Z",   // space for T
+    "2024-05-01t08:30:00Z",   // lower case
     "2024-05-01T08:30:00z",
-    "20240501T083000Z",           // basic form
-    "2024-05-01",                 // date only
-    "2024-05-01T08:30Z",          // no seconds
-    "2024-5-01T08:30:00Z",        // short fields
+    "20240501T083000Z",     // basic form
+    "2024-05-01",           // date only
+    "2024-05-01T08:30Z",    // no seconds
+    "2024-5-01T08:30:00Z",  // short fields
     "24-05-01T08:30:00Z",
     "2024-05-01T8:30:00Z",
-    "+2024-05-01T08:30:00Z",      // expanded year
+    "+2024-05-01T08:30:00Z",  // expanded year
     "12024-05-01T08:30:00Z",
-    "2024-00-01T08:30:00Z",       // field ranges
+    "2024-00-01T08:30:00Z",  // field ranges
     "2024-13-01T08:30:00Z",
     "2024-05-00T08:30:00Z",
     "2024-04-31T08:30:00Z",
-    "2023-02-29T08:30:00Z",       // not leap years
+    "2023-02-29T08:30:00Z",  // not leap years
     "1900-02-29T08:30:00Z",
     "2024-05-01T24:00:00Z",
     "2024-05-01T08:60:00Z",
-    "2024-05-01T08:30:60Z",       // leap second: no such Instant
-    "2024-05-01T08:30:00.Z",      // empty fraction
-    "2024-05-01T08:30:00,5Z",     // comma fraction
-    "2024-05-01T08:30:00+02",     // offset forms
+    "2024-05-01T08:30:60Z",    // leap second: no such Instant
+    "2024-05-01T08:30:00.Z",   // empty fraction
+    "2024-05-01T08:30:00,5Z",  // comma fraction
+    "2024-05-01T08:30:00+02",  // offset forms
     "2024-05-01T08:30:00+2:00",
     "2024-05-01T08:30:00+02:0",
     "2024-05-01T08:30:00+02:",
@@ -72,7 +72,7 @@ constexpr const char* rejectedTexts[] = {
     "2024-05-01T08:30:00+02:00Z",
     "2024-05-01T08:30:00 +02:00",
     "2024-05-01T08:30:00UTC",
-    "2024-05-01T08:30:00ZZ",      // trailing and leading text
+    "2024-05-01T08:30:00ZZ",  // trailing and leading text
     "2024-05-01T08:30:00Z ",
     " 2024-05-01T08:30:00Z",
     "2024-05-01T08:30:00Z\n",

@@ -19,20 +19,20 @@ struct Kept {
 constexpr Kept keptTexts[] = {
     {"2026-09-05T09:00:00Z", true},
     {"2024-05-01T08:30:00.5Z", true},
-    {"2024-05-01T08:30:00.500Z", true},            // trailing zeros stay
-    {"2024-05-01T08:30:00.000000000Z", true},      // nine digits fit
-    {"2024-05-01T08:30:00.0000000000Z", false},    // ten do not
+    {"2024-05-01T08:30:00.500Z", true},          // trailing zeros stay
+    {"2024-05-01T08:30:00.000000000Z", true},    // nine digits fit
+    {"2024-05-01T08:30:00.0000000000Z", false},  // ten do not
     {"2024-05-01T08:30:00.1234567899999Z", false},
     {"2024-05-01T08:30:00.Z", false},
-    {"2024-05-01T23:59:60Z", true},                // leap second: kept, though it has no moment
-    {"2024-13-45T99:99:99+99:99", true},           // the shape of a time, not a time
+    {"2024-05-01T23:59:60Z", true},       // leap second: kept, though it has no moment
+    {"2024-13-45T99:99:99+99:99", true},  // the shape of a time, not a time
     {"0000-01-01T00:00:00-00:00", true},
     {"9999-12-31T23:59:59.999999999+23:59", true},
     {"2024-05-01T10:30:00+0200", true},
     {"2024-05-01T03:00:00-0530", true},
-    {"2024-05-01T08:30:00", true},                 // no zone
+    {"2024-05-01T08:30:00", true},  // no zone
     {"2024-05-01T08:30:00.25", true},
-    {"", false},                                   // the empty text, present
+    {"", false},  // the empty text, present
     {"2024-05-01 08:30:00Z", false},
     {"2024-05-01t08:30:00Z", false},
     {"2024-05-01T08:30:00z", false},
@@ -45,7 +45,7 @@ constexpr Kept keptTexts[] = {
     {"2024-05-01T08:30:00Z\0"sv, false},
     {"２０２４-05-01T08:30:00Z", false},
     {"2024-05-01T08:30:00Ｚ", false},
-    {"2024-05-01T08:30:00Z\xcc\x81", false},      // a combining accent after the zone
+    {"2024-05-01T08:30:00Z\xcc\x81", false},  // a combining accent after the zone
 };
 
 }  // namespace

@@ -103,27 +103,15 @@ TEST(ChunkTextCache, SavesAfterEveryChangeAreThePlainEncode)
         int initial;
         std::vector<Step> steps;  // each followed by a save
     } cases[] = {
-        {"appends past several chunk boundaries", 200,
-         {appendPoints(56), appendPoints(1), appendPoints(300), appendPoints(1), appendPoints(511), appendPoints(1)}},
-        {"front drops at the cap move the offset past a chunk", 1000,
-         {appendAtTheCap(1), appendAtTheCap(200), appendAtTheCap(100), dropFront(256), dropFront(1), appendAtTheCap(3)}},
+        {"appends past several chunk boundaries", 200, {appendPoints(56), appendPoints(1), appendPoints(300), appendPoints(1), appendPoints(511), appendPoints(1)}},
+        {"front drops at the cap move the offset past a chunk", 1000, {appendAtTheCap(1), appendAtTheCap(200), appendAtTheCap(100), dropFront(256), dropFront(1), appendAtTheCap(3)}},
         {"the front drop reaches the last chunk", 600, {dropFront(520), appendPoints(40), dropFront(70)}},
-        {"a removal in the middle", 900,
-         {[](QList<QSSegment>& s) { s.first().remove(400, 3); }, appendPoints(2),
-          [](QList<QSSegment>& s) { s.first().remove(1, 300); }}},
-        {"a point changed in a chunk the cache holds", 900,
-         {change(10, [](QSTripPoint& p) { p.lat = 12.5; }), change(300, [](QSTripPoint& p) { p.ele.reset(); }),
-          change(899, [](QSTripPoint& p) { p.time = PointTime(); }), appendPoints(1)}},
-        {"a split into two segments", 700,
-         {[](QList<QSSegment>& s) { s = {s.first().first(300), s.first().sliced(300)}; }, appendPoints(260),
-          [](QList<QSSegment>& s) { s.append(segmentOf(0, 1)); }, appendPoints(300)}},
-        {"empty segments", 0,
-         {appendPoints(0), [](QList<QSSegment>& s) { s = {segmentOf(0, 600), {}, {}}; },
-          [](QList<QSSegment>& s) { s = {{}, s.first()}; }, [](QList<QSSegment>& s) { s.clear(); }}},
+        {"a removal in the middle", 900, {[](QList<QSSegment>& s) { s.first().remove(400, 3); }, appendPoints(2), [](QList<QSSegment>& s) { s.first().remove(1, 300); }}},
+        {"a point changed in a chunk the cache holds", 900, {change(10, [](QSTripPoint& p) { p.lat = 12.5; }), change(300, [](QSTripPoint& p) { p.ele.reset(); }), change(899, [](QSTripPoint& p) { p.time = PointTime(); }), appendPoints(1)}},
+        {"a split into two segments", 700, {[](QList<QSSegment>& s) { s = {s.first().first(300), s.first().sliced(300)}; }, appendPoints(260), [](QList<QSSegment>& s) { s.append(segmentOf(0, 1)); }, appendPoints(300)}},
+        {"empty segments", 0, {appendPoints(0), [](QList<QSSegment>& s) { s = {segmentOf(0, 600), {}, {}}; }, [](QList<QSSegment>& s) { s = {{}, s.first()}; }, [](QList<QSSegment>& s) { s.clear(); }}},
         // The first number that cannot be written is named, wherever its chunk's text came from.
-        {"a number that cannot be written in a cached chunk", 800,
-         {change(600, [](QSTripPoint& p) { p.ele = INFINITY; }), change(5, [](QSTripPoint& p) { p.lat = NAN; }),
-          change(5, [](QSTripPoint& p) { p.lat = 46; }), change(600, [](QSTripPoint& p) { p.ele = 1; })}},
+        {"a number that cannot be written in a cached chunk", 800, {change(600, [](QSTripPoint& p) { p.ele = INFINITY; }), change(5, [](QSTripPoint& p) { p.lat = NAN; }), change(5, [](QSTripPoint& p) { p.lat = 46; }), change(600, [](QSTripPoint& p) { p.ele = 1; })}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -42,7 +42,7 @@ void expectInvariants(const SkerryStore& s, const QString& name)
     EXPECT_TRUE(!s.gpsAnchor || isPlausibleAnchor(*s.gpsAnchor)) << what;
 }
 
-} // namespace
+}  // namespace
 
 TEST(StoreConformance, RejectedFilesGiveAnError)
 {

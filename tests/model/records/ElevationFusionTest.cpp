@@ -23,7 +23,7 @@ ElevationAnchor anchorAt(double msl, std::optional<double> hPa, Instant when = I
     return ElevationAnchor{46.5, 9.8, 48, msl, 10, when, hPa, "gps", std::nullopt, std::nullopt};
 }
 
-} // namespace
+}  // namespace
 
 TEST(ElevationFusion, RelativeAltitude)
 {

@@ -13,10 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString composed = u"Caf\u00e9 \u00c5sa \uac00"_s;              // é, Å, 가 as single code points
-const QString decomposed = u"Cafe\u0301 A\u030asa \u1100\u1161"_s;    // the same, decomposed
+const QString composed = u"Caf\u00e9 \u00c5sa \uac00"_s;            // é, Å, 가 as single code points
+const QString decomposed = u"Cafe\u0301 A\u030asa \u1100\u1161"_s;  // the same, decomposed
 
-} // namespace
+}  // namespace
 
 TEST(CanonicalText, EquivalentFormsAreEqualAndHashAlike)
 {

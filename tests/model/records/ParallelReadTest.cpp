@@ -19,7 +19,8 @@ int expectSameAsOnePass(const QByteArray& json, const std::string& what)
     std::atomic<int> readied = 0;
     std::atomic<qsizetype> readiedBytes = 0;
     int runs = -1;
-    const auto parallel = RecordJson::decodeDocument(json, 3, [&](qsizetype bytes) { ++readied; readiedBytes += bytes; }, &runs);
+    const auto parallel = RecordJson::decodeDocument(
+        json, 3, [&](qsizetype bytes) { ++readied; readiedBytes += bytes; }, &runs);
     // Each thread that reads readies its heap for what it reads, and only for that.
     EXPECT_GE(readied, 1) << what;
     EXPECT_LE(readiedBytes, json.size()) << what;
@@ -38,14 +39,15 @@ int expectSameAsOnePass(const QByteArray& json, const std::string& what)
 QByteArray trip(const QByteArray& id, const QByteArray& name = "Walk", const QByteArray& extra = {})
 {
     return R"({"id":")" + id + R"(","name":")" + name
-        + R"(","status":"finished","source":"recorded","kind":"track","importedFrom":"",)" + extra
-        + R"("segments":[[{"lat":1,"lon":2,"time":"2024-01-01T00:00:00Z"},{"lat":1.5,"lon":2.5,"ele":3}]]})";
+           + R"(","status":"finished","source":"recorded","kind":"track","importedFrom":"",)" + extra
+           + R"("segments":[[{"lat":1,"lon":2,"time":"2024-01-01T00:00:00Z"},{"lat":1.5,"lon":2.5,"ele":3}]]})";
 }
 
 QByteArray document(const QByteArray& trips, const QByteArray& before = {}, const QByteArray& after = {})
 {
     return R"({"version":3,"prefs":{"language":"zh","theme":"system","units":"metric","pressure":"hPa",)"
-           R"("coords":"DD","north":"true"},"places":[],)" + before + R"("trips":)" + trips + after + "}";
+           R"("coords":"DD","north":"true"},"places":[],)"
+           + before + R"("trips":)" + trips + after + "}";
 }
 
 QByteArray list(std::initializer_list<QByteArray> trips, const QByteArray& separator = ",")

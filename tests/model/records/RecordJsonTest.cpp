@@ -34,7 +34,7 @@ QByteArray encoded(const auto& record)
     return result ? result.value() : QByteArray();
 }
 
-} // namespace
+}  // namespace
 
 TEST(RecordJson, PointReadingRules)
 {
@@ -87,7 +87,11 @@ TEST(RecordJson, TripReadingRules)
 {
     const char* base = R"("id":"t","name":"Walk","source":"recorded","kind":"track")";
     const auto trip = [&](const char* rest) { return QByteArray("{") + base + "," + rest + "}"; };
-    struct TripCase { const char* what; QByteArray json; bool readable; };
+    struct TripCase {
+        const char* what;
+        QByteArray json;
+        bool readable;
+    };
     const TripCase cases[] = {
         {"finished", trip(R"("status":"finished","importedFrom":"","segments":[])"), true},
         {"active", trip(R"("status":"active","importedFrom":"","segments":[[]])"), true},
@@ -110,7 +114,7 @@ TEST(RecordJson, PreferencesReadEnumerationsByExactRawText)
 {
     const auto prefs = [](const char* north, const char* units, const char* extra = "") {
         return QByteArray(R"({"language":"en","theme":"red","units":")") + units
-            + R"(","pressure":"inHg","coords":"DMS","north":")" + north + "\"" + extra + "}";
+               + R"(","pressure":"inHg","coords":"DMS","north":")" + north + "\"" + extra + "}";
     };
     const auto read = RecordJson::decode<QSPreferences>(prefs("true", "imperial", R"(,"showSampleData":false)"));
     ASSERT_TRUE(read.ok());
@@ -134,8 +138,7 @@ TEST(RecordJson, WritesKeysInFieldOrderAndOmitsAbsentOptionals)
               R"({"lat":46.5,"lon":9,"ele":1842.25,"time":"2026-09-05T09:00:00Z"})");
     EXPECT_EQ(encoded(QSPlace{"p1", u"Cab\u00e0na \"Nord\""_s, 1, 2, {}, "imported"}),
               QByteArray(R"({"id":"p1","name":"Cab)") + "\xc3\xa0" + R"(na \"Nord\"","lat":1,"lon":2,"source":"imported"})");
-    const QSTrip trip{"t", "Walk", QSTripStatus::finished, "imported", "route", "a.gpx",
-                      {{QSTripPoint{1, 2, {}, {}}}, {}}, "2026-09-05T09:00:00Z", std::nullopt};
+    const QSTrip trip{"t", "Walk", QSTripStatus::finished, "imported", "route", "a.gpx", {{QSTripPoint{1, 2, {}, {}}}, {}}, "2026-09-05T09:00:00Z", std::nullopt};
     EXPECT_EQ(encoded(trip),
               R"({"id":"t","name":"Walk","status":"finished","source":"imported","kind":"route",)"
               R"("importedFrom":"a.gpx","segments":[[{"lat":1,"lon":2}],[]],"startedAt":"2026-09-05T09:00:00Z"})");
@@ -171,11 +174,21 @@ TEST(RecordJson, NumbersReadBackBitForBit)
 
 TEST(RecordJson, NumbersBeyondTheDoubleRange)
 {
-    const struct { const char* text; std::optional<double> value; } cases[] = {
-        {"1e-400", 0.0}, {"-1e-400", -0.0}, {"1000e-1000", 0.0}, {"2e-324", 0.0},
-        {"0.00000000000000000000000000000000000000000000000001e-300", 0.0}, {"3e-324", 5e-324},
-        {"1e400", std::nullopt}, {"-1e400", std::nullopt}, {"0.001e400", std::nullopt},
-        {"1e99999999999999999999", std::nullopt}, {"1e-99999999999999999999", 0.0},
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"1000e-1000", 0.0},
+        {"2e-324", 0.0},
+        {"0.00000000000000000000000000000000000000000000000001e-300", 0.0},
+        {"3e-324", 5e-324},
+        {"1e400", std::nullopt},
+        {"-1e400", std::nullopt},
+        {"0.001e400", std::nullopt},
+        {"1e99999999999999999999", std::nullopt},
+        {"1e-99999999999999999999", 0.0},
     };
     for (const auto& c : cases) {
         const auto read = RecordJson::decode<QSTripPoint>(QByteArray(R"({"lon":0,"lat":)") + c.text + "}");
@@ -196,8 +209,7 @@ TEST(RecordJson, NonFiniteNumbersAreNotWritten)
         ASSERT_FALSE(result.ok());
         EXPECT_FALSE(result.error().message.isEmpty());
     }
-    const QSTrip trip{"t", "Walk", QSTripStatus::active, "recorded", "track", "",
-                      {{QSTripPoint{1, 2, {}, {}}, QSTripPoint{1, 2, -inf, {}}}}, {}, {}};
+    const QSTrip trip{"t", "Walk", QSTripStatus::active, "recorded", "track", "", {{QSTripPoint{1, 2, {}, {}}, QSTripPoint{1, 2, -inf, {}}}}, {}, {}};
     EXPECT_FALSE(RecordJson::encode(trip).ok());
     // An elevation has no NaN form: it reads as absent and is left out.
     EXPECT_EQ(encoded(QSTripPoint{1, 2, nan, {}}), R"({"lat":1,"lon":2})");
@@ -331,4 +343,4 @@ TEST(RecordJson, TextThatIsNotUtf8IsRefusedWhereItStands)
     }
 }
 
-} // namespace
+}  // namespace

@@ -17,22 +17,21 @@ const char* prefsJson = R"({"language":"zh","theme":"system","units":"metric","p
 QByteArray trip(const char* id, const char* status)
 {
     return QByteArray(R"({"id":")") + id + R"(","name":"W","status":")" + status
-        + R"(","source":"recorded","kind":"track","importedFrom":"","segments":[[{"lat":1,"lon":2}]]})";
+           + R"(","source":"recorded","kind":"track","importedFrom":"","segments":[[{"lat":1,"lon":2}]]})";
 }
 
 // A document with the default preferences and the given members after "version".
 QByteArray document(const QByteArray& members, const char* version = "3")
 {
     return QByteArray(R"({"version":)") + version + R"(,"prefs":)" + prefsJson
-        + (members.isEmpty() ? QByteArray() : "," + members) + "}";
+           + (members.isEmpty() ? QByteArray() : "," + members) + "}";
 }
 
 QByteArray anchor(const QByteArray& overrides = {})
 {
     // A plausible GPS anchor; later duplicate keys are not allowed, so overrides replace by key.
     QList<std::pair<QByteArray, QByteArray>> fields = {
-        {"lat", "46.5"}, {"lon", "9.8"}, {"geoidM", "48"}, {"altitudeMSL", "1852"}, {"accuracy", "10"},
-        {"timestamp", "800000000"}, {"pressureHPA", "812.6"}, {"source", "\"gps\""}};
+        {"lat", "46.5"}, {"lon", "9.8"}, {"geoidM", "48"}, {"altitudeMSL", "1852"}, {"accuracy", "10"}, {"timestamp", "800000000"}, {"pressureHPA", "812.6"}, {"source", "\"gps\""}};
     for (const QByteArray& o : overrides.split(';')) {
         if (o.isEmpty())
             continue;
@@ -61,7 +60,7 @@ SkerryStore decoded(const QByteArray& json)
     return result ? result.value() : SkerryStore{};
 }
 
-} // namespace
+}  // namespace
 
 TEST(SkerryStore, DefaultDocumentText)
 {
@@ -76,7 +75,10 @@ TEST(SkerryStore, RequiredAndOptionalMembers)
 {
     EXPECT_TRUE(decoded(document(R"("places":[])")).trips.isEmpty());
     EXPECT_TRUE(decoded(document(R"("places":[],"trips":null)")).trips.isEmpty());
-    const struct { const char* what; QByteArray json; } unreadable[] = {
+    const struct {
+        const char* what;
+        QByteArray json;
+    } unreadable[] = {
         {"no places", document({})},
         {"no prefs", R"({"version":3,"places":[]})"},
         {"no version", QByteArray(R"({"prefs":)") + prefsJson + R"(,"places":[]})"},
@@ -113,9 +115,17 @@ TEST(SkerryStore, VersionIsKeptAndNeverExamined)
 
 TEST(SkerryStore, CalibrationRange)
 {
-    const struct { const char* json; std::optional<double> kept; } cases[] = {
-        {"9000", 9000.0}, {"-500", -500.0}, {"1842.5", 1842.5}, {"0", 0.0},
-        {"9000.5", std::nullopt}, {"-500.5", std::nullopt}, {"null", std::nullopt},
+    const struct {
+        const char* json;
+        std::optional<double> kept;
+    } cases[] = {
+        {"9000", 9000.0},
+        {"-500", -500.0},
+        {"1842.5", 1842.5},
+        {"0", 0.0},
+        {"9000.5", std::nullopt},
+        {"-500.5", std::nullopt},
+        {"null", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decoded(document(QByteArray(R"("places":[],"calibration":)") + c.json)).calibration, c.kept)
@@ -138,7 +148,12 @@ TEST(SkerryStore, DanglingIdsAreDropped)
 
 TEST(SkerryStore, ActiveTripIdMustNameAnActiveTrip)
 {
-    const struct { const char* what; QByteArray trips; const char* id; bool kept; } cases[] = {
+    const struct {
+        const char* what;
+        QByteArray trips;
+        const char* id;
+        bool kept;
+    } cases[] = {
         {"active", trip("t1", "active"), "t1", true},
         {"finished", trip("t1", "finished"), "t1", false},
         {"finished then active, same id", trip("t1", "finished") + "," + trip("t1", "active"), "t1", true},
@@ -160,7 +175,11 @@ TEST(SkerryStore, SelectedTripIdMayNameAFinishedTrip)
 
 TEST(SkerryStore, ImplausibleAnchorIsDroppedAndTheRestStays)
 {
-    const struct { const char* what; QByteArray overrides; bool kept; } cases[] = {
+    const struct {
+        const char* what;
+        QByteArray overrides;
+        bool kept;
+    } cases[] = {
         {"plausible", "", true},
         {"accuracy 50", "accuracy=50", true},
         {"accuracy 50.01", "accuracy=50.01", false},
@@ -186,7 +205,11 @@ TEST(SkerryStore, AnchorPlausibility)
     const ElevationAnchor good{46.5, 9.8, 48, 1852, 10, Instant::fromReferenceSeconds(8e8), 812.6,
                                "gps", std::nullopt, std::nullopt};
     ASSERT_TRUE(isPlausibleAnchor(good));
-    const struct { const char* what; void (*change)(ElevationAnchor&); bool plausible; } cases[] = {
+    const struct {
+        const char* what;
+        void (*change)(ElevationAnchor&);
+        bool plausible;
+    } cases[] = {
         {"lat 90", [](ElevationAnchor& a) { a.lat = -90; }, true},
         {"lat beyond 90", [](ElevationAnchor& a) { a.lat = 90.000001; }, false},
         {"lat NaN", [](ElevationAnchor& a) { a.lat = NAN; }, false},
@@ -234,9 +257,7 @@ TEST(SkerryStore, RoundTripIsExact)
     s.places = {QSPlace{"p1", u"\u5c71\u5c4b"_s, 46.497, 9.841, 1842.3, "starter"},
                 QSPlace{"p2", "Lake", -33.1, 151.2, std::nullopt, "imported"}};
     s.targetId = "p2";
-    s.trips = {QSTrip{"t1", "Walk", QSTripStatus::active, "recorded", "track", "",
-                      {{QSTripPoint{1.1, 2.2, 3.3, "2026-09-05T09:00:00Z"}, QSTripPoint{0.1, -0.0, {}, {}}}, {}},
-                      "2026-09-05T09:00:00Z", std::nullopt}};
+    s.trips = {QSTrip{"t1", "Walk", QSTripStatus::active, "recorded", "track", "", {{QSTripPoint{1.1, 2.2, 3.3, "2026-09-05T09:00:00Z"}, QSTripPoint{0.1, -0.0, {}, {}}}, {}}, "2026-09-05T09:00:00Z", std::nullopt}};
     s.activeTripId = "t1";
     s.selectedTripId = "t1";
     s.calibration = -12.5;
@@ -254,7 +275,10 @@ TEST(SkerryStore, RoundTripIsExact)
 
 TEST(SkerryStore, NonFiniteNumbersFailToEncode)
 {
-    const struct { const char* what; void (*change)(SkerryStore&); } cases[] = {
+    const struct {
+        const char* what;
+        void (*change)(SkerryStore&);
+    } cases[] = {
         {"calibration NaN", [](SkerryStore& s) { s.calibration = NAN; }},
         {"place latitude infinite", [](SkerryStore& s) { s.places.append(QSPlace{"p", "P", INFINITY, 0, {}, "x"}); }},
         {"point elevation infinite", [](SkerryStore& s) {
@@ -275,8 +299,7 @@ TEST(SkerryStore, NonFiniteNumbersFailToEncode)
 TEST(SkerryStore, CopyingSharesThePoints)
 {
     SkerryStore s;
-    s.trips.append(QSTrip{"t", "T", QSTripStatus::active, "x", "track", "",
-                          {QSSegment(1000, QSTripPoint{1, 2, 3, "2026-09-05T09:00:00Z"})}, {}, {}});
+    s.trips.append(QSTrip{"t", "T", QSTripStatus::active, "x", "track", "", {QSSegment(1000, QSTripPoint{1, 2, 3, "2026-09-05T09:00:00Z"})}, {}, {}});
     const SkerryStore snapshot = s;
     EXPECT_EQ(snapshot.trips.constData(), s.trips.constData());
     EXPECT_EQ(&snapshot.trips[0].segments[0].at(999), &s.trips[0].segments[0].at(999));

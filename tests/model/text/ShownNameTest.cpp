@@ -18,8 +18,8 @@ bool endsOnABoundary(const QString& whole, const QString& part)
 TEST(ShownName, KeepsWholeCharactersWithinTheBound)
 {
     const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");  // 8 units
-    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA8\xF0\x9F\x87\xAD");  // 4 units, two regional indicators
-    const QString stem = QString::fromUtf8("\xF0\x9D\x85\xA5");  // a combining mark outside the BMP: a pair
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA8\xF0\x9F\x87\xAD");                                            // 4 units, two regional indicators
+    const QString stem = QString::fromUtf8("\xF0\x9D\x85\xA5");                                                            // a combining mark outside the BMP: a pair
     struct Case {
         const char* what;
         QString name;

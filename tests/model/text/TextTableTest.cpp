@@ -143,10 +143,8 @@ TEST(TextTable, LookupPicksTheLanguageAndFillsPlaceholders)
         {Lang::en, K::deletePlaceDescription, {{"name", "Camp"}}, "“Camp” will be removed. This cannot be undone."},
         {Lang::zh, K::deletePlaceDescription, {{"name", "营地"}}, "“营地”会被移除，此操作无法撤销。"},
         // Only some placeholders named: the others stay as written.
-        {Lang::en, K::deleteTripDescription, {{"count", "12"}},
-         "“{name}” and its 12 points will be removed. This cannot be undone."},
-        {Lang::en, K::gpxImportedSummary, {{"trips", "1"}, {"places", "4"}, {"extra", "x"}},
-         "Imported 1 trips and 4 places."},
+        {Lang::en, K::deleteTripDescription, {{"count", "12"}}, "“{name}” and its 12 points will be removed. This cannot be undone."},
+        {Lang::en, K::gpxImportedSummary, {{"trips", "1"}, {"places", "4"}, {"extra", "x"}}, "Imported 1 trips and 4 places."},
         {Lang::en, K::unknownValue, {}, "—"},
     };
     for (const Case& c : cases) {

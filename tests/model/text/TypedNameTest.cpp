@@ -15,11 +15,11 @@ TEST(TypedName, KeepsTheFirstFortyUserPerceivedCharacters)
     const QString mountain = u("\xF0\x9F\x8F\x94\xEF\xB8\x8F");  // U+1F3D4 U+FE0F: three code units
     // Man, ZWJ, woman, ZWJ, girl: eight code units, one character.
     const QString family = u("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
-    const QString flag = u("\xF0\x9F\x87\xA8\xF0\x9F\x87\xAD");      // regional indicators C H
-    const QString thumb = u("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");     // thumbs up, medium skin tone
-    const QString accented = u("e\xCC\x81");                         // e, combining acute
-    const QString stacked = u("a\xCC\x88\xCC\x81\xCC\xA3");          // a with three combining marks
-    const QString han = u("\xE5\xB1\xB1");                           // 山
+    const QString flag = u("\xF0\x9F\x87\xA8\xF0\x9F\x87\xAD");   // regional indicators C H
+    const QString thumb = u("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");  // thumbs up, medium skin tone
+    const QString accented = u("e\xCC\x81");                      // e, combining acute
+    const QString stacked = u("a\xCC\x88\xCC\x81\xCC\xA3");       // a with three combining marks
+    const QString han = u("\xE5\xB1\xB1");                        // 山
 
     struct Case {
         const char* what;

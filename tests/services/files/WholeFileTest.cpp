@@ -92,12 +92,14 @@ TEST(WholeFile, AFileSizeLimitFailsEveryWriteBeyondIt)
         writeEarlier(path, earlier);
         const QByteArray bytes = bytesOf(size);
         // 0: told of the failure, with the cause; 1: said it was written; 2: failed, cause not named.
-        const int outcome = underFileSizeLimit(limit, [&] {
-            const WholeFileWrite written = writeWholeFile(path, bytes, 0600);
-            if (written)
-                return 1;
-            return written.error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))) ? 0 : 2;
-        }, dir.path());
+        const int outcome = underFileSizeLimit(
+            limit, [&] {
+                const WholeFileWrite written = writeWholeFile(path, bytes, 0600);
+                if (written)
+                    return 1;
+                return written.error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))) ? 0 : 2;
+            },
+            dir.path());
         const bool fits = size <= qsizetype(limit);
         EXPECT_EQ(outcome, fits ? 1 : 0);
         EXPECT_EQ(contents(path), fits ? bytes : earlier);

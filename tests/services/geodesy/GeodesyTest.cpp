@@ -21,7 +21,9 @@ TEST(Geodesy, BearingNeedsOneMetre)
 
 TEST(Geodesy, BearingQuadrants)
 {
-    struct Case { double lat2, lon2, expected; };
+    struct Case {
+        double lat2, lon2, expected;
+    };
     for (const Case c : {Case{1, 0, 0}, Case{0, 1, 90}, Case{-1, 0, 180}, Case{0, -1, 270}}) {
         const auto b = initialBearing(0, 0, c.lat2, c.lon2);
         ASSERT_TRUE(b);

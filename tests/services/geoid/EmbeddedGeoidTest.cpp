@@ -38,7 +38,7 @@ QString copyEmbeddedGrid(const QTemporaryDir& dir)
     return out.fileName();
 }
 
-} // namespace
+}  // namespace
 
 TEST(EmbeddedGeoid, LoadsAsA15MinuteGrid)
 {
@@ -50,7 +50,9 @@ TEST(EmbeddedGeoid, LoadsAsA15MinuteGrid)
 
 TEST(EmbeddedGeoid, KnownHeights)
 {
-    struct Case { double lat, lon, metres, tolerance; };
+    struct Case {
+        double lat, lon, metres, tolerance;
+    };
     const Case cases[] = {
         {0, 0, 17.16, 0.005},
         {46.497, 9.841, 49.7, 0.05},
@@ -108,8 +110,19 @@ TEST(EmbeddedGeoid, AgreesWithGeographicLibOnTheSameFile)
     const GeographicLib::Geoid reference("egm96-15", dir.path().toStdString(), /*cubic=*/false);
 
     std::vector<std::pair<double, double>> positions = {
-        {90, 0}, {-90, 0}, {0, 180}, {0, -180}, {12.3, -1e-15}, {-45.1, 359.999999}, {60.125, -0.125},
-        {-33.9, 18.4}, {40.7, -74.0}, {69.65, 18.96}, {-36.85, 174.76}, {64.1, 179.9}, {64.1, -179.9},
+        {90, 0},
+        {-90, 0},
+        {0, 180},
+        {0, -180},
+        {12.3, -1e-15},
+        {-45.1, 359.999999},
+        {60.125, -0.125},
+        {-33.9, 18.4},
+        {40.7, -74.0},
+        {69.65, 18.96},
+        {-36.85, 174.76},
+        {64.1, 179.9},
+        {64.1, -179.9},
     };
     std::mt19937_64 random(20261215);
     std::uniform_real_distribution<double> latitude(-90, 90), longitude(-540, 540);

@@ -10,12 +10,27 @@ namespace {
 GeoidGrid smallGrid()
 {
     const GeoidGridResult result = GeoidGrid::read(geoidPgm("P5\n# Offset -10\n# Scale 0.5\n4 5\n65535\n", {
-        10, 20, 30, 40,
-        50, 70, 90, 130,
-        200, 100, 0, 400,
-        1000, 2000, 3000, 4000,
-        5, 6, 7, 8,
-    }));
+                                                                                                               10,
+                                                                                                               20,
+                                                                                                               30,
+                                                                                                               40,
+                                                                                                               50,
+                                                                                                               70,
+                                                                                                               90,
+                                                                                                               130,
+                                                                                                               200,
+                                                                                                               100,
+                                                                                                               0,
+                                                                                                               400,
+                                                                                                               1000,
+                                                                                                               2000,
+                                                                                                               3000,
+                                                                                                               4000,
+                                                                                                               5,
+                                                                                                               6,
+                                                                                                               7,
+                                                                                                               8,
+                                                                                                           }));
     EXPECT_TRUE(result.ok());
     return result.value();
 }
@@ -25,12 +40,15 @@ double metres(double sample)
     return -10 + 0.5 * sample;
 }
 
-} // namespace
+}  // namespace
 
 TEST(GeoidGridLookup, BilinearBetweenSamples)
 {
     const GeoidGrid grid = smallGrid();
-    struct Case { const char* what; double lat, lon, sample; };
+    struct Case {
+        const char* what;
+        double lat, lon, sample;
+    };
     const Case cases[] = {
         {"on a node", 0, 90, 100},
         {"north pole", 90, 0, 10},

@@ -22,11 +22,15 @@ QByteArray bytes(const char* text, qsizetype extraZeroBytes = 0)
     return QByteArray(text) + QByteArray(extraZeroBytes, '\0');
 }
 
-} // namespace
+}  // namespace
 
 TEST(GeoidGridRead, EachMalformedInputHasItsOneError)
 {
-    struct Case { const char* what; QByteArray data; GeoidModelError expected; };
+    struct Case {
+        const char* what;
+        QByteArray data;
+        GeoidModelError expected;
+    };
     const Case cases[] = {
         // the magic and the numbers of the header
         {"other PGM kind", bytes("P2\n# Offset 0\n# Scale 1\n2 2\n65535\n", 8), GeoidModelError::unsupportedFormat},
@@ -81,7 +85,12 @@ TEST(GeoidGridRead, MissingFile)
 
 TEST(GeoidGridRead, AcceptedHeaders)
 {
-    struct Case { const char* what; const char* header; double offset; double scale; };
+    struct Case {
+        const char* what;
+        const char* header;
+        double offset;
+        double scale;
+    };
     const Case cases[] = {
         {"maximum 256", "P5\n# Offset 1\n# Scale 2\n2 2\n256\n", 1, 2},
         {"maximum 65535", "P5\n# Offset 1\n# Scale 2\n2 2\n65535\n", 1, 2},

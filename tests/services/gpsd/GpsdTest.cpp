@@ -101,20 +101,20 @@ std::optional<QString> missingTool()
 }
 
 // CI installs the tools (tools/debian-packages.txt): there a missing one fails the test.
-#define SKIP_WITHOUT_GPSD()                                                                    \
-    do {                                                                                       \
-        if (const auto missing = missingTool()) {                                              \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                           \
-                FAIL() << qPrintable(*missing) << " (required under CI)";                      \
-            GTEST_SKIP() << qPrintable(*missing);                                              \
-        }                                                                                      \
+#define SKIP_WITHOUT_GPSD()                                               \
+    do {                                                                  \
+        if (const auto missing = missingTool()) {                         \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))      \
+                FAIL() << qPrintable(*missing) << " (required under CI)"; \
+            GTEST_SKIP() << qPrintable(*missing);                         \
+        }                                                                 \
     } while (false)
 
 /// A TCP port nobody listens on now (never gpsd's own 2947, which a real gpsd may hold).
 QString freePort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;

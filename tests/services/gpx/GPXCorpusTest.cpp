@@ -24,8 +24,14 @@ std::string describe(const std::optional<Counts>& c)
     if (!c)
         return "invalid";
     return QStringLiteral("tracks %1 routes %2 segments %3 points %4 places %5 ele %6 time %7")
-        .arg(c->tracks).arg(c->routes).arg(c->segments).arg(c->points).arg(c->places)
-        .arg(c->hasElevation).arg(c->hasTime).toStdString();
+        .arg(c->tracks)
+        .arg(c->routes)
+        .arg(c->segments)
+        .arg(c->points)
+        .arg(c->places)
+        .arg(c->hasElevation)
+        .arg(c->hasTime)
+        .toStdString();
 }
 
 // Where the import differs from the manifest's raw counts. `counts` nothing means: refused as invalid.

@@ -86,8 +86,8 @@ TEST(GPXExport, TimesAreWrittenAsUtcInstantsOrLeftOut)
     for (const auto& c : cases) {
         const QSTripPoint p{46, 9.5, std::nullopt, QString::fromLatin1(c.stored)};
         const std::string expected = c.written
-            ? QStringLiteral(R"(<trkpt lat="46.0" lon="9.5"><time>%1</time></trkpt>)").arg(c.written).toStdString()
-            : R"(<trkpt lat="46.0" lon="9.5"/>)";
+                                         ? QStringLiteral(R"(<trkpt lat="46.0" lon="9.5"><time>%1</time></trkpt>)").arg(c.written).toStdString()
+                                         : R"(<trkpt lat="46.0" lon="9.5"/>)";
         EXPECT_EQ(gpxPointElement(p, u"trkpt").toStdString(), expected) << c.stored;
     }
 }
@@ -123,10 +123,19 @@ TEST(GPXExport, NumberForm)
         double value;
         const char* text;
     } cases[] = {
-        {46.0, "46.0"}, {46.497, "46.497"}, {-9.85, "-9.85"}, {0.0, "0.0"}, {-0.0, "-0.0"},
-        {1e-05, "0.00001"}, {0.0001, "0.0001"}, {0.000091697, "0.000091697"},
-        {0.1 + 0.2, "0.30000000000000004"}, {179.99999999999997, "179.99999999999997"},
-        {12000, "12000.0"}, {1e16, "10000000000000000.0"}, {5e-324, nullptr},
+        {46.0, "46.0"},
+        {46.497, "46.497"},
+        {-9.85, "-9.85"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {1e-05, "0.00001"},
+        {0.0001, "0.0001"},
+        {0.000091697, "0.000091697"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {179.99999999999997, "179.99999999999997"},
+        {12000, "12000.0"},
+        {1e16, "10000000000000000.0"},
+        {5e-324, nullptr},
     };
     for (const auto& c : cases) {
         const QString text = gpxNumberText(c.value);
@@ -257,7 +266,9 @@ TEST(GPXExport, AFailedWriteKeepsTheEarlierFileAndSaysWhy)
     SCOPED_TRACE("a file-size limit");
     writeEarlier();
     const QByteArray earlier = readFile(path);
-    EXPECT_EQ(underFileSizeLimit(4096, [&] { return exportGPX(longer, "Failing Walk") ? 1 : 0; }, gpxExportDirectory()), 0);
+    EXPECT_EQ(underFileSizeLimit(
+                  4096, [&] { return exportGPX(longer, "Failing Walk") ? 1 : 0; }, gpxExportDirectory()),
+              0);
     EXPECT_EQ(readFile(path), earlier);
     EXPECT_EQ(temporaries(), QStringList{"skerry-failing-walk.gpx"});
 }

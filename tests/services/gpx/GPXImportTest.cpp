@@ -131,11 +131,41 @@ TEST(GPXImport, CollectsTracksRoutesAndWaypoints)
 TEST(GPXImport, ReadsDecimalsAsFromCharsDoes)
 {
     const char* const texts[] = {
-        "46.4970000000", "-9.8410000000", "0", "-0", "-0.0", "1800.5", "12000", "007.50",
-        "40.18894976936280727386474609375", "1531.4000244140625", "179.99999999999997",
-        "9007199254740992", "9007199254740993", "492193.8802647557422", "5354.534400573197048", "0.1234567890123456789", "1.0000000000000000000000001",
-        "0.0000000000000000000001", "0.00000000000000000000001", "123456789012345678.9", "1e3", "2.5E-3",
-        "-2.", ".5", "1.2.3", "1,5", "", "-", "--1", " 1", "1 ", "nan", "inf", "0x10", "12a",
+        "46.4970000000",
+        "-9.8410000000",
+        "0",
+        "-0",
+        "-0.0",
+        "1800.5",
+        "12000",
+        "007.50",
+        "40.18894976936280727386474609375",
+        "1531.4000244140625",
+        "179.99999999999997",
+        "9007199254740992",
+        "9007199254740993",
+        "492193.8802647557422",
+        "5354.534400573197048",
+        "0.1234567890123456789",
+        "1.0000000000000000000000001",
+        "0.0000000000000000000001",
+        "0.00000000000000000000001",
+        "123456789012345678.9",
+        "1e3",
+        "2.5E-3",
+        "-2.",
+        ".5",
+        "1.2.3",
+        "1,5",
+        "",
+        "-",
+        "--1",
+        " 1",
+        "1 ",
+        "nan",
+        "inf",
+        "0x10",
+        "12a",
     };
     for (const char* text : texts) {
         const std::string_view view(text);
@@ -204,10 +234,13 @@ TEST(GPXImport, BuildsRecordsAndSummary)
 {
     const QString longName = QStringLiteral("Ä") + QStringLiteral("e\u0301").repeated(44) + QStringLiteral("👍🏽");  // 46 characters
     const QByteArray data = gpx(QStringLiteral(
-        R"(<wpt lat="46.5" lon="9.8"><ele>2100.5</ele><time>2024-05-01T07:00:00Z</time><name>Hut</name></wpt>
+                                    R"(<wpt lat="46.5" lon="9.8"><ele>2100.5</ele><time>2024-05-01T07:00:00Z</time><name>Hut</name></wpt>
            <trk><name>%1</name><trkseg><trkpt lat="46.497" lon="9.841"><time> 2024-05-01T08:30:00.250+01:00 </time></trkpt>
            <trkpt lat="46.5" lon="9.85"/></trkseg><trkseg><trkpt lat="46.6" lon="9.9"><time>2024-05-01T09:00:00Z</time></trkpt></trkseg></trk>
-           <rte><rtept lat="1" lon="2"/></rte>)").arg(longName).toUtf8().constData());
+           <rte><rtept lat="1" lon="2"/></rte>)")
+                                    .arg(longName)
+                                    .toUtf8()
+                                    .constData());
     const GPXImportBundle bundle = bundleOf(data);
     ASSERT_EQ(bundle.trips.size(), 2);
     ASSERT_EQ(bundle.places.size(), 1);
@@ -369,7 +402,8 @@ TEST(GPXImport, ReadsFilesAndDevicesInPiecesWithinTheCap)
     QByteArray body;  // about 300 KiB: several pieces, with tokens across their borders
     for (int i = 0; i < 4000; ++i)
         body += QStringLiteral(R"(<trkpt lat="46.%1" lon="9.%1"><ele>%1.5</ele><time>2024-05-01T08:30:00Z</time></trkpt>)")
-                    .arg(i).toUtf8();
+                    .arg(i)
+                    .toUtf8();
     const QByteArray data = gpx(("<trk><name>Long</name><trkseg>" + body + "</trkseg></trk>").constData());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

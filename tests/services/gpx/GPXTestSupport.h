@@ -41,13 +41,13 @@ inline std::string missingCorpus()
     return "the outside GPX corpus is not here: put the gpx-corpus folder (with MANIFEST.tsv) at "
            + QDir::cleanPath(QFileInfo(corpusPath({})).absoluteFilePath()).toStdString();
 }
-#define SKIP_WITHOUT_GPX_CORPUS()                                                                      \
-    do {                                                                                               \
-        if (const std::string missing = gpxtest::missingCorpus(); !missing.empty()) {                  \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                   \
-                FAIL() << missing << " (required under CI)";                                            \
-            GTEST_SKIP() << missing;                                                                   \
-        }                                                                                              \
+#define SKIP_WITHOUT_GPX_CORPUS()                                                     \
+    do {                                                                              \
+        if (const std::string missing = gpxtest::missingCorpus(); !missing.empty()) { \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                  \
+                FAIL() << missing << " (required under CI)";                          \
+            GTEST_SKIP() << missing;                                                  \
+        }                                                                             \
     } while (false)
 
 inline QByteArray readFile(const QString& path)

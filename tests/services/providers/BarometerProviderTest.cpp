@@ -172,4 +172,4 @@ TEST(PressureTrend, OnlyTheTwoEndsCount)
         EXPECT_EQ(pressureTrend(c.samples), c.expected) << testing::PrintToString(c.samples);
 }
 
-} // namespace
+}  // namespace

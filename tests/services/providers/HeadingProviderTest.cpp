@@ -60,16 +60,11 @@ TEST(HeadingProvider, RefreshRemapsPermissionAndDropsStateOnlyWhenItChanges)
         bool keepsReading;
         QStringList managerCalls;
     } cases[] = {
-        {"unchanged grant", S::authorizedWhenInUse, S::authorizedWhenInUse, true, A::active, true,
-         {"authorizationStatus", "setDelegate", "startUpdatingHeading", "startUpdatingLocation"}},
-        {"revoked", S::authorizedWhenInUse, S::denied, true, A::denied, false,
-         {"authorizationStatus", "stopUpdatingHeading", "stopUpdatingLocation"}},
-        {"restricted", S::authorizedAlways, S::restricted, true, A::denied, false,
-         {"authorizationStatus", "stopUpdatingHeading", "stopUpdatingLocation"}},
-        {"reset to undecided", S::authorizedWhenInUse, S::notDetermined, true, A::waitingPermission, false,
-         {"authorizationStatus"}},
-        {"granted later", S::denied, S::authorizedAlways, true, A::active, false,
-         {"authorizationStatus", "setDelegate", "startUpdatingHeading", "startUpdatingLocation"}},
+        {"unchanged grant", S::authorizedWhenInUse, S::authorizedWhenInUse, true, A::active, true, {"authorizationStatus", "setDelegate", "startUpdatingHeading", "startUpdatingLocation"}},
+        {"revoked", S::authorizedWhenInUse, S::denied, true, A::denied, false, {"authorizationStatus", "stopUpdatingHeading", "stopUpdatingLocation"}},
+        {"restricted", S::authorizedAlways, S::restricted, true, A::denied, false, {"authorizationStatus", "stopUpdatingHeading", "stopUpdatingLocation"}},
+        {"reset to undecided", S::authorizedWhenInUse, S::notDetermined, true, A::waitingPermission, false, {"authorizationStatus"}},
+        {"granted later", S::denied, S::authorizedAlways, true, A::active, false, {"authorizationStatus", "setDelegate", "startUpdatingHeading", "startUpdatingLocation"}},
         {"compass gone", S::authorizedWhenInUse, S::authorizedWhenInUse, false, A::unavailable, true, {}},
     };
     for (const Case& c : cases) {
@@ -138,7 +133,14 @@ TEST(HeadingProvider, SampleNotifiesOnceWhenActiveAndTwiceWhenItMakesTheProvider
 TEST(HeadingProvider, AnglesAreNormalisedIntoZeroTo360)
 {
     const std::pair<double, double> cases[] = {
-        {360, 0}, {-10, 350}, {725, 5}, {0, 0}, {359.5, 359.5}, {-720, 0}, {-0.0, 0}, {-1e-15, 0},
+        {360, 0},
+        {-10, 350},
+        {725, 5},
+        {0, 0},
+        {359.5, 359.5},
+        {-720, 0},
+        {-0.0, 0},
+        {-1e-15, 0},
     };
     HeadingHarness h(S::authorizedWhenInUse);
     h.provider->start();
@@ -204,7 +206,11 @@ TEST(HeadingProvider, OnlyTheLastLocationOfADeliveryCountsAndOnlyWithAnAccuracy)
 TEST(HeadingProvider, AccuracyIsAbsentWhenNegativeOrNotFinite)
 {
     const std::pair<double, std::optional<double>> cases[] = {
-        {5, 5}, {0, 0}, {-1, std::nullopt}, {nan, std::nullopt}, {inf, std::nullopt},
+        {5, 5},
+        {0, 0},
+        {-1, std::nullopt},
+        {nan, std::nullopt},
+        {inf, std::nullopt},
     };
     HeadingHarness h(S::authorizedWhenInUse);
     h.provider->start();
@@ -233,7 +239,12 @@ TEST(HeadingProvider, SamplesWithoutAFiniteHeadingOrTimeAreDropped)
 TEST(HeadingProvider, CalibrationPromptWhenHeadingMissingInvalidOrWorseThan15Degrees)
 {
     const std::pair<std::optional<double>, bool> cases[] = {
-        {std::nullopt, true}, {15.0, false}, {15.1, true}, {-1.0, true}, {0.0, false}, {nan, true},
+        {std::nullopt, true},
+        {15.0, false},
+        {15.1, true},
+        {-1.0, true},
+        {0.0, false},
+        {nan, true},
     };
     for (const auto& [accuracy, expected] : cases) {
         SCOPED_TRACE(accuracy ? *accuracy : -999);
@@ -297,4 +308,4 @@ TEST(HeadingProvider, HandlingASampleDoesNotAllocate)
     EXPECT_EQ(delivered, 1001);
 }
 
-} // namespace
+}  // namespace

@@ -43,8 +43,7 @@ TEST(IioAltimeter, ProcessedKilopascalsOrRawPlusOffsetTimesScale)
     } cases[] = {
         {"processed", {{"in_pressure_input", "101.325000\n"}}, 101.325, false},
         // The kernel's rule: the offset is added to the raw value before it is scaled.
-        {"raw, offset, scale", {{"in_pressure_raw", "24000\n"}, {"in_pressure_offset", "1325\n"}, {"in_pressure_scale", "0.004\n"}},
-         (24000 + 1325) * 0.004, false},
+        {"raw, offset, scale", {{"in_pressure_raw", "24000\n"}, {"in_pressure_offset", "1325\n"}, {"in_pressure_scale", "0.004\n"}}, (24000 + 1325) * 0.004, false},
         {"raw and scale", {{"in_pressure_raw", "405300\n"}, {"in_pressure_scale", "0.000250000\n"}}, 101.325, false},
         {"raw alone", {{"in_pressure_raw", "98\n"}}, 98.0, false},
         {"indexed, with the type's shared scale", {{"in_pressure0_raw", "4053\n"}, {"in_pressure_scale", "0.025\n"}}, 101.325, false},
@@ -56,8 +55,7 @@ TEST(IioAltimeter, ProcessedKilopascalsOrRawPlusOffsetTimesScale)
         {"negative", {{"in_pressure_input", "-3.2\n"}}, std::nullopt, false},
         {"a number and more", {{"in_pressure_input", "101.3 kPa\n"}}, std::nullopt, false},
         {"a scale that is not a number", {{"in_pressure_raw", "24000\n"}, {"in_pressure_scale", "x\n"}}, std::nullopt, false},
-        {"raw and an offset that gives less than nothing", {{"in_pressure_raw", "10\n"}, {"in_pressure_offset", "-20\n"}},
-         std::nullopt, false},
+        {"raw and an offset that gives less than nothing", {{"in_pressure_raw", "10\n"}, {"in_pressure_offset", "-20\n"}}, std::nullopt, false},
         {"no pressure channel", {{"in_accel_x_raw", "12\n"}, {"in_pressure_oversampling_ratio", "16\n"}}, std::nullopt, true},
     };
     for (const auto& c : cases) {

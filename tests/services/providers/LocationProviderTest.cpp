@@ -66,34 +66,24 @@ TEST(LocationProvider, DeliveriesArePublishedLoggedOrDropped)
     } cases[] = {
         {"three, the last counts",
          {location(1, 1), location(2, 2), location(46.5, 9.8, 7.5, t, 1890.25, 3)},
-         "didUpdateLocations: count=3 hAcc=7.500000", LocationFix{46.5, 9.8, 1890.25, 7.5, 3.0, t, std::nullopt}},
-        {"no vertical accuracy", {location(46.5, 9.8, 7.5, t, 1890, -1)},
-         "didUpdateLocations: count=1 hAcc=7.500000", LocationFix{46.5, 9.8, std::nullopt, 7.5, std::nullopt, t, std::nullopt}},
-        {"zero accuracy", {location(-33.9, 151.2, 0, t, 20, 0)},
-         "didUpdateLocations: count=1 hAcc=0.000000", LocationFix{-33.9, 151.2, 20.0, 0.0, 0.0, t, std::nullopt}},
-        {"edge coordinates", {location(90, -180, 1, t)},
-         "didUpdateLocations: count=1 hAcc=1.000000", LocationFix{90, -180, 1890.0, 1.0, 3.0, t, std::nullopt}},
-        {"bad last after good ones", {location(1, 1), location(46.5, 9.8, -1, t)},
-         "didUpdateLocations: count=2 hAcc=-1.000000", std::nullopt},
+         "didUpdateLocations: count=3 hAcc=7.500000",
+         LocationFix{46.5, 9.8, 1890.25, 7.5, 3.0, t, std::nullopt}},
+        {"no vertical accuracy", {location(46.5, 9.8, 7.5, t, 1890, -1)}, "didUpdateLocations: count=1 hAcc=7.500000", LocationFix{46.5, 9.8, std::nullopt, 7.5, std::nullopt, t, std::nullopt}},
+        {"zero accuracy", {location(-33.9, 151.2, 0, t, 20, 0)}, "didUpdateLocations: count=1 hAcc=0.000000", LocationFix{-33.9, 151.2, 20.0, 0.0, 0.0, t, std::nullopt}},
+        {"edge coordinates", {location(90, -180, 1, t)}, "didUpdateLocations: count=1 hAcc=1.000000", LocationFix{90, -180, 1890.0, 1.0, 3.0, t, std::nullopt}},
+        {"bad last after good ones", {location(1, 1), location(46.5, 9.8, -1, t)}, "didUpdateLocations: count=2 hAcc=-1.000000", std::nullopt},
         {"latitude beyond 90", {location(90.5, 9.8, 5, t)}, "didUpdateLocations: count=1 hAcc=5.000000", std::nullopt},
         {"longitude beyond 180", {location(46.5, 181, 5, t)}, "didUpdateLocations: count=1 hAcc=5.000000", std::nullopt},
         {"coordinate not a number", {location(nan, 9.8, 5, t)}, "didUpdateLocations: count=1 hAcc=5.000000", std::nullopt},
         {"accuracy not a number", {location(46.5, 9.8, nan, t)}, "didUpdateLocations: count=1 hAcc=nan", std::nullopt},
         {"infinite accuracy", {location(46.5, 9.8, inf, t)}, "didUpdateLocations: count=1 hAcc=inf", std::nullopt},
-        {"time not a number", {location(46.5, 9.8, 5, Instant::fromSecondsSince1970(nan))},
-         "didUpdateLocations: count=1 hAcc=5.000000", std::nullopt},
-        {"altitude not a number", {location(46.5, 9.8, 5, t, nan, 3)},
-         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t, std::nullopt}},
-        {"vertical accuracy infinite", {location(46.5, 9.8, 5, t, 1890, inf)},
-         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t, std::nullopt}},
-        {"both heights", {location(46.5, 9.8, 5, t, 1890, 3, 1842.25)},
-         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, 1890.0, 5.0, 3.0, t, 1842.25}},
-        {"sea level only (the geoid not known there)", {location(46.5, 9.8, 5, t, nan, 3, 1842.25)},
-         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, 3.0, t, 1842.25}},
-        {"sea level without a vertical accuracy", {location(46.5, 9.8, 5, t, 1890, -1, 1842.25)},
-         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t, std::nullopt}},
-        {"sea level infinite", {location(46.5, 9.8, 5, t, 1890, 3, inf)},
-         "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, 1890.0, 5.0, 3.0, t, std::nullopt}},
+        {"time not a number", {location(46.5, 9.8, 5, Instant::fromSecondsSince1970(nan))}, "didUpdateLocations: count=1 hAcc=5.000000", std::nullopt},
+        {"altitude not a number", {location(46.5, 9.8, 5, t, nan, 3)}, "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t, std::nullopt}},
+        {"vertical accuracy infinite", {location(46.5, 9.8, 5, t, 1890, inf)}, "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t, std::nullopt}},
+        {"both heights", {location(46.5, 9.8, 5, t, 1890, 3, 1842.25)}, "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, 1890.0, 5.0, 3.0, t, 1842.25}},
+        {"sea level only (the geoid not known there)", {location(46.5, 9.8, 5, t, nan, 3, 1842.25)}, "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, 3.0, t, 1842.25}},
+        {"sea level without a vertical accuracy", {location(46.5, 9.8, 5, t, 1890, -1, 1842.25)}, "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, std::nullopt, 5.0, std::nullopt, t, std::nullopt}},
+        {"sea level infinite", {location(46.5, 9.8, 5, t, 1890, 3, inf)}, "didUpdateLocations: count=1 hAcc=5.000000", LocationFix{46.5, 9.8, 1890.0, 5.0, 3.0, t, std::nullopt}},
         {"empty", {}, QString(), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -160,10 +150,8 @@ TEST(LocationProvider, RefreshAuthorisationDropsTheFixOnlyWhenTheStateChanges)
         bool keepsFix;
         QStringList managerCalls;
     } cases[] = {
-        {"unchanged", S::authorizedWhenInUse, A::active, true,
-         {"authorizationStatus", "setDelegate", "startUpdatingLocation"}},
-        {"always instead of when in use", S::authorizedAlways, A::active, true,
-         {"authorizationStatus", "setDelegate", "startUpdatingLocation"}},
+        {"unchanged", S::authorizedWhenInUse, A::active, true, {"authorizationStatus", "setDelegate", "startUpdatingLocation"}},
+        {"always instead of when in use", S::authorizedAlways, A::active, true, {"authorizationStatus", "setDelegate", "startUpdatingLocation"}},
         {"revoked", S::denied, A::denied, false, {"authorizationStatus", "stopUpdatingLocation"}},
         {"restricted", S::restricted, A::denied, false, {"authorizationStatus", "stopUpdatingLocation"}},
         {"undecided again", S::notDetermined, A::waitingPermission, false, {"authorizationStatus"}},
@@ -330,4 +318,4 @@ TEST(LocationProvider, DestructionStopsUpdatesAndBackgroundMode)
                                        "setShowsBackgroundLocationIndicator", "setDelegate"}));
 }
 
-} // namespace
+}  // namespace

@@ -28,7 +28,7 @@ inline QByteArray ddmm(double value, int width)
     const double a = std::abs(value);
     const int degrees = int(a);
     return QByteArray::number(degrees).rightJustified(width, '0')
-         + QByteArray::number((a - degrees) * 60.0, 'f', 5).rightJustified(8, '0');
+           + QByteArray::number((a - degrees) * 60.0, 'f', 5).rightJustified(8, '0');
 }
 
 /// One epoch as a receiver sends it: RMC, GGA, GSA.
@@ -48,10 +48,10 @@ inline QByteArray epochSentences(const Epoch& e)
     const QByteArray pos = ddmm(e.lat, 2) + ",N," + ddmm(e.lon, 3) + ",E";
     const QByteArray hdop = QByteArray::number(e.hdop, 'f', 1);
     return sentence("GPRMC," + hms + "," + e.rmcStatus + "," + pos + ",2.7,45.0," + date + ",2.9,E,A")
-         + sentence("GPGGA," + hms + "," + pos + "," + QByteArray::number(e.ggaQuality) + ",09," + hdop + ","
-                    + QByteArray::number(e.msl, 'f', 2) + ",M,47.6,M,,")
-         + sentence("GPGSA,A," + QByteArray::number(e.gsaMode) + ",02,05,07,09,13,15,18,21,30,,,,"
-                    + QByteArray::number(e.hdop * 1.5, 'f', 1) + "," + hdop + "," + QByteArray::number(e.vdop, 'f', 1));
+           + sentence("GPGGA," + hms + "," + pos + "," + QByteArray::number(e.ggaQuality) + ",09," + hdop + ","
+                      + QByteArray::number(e.msl, 'f', 2) + ",M,47.6,M,,")
+           + sentence("GPGSA,A," + QByteArray::number(e.gsaMode) + ",02,05,07,09,13,15,18,21,30,,,,"
+                      + QByteArray::number(e.hdop * 1.5, 'f', 1) + "," + hdop + "," + QByteArray::number(e.vdop, 'f', 1));
 }
 
 /// One fix as a receiver sends it (HDOP 0.9, VDOP 1.4).

@@ -79,4 +79,4 @@ TEST(NmeaReplay, TheEnvironmentVariableChoosesTheReplayAndAnUnreadableLogIsUnava
     EXPECT_EQ(provider.availability(), LocationAvailability::unavailable);
 }
 
-} // namespace
+}  // namespace

@@ -70,7 +70,7 @@ struct System {
     bool geoclue;
     QStringList serial;
     QMap<QString, PositionSourceChoice::PathKind> kinds;  // of paths that are not plain files
-    mutable QStringList asked;  // which probes ran
+    mutable QStringList asked;                            // which probes ran
 
     PositionSourceChoice::Probes probes() const
     {
@@ -107,31 +107,20 @@ TEST(PositionSourceChoice, ChoosesTheNamedSourceElseGpsdThenGeoClueThenASerialRe
         bool fixed;
     } cases[] = {
         {"gpsd runs", {{}, true, true, acm}, Use::positions, "gpsd localhost:2947", "gpsd answered with a receiver", false},
-        {"GeoClue without gpsd", {{}, false, true, acm}, Use::positions, "GeoClue 2",
-         "no gpsd with a receiver answered; GeoClue 2 is installed", false},
-        {"a receiver alone", {{}, false, false, acm}, Use::positions, "serial /dev/ttyACM0 at 9600 baud",
-         "no gpsd with a receiver answered, GeoClue 2 is not installed; the first serial device found", false},
-        {"nothing", {}, Use::positions, "none",
-         "no gpsd with a receiver answered, GeoClue 2 is not installed; no serial device found", false},
-        {"named", {{{pos, "serial:/dev/ttyUSB1@4800"}}, true, true, acm}, Use::positions,
-         "serial /dev/ttyUSB1 at 4800 baud", "named by FELLMARK_POSITION", true},
+        {"GeoClue without gpsd", {{}, false, true, acm}, Use::positions, "GeoClue 2", "no gpsd with a receiver answered; GeoClue 2 is installed", false},
+        {"a receiver alone", {{}, false, false, acm}, Use::positions, "serial /dev/ttyACM0 at 9600 baud", "no gpsd with a receiver answered, GeoClue 2 is not installed; the first serial device found", false},
+        {"nothing", {}, Use::positions, "none", "no gpsd with a receiver answered, GeoClue 2 is not installed; no serial device found", false},
+        {"named", {{{pos, "serial:/dev/ttyUSB1@4800"}}, true, true, acm}, Use::positions, "serial /dev/ttyUSB1 at 4800 baud", "named by FELLMARK_POSITION", true},
         {"named none", {{{pos, "none"}}, true, true, acm}, Use::positions, "none", "named by FELLMARK_POSITION", true},
-        {"serial named without a device", {{{pos, "serial"}}, true, true, acm}, Use::positions,
-         "serial /dev/ttyACM0 at 9600 baud", "serial named by FELLMARK_POSITION; the first serial device found", false},
-        {"the replay", {{{log, "/tmp/walk.nmea"}}, true, true, acm}, Use::positions, "replay of /tmp/walk.nmea",
-         "named by FELLMARK_NMEA_LOG", true},
-        {"the position switch wins over the replay", {{{pos, "gpsd"}, {log, "/tmp/walk.nmea"}}}, Use::positions,
-         "gpsd localhost:2947", "named by FELLMARK_POSITION", true},
-        {"a wrong name: the usual order, and the reason says so", {{{pos, "gsdp"}}, false, true, acm}, Use::positions,
-         "GeoClue 2",
-         "FELLMARK_POSITION=gsdp is not gpsd[:HOST[:PORT]], geoclue, serial[:DEVICE[@BAUD]], replay:FILE or none; "
-         "no gpsd with a receiver answered; GeoClue 2 is installed",
+        {"serial named without a device", {{{pos, "serial"}}, true, true, acm}, Use::positions, "serial /dev/ttyACM0 at 9600 baud", "serial named by FELLMARK_POSITION; the first serial device found", false},
+        {"the replay", {{{log, "/tmp/walk.nmea"}}, true, true, acm}, Use::positions, "replay of /tmp/walk.nmea", "named by FELLMARK_NMEA_LOG", true},
+        {"the position switch wins over the replay", {{{pos, "gpsd"}, {log, "/tmp/walk.nmea"}}}, Use::positions, "gpsd localhost:2947", "named by FELLMARK_POSITION", true},
+        {"a wrong name: the usual order, and the reason says so", {{{pos, "gsdp"}}, false, true, acm}, Use::positions, "GeoClue 2", "FELLMARK_POSITION=gsdp is not gpsd[:HOST[:PORT]], geoclue, serial[:DEVICE[@BAUD]], replay:FILE or none; "
+                                                                                                                                    "no gpsd with a receiver answered; GeoClue 2 is installed",
          false},
         // The heading manager never takes a receiver: the location provider's manager reads it.
-        {"headings: no receiver", {{}, false, false, acm}, Use::headingsOnly, "none",
-         "no gpsd with a receiver answered, GeoClue 2 is not installed", false},
-        {"headings: a named receiver", {{{pos, "serial:/dev/ttyACM0"}}}, Use::headingsOnly, "none",
-         "the serial receiver that FELLMARK_POSITION names is read for positions", true},
+        {"headings: no receiver", {{}, false, false, acm}, Use::headingsOnly, "none", "no gpsd with a receiver answered, GeoClue 2 is not installed", false},
+        {"headings: a named receiver", {{{pos, "serial:/dev/ttyACM0"}}}, Use::headingsOnly, "none", "the serial receiver that FELLMARK_POSITION names is read for positions", true},
         {"headings: gpsd is shared", {{}, true}, Use::headingsOnly, "gpsd localhost:2947", "gpsd answered with a receiver", false},
     };
     for (const auto& c : cases) {
@@ -216,4 +205,4 @@ TEST(PositionSourceChoice, TheDefaultManagerLogsItsChoiceAndWithoutOneIsUnavaila
     EXPECT_EQ(log.lines(), QStringList{"position source for headings: gpsd localhost:1 (named by FELLMARK_POSITION)"});
 }
 
-} // namespace
+}  // namespace

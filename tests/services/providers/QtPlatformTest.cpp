@@ -169,8 +169,15 @@ TEST(QtLocationManager, PositionsMapToLocationsWithSeaLevelAndEllipsoidalHeights
 TEST(QtLocationManager, CalibrationLevelMapsToAccuracyDegrees)
 {
     const std::pair<double, double> cases[] = {
-        {1.0, 5.0}, {0.5, 10.0}, {0.25, 20.0}, {1.0 / 3.0, 15.0}, {0.01, 180.0}, {1.5, 5.0},
-        {0.0, -1.0}, {-0.2, -1.0}, {nan, -1.0},
+        {1.0, 5.0},
+        {0.5, 10.0},
+        {0.25, 20.0},
+        {1.0 / 3.0, 15.0},
+        {0.01, 180.0},
+        {1.5, 5.0},
+        {0.0, -1.0},
+        {-0.2, -1.0},
+        {nan, -1.0},
     };
     for (const auto& [level, degrees] : cases)
         EXPECT_DOUBLE_EQ(QtLocationManager::accuracyForCalibrationLevel(level), degrees) << level;
@@ -424,4 +431,4 @@ TEST(QtAltimeter, PressureInPascalsGivesKilopascalsAndHeightAboveTheFirstSample)
     EXPECT_EQ(provider.reading()->relativeAltitudeM, 0.0);
 }
 
-} // namespace
+}  // namespace

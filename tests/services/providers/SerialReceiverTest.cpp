@@ -249,4 +249,4 @@ TEST(SerialReceiver, APathThatIsNoTerminalIsUnavailableNotAFailureOfTheApp)
     }
 }
 
-} // namespace
+}  // namespace

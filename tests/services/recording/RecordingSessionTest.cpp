@@ -126,23 +126,19 @@ std::vector<Row> decisionTable()
         {"pending split, after a gap", one, true, fix(1, 600), R::newSegment, {1, 1}},
         {"pending split, too fast", one, true, fix(100, 10), R::rejected, {1}},
         // What the stored point holds.
-        {"time written in whole seconds", one, false, fix(10, 10.7), R::appended, {2}, 1510.0,
-         "2026-09-05T12:00:10Z"},
-        {"no elevation", one, false, with(fix(10, 10), [](auto& f) { f.ele.reset(); }), R::appended,
-         {2}, std::nullopt},
+        {"time written in whole seconds", one, false, fix(10, 10.7), R::appended, {2}, 1510.0, "2026-09-05T12:00:10Z"},
+        {"no elevation", one, false, with(fix(10, 10), [](auto& f) { f.ele.reset(); }), R::appended, {2}, std::nullopt},
         // Numbers that are not finite never reach the trip.
         {"latitude not a number", {}, false, with(fix(0, 0), [](auto& f) { f.lat = nan; }), R::rejected, {}},
         {"longitude infinite", one, false, with(fix(0, 10), [](auto& f) { f.lon = inf; }), R::rejected, {1}},
-        {"time not a number", one, false, with(fix(10, 0), [](auto& f) { f.time.secondsSince1970 = nan; }),
-         R::rejected, {1}},
+        {"time not a number", one, false, with(fix(10, 0), [](auto& f) { f.time.secondsSince1970 = nan; }), R::rejected, {1}},
         {"time after the year 9999", one, false, fix(10, 1e12), R::rejected, {1}},
         {"accuracy not a number", one, false, fix(10, 10, nan), R::rejected, {1}},
-        {"elevation not a number is left out", one, false,
-         with(fix(10, 10), [](auto& f) { f.ele = nan; }), R::appended, {2}, std::nullopt},
+        {"elevation not a number is left out", one, false, with(fix(10, 10), [](auto& f) { f.ele = nan; }), R::appended, {2}, std::nullopt},
     };
 }
 
-} // namespace
+}  // namespace
 
 TEST(RecordingSession, DecisionTable)
 {
@@ -183,7 +179,10 @@ TEST(RecordingSession, DecisionTable)
 TEST(RecordingSession, LimitsComeFromTheCaller)
 {
     const QList<QSSegment> before{{point(0)}};
-    struct Case { double maxAccuracy, minDistance, gap, maxSpeed; R expected; };
+    struct Case {
+        double maxAccuracy, minDistance, gap, maxSpeed;
+        R expected;
+    };
     // The fix: 20 m north after 10 s with 30 m accuracy.
     for (const Case c : {Case{20, 3, 180, 7, R::rejected}, Case{50, 25, 180, 7, R::skipped},
                          Case{50, 3, 10, 7, R::newSegment}, Case{50, 3, 180, 1, R::rejected},
@@ -232,7 +231,11 @@ TEST(RecordingSession, CapKeepsTheNewestPoints)
         }
         return segments;
     };
-    struct Case { QList<qsizetype> sizes; QList<qsizetype> after; int firstKept; };
+    struct Case {
+        QList<qsizetype> sizes;
+        QList<qsizetype> after;
+        int firstKept;
+    };
     for (const Case& c : {Case{{10'000}, {10'000}, 0}, Case{{4'000, 0, 6'000}, {4'000, 0, 6'000}, 0},
                           Case{{3'000, 3'000, 4'001}, {10'000}, 1},
                           Case{{5, 20'000, 7}, {10'000}, 10'012}, Case{{}, {}, 0}}) {

@@ -40,7 +40,7 @@ bool onWholeMinute(const std::optional<Instant>& moment)
 double julianDay(double secondsSince1970) { return secondsSince1970 / 86400.0 + 2440587.5; }
 double secondsSince1970(double jd) { return (jd - 2440587.5) * 86400.0; }
 
-} // namespace
+}  // namespace
 
 TEST(SolarEvents, WorkedExamples)
 {
@@ -142,7 +142,9 @@ TEST(SolarEvents, DatesWithoutACalendarDayGiveNothing)
 
 TEST(SolarEvents, DayOfYear)
 {
-    struct Case { int y, m, d, expected; };
+    struct Case {
+        int y, m, d, expected;
+    };
     for (const Case c : {Case{2024, 1, 1, 1}, Case{2024, 12, 31, 366}, Case{2023, 12, 31, 365},
                          Case{2024, 3, 1, 61}, Case{2023, 3, 1, 60}, Case{1900, 3, 1, 60},
                          Case{2023, 2, 29, 1}, Case{2024, 13, 1, 1}, Case{2024, 0, 10, 1}}) {
@@ -160,7 +162,10 @@ TEST(SolarEvents, SunPositionWorkedExample)
 
 TEST(SolarEvents, SunPositionAgreesWithLibnova)
 {
-    struct Case { double lat, lon; const char* utc; };
+    struct Case {
+        double lat, lon;
+        const char* utc;
+    };
     for (const Case& c : {Case{47.37, 8.54, "2024-06-21T06:15:00Z"}, Case{-33.92, 18.42, "2024-12-21T16:40:00Z"},
                           Case{40.71, -74.01, "2024-07-15T23:10:00Z"}, Case{69.65, 18.96, "2024-06-21T23:00:00Z"},
                           Case{-36.85, 174.76, "2024-01-15T02:00:00Z"}, Case{0, 179.9, "2024-03-20T00:00:00Z"}}) {
@@ -241,7 +246,7 @@ double libnovaTransit(double lon, double approxSeconds)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 // Sunrise and sunset agree with libnova within two minutes and fall on the asked-for local day,
 // also in zones far from UTC and beside the antimeridian; any moment of the local day gives the

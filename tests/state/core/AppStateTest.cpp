@@ -321,8 +321,7 @@ TEST(AppState, StartUpCreatesProvidersLoadsTheGridAndLogsTheSet)
     };
     const Case cases[] = {
         {{}, true, true, "providers heading=true location=true environment=true QS_NOLOCATION=nil QS_NOENV=nil QS_NORECORD=nil"},
-        {{{"QS_NOLOCATION", "1"}, {"QS_NOENV", ""}}, false, false,
-         "providers heading=true location=false environment=false QS_NOLOCATION=1 QS_NOENV= QS_NORECORD=nil"},
+        {{{"QS_NOLOCATION", "1"}, {"QS_NOENV", ""}}, false, false, "providers heading=true location=false environment=false QS_NOLOCATION=1 QS_NOENV= QS_NORECORD=nil"},
     };
     for (const Case& c : cases) {
         Fixture f(c.env);

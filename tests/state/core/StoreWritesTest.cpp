@@ -68,10 +68,16 @@ void expectNoTemporaries(const QString& dir)
 
 TEST(StoreWrites, AWriteThatFailsAtAnyStepLeavesTheEarlierFileAndIsTold)
 {
-    enum class Kind { store, flag, keptCopy };
+    enum class Kind {
+        store,
+        flag,
+        keptCopy
+    };
     for (const Kind kind : {Kind::store, Kind::flag, Kind::keptCopy}) {
         for (const StepFault& s : everyStep) {
-            SCOPED_TRACE(std::string(kind == Kind::store ? "store" : kind == Kind::flag ? "flag" : "kept copy") + ", "
+            SCOPED_TRACE(std::string(kind == Kind::store ? "store" : kind == Kind::flag ? "flag"
+                                                                                        : "kept copy")
+                         + ", "
                          + stepName(s.step));
             StateFixture f;
             f.document.places = placesOf(3);
@@ -142,9 +148,14 @@ TEST(StoreWrites, AFileSizeLimitCutsNoStoredFileShort)
 {
     // 4 KiB of room: the 6 KB a buffered writer would hold back and lose at its flush.
     constexpr rlim_t limit = 4096;
-    enum class Kind { store, flag, keptCopy };
+    enum class Kind {
+        store,
+        flag,
+        keptCopy
+    };
     for (const Kind kind : {Kind::store, Kind::flag, Kind::keptCopy}) {
-        SCOPED_TRACE(kind == Kind::store ? "store" : kind == Kind::flag ? "flag" : "kept copy");
+        SCOPED_TRACE(kind == Kind::store ? "store" : kind == Kind::flag ? "flag"
+                                                                        : "kept copy");
         StateFixture f;
         f.storeOnEachMake = false;
         const UserDefaults defaults = f.defaults();
@@ -162,20 +173,22 @@ TEST(StoreWrites, AFileSizeLimitCutsNoStoredFileShort)
         larger.places = placesOf(60);
 
         // In the child: 0 when the failure was reported, 1 when success was claimed.
-        const int outcome = underFileSizeLimit(kind == Kind::flag ? 2 : limit, [&] {
-            switch (kind) {
-            case Kind::store: {
-                RecordJson::ChunkTextCache cache;
-                return DocumentState::writeStore(larger, defaults, cache) ? 1 : 0;
-            }
-            case Kind::flag: return defaults.setBool(flagKey, true) ? 1 : 0;
-            case Kind::keptCopy: {
-                const DocumentState::LoadedStore loaded = DocumentState::loadStore(defaults);
-                return loaded.canSave || !loaded.keptAsidePath.isEmpty() ? 1 : 0;
-            }
-            }
-            return 1;
-        }, f.dir.path());
+        const int outcome = underFileSizeLimit(
+            kind == Kind::flag ? 2 : limit, [&] {
+                switch (kind) {
+                case Kind::store: {
+                    RecordJson::ChunkTextCache cache;
+                    return DocumentState::writeStore(larger, defaults, cache) ? 1 : 0;
+                }
+                case Kind::flag: return defaults.setBool(flagKey, true) ? 1 : 0;
+                case Kind::keptCopy: {
+                    const DocumentState::LoadedStore loaded = DocumentState::loadStore(defaults);
+                    return loaded.canSave || !loaded.keptAsidePath.isEmpty() ? 1 : 0;
+                }
+                }
+                return 1;
+            },
+            f.dir.path());
         EXPECT_EQ(outcome, 0);
         EXPECT_EQ(contents(store), storeBefore);
         EXPECT_EQ(contents(flag), "false");
@@ -289,17 +302,23 @@ TEST(StoreWrites, TemporariesThatKilledWritesLeftAreRemovedAtStart)
     const QString dir = f.defaultsDir();
     ASSERT_TRUE(QDir().mkpath(dir));
     const QStringList strays = {
-        ".skerry.v3.Ab12Cd.tmp",                             // ours
+        ".skerry.v3.Ab12Cd.tmp",  // ours
         ".skerry.welcome.completed.x9Y8z7.tmp",
         ".skerry.v3.kept-20261215T083000Z-2.Qw3rTy.tmp",
-        "skerry.v3.mLVZSG",                                  // QSaveFile's, from earlier builds
+        "skerry.v3.mLVZSG",  // QSaveFile's, from earlier builds
         "skerry.welcome.completed.cSyHVZ",
         "skerry.v3.kept-20261215T083000Z.OZYnGe",
     };
     const QStringList others = {
-        "skerry.v3.kept-20261215T083000Z", "skerry.v3.kept-20261215T083000Z-2",  // the user's kept bytes
-        ".skerry.v3.tmp", "skerry.v3.Ab12C", "skerry.v3.Ab12Cd", "skerry.v3.Ab12Cd.tmp",
-        "other.v3.mLVZSG", ".other.Ab12Cd.tmp", "notes.txt",
+        "skerry.v3.kept-20261215T083000Z",
+        "skerry.v3.kept-20261215T083000Z-2",  // the user's kept bytes
+        ".skerry.v3.tmp",
+        "skerry.v3.Ab12C",
+        "skerry.v3.Ab12Cd",
+        "skerry.v3.Ab12Cd.tmp",
+        "other.v3.mLVZSG",
+        ".other.Ab12Cd.tmp",
+        "notes.txt",
     };
     for (const QString& name : strays + others) {
         QFile file(dir + "/" + name);

@@ -56,14 +56,21 @@ QStringList keptIn(const QString& dir)
 
 TEST(StoredDocument, WhatCannotBeReadIsKeptAndNeverSavedOver)
 {
-    enum class Store { mode0200, mode0000, directory, danglingLink, goodInReadOnlyFolder, mode0000InReadOnlyFolder,
-                       damagedInReadOnlyFolder };
+    enum class Store {
+        mode0200,
+        mode0000,
+        directory,
+        danglingLink,
+        goodInReadOnlyFolder,
+        mode0000InReadOnlyFolder,
+        damagedInReadOnlyFolder
+    };
     struct Case {
         const char* what;
         Store store;
-        const char* line;   // a part of the warning the start-up must log
-        bool movedAside;    // the thing itself is renamed aside
-        bool toast;         // saving is impossible: the user is told once
+        const char* line;  // a part of the warning the start-up must log
+        bool movedAside;   // the thing itself is renamed aside
+        bool toast;        // saving is impossible: the user is told once
     };
     const Case cases[] = {
         {"mode 0200", Store::mode0200, "cannot be read", true, false},
@@ -103,7 +110,7 @@ TEST(StoredDocument, WhatCannotBeReadIsKeptAndNeverSavedOver)
             break;
         }
         const bool readOnlyFolder = c.store == Store::goodInReadOnlyFolder || c.store == Store::mode0000InReadOnlyFolder
-            || c.store == Store::damagedInReadOnlyFolder;
+                                    || c.store == Store::damagedInReadOnlyFolder;
         if (readOnlyFolder) {
             ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0500), 0);
         }
@@ -315,11 +322,11 @@ TEST(StoredDocument, RepeatedIdsLoadAsDistinctRecords)
     const QString dir = tmp.path() + "/defaults";
     // Two places "p" (the target is the first), three trips "t": finished, active (recording), finished.
     const QByteArray doc = R"({"version":3,"prefs":{"language":"en","theme":"system","units":"metric","pressure":"hPa","coords":"DD","north":"true","starterContentSeeded":true},)"
-        R"("places":[{"id":"p","name":"A","lat":1,"lon":2,"source":"recorded"},{"id":"p","name":"B","lat":3,"lon":4,"source":"recorded"}],"targetId":"p",)"
-        R"("trips":[{"id":"t","name":"one","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[]},)"
-        R"({"id":"t","name":"two","status":"active","source":"recorded","kind":"track","importedFrom":"","segments":[]},)"
-        R"({"id":"t","name":"three","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[]}],)"
-        R"("activeTripId":"t","selectedTripId":"t"})";
+                           R"("places":[{"id":"p","name":"A","lat":1,"lon":2,"source":"recorded"},{"id":"p","name":"B","lat":3,"lon":4,"source":"recorded"}],"targetId":"p",)"
+                           R"("trips":[{"id":"t","name":"one","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[]},)"
+                           R"({"id":"t","name":"two","status":"active","source":"recorded","kind":"track","importedFrom":"","segments":[]},)"
+                           R"({"id":"t","name":"three","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[]}],)"
+                           R"("activeTripId":"t","selectedTripId":"t"})";
     ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, doc));
     DiagLines log;
     auto state = makeState(dir);
@@ -352,15 +359,16 @@ TEST(StoredDocument, TripFiguresWorkedOutWhileReadingServeUntilTheTripsChange)
     QTemporaryDir tmp;
     const QString dir = tmp.path() + "/defaults";
     const QByteArray doc = R"({"version":3,"prefs":{"language":"en","theme":"system","units":"metric","pressure":"hPa","coords":"DD","north":"true","starterContentSeeded":true},"places":[],)"
-        R"("trips":[{"id":"t","name":"one","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[)"
-        R"([{"lat":46,"lon":9,"ele":1000,"time":"2026-09-05T10:00:00Z"},{"lat":46.01,"lon":9,"ele":1040,"time":"2026-09-05T10:30:00Z"}]]},)"
-        R"({"id":"t","name":"two","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[[{"lat":1,"lon":2}],[]]})";
+                           R"("trips":[{"id":"t","name":"one","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[)"
+                           R"([{"lat":46,"lon":9,"ele":1000,"time":"2026-09-05T10:00:00Z"},{"lat":46.01,"lon":9,"ele":1040,"time":"2026-09-05T10:30:00Z"}]]},)"
+                           R"({"id":"t","name":"two","status":"finished","source":"recorded","kind":"track","importedFrom":"","segments":[[{"lat":1,"lon":2}],[]]})";
     // More trips of other lengths, so that the reading thread shares trips and figures with helpers.
     QByteArray more;
     for (int i = 1; i <= 7; ++i)
         more += R"(,{"id":"m)" + QByteArray::number(i) + R"(","name":"m","status":"finished","source":"recorded",)"
-            R"("kind":"track","importedFrom":"","segments":[[{"lat":46,"lon":9},{"lat":46.0)" + QByteArray::number(i)
-            + R"(,"lon":9}]]})";
+                                                         R"("kind":"track","importedFrom":"","segments":[[{"lat":46,"lon":9},{"lat":46.0)"
+                + QByteArray::number(i)
+                + R"(,"lon":9}]]})";
     ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, doc + more + "]}"));
 
     EXPECT_TRUE(makeState(dir)->document().storedTripStats().isEmpty());  // read on the GUI thread: nothing kept

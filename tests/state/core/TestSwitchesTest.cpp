@@ -8,7 +8,7 @@ std::optional<QString> lookup(QList<std::pair<QString, QString>> env, QStringLis
     SwitchOverride source(SwitchSource::fixed(std::move(env), std::move(args)));
     return environmentValue(name);
 }
-}
+}  // namespace
 
 TEST(TestSwitches, EnvironmentFirstThenFirstMatchingArgument)
 {

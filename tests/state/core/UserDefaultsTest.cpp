@@ -17,7 +17,7 @@ int modeOf(const QString& path)
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
-}
+}  // namespace
 
 TEST(UserDefaults, StoresEachKeyInAPrivateFile)
 {

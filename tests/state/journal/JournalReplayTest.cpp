@@ -144,7 +144,11 @@ TEST(JournalReplay, AJournalThatDoesNotBelongIsKeptAsideByteForByte)
     r.walk(3);
     const QByteArray journal = contentsOf(r.journalPath());
 
-    enum class Beside { anotherDocument, aNewerDocument, notAJournal };
+    enum class Beside {
+        anotherDocument,
+        aNewerDocument,
+        notAJournal
+    };
     for (const Beside beside : {Beside::anotherDocument, Beside::aNewerDocument, Beside::notAJournal}) {
         SCOPED_TRACE(int(beside));
         StateFixture crashed;

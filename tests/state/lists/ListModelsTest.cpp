@@ -16,9 +16,7 @@ namespace {
 /// Every signal a model can send about its rows, counted.
 struct ModelSpy {
     explicit ModelSpy(QAbstractItemModel* m)
-        : dataChanged(m, &QAbstractItemModel::dataChanged), inserted(m, &QAbstractItemModel::rowsInserted),
-          removed(m, &QAbstractItemModel::rowsRemoved), reset(m, &QAbstractItemModel::modelReset),
-          moved(m, &QAbstractItemModel::rowsMoved), layout(m, &QAbstractItemModel::layoutChanged)
+        : dataChanged(m, &QAbstractItemModel::dataChanged), inserted(m, &QAbstractItemModel::rowsInserted), removed(m, &QAbstractItemModel::rowsRemoved), reset(m, &QAbstractItemModel::modelReset), moved(m, &QAbstractItemModel::rowsMoved), layout(m, &QAbstractItemModel::layoutChanged)
     {
     }
     int structural() const { return inserted.count() + removed.count() + reset.count() + moved.count() + layout.count(); }
@@ -146,21 +144,16 @@ TEST(TripListModel, RowsBehindARemovalOrInsertionAreRenumberedByOneDataChanged)
     struct Case {
         const char* what;
         std::function<void(AppState&)> change;
-        int removedRow, insertedRow;  // -1: none
+        int removedRow, insertedRow;          // -1: none
         int firstRenumbered, lastRenumbered;  // -1: no dataChanged
         QStringList shown;
     };
     const Case cases[] = {
-        {"delete the second of four", [](AppState& s) { s.document().deleteTrip(*s.document().trip("t2")); }, 1, -1, 1, 2,
-         {"Trip 1", "Trip 2", "Trip 3"}},
-        {"delete the first of four", [](AppState& s) { s.document().deleteTrip(*s.document().trip("t1")); }, 0, -1, 0, 2,
-         {"Trip 1", "Trip 2", "Trip 3"}},
-        {"delete the last of four", [](AppState& s) { s.document().deleteTrip(*s.document().trip("t4")); }, 3, -1, -1, -1,
-         {"Trip 1", "Trip 2", "Trip 3"}},
-        {"one put in front", [&](AppState& s) { s.document().setTrips(unnamedTrips({"t0"}) + s.document().trips()); }, -1, 0, 1, 4,
-         {"Trip 1", "Trip 2", "Trip 3", "Trip 4", "Trip 5"}},
-        {"one appended", [&](AppState& s) { s.document().setTrips(s.document().trips() + unnamedTrips({"t5"})); }, -1, 4, -1, -1,
-         {"Trip 1", "Trip 2", "Trip 3", "Trip 4", "Trip 5"}},
+        {"delete the second of four", [](AppState& s) { s.document().deleteTrip(*s.document().trip("t2")); }, 1, -1, 1, 2, {"Trip 1", "Trip 2", "Trip 3"}},
+        {"delete the first of four", [](AppState& s) { s.document().deleteTrip(*s.document().trip("t1")); }, 0, -1, 0, 2, {"Trip 1", "Trip 2", "Trip 3"}},
+        {"delete the last of four", [](AppState& s) { s.document().deleteTrip(*s.document().trip("t4")); }, 3, -1, -1, -1, {"Trip 1", "Trip 2", "Trip 3"}},
+        {"one put in front", [&](AppState& s) { s.document().setTrips(unnamedTrips({"t0"}) + s.document().trips()); }, -1, 0, 1, 4, {"Trip 1", "Trip 2", "Trip 3", "Trip 4", "Trip 5"}},
+        {"one appended", [&](AppState& s) { s.document().setTrips(s.document().trips() + unnamedTrips({"t5"})); }, -1, 4, -1, -1, {"Trip 1", "Trip 2", "Trip 3", "Trip 4", "Trip 5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -178,16 +178,11 @@ TEST(ElevationFusion, ShownElevationAndItsSource)
     const Case cases[] = {
         {"nothing", {}, {}, {}, 900, 0, 1842.0, {}},
         {"calibration only", {}, {}, 1234.0, 900, 0, 1234.0, {}},
-        {"manual", {}, anchorOf(1900, 900, "manual", anchorTime), 1234.0, 900, 600, 1900,
-         "Manually calibrated · barometer tracked"},
-        {"gps with barometer", {}, anchorOf(1000, 900, "gps", anchorTime), {}, pressureRisenBy(900, 2), 600, 1002,
-         "GPS·barometer fused · sea-level approx. (EGM96)"},
-        {"gps without barometer", {}, anchorOf(1000, 900, "gps", anchorTime), {}, {}, 600, 1000,
-         "GPS anchored · sea-level approx. (EGM96)"},
-        {"drifting", {}, anchorOf(1000, 900, "gps", anchorTime), {}, pressureRisenBy(900, 5), 600, 1005,
-         "Barometric drift · waiting for GPS correction"},
-        {"aged", {}, anchorOf(1000, 900, "gps", anchorTime), {}, 900, 50 * 60, 1000,
-         "GPS anchored 14:05 · 45 min ago, awaiting refresh"},
+        {"manual", {}, anchorOf(1900, 900, "manual", anchorTime), 1234.0, 900, 600, 1900, "Manually calibrated · barometer tracked"},
+        {"gps with barometer", {}, anchorOf(1000, 900, "gps", anchorTime), {}, pressureRisenBy(900, 2), 600, 1002, "GPS·barometer fused · sea-level approx. (EGM96)"},
+        {"gps without barometer", {}, anchorOf(1000, 900, "gps", anchorTime), {}, {}, 600, 1000, "GPS anchored · sea-level approx. (EGM96)"},
+        {"drifting", {}, anchorOf(1000, 900, "gps", anchorTime), {}, pressureRisenBy(900, 5), 600, 1005, "Barometric drift · waiting for GPS correction"},
+        {"aged", {}, anchorOf(1000, 900, "gps", anchorTime), {}, 900, 50 * 60, 1000, "GPS anchored 14:05 · 45 min ago, awaiting refresh"},
         {"fusion off: anchor shown, no note", {{"QS_NOFUSION", ""}}, anchorOf(1000, 900, "gps", anchorTime), {}, 900, 600, 1000, {}},
         {"no location provider", {{"QS_NOLOCATION", ""}}, anchorOf(1000, 900, "gps", anchorTime), {}, 900, 600, 1000, {}},
     };
@@ -223,7 +218,7 @@ TEST(ElevationFusion, ReferenceElevationGoesToTheAnchorOrTheCalibration)
         state->document().updatePrefs([](QSPreferences& p) { p.language = Lang::en; });
         state->sensors().setReferenceElevation(r.metres);
         EXPECT_EQ(state->shell().toast(), r.accepted ? QString("Reference updated.")
-                                             : QString("Enter an elevation within the allowed range."))
+                                                     : QString("Enter an elevation within the allowed range."))
             << r.metres;
         EXPECT_EQ(state->document().calibration(), r.accepted ? std::optional(r.metres) : std::nullopt) << r.metres;
     }

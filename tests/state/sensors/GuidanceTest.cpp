@@ -102,24 +102,18 @@ TEST(Guidance, CurrentPositionAndDistanceToAPlace)
         Scene scene;
         Pos position;
         QSPlace place;
-        double distance;           // NaN: compare with the haversine from the position
+        double distance;  // NaN: compare with the haversine from the position
         std::optional<double> bearing;
     };
     const double fromPosition = std::nan("");
     const Case cases[] = {
-        {"live fix, 1 km east", {.fix = live, .trip = walk}, {46.0, 8.0, std::nullopt},
-         placeAt(46.0, lonEastBy(46.0, 8.0, 1000)), 1000, 90},
+        {"live fix, 1 km east", {.fix = live, .trip = walk}, {46.0, 8.0, std::nullopt}, placeAt(46.0, lonEastBy(46.0, 8.0, 1000)), 1000, 90},
         {"live fix, place at the fix", {.fix = live}, {46.0, 8.0, std::nullopt}, placeAt(46.0, 8.0), 0, std::nullopt},
-        {"location denied: no guidance", {.location = LocationAvailability::denied, .fix = live, .trip = walk},
-         {46.3, 9.3, 2020}, placeAt(47, 9), 0, std::nullopt},
-        {"sample mode, no trip", {.sampleMode = true, .fix = live}, {46.497, 9.841, 1842.0}, placeAt(46.497, 9.841), 0,
-         std::nullopt},
-        {"sample mode, calibration", {.sampleMode = true, .calibration = 2000.0}, {46.497, 9.841, 2000.0},
-         placeAt(46.6, 9.841), fromPosition, 0},
-        {"sample mode, walk", {.sampleMode = true, .fix = live, .trip = walk}, {46.3, 9.3, 2020}, placeAt(46.4, 9.3),
-         fromPosition, 0},
-        {"sample mode, last segment empty", {.sampleMode = true, .trip = endsEmpty}, {46.497, 9.841, 1842.0},
-         placeAt(46.497, 9.841), 0, std::nullopt},
+        {"location denied: no guidance", {.location = LocationAvailability::denied, .fix = live, .trip = walk}, {46.3, 9.3, 2020}, placeAt(47, 9), 0, std::nullopt},
+        {"sample mode, no trip", {.sampleMode = true, .fix = live}, {46.497, 9.841, 1842.0}, placeAt(46.497, 9.841), 0, std::nullopt},
+        {"sample mode, calibration", {.sampleMode = true, .calibration = 2000.0}, {46.497, 9.841, 2000.0}, placeAt(46.6, 9.841), fromPosition, 0},
+        {"sample mode, walk", {.sampleMode = true, .fix = live, .trip = walk}, {46.3, 9.3, 2020}, placeAt(46.4, 9.3), fromPosition, 0},
+        {"sample mode, last segment empty", {.sampleMode = true, .trip = endsEmpty}, {46.497, 9.841, 1842.0}, placeAt(46.497, 9.841), 0, std::nullopt},
     };
     for (const Case& c : cases) {
         SensorFixture f;
@@ -127,8 +121,8 @@ TEST(Guidance, CurrentPositionAndDistanceToAPlace)
         EXPECT_EQ(state->sensors().currentPosition(), c.position) << c.name;
         const SensorState::Guidance g = state->sensors().targetGuidance(c.place);
         const double expected = std::isnan(c.distance)
-            ? haversineDistance(c.position.lat, c.position.lon, c.place.lat, c.place.lon)
-            : c.distance;
+                                    ? haversineDistance(c.position.lat, c.position.lon, c.place.lat, c.place.lon)
+                                    : c.distance;
         EXPECT_NEAR(g.distance, expected, 1.0) << c.name;
         ASSERT_EQ(g.bearing.has_value(), c.bearing.has_value()) << c.name;
         if (c.bearing) {
@@ -155,8 +149,7 @@ TEST(Guidance, ElevationDifference)
         {"sample, walk without heights", {.sampleMode = true, .trip = walkWithoutHeights}, 1900, std::nullopt},
         {"live, no anchor, calibration", {.fix = fixAt(46.5, 9.8), .calibration = 1500.0}, 1900, std::nullopt},
         {"live, anchor", {.fix = fixAt(46.5, 9.8), .anchor = anchorAt(1000, 900), .pressureNow = 900}, 1250, 250},
-        {"live, anchor, place without height", {.fix = fixAt(46.5, 9.8), .anchor = anchorAt(1000, 900)}, std::nullopt,
-         std::nullopt},
+        {"live, anchor, place without height", {.fix = fixAt(46.5, 9.8), .anchor = anchorAt(1000, 900)}, std::nullopt, std::nullopt},
         // Outside sample mode the live fix is not needed: the anchor carries the height.
         {"location denied, anchor", {.location = LocationAvailability::denied, .anchor = anchorAt(1000, 900)}, 900, -100},
     };

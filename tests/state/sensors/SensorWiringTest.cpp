@@ -9,7 +9,6 @@
 
 namespace {
 
-
 HeadingReading headingOf(double magnetic, std::optional<double> trueDegrees)
 {
     return HeadingReading{magnetic, trueDegrees, 5.0, SensorFixture::start};
@@ -38,14 +37,9 @@ TEST(SensorStart, StartsOnlyFromInactiveAndLogsEveryLocationStart)
         QStringList expectedCalls;
     };
     const Case cases[] = {
-        {"normal", {}, {"startLocation: provider=true avail=inactive", "startLocation: provider=true avail=active"},
-         {"heading.start", "location.start", "environment.start"}},
-        {"location denied by switch", {{"QS_LOCATION", "denied"}},
-         {"startLocation: provider=true avail=denied", "startLocation: provider=true avail=denied"},
-         {"heading.start", "environment.start"}},
-        {"no location, no barometer", {{"QS_NOLOCATION", ""}, {"QS_NOENV", "1"}},
-         {"startLocation: provider=false avail=inactive", "startLocation: provider=false avail=inactive"},
-         {"heading.start"}},
+        {"normal", {}, {"startLocation: provider=true avail=inactive", "startLocation: provider=true avail=active"}, {"heading.start", "location.start", "environment.start"}},
+        {"location denied by switch", {{"QS_LOCATION", "denied"}}, {"startLocation: provider=true avail=denied", "startLocation: provider=true avail=denied"}, {"heading.start", "environment.start"}},
+        {"no location, no barometer", {{"QS_NOLOCATION", ""}, {"QS_NOENV", "1"}}, {"startLocation: provider=false avail=inactive", "startLocation: provider=false avail=inactive"}, {"heading.start"}},
     };
     for (const Case& c : cases) {
         SensorFixture f(c.env);
@@ -334,15 +328,11 @@ TEST(SensorReadings, EachInputNotifiesExactlyTheReadingsThatDependOnIt)
         {"location availability", [](AppState&, SensorFixture& f) { f.location->send(LocationAvailability::denied); }, location},
         {"pressure reading", [](AppState&, SensorFixture& f) { f.barometer->send(EnvironmentAvailability::active, pressureOf(900)); }, pressure},
         {"barometer availability", [](AppState&, SensorFixture& f) { f.barometer->send(EnvironmentAvailability::unavailable); }, pressure},
-        {"prefs", [](AppState& s, SensorFixture&) { s.document().setPrefs(s.document().prefs()); },
-         {"isSampleMode", "currentHeading", "trueNorthUnavailable", "hasLiveLocation", "liveLocationFix",
-          "elevationSourceNote", "currentPosition", "targetGuidance", "targetElevationDifference"}},
+        {"prefs", [](AppState& s, SensorFixture&) { s.document().setPrefs(s.document().prefs()); }, {"isSampleMode", "currentHeading", "trueNorthUnavailable", "hasLiveLocation", "liveLocationFix", "elevationSourceNote", "currentPosition", "targetGuidance", "targetElevationDifference"}},
         {"trips", [](AppState& s, SensorFixture&) { s.document().setTrips({tripOf("t", QSTripStatus::active)}); }, trip},
         {"active trip id", [](AppState& s, SensorFixture&) { s.document().setActiveTripId(QString("t")); }, trip},
-        {"calibration", [](AppState& s, SensorFixture&) { s.document().setCalibration(1500.0); },
-         {"fusedElevation", "currentPosition", "targetElevationDifference"}},
-        {"anchor", [anchor](AppState& s, SensorFixture&) { s.document().setGpsAnchor(anchor); },
-         {"fusedElevation", "elevationSourceNote", "targetElevationDifference"}},
+        {"calibration", [](AppState& s, SensorFixture&) { s.document().setCalibration(1500.0); }, {"fusedElevation", "currentPosition", "targetElevationDifference"}},
+        {"anchor", [anchor](AppState& s, SensorFixture&) { s.document().setGpsAnchor(anchor); }, {"fusedElevation", "elevationSourceNote", "targetElevationDifference"}},
         {"places", [](AppState& s, SensorFixture&) { s.document().setPlaces({}); s.document().setTargetId(QString("x")); }, {}},
     };
 

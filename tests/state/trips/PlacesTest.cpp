@@ -11,7 +11,11 @@ const LocationFix kLive = fixNorth(1000, 0);
 
 TEST(Places, SaveFlowUsesTheLiveFixOrTheDemoPositionOrAsksForAFix)
 {
-    enum class Where { live, demo, needsFix };
+    enum class Where {
+        live,
+        demo,
+        needsFix
+    };
     struct Case {
         const char* name;
         Env env;

@@ -11,7 +11,12 @@
 
 namespace {
 
-enum class Phase { idle, recording, paused, interrupted };
+enum class Phase {
+    idle,
+    recording,
+    paused,
+    interrupted
+};
 
 const char* phaseName(Phase p)
 {
@@ -53,8 +58,19 @@ QList<qsizetype> segmentSizes(const QSTrip& trip)
 
 TEST(Recording, StateMachine)
 {
-    enum class Given { idle, sampleWalk, recording, paused, interrupted };
-    enum class Op { start, pause, resume, finish };
+    enum class Given {
+        idle,
+        sampleWalk,
+        recording,
+        paused,
+        interrupted
+    };
+    enum class Op {
+        start,
+        pause,
+        resume,
+        finish
+    };
     struct Row {
         const char* name;
         Given given;
@@ -135,7 +151,7 @@ TEST(Recording, StateMachine)
 
         const bool changed = row.toast == started || row.toast == finished;
         const QStringList background = !changed ? QStringList{} : row.toast == started ? QStringList{"location.background.on"}
-                                                                                         : QStringList{"location.background.off"};
+                                                                                       : QStringList{"location.background.off"};
         EXPECT_EQ(f.journal->calls, background);
         if (row.op == Op::start && row.expected == Phase::recording) {
             ASSERT_EQ(state->document().trips().size(), 1);
@@ -190,7 +206,9 @@ TEST(Recording, TheFilterDecidesWhatEachDeliveredFixAdds)
         {"availability without a fix offers the kept fix again: skipped", [&] {
              f.location->send(LocationAvailability::active);
              endTurn();
-         }, {2, 1, 1, 1}, false},
+         },
+         {2, 1, 1, 1},
+         false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -26,21 +26,21 @@ TEST(TripReadings, EachInputNotifiesExactlyTheReadingsThatDependOnIt)
         {"target", [](AppState& s, TripsFixture&) { s.document().setTargetId(QString("p")); }, {"targetPlace"}},
         {"place renamed", [](AppState& s, TripsFixture&) { s.document().renamePlace(s.document().places().first(), "Q"); }, {"targetPlace"}},
         {"prefs", [](AppState& s, TripsFixture&) { s.document().updatePrefs([](QSPreferences& p) { p.language = Lang::zh; }); }, {"nextDefaultPlaceName"}},
-        {"trips", [](AppState& s, TripsFixture&) { s.document().setTrips({tripOf("t", "recorded", QSTripStatus::active)}); },
-         {"selectedTrip", "storedSampleTrip", "isRecordingInterrupted"}},
+        {"trips", [](AppState& s, TripsFixture&) { s.document().setTrips({tripOf("t", "recorded", QSTripStatus::active)}); }, {"selectedTrip", "storedSampleTrip", "isRecordingInterrupted"}},
         {"active trip id", [](AppState& s, TripsFixture&) { s.document().setActiveTripId(QString("t")); }, {"selectedTrip", "isRecordingInterrupted"}},
         {"selected trip id", [](AppState& s, TripsFixture&) { s.document().setSelectedTripId(QString("t")); }, {"selectedTrip"}},
-        {"trip renamed", [](AppState& s, TripsFixture&) { s.document().renameTrip(s.document().trips().first(), "T"); },
-         {"selectedTrip", "storedSampleTrip", "isRecordingInterrupted"}},
+        {"trip renamed", [](AppState& s, TripsFixture&) { s.document().renameTrip(s.document().trips().first(), "T"); }, {"selectedTrip", "storedSampleTrip", "isRecordingInterrupted"}},
         {"preview", [](AppState& s, TripsFixture&) { s.document().startSamplePreview(); }, {}},  // refused: a trip is active
         {"recording resumed", [](AppState& s, TripsFixture& f) {
              f.location->send(LocationAvailability::active, fixNorth(0, 0));
              s.recording().resumeRecording();
-         }, {"isRecordingInterrupted"}},
+         },
+         {"isRecordingInterrupted"}},
         {"fix recorded", [](AppState&, TripsFixture& f) {
              f.location->send(LocationAvailability::active, fixNorth(10, 5));
              endTurn();
-         }, {"selectedTrip", "storedSampleTrip", "isRecordingInterrupted"}},
+         },
+         {"selectedTrip", "storedSampleTrip", "isRecordingInterrupted"}},
         {"location availability", [](AppState&, TripsFixture& f) { f.location->send(LocationAvailability::denied); }, {}},
     };
 

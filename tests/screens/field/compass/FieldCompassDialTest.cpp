@@ -40,8 +40,7 @@ QColor at(const QImage& image, double x, double y) { return image.pixelColor(int
 
 bool near(const QColor& a, const QColor& b, int tolerance = 40)
 {
-    return a.alpha() > 200 && std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance;
+    return a.alpha() > 200 && std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // The centre, in dial units, of the pixels of `colour` inside a box of dial units.
@@ -164,11 +163,11 @@ TEST(FieldCompassDial, WedgeLiesOverTheTickAndUnderTheIndex)
 {
     const QSPalette p = probePalette();
     const QImage withIndex = render3x({320, 0, 0.0, true});
-    EXPECT_TRUE(near(at(withIndex, 160, 20), p.signal));      // over the top tick
-    EXPECT_TRUE(near(at(withIndex, 160, 27), p.ink));         // the tick below the wedge
-    EXPECT_TRUE(near(at(withIndex, 166, 20), p.signal));      // across the top
-    EXPECT_TRUE(near(at(withIndex, 160, 12.1), p.ink));       // the index over the wedge
-    EXPECT_TRUE(near(at(withIndex, 160, 6), p.ink));          // the index above the ring
+    EXPECT_TRUE(near(at(withIndex, 160, 20), p.signal));  // over the top tick
+    EXPECT_TRUE(near(at(withIndex, 160, 27), p.ink));     // the tick below the wedge
+    EXPECT_TRUE(near(at(withIndex, 166, 20), p.signal));  // across the top
+    EXPECT_TRUE(near(at(withIndex, 160, 12.1), p.ink));   // the index over the wedge
+    EXPECT_TRUE(near(at(withIndex, 160, 6), p.ink));      // the index above the ring
     const QImage withoutIndex = render3x({320, 0, 0.0, false});
     EXPECT_TRUE(near(at(withoutIndex, 160, 12.1), p.signal));
     EXPECT_EQ(at(withoutIndex, 160, 6).alpha(), 0);
@@ -206,9 +205,12 @@ TEST(FieldCompassDial, BadInputDrawsNothing)
         return i;
     }();
     const FieldCompassDialInput cases[] = {
-        {0, 0, std::nullopt, true},          {-5, 0, 0.0, true},
-        {NAN, 0, std::nullopt, true},        {64, NAN, std::nullopt, true},
-        {64, INFINITY, std::nullopt, false}, {64, 0, NAN, true},
+        {0, 0, std::nullopt, true},
+        {-5, 0, 0.0, true},
+        {NAN, 0, std::nullopt, true},
+        {64, NAN, std::nullopt, true},
+        {64, INFINITY, std::nullopt, false},
+        {64, 0, NAN, true},
         {64, 0, -INFINITY, true},
     };
     for (const auto& input : cases) {

@@ -19,8 +19,14 @@ HeadingInputs none() { return {false, std::nullopt, 254, QSNorth::trueNorth}; }
 TEST(FieldCompassReadings, DialSideAndReadoutWidth)
 {
     const std::pair<QSizeF, double> cases[] = {
-        {{393, 760}, 320}, {{320, 568}, 238}, {{320, 500}, 220}, {{200, 900}, 200},
-        {{1024, 1366}, 320}, {{0, 0}, 200}, {{NAN, INFINITY}, 200}, {defaultViewport, 320},
+        {{393, 760}, 320},
+        {{320, 568}, 238},
+        {{320, 500}, 220},
+        {{200, 900}, 200},
+        {{1024, 1366}, 320},
+        {{0, 0}, 200},
+        {{NAN, INFINITY}, 200},
+        {defaultViewport, 320},
     };
     for (const auto& [viewport, side] : cases)
         EXPECT_EQ(dialSide(viewport), side) << viewport.width() << "x" << viewport.height();
@@ -60,7 +66,13 @@ TEST(FieldCompassReadings, HeadingPointAndDialHeading)
 TEST(FieldCompassReadings, RelativeBearing)
 {
     const std::tuple<int, int, int> formula[] = {
-        {10, 350, 20}, {350, 10, -20}, {180, 0, -180}, {0, 180, -180}, {0, 0, 0}, {179, 0, 179}, {181, 0, -179},
+        {10, 350, 20},
+        {350, 10, -20},
+        {180, 0, -180},
+        {0, 180, -180},
+        {0, 0, 0},
+        {179, 0, 179},
+        {181, 0, -179},
     };
     for (const auto& [target, heading, expected] : formula)
         EXPECT_EQ(relativeBearing(target, heading), expected) << target << " from " << heading;

@@ -36,7 +36,11 @@ Flickable {
         pal: QSAppearance.paletteFor("%3", false)
         flickable: scroll
     }
-})").arg(width).arg(height).arg(QLatin1String(theme)).toUtf8();
+})")
+        .arg(width)
+        .arg(height)
+        .arg(QLatin1String(theme))
+        .toUtf8();
 }
 
 HeadingReading headingOf(double magnetic, std::optional<double> trueDegrees = {})

@@ -51,8 +51,7 @@ struct Page {
 /// The row signals of one model, counted.
 struct RowSignals {
     explicit RowSignals(QAbstractItemModel* m)
-        : changed(m, &QAbstractItemModel::dataChanged), inserted(m, &QAbstractItemModel::rowsInserted),
-          removed(m, &QAbstractItemModel::rowsRemoved), reset(m, &QAbstractItemModel::modelReset)
+        : changed(m, &QAbstractItemModel::dataChanged), inserted(m, &QAbstractItemModel::rowsInserted), removed(m, &QAbstractItemModel::rowsRemoved), reset(m, &QAbstractItemModel::modelReset)
     {
     }
     QSignalSpy changed, inserted, removed, reset;

@@ -21,11 +21,21 @@ TEST(FieldTargetGuidance, TurnBandsKeepTheirBoundsInTheNearerBand)
         double r;
         K expected;
     } cases[] = {
-        {0, K::fieldTurnAhead},          {12, K::fieldTurnAhead},         {-12, K::fieldTurnAhead},
-        {12.5, K::fieldTurnRightFront},  {13, K::fieldTurnRightFront},    {60, K::fieldTurnRightFront},
-        {-60, K::fieldTurnLeftFront},    {61, K::fieldTurnRightSide},     {125, K::fieldTurnRightSide},
-        {-125, K::fieldTurnLeftSide},    {126, K::fieldTurnRightRear},    {179, K::fieldTurnRightRear},
-        {-180, K::fieldTurnLeftRear},    {-126, K::fieldTurnLeftRear},    {notANumber, K::fieldTurnAhead},
+        {0, K::fieldTurnAhead},
+        {12, K::fieldTurnAhead},
+        {-12, K::fieldTurnAhead},
+        {12.5, K::fieldTurnRightFront},
+        {13, K::fieldTurnRightFront},
+        {60, K::fieldTurnRightFront},
+        {-60, K::fieldTurnLeftFront},
+        {61, K::fieldTurnRightSide},
+        {125, K::fieldTurnRightSide},
+        {-125, K::fieldTurnLeftSide},
+        {126, K::fieldTurnRightRear},
+        {179, K::fieldTurnRightRear},
+        {-180, K::fieldTurnLeftRear},
+        {-126, K::fieldTurnLeftRear},
+        {notANumber, K::fieldTurnAhead},
     };
     for (const auto& c : cases)
         EXPECT_EQ(turnGuidance(c.r), c.expected) << c.r;
@@ -108,7 +118,7 @@ TEST(FieldTargetGuidance, ElevationSignFollowsTheShownValue)
         {QSUnits::metric, -0.5, "\u22121", "m"},
         {QSUnits::metric, 12, "+12", "m"},
         {QSUnits::metric, -1500.4, "\u22121,500", "m"},
-        {QSUnits::imperial, -0.1, "+0", "ft"},   // -0.33 ft
+        {QSUnits::imperial, -0.1, "+0", "ft"},        // -0.33 ft
         {QSUnits::imperial, -0.16, "\u22121", "ft"},  // -0.52 ft
         {QSUnits::imperial, 376.1, "+1,234", "ft"},
     };

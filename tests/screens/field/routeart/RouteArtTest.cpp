@@ -76,30 +76,22 @@ TEST(FieldRouteGeometry, FitsTheWorkedExamples)
 {
     const FitCase cases[] = {
         // 0.01 degrees north-south: the longitude span becomes 0.00001.
-        {"north-south", {{pt(46.0, 9.0), pt(46.01, 9.0)}}, {48, 48}, 3600,
-         {23.982, 42}, {23.982, 6}, 23.982, 42},
+        {"north-south", {{pt(46.0, 9.0), pt(46.01, 9.0)}}, {48, 48}, 3600, {23.982, 42}, {23.982, 6}, 23.982, 42},
         // 0.02 by 0.01 degrees: 36 wide, 18 tall, centred.
         {"two by one", {{pt(46.0, 9.0), pt(46.01, 9.02)}}, {48, 48}, 1800, {6, 33}, {42, 15}, 6, 33},
         // Level east-west: a fraction of a point below the centre, across the room.
-        {"east-west", {{pt(46.0, 9.0), pt(46.0, 9.01)}}, {48, 48}, 3600,
-         {6, 24.018}, {42, 24.018}, 6, 24.018},
+        {"east-west", {{pt(46.0, 9.0), pt(46.0, 9.01)}}, {48, 48}, 3600, {6, 24.018}, {42, 24.018}, 6, 24.018},
         // Coinciding points: the lower-left corner of the centred 36-point square.
-        {"coinciding", {{pt(46.5, 9.8), pt(46.5, 9.8), pt(46.5, 9.8)}}, {48, 48}, 3.6e6,
-         {6, 42}, {6, 42}, 6, 42},
+        {"coinciding", {{pt(46.5, 9.8), pt(46.5, 9.8), pt(46.5, 9.8)}}, {48, 48}, 3.6e6, {6, 42}, {6, 42}, 6, 42},
         // A canvas of 12 or less has a room of 1 on that axis; the route stays centred.
-        {"narrow", {{pt(46.0, 9.0), pt(46.0, 9.01)}}, {12, 48}, 100, {5.5, 24.0005}, {6.5, 24.0005},
-         5.5, 24.0005},
-        {"narrower", {{pt(46.0, 9.0), pt(46.01, 9.0)}}, {10, 48}, 3600,
-         {4.982, 42}, {4.982, 6}, 4.982, 42},
+        {"narrow", {{pt(46.0, 9.0), pt(46.0, 9.01)}}, {12, 48}, 100, {5.5, 24.0005}, {6.5, 24.0005}, 5.5, 24.0005},
+        {"narrower", {{pt(46.0, 9.0), pt(46.01, 9.0)}}, {10, 48}, 3600, {4.982, 42}, {4.982, 6}, 4.982, 42},
         // Segment 0 empty: no start; the end is the last point of the last non-empty segment.
-        {"empty first segment", {{}, {pt(46.0, 9.0), pt(46.01, 9.02)}, {}}, {48, 48}, 1800,
-         {none, none}, {42, 15}, 6, 33},
+        {"empty first segment", {{}, {pt(46.0, 9.0), pt(46.01, 9.02)}, {}}, {48, 48}, 1800, {none, none}, {42, 15}, 6, 33},
         // Two segments: the start on the first, the end on the last of the second.
-        {"two segments", {{pt(46.0, 9.0), pt(46.005, 9.01)}, {pt(46.0, 9.015), pt(46.01, 9.02)}},
-         {48, 48}, 1800, {6, 33}, {42, 15}, 6, 33},
+        {"two segments", {{pt(46.0, 9.0), pt(46.005, 9.01)}, {pt(46.0, 9.015), pt(46.01, 9.02)}}, {48, 48}, 1800, {6, 33}, {42, 15}, 6, 33},
         // Points that are not numbers are not part of the route.
-        {"non-finite skipped", {{pt(NAN, 9.0), pt(46.0, 9.0), pt(46.01, INFINITY), pt(46.01, 9.0)}},
-         {48, 48}, 3600, {23.982, 42}, {23.982, 6}, 23.982, 42},
+        {"non-finite skipped", {{pt(NAN, 9.0), pt(46.0, 9.0), pt(46.01, INFINITY), pt(46.01, 9.0)}}, {48, 48}, 3600, {23.982, 42}, {23.982, 6}, 23.982, 42},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,13 +174,13 @@ TEST(FieldRouteArtPainter, ProbesTheLineTheMarkersAndTheColours)
     for (const double dpr : {1.0, 3.0}) {
         SCOPED_TRACE(dpr);
         const QImage image = render(westward, {100, 100}, dpr);
-        EXPECT_TRUE(hits(image, 50, 50, QColor(255, 0, 0)));     // route in the accent
-        EXPECT_EQ(at(image, 50, 46).alpha(), 0);             // 2.4 wide: nothing 4 points off
-        EXPECT_TRUE(hits(image, 94, 50, QColor(255, 0, 0)));     // start dot
-        EXPECT_TRUE(hits(image, 94, 54.4, QColor(0, 255, 0)));   // its ring in surface
-        EXPECT_TRUE(hits(image, 6, 42, QColor(0, 0, 255)));      // flag mast in signal
-        EXPECT_TRUE(hits(image, 10, 41.6, QColor(0, 0, 255)));   // towards the tip
-        EXPECT_TRUE(hits(image, 6, 50, QColor(0, 0, 255)));      // end dot
+        EXPECT_TRUE(hits(image, 50, 50, QColor(255, 0, 0)));    // route in the accent
+        EXPECT_EQ(at(image, 50, 46).alpha(), 0);                // 2.4 wide: nothing 4 points off
+        EXPECT_TRUE(hits(image, 94, 50, QColor(255, 0, 0)));    // start dot
+        EXPECT_TRUE(hits(image, 94, 54.4, QColor(0, 255, 0)));  // its ring in surface
+        EXPECT_TRUE(hits(image, 6, 42, QColor(0, 0, 255)));     // flag mast in signal
+        EXPECT_TRUE(hits(image, 10, 41.6, QColor(0, 0, 255)));  // towards the tip
+        EXPECT_TRUE(hits(image, 6, 50, QColor(0, 0, 255)));     // end dot
         EXPECT_EQ(at(image, 3, 3).alpha(), 0);
     }
 
@@ -249,9 +241,9 @@ TEST(FieldRouteArtPainter, OnePointDrawsTheCentredMarkerAndTheNoteBelowTheTop)
 {
     FieldRouteArtStyle tinted{probePalette(), Lang::en, QColor(255, 255, 0), true, false};
     const QImage one = render({{pt(-80, 170)}}, {48, 48}, 3, tinted);
-    EXPECT_TRUE(hits(one, 24, 24, QColor(0, 255, 0)));     // inner dot in surface
-    EXPECT_TRUE(hits(one, 24, 29.5, QColor(255, 255, 0))); // the disc takes the route colour
-    EXPECT_TRUE(hits(one, 24, 31.7, QColor(0, 255, 0)));   // ring
+    EXPECT_TRUE(hits(one, 24, 24, QColor(0, 255, 0)));      // inner dot in surface
+    EXPECT_TRUE(hits(one, 24, 29.5, QColor(255, 255, 0)));  // the disc takes the route colour
+    EXPECT_TRUE(hits(one, 24, 31.7, QColor(0, 255, 0)));    // ring
     EXPECT_EQ(at(one, 24, 34).alpha(), 0);
 
     auto inkInRows = [](const QImage& image, int from, int to) {
@@ -364,8 +356,8 @@ TEST(FieldRouteArtItem, DrawsOncePerContentSizeAndColoursAndSharesPictures)
     QImage picture;
     EXPECT_EQ(paintItem(a, &picture), 1);
     EXPECT_TRUE(hits(picture, 6, 24, QColor(255, 0, 0)));  // the route's south-north leg
-    EXPECT_EQ(paintItem(a), 0);  // a repaint (scrolling, a second frame) draws nothing anew
-    EXPECT_EQ(paintItem(b), 0);  // another row showing the same trip shares the picture
+    EXPECT_EQ(paintItem(a), 0);                            // a repaint (scrolling, a second frame) draws nothing anew
+    EXPECT_EQ(paintItem(b), 0);                            // another row showing the same trip shares the picture
 
     // A capped recording: the oldest point dropped and a new one appended, same count.
     segments[0].removeFirst();

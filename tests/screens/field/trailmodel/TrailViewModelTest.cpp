@@ -209,8 +209,8 @@ struct TrailShown {
 
 TrailShown shownBy(const FieldTrailViewModel& m)
 {
-    return {m.hasTrips(),      m.tripCountText(),  m.totalDistanceText(), m.latestTripId(),
-            m.latestTitle(),   m.latestCaption(),  m.latestDistance(),    m.olderTripCount()};
+    return {m.hasTrips(), m.tripCountText(), m.totalDistanceText(), m.latestTripId(),
+            m.latestTitle(), m.latestCaption(), m.latestDistance(), m.olderTripCount()};
 }
 
 std::ostream& operator<<(std::ostream& os, const TrailShown& s)

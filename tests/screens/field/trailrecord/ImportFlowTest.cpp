@@ -35,14 +35,10 @@ TEST(FieldImportFlow, SummaryLines)
         QStringList lines;
     };
     const Case cases[] = {
-        {"one track", {1, 0, 2, 120, 0, true, false}, Lang::en,
-         {"1 tracks", "2 segments", "120 points", "Elevation included", "No time · duration is not calculated"}},
-        {"only places", {0, 0, 0, 0, 12000, false, true}, Lang::en,
-         {"12000 places", "No elevation · ascent is not calculated", "Time included"}},
-        {"every line", {3, 2, 5, 871, 2, true, true}, Lang::en,
-         {"3 tracks", "2 routes", "5 segments", "871 points", "2 places", "Elevation included", "Time included"}},
-        {"Chinese", {0, 1, 1, 12000, 0, false, false}, Lang::zh,
-         {"1 条路线", "1 段", "12000 个点", "缺少海拔 · 不计算爬升", "缺少时间 · 不计算用时"}},
+        {"one track", {1, 0, 2, 120, 0, true, false}, Lang::en, {"1 tracks", "2 segments", "120 points", "Elevation included", "No time · duration is not calculated"}},
+        {"only places", {0, 0, 0, 0, 12000, false, true}, Lang::en, {"12000 places", "No elevation · ascent is not calculated", "Time included"}},
+        {"every line", {3, 2, 5, 871, 2, true, true}, Lang::en, {"3 tracks", "2 routes", "5 segments", "871 points", "2 places", "Elevation included", "Time included"}},
+        {"Chinese", {0, 1, 1, 12000, 0, false, false}, Lang::zh, {"1 条路线", "1 段", "12000 个点", "缺少海拔 · 不计算爬升", "缺少时间 · 不计算用时"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,9 +85,9 @@ TEST(FieldImportFlow, OnlyLocalRegularFilesWithinTheCapAreRead)
         {"not XML", QUrl::fromLocalFile(files.write("text.gpx", "lat,lon\n46.5,9.8\n")), K::invalidGpx},
         {"truncated", QUrl::fromLocalFile(files.write("cut.gpx", QByteArray(track120).left(200))), K::invalidGpx},
         {"UTF-16 without a track", QUrl::fromLocalFile(files.write("u16.gpx", QByteArray("\xff\xfe<\0g\0p\0x\0/\0>\0", 14))), K::noSupportedData},
-        {"an entity bomb", QUrl::fromLocalFile(files.write("bomb.gpx",
-            "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-            "<gpx><wpt lat=\"1\" lon=\"2\"><name>&b;</name></wpt></gpx>")), K::invalidGpx},
+        {"an entity bomb", QUrl::fromLocalFile(files.write("bomb.gpx", "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                                                                       "<gpx><wpt lat=\"1\" lon=\"2\"><name>&b;</name></wpt></gpx>")),
+         K::invalidGpx},
         {"XML without data", QUrl::fromLocalFile(files.write("none.gpx", "<gpx version=\"1.1\"><metadata/></gpx>")), K::noSupportedData},
         {"64 MiB + 1 byte", QUrl::fromLocalFile(huge), K::invalidGpx},
         {"a symlink to it", QUrl::fromLocalFile(link), K::invalidGpx},
@@ -347,10 +343,8 @@ TEST(FieldImportFlow, CorpusFiles)
     const Case cases[] = {
         {"GPSBabel__gpsbabel__reference_empty.gpx", K::noSupportedData, {}},
         {"openstreetmap__openstreetmap-website__test_gpx_fixtures_d.gpx", K::invalidGpx, {}},
-        {"tkrajina__gpxpy__test_files_gpx1.1_with_all_fields.gpx", std::nullopt,
-         {"2 routes", "2 segments", "5 points", "2 places", "Elevation included", "Time included"}},
-        {"tkrajina__gpxpy__test_files_korita-zbevnica.gpx", std::nullopt,
-         {"3 tracks", "3 segments", "871 points", "2 places", "Elevation included", "Time included"}},
+        {"tkrajina__gpxpy__test_files_gpx1.1_with_all_fields.gpx", std::nullopt, {"2 routes", "2 segments", "5 points", "2 places", "Elevation included", "Time included"}},
+        {"tkrajina__gpxpy__test_files_korita-zbevnica.gpx", std::nullopt, {"3 tracks", "3 segments", "871 points", "2 places", "Elevation included", "Time included"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -92,7 +92,9 @@ TEST(RecordView, RecordPauseResumeAndFinishWithALiveFix)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         distance = colourDistance(w.ui.pixel(finish->mapToScene(QPointF(12, finish->height() / 2))), QSPalette::light().accent);
         return distance < 40;
-    }, 2000)) << "the finish button's colour is " << distance << " from the accent";
+    },
+                                2000))
+        << "the finish button's colour is " << distance << " from the accent";
     // Neither label is cut on a phone-wide window: each button has at least its natural width.
     const auto expectLabelsWhole = [&] {
         for (const char* id : {"field.trail.pause", "field.trail.finish"}) {
@@ -345,7 +347,8 @@ void pickThroughTheImportMenu(Window& w, const QString& fileName)
                 r && r->property("fileName").toString() == fileName)
                 row = r;
         return row != nullptr;
-    }, 3000));
+    },
+                                3000));
     ASSERT_TRUE(w.ui.waitUntilStill());
     const std::optional<QPointF> centre = visibleCentre(row);
     ASSERT_TRUE(centre && w.ui.reaches(row, *centre));
@@ -393,7 +396,7 @@ TEST(RecordView, APickedFileIsReadOnWhileTheUserLooksAtAnotherTab)
     EXPECT_EQ(w.find("field.trail.importBusy"), nullptr);  // the journal's own spinner
     gate.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->importBusy(); }, 5000));
-    QTest::qWait(250);  // a time in which the review does not open on this tab
+    QTest::qWait(250);                                       // a time in which the review does not open on this tab
     EXPECT_EQ(w.find("field.trail.importReview"), nullptr);  // it waits for the journal
     EXPECT_TRUE(w.state().shell().toastText().isEmpty()) << w.state().shell().toastText().toStdString();
     // Back on the journal: the review of that file, with its counts.

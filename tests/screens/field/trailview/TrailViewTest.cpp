@@ -63,7 +63,9 @@ TEST(TrailView, ShowsTheLatestCardTheTotalsAndTheRowsOfALongTripInImperialUnits)
             onRoute = c;
     }
     EXPECT_LT(std::abs(onRoute.red() - accent.red()) + std::abs(onRoute.green() - accent.green())
-                  + std::abs(onRoute.blue() - accent.blue()), 40) << onRoute.name().toStdString();
+                  + std::abs(onRoute.blue() - accent.blue()),
+              40)
+        << onRoute.name().toStdString();
     // Beside the route the cover shows its light gradient.
     EXPECT_GT(w.ui.pixel(latest->mapToScene(QPointF(latest->width() / 4 + 20, 72))).lightness(), 200);
     // The rounded top corner shows the page behind the card.
@@ -376,21 +378,17 @@ TEST(TrailView, EveryChangeOfTheTripsShowsCompleteAtTheNextFrame)
         bool unnamed = false;  // the stored trips have no names
     };
     const Case cases[] = {
-        {"import three into an empty journal", 0,
-         [](AppState& s) { GPXImportBundle b; b.trips = dailyTrips(3); s.document().applyImport(b); },
-         {"Walk 2", "Walk 1"}, "Walk 3"},
-        {"delete one of eight", 8, [](AppState& s) { s.document().deleteTrip(*s.document().trip("t4")); },
-         {"Walk 7", "Walk 6", "Walk 5", "Walk 3", "Walk 2", "Walk 1"}, "Walk 8"},
-        {"delete one of four unnamed trips: the trips behind it are numbered anew", 4,
-         [](AppState& s) { s.document().deleteTrip(*s.document().trip("t2")); }, {"Trip 2", "Trip 1"}, "Trip 3", true},
+        {"import three into an empty journal", 0, [](AppState& s) { GPXImportBundle b; b.trips = dailyTrips(3); s.document().applyImport(b); }, {"Walk 2", "Walk 1"}, "Walk 3"},
+        {"delete one of eight", 8, [](AppState& s) { s.document().deleteTrip(*s.document().trip("t4")); }, {"Walk 7", "Walk 6", "Walk 5", "Walk 3", "Walk 2", "Walk 1"}, "Walk 8"},
+        {"delete one of four unnamed trips: the trips behind it are numbered anew", 4, [](AppState& s) { s.document().deleteTrip(*s.document().trip("t2")); }, {"Trip 2", "Trip 1"}, "Trip 3", true},
         {"rename an older trip", 3, [](AppState& s) { s.document().renameTrip(*s.document().trip("t1"), "Ridge"); }, {"Walk 2", "Ridge"}, "Walk 3"},
-        {"finish the recorded trip", 2,
-         [](AppState& s) {
+        {"finish the recorded trip", 2, [](AppState& s) {
              s.recording().startRecording();
              s.document().renameTrip(*s.document().activeTrip(), "Today");
              s.recording().finishTrip();
          },
-         {"Walk 2", "Walk 1"}, "Today"},
+         {"Walk 2", "Walk 1"},
+         "Today"},
         {"reset", 5, [](AppState& s) { s.document().resetPreview(); }, {}, nullptr},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,12 @@
 
 namespace {
 
-enum class Input { rightClick, mouseLongPress, fingerLongPress, menuKey };
+enum class Input {
+    rightClick,
+    mouseLongPress,
+    fingerLongPress,
+    menuKey
+};
 
 const char* nameOf(Input input)
 {
@@ -298,7 +303,8 @@ TEST(TripMenu, TheTripPagesMenuRenamesItsTitleAndDeletingClosesThePage)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         QQuickItem* page = tripPage(w);
         return page && page->property("title").toString() == "Col de la Croix";
-    }, 1000));
+    },
+                                1000));
 
     ASSERT_TRUE(tap(w.ui, "field.detail.menu"));
     ASSERT_TRUE(tap(w.ui, "field.trip.delete.t1"));

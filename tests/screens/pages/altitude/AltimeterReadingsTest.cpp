@@ -36,13 +36,17 @@ void setLanguageAndUnits(AppState& state, Lang lang, QSUnits units, QSPressure p
 
 TEST(AltimeterReadings, TheSituationsOfThePage)
 {
-    enum class Elevation { none, calibration, anchor };
+    enum class Elevation {
+        none,
+        calibration,
+        anchor
+    };
     struct Case {
         const char* name;
         Elevation elevation;
         bool reading;
         Header header;
-        bool shown;  // readout from the fused elevation (else "—")
+        bool shown;                // readout from the fused elevation (else "—")
         std::optional<K> caption;  // none: the caption is the anchor's source note
         bool block;
         bool ascent;

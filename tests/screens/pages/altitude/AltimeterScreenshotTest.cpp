@@ -14,8 +14,7 @@ TEST(AltimeterScreenshot, ThroughTheRealApp)
         const QSPalette& pal = QSPalette::light();
 
         const PageScreenshot seeded = PageScreenshot::run(
-            "altimeter_seed_" + code, {{"QS_RESET", "1"}, {"QS_SEED", "1"}, {"QS_PUSH", "altimeter"},
-                                       {"QS_LANG", code}, {"QS_THEME", "light"}});
+            "altimeter_seed_" + code, {{"QS_RESET", "1"}, {"QS_SEED", "1"}, {"QS_PUSH", "altimeter"}, {"QS_LANG", code}, {"QS_THEME", "light"}});
         ASSERT_TRUE(seeded.ran) << seeded.errors.toStdString();
         EXPECT_TRUE(seeded.qmlWarnings.isEmpty()) << seeded.qmlWarnings.join('\n').toStdString();
         const QRectF chart = seeded.box("altitude.chart");
@@ -30,8 +29,7 @@ TEST(AltimeterScreenshot, ThroughTheRealApp)
         EXPECT_TRUE(seeded.showsText("1,842 m"));
 
         const PageScreenshot dialog = PageScreenshot::run(
-            "altimeter_reference_" + code, {{"QS_RESET", "1"}, {"QS_SEED", "1"}, {"QS_DIALOG", "reference"},
-                                            {"QS_PUSH", "altimeter"}, {"QS_LANG", code}, {"QS_THEME", "light"}});
+            "altimeter_reference_" + code, {{"QS_RESET", "1"}, {"QS_SEED", "1"}, {"QS_DIALOG", "reference"}, {"QS_PUSH", "altimeter"}, {"QS_LANG", code}, {"QS_THEME", "light"}});
         ASSERT_TRUE(dialog.ran) << dialog.errors.toStdString();
         EXPECT_TRUE(dialog.qmlWarnings.isEmpty()) << dialog.qmlWarnings.join('\n').toStdString();
         EXPECT_TRUE(dialog.has("reference.dialog"));

@@ -156,8 +156,7 @@ TEST(AltimeterViewModel, CloseDialogSaysWhetherItWasOpen)
 
 TEST(AltimeterViewModel, OnlyTheExactSwitchOpensTheDialog)
 {
-    for (auto [value, opens] : {std::pair{"reference", true}, {"Reference", false}, {"reference ", false},
-                                {"", false}, {"sunDetails", false}}) {
+    for (auto [value, opens] : {std::pair{"reference", true}, {"Reference", false}, {"reference ", false}, {"", false}, {"sunDetails", false}}) {
         SCOPED_TRACE(value);
         InstrumentFixture f(Env{{"QS_DIALOG", value}});
         auto state = f.makeStarted();

@@ -8,8 +8,7 @@
 
 namespace {
 
-const std::vector<QPointF> kProfile{{0, 166},   {40, 155},  {80, 150},  {120, 123}, {160, 127}, {200, 94},
-                                    {240, 100}, {280, 61},  {320, 66},  {360, 36},  {400, 23}};
+const std::vector<QPointF> kProfile{{0, 166}, {40, 155}, {80, 150}, {120, 123}, {160, 127}, {200, 94}, {240, 100}, {280, 61}, {320, 66}, {360, 36}, {400, 23}};
 
 QImage render(QSizeF size, const std::vector<QPointF>& points, const QSPalette& palette, double dpr = 1)
 {
@@ -104,8 +103,7 @@ TEST(ElevationChartPaint, AProfileThatRunsBackOverItselfStaysFilledWhereItOverla
     // The same square twice over: its inside is wound twice, which the even-odd rule would leave
     // empty.
     const QSPalette& pal = QSPalette::light();
-    const std::vector<QPointF> loop{{100, 50}, {300, 50}, {300, 150}, {100, 150},
-                                    {100, 50}, {300, 50}, {300, 150}, {100, 150}};
+    const std::vector<QPointF> loop{{100, 50}, {300, 50}, {300, 150}, {100, 150}, {100, 50}, {300, 50}, {300, 150}, {100, 150}};
     const QImage image = render({400, 210}, loop, pal);
     const QImage once = render({400, 210}, std::vector<QPointF>(loop.begin(), loop.begin() + 4), pal);
     EXPECT_NE(image.pixelColor(200, 100), pal.raised);

@@ -40,9 +40,31 @@ TEST(ReferenceInput, AnythingButOneWholeNumberIsRejected)
 {
     const QString tooLong(10000, u'7');
     const char16_t* rejected[] = {
-        u" 100", u"100 ", u"", u"abc", u"\u22125", u"0x10", u"inf", u"-inf", u"nan", u"infinity", u"1e400",
-        u"-1e400", u",,,", u".", u"-", u"+", u"1e", u"\uFF11\uFF18\uFF14\uFF12", u"+-5", u"++5", u"--5",
-        u"1.2.3", u"12m", u"1\u00A0000", u"5\n",
+        u" 100",
+        u"100 ",
+        u"",
+        u"abc",
+        u"\u22125",
+        u"0x10",
+        u"inf",
+        u"-inf",
+        u"nan",
+        u"infinity",
+        u"1e400",
+        u"-1e400",
+        u",,,",
+        u".",
+        u"-",
+        u"+",
+        u"1e",
+        u"\uFF11\uFF18\uFF14\uFF12",
+        u"+-5",
+        u"++5",
+        u"--5",
+        u"1.2.3",
+        u"12m",
+        u"1\u00A0000",
+        u"5\n",
     };
     for (const char16_t* text : rejected) {
         SCOPED_TRACE(QString::fromUtf16(text).toStdString());

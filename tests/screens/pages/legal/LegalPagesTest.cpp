@@ -22,10 +22,8 @@ struct PageCase {
 };
 
 const PageCase pageCases[] = {
-    {LegalPageKind::help, "help", K::helpTitle, K::helpSubtitle,
-     {"tryInstruments", "helpPlannedTitle", "saveAndTarget", "recordTrips", "offlineStorage", "nativeRequired"}},
-    {LegalPageKind::privacy, "privacy", K::privacyTitle, K::privacySubtitleDevice,
-     {"storedWhat", "storedWhere", "privacyControls", "privacyBefore"}},
+    {LegalPageKind::help, "help", K::helpTitle, K::helpSubtitle, {"tryInstruments", "helpPlannedTitle", "saveAndTarget", "recordTrips", "offlineStorage", "nativeRequired"}},
+    {LegalPageKind::privacy, "privacy", K::privacyTitle, K::privacySubtitleDevice, {"storedWhat", "storedWhere", "privacyControls", "privacyBefore"}},
     {LegalPageKind::terms, "terms", K::termsTitle, K::termsSubtitle, {"prototypeTerms", "trackTerms", "releaseTerms"}},
 };
 

@@ -345,8 +345,14 @@ TEST(FieldSettingsLayout, AccessibilitySizesStartWhereBodyTextReaches28)
         double factor;
         bool accessibility;
     } cases[] = {
-        {1.0, false}, {1.6, false}, {27.9 / 17, false}, {28.0 / 17, true},
-        {1.8, true},  {3.0, true},  {0.0, false},       {std::numeric_limits<double>::quiet_NaN(), false},
+        {1.0, false},
+        {1.6, false},
+        {27.9 / 17, false},
+        {28.0 / 17, true},
+        {1.8, true},
+        {3.0, true},
+        {0.0, false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isAccessibilitySize(c.factor), c.accessibility) << c.factor;

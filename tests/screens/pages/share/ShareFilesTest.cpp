@@ -100,8 +100,7 @@ TEST(ShareCardFile, WritesIntoThePrivateShareFolderUnderTheSameNameEachTime)
         EXPECT_FALSE(QImage(*first).isNull());
     }
     const auto perms = QFileInfo(cache + QStringLiteral("/share")).permissions();
-    EXPECT_EQ(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                       QFile::WriteOther | QFile::ExeOther),
+    EXPECT_EQ(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
 }
 
@@ -263,7 +262,9 @@ TEST(ShareCardFile, AWriteThatFailsAtAnyStepKeepsTheEarlierCardOrCopy)
         writeBytes(copy, "mine");
         const QByteArray earlier = bytesOf(k.path);
         ASSERT_GT(png.size(), 64);
-        EXPECT_EQ(underFileSizeLimit(64, [&] { return k.write() ? 1 : 0; }, dir.path()), 0);
+        EXPECT_EQ(underFileSizeLimit(
+                      64, [&] { return k.write() ? 1 : 0; }, dir.path()),
+                  0);
         EXPECT_EQ(bytesOf(k.path), earlier);
         EXPECT_TRUE(onlyOurFiles());
     }

@@ -177,8 +177,7 @@ TEST(CelestialReadings, DetailsTextFillsEveryPlaceholder)
     SolarEvents events;
     events.sunrise = utc(2026, 9, 5, 4);
     events.solarNoon = utc(2026, 9, 5, 11);
-    CelestialReadings::DetailsInput in{Lang::en, QSCoords::DD, 46.497, 9.841, {247.5, -0.5}, events,
-                                       QTimeZone("Europe/Zurich"), utc(2026, 9, 5, 15)};
+    CelestialReadings::DetailsInput in{Lang::en, QSCoords::DD, 46.497, 9.841, {247.5, -0.5}, events, QTimeZone("Europe/Zurich"), utc(2026, 9, 5, 15)};
     EXPECT_EQ(CelestialReadings::detailsTextOf(in),
               "Azimuth: 248° from true north\nElevation: -1°\nSunrise: 06:00\nSunset: —\nSolar noon: 13:00\n"
               "Position: 46.49700° N · 9.84100° E\nDate: Sep 5, 2026 (UTC+2)");

@@ -10,8 +10,7 @@ TEST(CelestialScreenshot, ThroughTheRealApp)
     for (Lang lang : {Lang::zh, Lang::en}) {
         const QString code = lang == Lang::en ? "en" : "zh";
         SCOPED_TRACE(code.toStdString());
-        const QList<std::pair<QString, QString>> base{{"QS_RESET", "1"}, {"QS_PUSH", "celestial"}, {"QS_LANG", code},
-                                                      {"QS_THEME", "light"}};
+        const QList<std::pair<QString, QString>> base{{"QS_RESET", "1"}, {"QS_PUSH", "celestial"}, {"QS_LANG", code}, {"QS_THEME", "light"}};
 
         const PageScreenshot seeded = PageScreenshot::run("celestial_seed_" + code, base + QList<std::pair<QString, QString>>{{"QS_SEED", "1"}});
         ASSERT_TRUE(seeded.ran) << seeded.errors.toStdString();

@@ -40,8 +40,7 @@ TEST(CelestialViewModel, FollowsTheFixAndKeepsTheDialogOpenWhenItIsLost)
 
 TEST(CelestialViewModel, OnlyTheExactSwitchOpensTheDialog)
 {
-    for (auto [value, opens] : {std::pair{"sunDetails", true}, {"SunDetails", false}, {"sunDetails ", false},
-                                {"reference", false}}) {
+    for (auto [value, opens] : {std::pair{"sunDetails", true}, {"SunDetails", false}, {"sunDetails ", false}, {"reference", false}}) {
         SCOPED_TRACE(value);
         InstrumentFixture f(Env{{"QS_DIALOG", value}});
         auto state = f.makeStarted();

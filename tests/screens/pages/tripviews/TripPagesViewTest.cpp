@@ -106,7 +106,9 @@ Row {
     width: 300
     FieldShareStyleOption { objectName: "dusk"; width: 150; pal: QSAppearance.%1; swatch: "#2B211B"; text: "Dusk"; selected: %2 }
     FieldShareStyleOption { objectName: "dawn"; width: 150; pal: QSAppearance.%1; swatch: "#D9B18C"; text: "Dawn"; selected: %2 }
-})").arg(QLatin1String(theme), QLatin1String(selected)).toUtf8());
+})")
+                                          .arg(QLatin1String(theme), QLatin1String(selected))
+                                          .toUtf8());
             ASSERT_NE(root, nullptr);
             h.show();
             const QImage image = h.grab();

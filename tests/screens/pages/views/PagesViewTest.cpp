@@ -34,7 +34,8 @@ struct Page {
         return QTest::qWaitFor([&] {
             QQuickItem* s = w.find(stack);
             return s && s->property("depth").toInt() == depth && !s->property("busy").toBool();
-        }, 3000);
+        },
+                               3000);
     }
     /// The visible items under `root` (itself included) that `keep` accepts, in tree order.
     static QList<QQuickItem*> items(QQuickItem* root, const std::function<bool(QQuickItem*)>& keep)
