@@ -63,6 +63,11 @@ fi
 touch -d '2026-09-05 12:00:00 UTC' "${picker_entries[@]/#/$picker_home/}"
 run=(env -i PATH="$PATH" "${SEALED_ENV[@]}" HOME="$picker_home" TZ=UTC QT_HASH_SEED=0
   FELLMARK_SCREENSHOT="$out" FELLMARK_SCREENSHOT_ITEMS="$out.json")
+# A sanitizer build keeps the options its test run set (tools/test.sh): they are the run's, not
+# this machine's.
+for option in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -n "${!option:-}" ] && run+=("$option=${!option}")
+done
 
 if ! $gl; then
   exec "${run[@]}" QT_QPA_PLATFORM=offscreen "$@" "$binary"
