@@ -36,6 +36,9 @@
 #include <QByteArrayView>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 struct SkerryStore;
 
@@ -97,5 +100,24 @@ using BeforeRead = std::function<void(qsizetype bytes)>;
 /// were read apart and used (0 when the document was read in one pass).
 CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const BeforeRead& beforeRead = {},
                                         int* runs = nullptr);
+
+/// Where the elements of a document's trip list stand: byte ranges, in order, and the list's
+/// brackets. Found by a scan that knows only JSON's strings, brackets, commas and white space.
+struct TripListSpan {
+    qsizetype open = 0, close = 0;                          ///< the '[' and the ']'
+    std::vector<std::pair<qsizetype, qsizetype>> elements;  ///< [begin, end) of each object
+};
+/// A document read in two steps, the first: everything but its trips (an empty list there, and no
+/// load checks), with where they stand in `span`. A refusal when the quick scan cannot find the
+/// trip list as it expects or the rest is refused (decodeDocument then judges the document).
+CodecResult<SkerryStore> decodeAllButTrips(QByteArrayView json, TripListSpan& span);
+/// The value of the "kind" key of the trip at `element` of a located list, as its bytes stand
+/// between the quotes; nothing when it is not written plainly (absent, not a string, with an
+/// escape) or the object cannot be followed to it. Reads only up to that key.
+std::optional<QByteArrayView> plainTripKind(QByteArrayView json, const std::pair<qsizetype, qsizetype>& element);
+/// The second: the trips of `span` in the same `json`, read as decodeDocument reads them. A refusal
+/// is the one decode<SkerryStore> gives for the whole document.
+CodecResult<QList<QSTrip>> decodeTrips(QByteArrayView json, const TripListSpan& span, int threads,
+                                       const BeforeRead& beforeRead = {});
 
 }  // namespace RecordJson

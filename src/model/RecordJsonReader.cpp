@@ -22,6 +22,9 @@
 #endif
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -639,12 +642,7 @@ CodecResult<R> read(QByteArrayView json, Kind root, R& (RecordReader::*slot)())
     return result ? std::move(result) : parse<checked>(json, root, slot);
 }
 
-// Where the elements of the document's trip list stand: byte ranges, in order, and the list's
-// brackets. Found by a scan that knows only JSON's strings, brackets, commas and white space.
-struct TripListSpan {
-    qsizetype open = 0, close = 0;                          // the '[' and the ']'
-    std::vector<std::pair<qsizetype, qsizetype>> elements;  // [begin, end) of each object
-};
+using RecordJson::TripListSpan;
 
 constexpr bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -665,25 +663,100 @@ qsizetype pastString(const char* s, qsizetype n, qsizetype i)
     }
 }
 
+// Past the object or list that opens at `i` (a '{' or '['): to the bracket that closes it, over
+// strings and nested values; -1 when it does not end. Nearly all the bytes of a stored document
+// are the digits of its points, which change nothing here: where the machine has SSE2, 64
+// bytes are looked at together, and only the brackets among them that stand outside strings are
+// followed one by one.
+qsizetype pastNested(const char* s, qsizetype n, qsizetype i)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+    // False once the value has closed.
+    const auto step = [&](char c) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return false;
+        }
+        return true;
+    };
+#if defined(__SSE2__)
+    // '[' and ']' are '{' and '}' without bit 5: with it set, two comparisons find all four. Bit k
+    // of each mask stands for byte i + k of a block of 64.
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), open = _mm_set1_epi8('{'),
+                  close = _mm_set1_epi8('}'), bit5 = _mm_set1_epi8(0x20);
+    for (; i + 64 <= n; i += 64) {
+        std::uint64_t quotes = 0, opens = 0, closes = 0, backslashes = 0;
+#pragma GCC unroll 4
+        for (int part = 0; part < 4; ++part) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * part));
+            const __m128i folded = _mm_or_si128(v, bit5);
+            const int shift = 16 * part;
+            quotes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))) << shift;
+            opens |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, open)))) << shift;
+            closes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, close)))) << shift;
+            backslashes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash)))) << shift;
+        }
+        if (escaped || backslashes != 0) {
+            // An escape: byte by byte, which follows it.
+            for (int k = 0; k < 64; ++k)
+                if (!step(s[i + k]))
+                    return i + k + 1;
+            continue;
+        }
+        // Without a backslash every quote opens or closes a string. Bit k of `quoted` says whether
+        // an odd number of quotes stands at or before byte k; with the state before the block, it
+        // says which brackets stand outside strings.
+        std::uint64_t quoted = quotes;
+#pragma GCC unroll 6
+        for (int shift = 1; shift < 64; shift *= 2)
+            quoted ^= quoted << shift;
+        const std::uint64_t outside = inString ? quoted : ~quoted;
+        for (std::uint64_t hits = (opens | closes) & outside; hits != 0; hits &= hits - 1) {
+            const int k = std::countr_zero(hits);
+            if ((opens >> k) & 1u)
+                ++depth;
+            else if (--depth == 0)
+                return i + k + 1;
+        }
+        inString = inString != ((quoted >> 63) != 0);  // the parity of the block's quotes
+    }
+#endif
+    for (; i < n; ++i)
+        if (!step(s[i]))
+            return i + 1;
+    return -1;
+}
+
 // Past the object that opens at `i` (a '{'): to its matching '}', over strings and nested values;
 // -1 when it does not end there.
 qsizetype pastObject(const char* s, qsizetype n, qsizetype i)
 {
-    int inner = 0;
-    do {
-        if (s[i] == '"') {
-            i = pastString(s, n, i);
-            if (i < 0)
-                return -1;
-            continue;
-        }
-        if (s[i] == '{' || s[i] == '[')
-            ++inner;
-        else if (s[i] == '}' || s[i] == ']')
-            --inner;
+    const qsizetype end = pastNested(s, n, i);
+    return end > 0 && s[end - 1] == '}' ? end : -1;
+}
+
+// Past the value that starts at `i`: a string, an object or a list (over what they hold), or a
+// literal or number (to the next separator); -1 when it does not end.
+qsizetype pastValue(const char* s, qsizetype n, qsizetype i)
+{
+    if (s[i] == '"')
+        return pastString(s, n, i);
+    if (s[i] == '{' || s[i] == '[')
+        return pastNested(s, n, i);
+    while (i < n && s[i] != ',' && s[i] != '}' && s[i] != ']' && !isJsonSpace(s[i]))
         ++i;
-    } while (inner > 0 && i < n);
-    return inner == 0 && s[i - 1] == '}' ? i : -1;
+    return i < n ? i : -1;
 }
 
 // The list of objects that opens at `i` (a '['), its elements separated as JSON separates them;
@@ -781,6 +854,55 @@ bool readTrips(QByteArrayView json, const TripListSpan& span, std::size_t first,
     return true;
 }
 
+// The document with an empty list where its trips stand.
+CodecResult<SkerryStore> readAllButTrips(QByteArrayView json, const TripListSpan& span)
+{
+    QByteArray others;
+    others.reserve(json.size() - (span.close - span.open) + 1);
+    others.append(json.first(span.open + 1)).append(json.sliced(span.close));
+    return parse<fastFlags>(QByteArrayView(others), Kind::document, &RecordReader::document);
+}
+
+// The elements of `span` in runs of about equal bytes, one per thread, the first run this thread's,
+// which also runs `alsoHere` once its run is read. Nothing when an element is refused.
+std::optional<QList<QSTrip>> readTripRuns(QByteArrayView json, const TripListSpan& span, int threads,
+                                          const RecordJson::BeforeRead& beforeRead,
+                                          const std::function<void()>& alsoHere, int* runs)
+{
+    const std::size_t count = span.elements.size();
+    const std::size_t parts = std::clamp(std::size_t(std::max(threads, 1)), std::size_t(1), std::max<std::size_t>(count, 1));
+    const qsizetype listBytes = span.close - span.open;
+    // A run ends before the first element whose middle lies past its share of the bytes.
+    std::vector<std::size_t> bounds{0};  // run r is elements [bounds[r], bounds[r + 1])
+    for (std::size_t e = 1; e < count && bounds.size() < parts; ++e) {
+        const auto [begin, end] = span.elements[e];
+        if ((begin + end) / 2 - span.open >= listBytes * qsizetype(bounds.size()) / qsizetype(parts))
+            bounds.push_back(e);
+    }
+    bounds.push_back(count);
+    const std::size_t used = bounds.size() - 1;
+
+    // Each thread readies its heap for its run, then reads it.
+    std::vector<QList<QSTrip>> trips(used);
+    std::vector<char> read(used, 0);
+    runOnThreads(used, [&](std::size_t r) {
+        if (beforeRead && bounds[r + 1] > bounds[r])
+            beforeRead(span.elements[bounds[r + 1] - 1].second - span.elements[bounds[r]].first);
+        read[r] = char(readTrips(json, span, bounds[r], bounds[r + 1], trips[r]));
+        if (r == 0 && alsoHere)
+            alsoHere();
+    });
+    if (std::find(read.cbegin(), read.cend(), 0) != read.cend())
+        return std::nullopt;
+    QList<QSTrip> all;
+    all.reserve(qsizetype(count));
+    for (QList<QSTrip>& part : trips)
+        all.append(std::move(part));
+    if (runs)
+        *runs = int(used);
+    return all;
+}
+
 }  // namespace
 
 namespace RecordJson {
@@ -802,55 +924,91 @@ CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const 
 {
     if (runs)
         *runs = 0;
-    const auto inOnePass = [&] {
+    const std::optional<TripListSpan> span = threads >= 2 ? findTripList(json) : std::nullopt;
+    if (!span || span->elements.size() < 2) {
         if (beforeRead)
             beforeRead(json.size());
         return decode<SkerryStore>(json);
-    };
-    const std::optional<TripListSpan> span = threads >= 2 ? findTripList(json) : std::nullopt;
-    if (!span || span->elements.size() < 2)
-        return inOnePass();
-
-    // The elements in runs of about equal bytes, one per thread; the first run is this thread's.
-    const std::size_t count = span->elements.size();
-    const std::size_t parts = std::min(std::size_t(threads), count);
-    const qsizetype listBytes = span->close - span->open;
-    // A run ends before the first element whose middle lies past its share of the bytes.
-    std::vector<std::size_t> bounds{0};  // run r is elements [bounds[r], bounds[r + 1]), never empty
-    for (std::size_t e = 1; e < count && bounds.size() < parts; ++e) {
-        const auto [begin, end] = span->elements[e];
-        if ((begin + end) / 2 - span->open >= listBytes * qsizetype(bounds.size()) / qsizetype(parts))
-            bounds.push_back(e);
     }
-    bounds.push_back(count);
-    const std::size_t used = bounds.size() - 1;
-
-    // Each thread readies its heap for its run, then reads it; this thread then reads the rest of
-    // the document, with an empty list where the trips stand.
-    std::vector<QList<QSTrip>> trips(used);
-    std::vector<char> read(used, 0);
+    // The first thread then reads the rest of the document, with an empty list where the trips stand.
     std::optional<CodecResult<SkerryStore>> rest;
-    runOnThreads(used, [&](std::size_t r) {
-        if (beforeRead)
-            beforeRead(span->elements[bounds[r + 1] - 1].second - span->elements[bounds[r]].first);
-        read[r] = char(readTrips(json, *span, bounds[r], bounds[r + 1], trips[r]));
-        if (r == 0) {
-            QByteArray others;
-            others.reserve(json.size() - listBytes + 1);
-            others.append(json.first(span->open + 1)).append(json.sliced(span->close));
-            rest = parse<fastFlags>(QByteArrayView(others), Kind::document, &RecordReader::document);
-        }
-    });
-    CodecResult<SkerryStore>& document = *rest;
-    if (!document || std::find(read.cbegin(), read.cend(), 0) != read.cend())
+    std::optional<QList<QSTrip>> trips =
+        readTripRuns(
+            json, *span, threads, beforeRead, [&] { rest = readAllButTrips(json, *span); }, runs);
+    if (!trips || !*rest) {
+        if (runs)
+            *runs = 0;
         return decode<SkerryStore>(json);
-    QList<QSTrip>& all = document.value().trips;
-    all.reserve(qsizetype(count));
-    for (QList<QSTrip>& part : trips)
-        all.append(std::move(part));
-    if (runs)
-        *runs = int(used);
-    return document;
+    }
+    rest->value().trips = std::move(*trips);
+    return std::move(*rest);
+}
+
+CodecResult<SkerryStore> decodeAllButTrips(QByteArrayView json, TripListSpan& span)
+{
+    std::optional<TripListSpan> found = findTripList(json);
+    if (!found)
+        return CodecError{QStringLiteral("no trip list where one was looked for"), -1};
+    span = std::move(*found);
+    return readAllButTrips(json, span);
+}
+
+std::optional<QByteArrayView> plainTripKind(QByteArrayView json, const std::pair<qsizetype, qsizetype>& element)
+{
+    // The trip's own keys, each value passed over, until "kind"; the writer puts it before the
+    // segments, so this reads a few dozen bytes of a trip it wrote.
+    const char* s = json.data();
+    const qsizetype n = element.second;
+    qsizetype i = element.first;
+    const auto skipSpace = [&] {
+        while (i < n && isJsonSpace(s[i]))
+            ++i;
+    };
+    if (i >= n || s[i] != '{')
+        return std::nullopt;
+    for (++i;;) {
+        skipSpace();
+        if (i >= n || s[i] != '"')
+            return std::nullopt;
+        const qsizetype keyEnd = pastString(s, n, i);
+        if (keyEnd < 0)
+            return std::nullopt;
+        const bool isKind = std::string_view(s + i, std::size_t(keyEnd - i)) == "\"kind\"";
+        i = keyEnd;
+        skipSpace();
+        if (i >= n || s[i] != ':')
+            return std::nullopt;
+        ++i;
+        skipSpace();
+        if (i >= n)
+            return std::nullopt;
+        const qsizetype valueEnd = pastValue(s, n, i);
+        if (valueEnd < 0)
+            return std::nullopt;
+        if (isKind) {
+            const QByteArrayView text = json.sliced(i, valueEnd - i);
+            if (text.size() < 2 || text.front() != '"' || text.contains('\\'))
+                return std::nullopt;
+            return text.sliced(1, text.size() - 2);
+        }
+        i = valueEnd;
+        skipSpace();
+        if (i >= n || s[i] != ',')
+            return std::nullopt;
+        ++i;
+    }
+}
+
+CodecResult<QList<QSTrip>> decodeTrips(QByteArrayView json, const TripListSpan& span, int threads,
+                                       const BeforeRead& beforeRead)
+{
+    if (std::optional<QList<QSTrip>> trips = readTripRuns(json, span, threads, beforeRead, {}, nullptr))
+        return std::move(*trips);
+    // Refused: the whole document read in one pass says why, as it would have at once.
+    CodecResult<SkerryStore> whole = decode<SkerryStore>(json);
+    if (!whole)
+        return whole.error();
+    return std::move(whole.value().trips);
 }
 
 }  // namespace RecordJson

@@ -19,7 +19,7 @@ bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo
 bool absentOrWithin(const std::optional<double>& v, double lo, double hi) { return !v || within(*v, lo, hi); }
 
 // The optionals stay optional only where the load checks allow them; everything else is dropped.
-void applyLoadChecks(SkerryStore& s)
+void applyLoadChecksButTrips(SkerryStore& s)
 {
     if (s.calibration && !within(*s.calibration, minElevation, maxElevation))
         s.calibration.reset();
@@ -30,6 +30,12 @@ void applyLoadChecks(SkerryStore& s)
         if (std::none_of(s.places.cbegin(), s.places.cend(), named))
             s.targetId.reset();
     }
+}
+
+}  // namespace
+
+void SkerryStore::dropTripIdsNamingNothing(SkerryStore& s)
+{
     if (s.activeTripId) {
         // A finished trip with the same id does not end the search: a later active one still counts.
         const auto active = [&](const QSTrip& t) {
@@ -43,6 +49,14 @@ void applyLoadChecks(SkerryStore& s)
         if (std::none_of(s.trips.cbegin(), s.trips.cend(), named))
             s.selectedTripId.reset();
     }
+}
+
+namespace {
+
+void applyLoadChecks(SkerryStore& s)
+{
+    applyLoadChecksButTrips(s);
+    SkerryStore::dropTripIdsNamingNothing(s);
 }
 
 }  // namespace
@@ -68,6 +82,14 @@ CodecResult<SkerryStore> SkerryStore::decode(QByteArrayView json, int threads,
     CodecResult<SkerryStore> result = RecordJson::decodeDocument(json, threads, beforeRead);
     if (result)
         applyLoadChecks(result.value());
+    return result;
+}
+
+CodecResult<SkerryStore> SkerryStore::decodeAllButTrips(QByteArrayView json, RecordJson::TripListSpan& span)
+{
+    CodecResult<SkerryStore> result = RecordJson::decodeAllButTrips(json, span);
+    if (result)
+        applyLoadChecksButTrips(result.value());
     return result;
 }
 

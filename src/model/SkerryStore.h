@@ -49,6 +49,15 @@ struct SkerryStore {
     static CodecResult<SkerryStore> decode(QByteArrayView json, int threads,
                                            const RecordJson::BeforeRead& beforeRead = {});
 
+    /// A stored document read in two steps, the first: everything but the trips (an empty list)
+    /// with the load checks that need none, and in `span` where the trips stand, for
+    /// RecordJson::decodeTrips. Refused also when the trip list cannot be found so: decode() then
+    /// judges the document.
+    static CodecResult<SkerryStore> decodeAllButTrips(QByteArrayView json, RecordJson::TripListSpan& span);
+    /// The load checks that need the trips: an active or selected id that names no trip (the
+    /// active one no active trip) is dropped.
+    static void dropTripIdsNamingNothing(SkerryStore& store);
+
     friend bool operator==(const SkerryStore&, const SkerryStore&);
 };
 

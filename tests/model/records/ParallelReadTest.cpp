@@ -13,6 +13,28 @@ namespace {
 
 const QString fixtures = QStringLiteral(FELLMARK_SOURCE_DIR "/tests/model/records/fixtures/");
 
+// The read in two steps (everything but the trips, then the trips) gives what the one pass gives,
+// whenever its first step takes the input; a refusal in the second is the one pass's.
+void expectTwoStepsAsOnePass(const QByteArray& json, const std::string& what)
+{
+    RecordJson::TripListSpan span;
+    const auto rest = RecordJson::decodeAllButTrips(json, span);
+    if (!rest.ok())
+        return;  // the one pass judges it
+    EXPECT_TRUE(rest.value().trips.isEmpty()) << what;
+    const auto onePass = RecordJson::decode<SkerryStore>(json);
+    const auto trips = RecordJson::decodeTrips(json, span, 2);
+    ASSERT_EQ(trips.ok(), onePass.ok()) << what;
+    if (!onePass.ok()) {
+        EXPECT_EQ(trips.error().message, onePass.error().message) << what;
+        EXPECT_EQ(trips.error().offset, onePass.error().offset) << what;
+        return;
+    }
+    SkerryStore whole = rest.value();
+    whole.trips = trips.value();
+    EXPECT_TRUE(whole == onePass.value()) << what;
+}
+
 // How many runs of trips a read on three threads used, and whether it matched the one pass.
 int expectSameAsOnePass(const QByteArray& json, const std::string& what)
 {
@@ -33,6 +55,7 @@ int expectSameAsOnePass(const QByteArray& json, const std::string& what)
         EXPECT_EQ(parallel.error().message, onePass.error().message) << what;
         EXPECT_EQ(parallel.error().offset, onePass.error().offset) << what;
     }
+    expectTwoStepsAsOnePass(json, what);
     return runs;
 }
 
@@ -110,6 +133,49 @@ TEST(ParallelDocumentRead, ReadsApartWhereItCanAndAgreesWithTheOnePassOnEveryInp
     };
     for (const auto& c : cases)
         EXPECT_EQ(expectSameAsOnePass(c.json, c.name) > 1, c.readApart) << c.name;
+}
+
+TEST(ParallelDocumentRead, TextsThatLookLikeStructureAreFollowedWhereverTheyFall)
+{
+    // The scan looks at the bytes in blocks: each text is moved across every block boundary.
+    for (const QByteArray& text : {QByteArray(R"([{\"}]\\)"), QByteArray(R"(\\\\\")"), QByteArray("]]}}\\u005d"), QByteArray("]}]}{[{[")}) {
+        for (int pad = 0; pad < 70; ++pad) {
+            const QByteArray json = document(list({trip("a"), trip("b", QByteArray(pad, 'x') + text), trip("c")}));
+            EXPECT_EQ(expectSameAsOnePass(json, "pad " + std::to_string(pad)), 3) << pad;
+        }
+    }
+}
+
+TEST(ParallelDocumentRead, InTwoStepsTheRestFirstAndEachTripsKindWithoutItsPoints)
+{
+    const QByteArray route = trip("r").replace(R"("kind":"track")", R"("kind":"route")");
+    const QByteArray json = document(list({trip("a"), route, trip("c").replace(R"("kind":"track")", R"("kind":"r\u006fute")")}),
+                                     R"("targetId":"p",)", R"(,"selectedTripId":"r","calibration":12)");
+    RecordJson::TripListSpan span;
+    const auto rest = SkerryStore::decodeAllButTrips(json, span);
+    ASSERT_TRUE(rest.ok());
+    // The checks that need no trip are made (no place is "p"); those that do are left for later.
+    EXPECT_FALSE(rest.value().targetId.has_value());
+    EXPECT_EQ(rest.value().selectedTripId, QStringLiteral("r"));
+    EXPECT_EQ(rest.value().calibration, 12.0);
+    ASSERT_EQ(span.elements.size(), 3u);
+    EXPECT_EQ(RecordJson::plainTripKind(json, span.elements[0]), QByteArrayView("track"));
+    EXPECT_EQ(RecordJson::plainTripKind(json, span.elements[1]), QByteArrayView("route"));
+    EXPECT_FALSE(RecordJson::plainTripKind(json, span.elements[2]).has_value());  // an escape
+    const auto trips = RecordJson::decodeTrips(json, span, 2);
+    ASSERT_TRUE(trips.ok());
+    EXPECT_EQ(trips.value().at(2).kind, QStringLiteral("route"));
+
+    // A kind after the points, none, or one that is no text.
+    const QByteArray late = R"({"id":"l","segments":[[{"lat":1,"lon":2}]],"kind":"route"})";
+    const QByteArray none = R"({"id":"n","segments":[]})";
+    const QByteArray number = R"({"id":"x","kind":7})";
+    const QByteArray odd = "[" + late + "," + none + "," + number + "]";
+    const std::pair<qsizetype, qsizetype> whole{0, odd.size()};
+    EXPECT_EQ(RecordJson::plainTripKind(odd, {1, 1 + late.size()}), QByteArrayView("route"));
+    EXPECT_FALSE(RecordJson::plainTripKind(odd, {2 + late.size(), 2 + late.size() + none.size()}).has_value());
+    EXPECT_FALSE(RecordJson::plainTripKind(odd, {odd.size() - 1 - number.size(), odd.size() - 1}).has_value());
+    EXPECT_FALSE(RecordJson::plainTripKind(odd, whole).has_value());  // a list, not a trip
 }
 
 TEST(ParallelDocumentRead, TheStoredDocumentKeepsItsLoadChecks)
