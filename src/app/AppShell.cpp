@@ -89,6 +89,13 @@ QQuickWindow* AppShell::load()
     const auto roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
     if (m_window) {
+        // The trips the first screen needs no part of are read once it is up (any screen that needs
+        // them before waits for them).
+        auto* readTrips = new QObject(m_window);
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, readTrips, [readTrips, document = &m_state->document()] {
+            document->readPendingTrips();
+            readTrips->deleteLater();
+        });
         new KeyboardFocusGuard(m_window);
         m_announcer->speakThrough(itemNamed(m_window->contentItem(), QStringLiteral("toast.announcement")));
     }

@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     DataFolderLock lock = DataFolderLock::acquire(dataFolder);
     AppState::Setup setup;
     if (lock.state() != DataFolderLock::State::held)
-        setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
+        setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(setup.defaultsDirectory), /*deferTrips=*/true);
     QGuiApplication app(argc, argv);
     const QString socket = SingleInstance::socketPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), dataFolder);
     if (lock.state() == DataFolderLock::State::held) {
@@ -183,7 +183,7 @@ int main(int argc, char** argv)
         }
         if (lock.state() == DataFolderLock::State::held)
             return reportSilentOwner(app, dataFolder, lock.ownerPid());
-        setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(setup.defaultsDirectory));
+        setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(setup.defaultsDirectory), /*deferTrips=*/true);
     }
     // From here on this copy owns the data folder: a later launch finds it here, and the signals
     // that end a program quit it as its window does.

@@ -140,34 +140,44 @@ void DocumentState::seedStarterContentIfNeeded()
     const Lang lang = m_prefs.language;
     if (m_places.isEmpty())
         setPlaces(starterPlaces(lang));
-    if (m_trips.isEmpty())
+    if (trips().isEmpty())
         setTrips(starterTrips(lang));
     if (!m_targetId && !m_places.isEmpty())
         setTargetId(m_places.constFirst().id);
     if (!m_selectedTripId)
-        setSelectedTripId(m_trips.isEmpty() ? std::nullopt : std::optional<QString>(m_trips.constFirst().id));
+        setSelectedTripId(trips().isEmpty() ? std::nullopt : std::optional<QString>(trips().constFirst().id));
     updatePrefs([](QSPreferences& p) { p.showSampleData = true; });
     updatePrefs([](QSPreferences& p) { p.starterContentSeeded = true; });
     persist();
 }
 
+template <typename Record>
+QList<int> DocumentState::starterSourcesMoved(QList<Record>& items, const QStringList& starterIds)
+{
+    QList<int> rows;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).source == QStringLiteral("recorded") && starterIds.contains(items.at(i).id)) {
+            items[i].source = QStringLiteral("starter");
+            rows.append(int(i));
+        }
+    }
+    return rows;
+}
+
 void DocumentState::migrateStarterSources()
 {
-    // Each move is an in-place change of one item: it notifies and saves.
+    // Each move is an in-place change of one item: it notifies and saves. Trips still being read
+    // are moved when they are taken in.
     const auto moveToStarter = [this](auto& items, const QStringList& starterIds, void (DocumentState::*changed)(int)) {
-        bool moved = false;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (items.at(i).source == QStringLiteral("recorded") && starterIds.contains(items.at(i).id)) {
-                items[i].source = QStringLiteral("starter");
-                emit(this->*changed)(int(i));
-                persist();
-                moved = true;
-            }
+        const QList<int> rows = starterSourcesMoved(items, starterIds);
+        for (const int row : rows) {
+            emit(this->*changed)(row);
+            persist();
         }
-        return moved;
+        return !rows.isEmpty();
     };
     const bool placesMoved = moveToStarter(m_places, starterPlaceIds(), &DocumentState::placeChanged);
-    const bool tripsMoved = moveToStarter(m_trips, starterTripIds(), &DocumentState::tripChanged);
+    const bool tripsMoved = !m_pendingTrips && moveToStarter(m_trips, starterTripIds(), &DocumentState::tripChanged);
     if (placesMoved || tripsMoved)
         persist();
 }
@@ -268,3 +278,5 @@ void DocumentState::appendWithUnusedIds(QList<Record>& list, const QList<Record>
 
 template void DocumentState::appendWithUnusedIds(QList<QSTrip>&, const QList<QSTrip>&);
 template void DocumentState::appendWithUnusedIds(QList<QSPlace>&, const QList<QSPlace>&);
+template QList<int> DocumentState::starterSourcesMoved(QList<QSTrip>&, const QStringList&);
+template QList<int> DocumentState::starterSourcesMoved(QList<QSPlace>&, const QStringList&);

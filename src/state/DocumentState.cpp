@@ -5,6 +5,7 @@
 
 #include "model/CanonicalText.h"
 #include "model/K.h"
+#include "model/StarterContent.h"
 #include "model/TextTable.h"
 #include "services/Logging.h"
 #include "state/PlaceListModel.h"
@@ -53,7 +54,13 @@ DocumentState::DocumentState(Setup setup, ShellState& shell, QObject* parent)
     startUp(setup);
 }
 
-DocumentState::~DocumentState() { flushSaves(); }
+DocumentState::~DocumentState()
+{
+    // A read of the trips still running would tell this object when it ends.
+    if (m_pendingTrips && m_pendingTrips->reading.valid())
+        m_pendingTrips->reading.wait();
+    flushSaves();
+}
 
 void DocumentState::startUp(Setup& setup)
 {
@@ -64,8 +71,11 @@ void DocumentState::startUp(Setup& setup)
 
     // The stored document, without notification and without saving.
     LoadedStore loaded = setup.storeRead.valid() ? loadStore(m_defaults, setup.storeRead.get()) : loadStore(m_defaults);
-    if (loaded.store && setup.storeRead.valid())
+    if (loaded.store && setup.storeRead.valid()) {
         m_storedTripStats = setup.storeRead.get().tripStats;
+        if (setup.storeRead.get().deferredTrips)
+            m_pendingTrips = PendingTrips{setup.storeRead.get().deferredTrips, {}};
+    }
     setup.storeRead = {};
     m_hadExistingStore = loaded.store.has_value();
     m_canSave = loaded.canSave;
@@ -73,12 +83,15 @@ void DocumentState::startUp(Setup& setup)
     m_prefs = store.prefs;
     m_places = store.places;
     m_targetId = store.targetId;
-    m_trips = store.trips;
+    m_trips = store.trips;  // empty while pending
     m_activeTripId = store.activeTripId;
     m_selectedTripId = store.selectedTripId;
     m_calibration = store.calibration;
     m_gpsAnchor = store.gpsAnchor;
     takeUpJournal(loaded);
+    // The demonstration and test switches below rework the trips: they are read first.
+    if (m_pendingTrips && (environmentValue(QStringLiteral("QS_RESET")) || environmentValue(QStringLiteral("QS_SEED")) || environmentValue(QStringLiteral("QS_STARTER"))))
+        takeInPendingTrips();
 
     if (environmentValue(QStringLiteral("QS_RESET"))) {
         setPlaces({});
@@ -108,12 +121,15 @@ void DocumentState::startUp(Setup& setup)
     // bare state stores a document whose prefs say starterContentSeeded (or sets QS_RESET).
     seedScenarioIfRequested();
     seedStarterContentIfNeeded();
+    // Trips still being read get the same when they are taken in.
     migrateStarterSources();
-    const NormalizedTrips normalized = normalizeTrips(m_trips, m_selectedTripId);
-    if (normalized.trips.size() != m_trips.size())
-        setTrips(normalized.trips);
-    if (normalized.selectedTripId != m_selectedTripId)
-        setSelectedTripId(normalized.selectedTripId);
+    if (!m_pendingTrips) {
+        const NormalizedTrips normalized = normalizeTrips(m_trips, m_selectedTripId);
+        if (normalized.trips.size() != m_trips.size())
+            setTrips(normalized.trips);
+        if (normalized.selectedTripId != m_selectedTripId)
+            setSelectedTripId(normalized.selectedTripId);
+    }
 
     if (!m_canSave)
         reportSavingImpossible();
@@ -124,6 +140,102 @@ void DocumentState::startUp(Setup& setup)
         m_shell.showToast(key ? ::tr(m_prefs.language, *key) : *toast);
         m_shell.holdToast();
     }
+}
+
+// ---- trips read after start-up ---------------------------------------------------------------------
+
+void DocumentState::readPendingTrips()
+{
+    if (!m_pendingTrips || m_pendingTrips->reading.valid())
+        return;
+    const auto job = [this, source = m_pendingTrips->source] {
+        DeferredTrips::Read read = source->read();
+        // Taken in on the GUI thread at its next turn (the destructor waits for this job first).
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (m_pendingTrips)
+                    takeInPendingTrips();
+            },
+            Qt::QueuedConnection);
+        return read;
+    };
+    try {
+        m_pendingTrips->reading = std::async(std::launch::async, job).share();
+    } catch (const std::system_error&) {
+        // No thread to be had: they are read here when something needs them.
+    }
+}
+
+void DocumentState::takeInPendingTrips() const
+{
+    // Cleared first: from here on the trips are read plainly, also by what takeInTrips calls.
+    PendingTrips pending = std::move(*m_pendingTrips);
+    m_pendingTrips.reset();
+    const_cast<DocumentState*>(this)->takeInTrips(pending.reading.valid() ? pending.reading.get() : pending.source->read());
+}
+
+void DocumentState::takeInTrips(DeferredTrips::Read read)
+{
+    if (!read.trips) {
+        // Everything else of the document is in use already. Its trips are in no other copy: the
+        // document is kept aside as it is stored, and the run goes on without them.
+        const UserDefaults::Aside kept = m_defaults.keepAside(storeKey);
+        if (kept.path.isEmpty()) {
+            m_canSave = false;
+            qCWarning(lcDiag, "stored document's trips unreadable (%s); it could not be copied aside (%s): it stays as it was and nothing will be saved in this run",
+                      qUtf8Printable(read.trips.error().message), qUtf8Printable(kept.error));
+            QMetaObject::invokeMethod(this, &DocumentState::reportSavingImpossible, Qt::QueuedConnection);
+        } else {
+            qCWarning(lcDiag, "stored document's trips unreadable (%s); the document is kept aside as %s, and this run goes on without them",
+                      qUtf8Printable(read.trips.error().message), qUtf8Printable(kept.path));
+        }
+        read.trips = QList<QSTrip>();
+        read.stats.clear();
+    }
+    // What start-up does to the trips it reads, in its order: the load checks of the ids that
+    // name trips, fresh ids for repeated ones, old starter sources, duplicate sample copies.
+    SkerryStore store;
+    store.trips = std::move(read.trips.value());
+    store.activeTripId = m_activeTripId;
+    store.selectedTripId = m_selectedTripId;
+    SkerryStore::dropTripIdsNamingNothing(store);
+    bool changed = false;
+    if (const int renamed = giveDuplicatesFreshIds(store)) {
+        qCWarning(lcDiag, "stored document holds %d repeated ids; each later record got a new id", renamed);
+        changed = true;
+    }
+    changed = !starterSourcesMoved(store.trips, starterTripIds()).isEmpty() || changed;
+    NormalizedTrips normalized = normalizeTrips(store.trips, store.selectedTripId);
+    if (normalized.trips.size() != store.trips.size()) {
+        read.stats.clear();
+        changed = true;
+    }
+    // Nothing has seen the trips before: they come in without notice, as if read at start-up.
+    m_trips = std::move(normalized.trips);
+    m_storedTripStats = std::move(read.stats);
+    m_tripRows.built = false;
+    m_activeTally.reset();
+    // The ids were seen: a change of them is told, after the turn of whoever needed the trips.
+    const auto tell = [this](auto& field, const auto& value, void (DocumentState::*changedSignal)()) {
+        if (field == value)
+            return false;
+        field = value;
+        QMetaObject::invokeMethod(this, changedSignal, Qt::QueuedConnection);
+        return true;
+    };
+    changed = tell(m_activeTripId, store.activeTripId, &DocumentState::activeTripIdChanged) || changed;
+    changed = tell(m_selectedTripId, normalized.selectedTripId, &DocumentState::selectedTripIdChanged) || changed;
+    if (changed)
+        persist();
+}
+
+bool DocumentState::mayHoldTripOfKind(QStringView kind) const
+{
+    if (!m_pendingTrips)
+        return std::any_of(m_trips.cbegin(), m_trips.cend(), [&](const QSTrip& t) { return t.kind == kind; });
+    const QByteArray wanted = kind.toUtf8();
+    const auto& kinds = m_pendingTrips->source->kinds;
+    return std::any_of(kinds.cbegin(), kinds.cend(), [&](const std::optional<QByteArray>& k) { return !k || *k == wanted; });
 }
 
 // ---- writes ------------------------------------------------------------------------------------
@@ -148,7 +260,7 @@ void DocumentState::setTargetId(const std::optional<QString>& id)
 }
 void DocumentState::setTrips(const QList<QSTrip>& trips)
 {
-    write(m_trips, trips, &DocumentState::tripsChanged, Save::document);
+    write(editableTrips(), trips, &DocumentState::tripsChanged, Save::document);
 }
 void DocumentState::setActiveTripId(const std::optional<QString>& id)
 {
@@ -236,15 +348,16 @@ void DocumentState::setShowSampleData(bool on)
 std::optional<QSTrip> DocumentState::activeTrip() const
 {
     const qsizetype row = activeTripRow();
-    return row < 0 ? std::nullopt : std::optional<QSTrip>(m_trips.at(row));
+    return row < 0 ? std::nullopt : std::optional<QSTrip>(trips().at(row));
 }
 
 qsizetype DocumentState::activeTripRow() const
 {
     if (!m_activeTripId)
         return -1;
-    for (qsizetype i = 0; i < m_trips.size(); ++i)
-        if (m_trips.at(i).id == *m_activeTripId && m_trips.at(i).status == QSTripStatus::active)
+    const QList<QSTrip>& list = trips();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).id == *m_activeTripId && list.at(i).status == QSTripStatus::active)
             return i;
     return -1;
 }

@@ -55,6 +55,24 @@ class PlaceListModel;
 class ShellState;
 class TripListModel;
 
+/// The trips of a stored document left to be read after start-up (DocumentState::readStore with
+/// deferTrips): the document as mapped, where its trips stand, and the kind of each as far as the
+/// quick scan can tell without reading its points.
+struct DeferredTrips {
+    MappedFile file;
+    RecordJson::TripListSpan span;
+    std::vector<std::optional<QByteArray>> kinds;  ///< RecordJson::plainTripKind of each
+    int threads = 1;
+
+    struct Read {
+        CodecResult<QList<QSTrip>> trips = CodecError{QString(), -1};
+        QList<QSTripStatsOf> stats;  ///< of each read trip
+    };
+    /// Reads the trips and works out their statistics, on up to `threads` threads (any thread;
+    /// once).
+    Read read() const;
+};
+
 /// What reading the stored document found (DocumentState::readStore).
 struct StoreRead {
     MappedFile::Status status = MappedFile::Status::missing;
@@ -66,6 +84,9 @@ struct StoreRead {
     /// The recording journal beside the document, when there is one, and then the document's stamp.
     std::optional<TripJournal::Contents> journal;
     std::optional<DocumentStamp> stamp;
+    /// Read with deferTrips: the trips left for later (`decoded` then holds the rest with an empty
+    /// list and without the load checks that need the trips). None when everything was read.
+    std::shared_ptr<DeferredTrips> deferredTrips;
 };
 
 class DocumentState : public QObject {
@@ -137,7 +158,23 @@ public:
     const std::optional<QString>& targetId() const { return m_targetId; }
     void setTargetId(const std::optional<QString>& id);
 
-    const QList<QSTrip>& trips() const { return m_trips; }
+    /// The trips. After a start-up that left them to be read after its first frame
+    /// (tripsPending()), the first read of them, or of anything made of them, waits until they
+    /// are in, as if they had been read at start-up.
+    const QList<QSTrip>& trips() const
+    {
+        if (m_pendingTrips)
+            takeInPendingTrips();
+        return m_trips;
+    }
+    /// Whether the stored trips are still being read, which start-up left for after the first frame.
+    bool tripsPending() const { return m_pendingTrips.has_value(); }
+    /// Starts reading the trips left for later (tripsPending) on threads of their own; they are
+    /// taken in when read, or before, when something needs them. Once; nothing when none wait.
+    void readPendingTrips();
+    /// Whether any trip is, or while they are pending may be, of `kind`, without waiting for them
+    /// (a kind the quick scan cannot read counts as any).
+    bool mayHoldTripOfKind(QStringView kind) const;
     void setTrips(const QList<QSTrip>& trips);
     /// The statistics worked out while the stored document was read in the background (and those
     /// of long trips a prepared import brought), each with the segments it holds for; let go at the
@@ -279,6 +316,10 @@ public:
     /// (parsed files carry none), already in `list` or repeating one appended before it.
     template <typename Record>
     static void appendWithUnusedIds(QList<Record>& list, const QList<Record>& incoming);
+    /// Gives the records of `items` kept as "recorded" whose ids are among `starterIds` the source
+    /// "starter"; returns their rows.
+    template <typename Record>
+    static QList<int> starterSourcesMoved(QList<Record>& items, const QStringList& starterIds);
     /// Restores the first-run state of the stored data (telling resetting first) and shows the
     /// toast `resetDone`.
     void resetPreview();
@@ -322,10 +363,14 @@ public:
     /// Reads and decodes the stored document, and only that (nothing is kept aside or logged);
     /// the trips on up to `threads` threads, each of which first readies its heap for what it
     /// reads when `readyHeap` says so. Safe on any thread.
-    static StoreRead readStore(const UserDefaults& defaults, int threads = 1, bool readyHeap = false);
+    /// With `deferTrips`, a document without a recording journal beside it is read without its
+    /// trips, which are only located (StoreRead::deferredTrips), when it can be so.
+    static StoreRead readStore(const UserDefaults& defaults, int threads = 1, bool readyHeap = false,
+                               bool deferTrips = false);
     /// readStore() on a thread of its own, started now, with helper threads where the machine has
-    /// cores to spare; the decoded trips' statistics are worked out there too.
-    static std::shared_future<StoreRead> readStoreInBackground(const UserDefaults& defaults);
+    /// cores to spare; the decoded trips' statistics are worked out there too (with `deferTrips`,
+    /// where the trips are read).
+    static std::shared_future<StoreRead> readStoreInBackground(const UserDefaults& defaults, bool deferTrips = false);
 
 signals:
     void prefsChanged();
@@ -369,6 +414,18 @@ private:
                Notify notify = Notify::whenDifferent);
 
     void startUp(Setup& setup);
+    /// Waits for the pending trips (reading them here when nothing does yet) and takes them in with
+    /// the start-up's checks, as start-up would have; notifies only the ids those checks change,
+    /// after the caller's turn.
+    void takeInPendingTrips() const;
+    void takeInTrips(DeferredTrips::Read read);
+    /// The trips, for a change of them: taken in first when pending.
+    QList<QSTrip>& editableTrips()
+    {
+        if (m_pendingTrips)
+            takeInPendingTrips();
+        return m_trips;
+    }
     Instant now() const { return m_now(); }
     void submitPendingSave();
     /// Encodes and writes save number `number`, unless a later one is written already; one write
@@ -422,7 +479,12 @@ private:
     QSPreferences m_prefs;
     QList<QSPlace> m_places;
     std::optional<QString> m_targetId;
-    QList<QSTrip> m_trips;
+    QList<QSTrip> m_trips;  ///< through trips() and editableTrips(), which take in pending ones
+    struct PendingTrips {
+        std::shared_ptr<DeferredTrips> source;
+        std::shared_future<DeferredTrips::Read> reading;  ///< once readPendingTrips() started it
+    };
+    mutable std::optional<PendingTrips> m_pendingTrips;
     QList<QSTripStatsOf> m_storedTripStats;
     bool m_tripStatsComeWithChange = false;  ///< the stored statistics are for the change being told
     std::optional<QString> m_activeTripId;

@@ -53,7 +53,7 @@ SkerryStore DocumentState::snapshot() const
     store.prefs = m_prefs;
     store.places = m_places;
     store.targetId = m_targetId;
-    store.trips = m_trips;
+    store.trips = trips();
     store.activeTripId = m_activeTripId;
     store.selectedTripId = m_selectedTripId;
     store.calibration = m_calibration;
@@ -80,8 +80,8 @@ void DocumentState::submitPendingSave()
     m_anchorAwaitsWholeSave = false;
     m_lastWholeSave = now();
     const qsizetype active = activeTripRow();
-    m_journalTripId = active >= 0 && m_trips.at(active).source == QStringLiteral("recorded")
-                          ? std::optional<QString>(m_trips.at(active).id)
+    m_journalTripId = active >= 0 && trips().at(active).source == QStringLiteral("recorded")
+                          ? std::optional<QString>(trips().at(active).id)
                           : std::nullopt;
     const quint64 number = ++m_newestSave;
     m_savePipeline->submit([this, number, store = snapshot()] {
@@ -317,10 +317,10 @@ void readyHeapFor(qsizetype jsonBytes)
 
 }  // namespace
 
-StoreRead DocumentState::readStore(const UserDefaults& defaults, int threads, bool readyHeap)
+StoreRead DocumentState::readStore(const UserDefaults& defaults, int threads, bool readyHeap, bool deferTrips)
 {
     StoreRead read;
-    const MappedFile file = defaults.read(storeKey);
+    MappedFile file = defaults.read(storeKey);
     read.status = file.status();
     read.reason = file.reason();
     // A journal is there only after a recording that did not end with a whole save (a crash), or
@@ -339,6 +339,27 @@ StoreRead DocumentState::readStore(const UserDefaults& defaults, int threads, bo
     read.bytes = file.bytes().size();
     if (read.journal)
         read.stamp = DocumentStamp::of(file.bytes());
+    // A journal is replayed onto the trips at start-up: then they are read at once.
+    if (deferTrips && !read.journal) {
+        auto deferred = std::make_shared<DeferredTrips>();
+        CodecResult<SkerryStore> rest = SkerryStore::decodeAllButTrips(file.bytes(), deferred->span);
+        if (rest && file.intact()) {
+            read.decoded = std::move(rest);
+            if (deferred->span.elements.empty()) {
+                SkerryStore::dropTripIdsNamingNothing(read.decoded->value());
+                return read;
+            }
+            deferred->kinds.reserve(deferred->span.elements.size());
+            for (const auto& element : deferred->span.elements) {
+                const std::optional<QByteArrayView> kind = RecordJson::plainTripKind(file.bytes(), element);
+                deferred->kinds.push_back(kind ? std::optional<QByteArray>(kind->toByteArray()) : std::nullopt);
+            }
+            deferred->threads = threads;
+            deferred->file = std::move(file);
+            read.deferredTrips = std::move(deferred);
+            return read;
+        }
+    }
     read.decoded = SkerryStore::decode(file.bytes(), threads, readyHeap ? readyHeapFor : RecordJson::BeforeRead());
     // Another program writing the file in place while we read it: what we read is no document.
     if (!file.intact())
@@ -364,14 +385,25 @@ QList<QSTripStatsOf> statsOf(const QList<QSTrip>& trips, int threads)
 
 }  // namespace
 
-std::shared_future<StoreRead> DocumentState::readStoreInBackground(const UserDefaults& defaults)
+DeferredTrips::Read DeferredTrips::read() const
 {
-    const auto job = [defaults] {
+    Read result;
+    result.trips = RecordJson::decodeTrips(file.bytes(), span, threads, readyHeapFor);
+    if (result.trips && !file.intact())
+        result.trips = CodecError{QStringLiteral("the file changed while it was read"), -1};
+    if (result.trips)
+        result.stats = statsOf(result.trips.value(), threads);
+    return result;
+}
+
+std::shared_future<StoreRead> DocumentState::readStoreInBackground(const UserDefaults& defaults, bool deferTrips)
+{
+    const auto job = [defaults, deferTrips] {
         // The trips are read on up to four threads: more gain little on a document of this size.
         const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-        StoreRead read = readStore(defaults, threads, true);
+        StoreRead read = readStore(defaults, threads, true, deferTrips);
         // The trip lists show every trip's figures: the GUI thread need not work them out.
-        if (read.decoded && *read.decoded)
+        if (read.decoded && *read.decoded && !read.deferredTrips)
             read.tripStats = statsOf(read.decoded->value().trips, threads);
         return read;
     };

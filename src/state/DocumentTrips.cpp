@@ -20,7 +20,7 @@ std::optional<QSTrip> DocumentState::trip(const QString& id) const
 {
     if (m_previewTrip && m_previewTrip->id == id)
         return m_previewTrip;
-    for (const QSTrip& t : m_trips)
+    for (const QSTrip& t : trips())
         if (t.id == id)
             return t;
     return std::nullopt;
@@ -38,15 +38,15 @@ std::optional<QSTrip> DocumentState::selectedTrip() const
             return found;
     if (auto active = activeTrip())
         return active;
-    if (!m_trips.isEmpty())
-        return m_trips.constLast();
+    if (!trips().isEmpty())
+        return trips().constLast();
     return std::nullopt;
 }
 
 std::optional<QSTrip> DocumentState::storedSampleTrip() const
 {
     const QList<QSSegment> sample{sampleTrackPoints()};
-    for (const QSTrip& t : m_trips)
+    for (const QSTrip& t : trips())
         if (t.source == QStringLiteral("sample") && t.segments == sample)
             return t;
     return std::nullopt;
@@ -56,18 +56,18 @@ QString DocumentState::tripDisplayName(const QSTrip& trip) const
 {
     if (!trip.name.isEmpty())
         return shownName(trip.name);
-    const qsizetype index = firstEqual(m_trips, m_tripRows, trip);
+    const qsizetype index = firstEqual(trips(), m_tripRows, trip);
     return ::tr(m_prefs.language, K::defaultTripName, u"n", QString::number(index < 0 ? 1 : index + 1));
 }
 
 void DocumentState::renameTrip(const QSTrip& trip, const QString& name)
 {
     // By id, not by equality: the trip being recorded changes with every fix while the dialog is open.
-    const auto it = std::find_if(m_trips.cbegin(), m_trips.cend(), [&](const QSTrip& t) { return t.id == trip.id; });
-    if (it == m_trips.cend())
+    const auto it = std::find_if(trips().cbegin(), trips().cend(), [&](const QSTrip& t) { return t.id == trip.id; });
+    if (it == trips().cend())
         return;
-    const qsizetype row = it - m_trips.cbegin();
-    m_trips[row].name = firstCharacters(name, nameCharacterLimit);
+    const qsizetype row = it - trips().cbegin();
+    editableTrips()[row].name = firstCharacters(name, nameCharacterLimit);
     tripEditedInPlace(row);
     m_shell.showToast(::tr(m_prefs.language, K::tripRenamed));
 }
@@ -79,7 +79,7 @@ void DocumentState::deleteTrip(const QSTrip& trip)
     // Deleting the trip being recorded ends the recording: otherwise the observer and background
     // location would run on for a trip that no longer exists.
     emit removingTrip(id);
-    QList<QSTrip> kept = m_trips;
+    QList<QSTrip> kept = trips();
     kept.removeIf([&](const QSTrip& t) { return t.id == id; });
     setTrips(kept);
     if (m_activeTripId && *m_activeTripId == id)
@@ -91,7 +91,7 @@ void DocumentState::deleteTrip(const QSTrip& trip)
 
 void DocumentState::applyImport(const GPXImportBundle& bundle)
 {
-    applyImport(prepareImport(m_trips, m_places, bundle));
+    applyImport(prepareImport(trips(), m_places, bundle));
 }
 
 namespace {
@@ -157,17 +157,17 @@ void DocumentState::applyImport(PreparedImport prepared)
         return now.size() == base.size() && now.constData() == base.constData();
     };
     if (prepared.addedTrips > 0) {
-        if (unchanged(m_trips, prepared.baseTrips))
-            m_trips = std::move(prepared.trips);
+        if (unchanged(trips(), prepared.baseTrips))
+            editableTrips() = std::move(prepared.trips);
         else
-            appendWithUnusedIds(m_trips, prepared.trips.sliced(prepared.baseTrips.size()));
+            appendWithUnusedIds(editableTrips(), prepared.trips.sliced(prepared.baseTrips.size()));
         prepared.baseTrips = {};
         m_storedTripStats.append(prepared.tripStats);
         m_tripStatsComeWithChange = true;
         emit tripsChanged();
         m_tripStatsComeWithChange = false;
         persist();
-        setSelectedTripId(m_trips.constLast().id);
+        setSelectedTripId(trips().constLast().id);
     }
     if (prepared.addedPlaces > 0) {
         if (unchanged(m_places, prepared.basePlaces))
@@ -215,7 +215,7 @@ void DocumentState::keepPreviewTrip()
         setPreviewTrip(std::nullopt);
         setSelectedTripId(stored->id);
     } else {
-        m_trips.append(preview);
+        editableTrips().append(preview);
         emit tripsChanged();
         persist();
         setPreviewTrip(std::nullopt);
@@ -247,8 +247,8 @@ void DocumentState::tripEditedInPlace(qsizetype index)
 
 void DocumentState::finishActiveTrip(qsizetype index)
 {
-    m_trips[index].status = QSTripStatus::finished;
-    m_trips[index].endedAt = sharedISO8601Formatter().write(now());
+    editableTrips()[index].status = QSTripStatus::finished;
+    editableTrips()[index].endedAt = sharedISO8601Formatter().write(now());
     tripEditedInPlace(index);
     setActiveTripId(std::nullopt);
 }
@@ -261,13 +261,13 @@ void DocumentState::addNextSamplePoint()
         return;
     }
     qsizetype n = 0;
-    for (const QSSegment& segment : m_trips.at(index).segments)
+    for (const QSSegment& segment : trips().at(index).segments)
         n += segment.size();
     if (n >= sampleWalkPoints().size()) {
         m_shell.showToast(::tr(m_prefs.language, K::sampleComplete));
         return;
     }
-    QList<QSSegment>& segments = m_trips[index].segments;
+    QList<QSSegment>& segments = editableTrips()[index].segments;
     // A walk without any segment starts one, as a recorded trip would.
     if (segments.isEmpty())
         segments.append(QSSegment{});
@@ -280,7 +280,7 @@ void DocumentState::finishSampleWalk()
 {
     const qsizetype index = activeTripRow();
     const bool hasPoint = index >= 0
-                          && std::any_of(m_trips.at(index).segments.cbegin(), m_trips.at(index).segments.cend(),
+                          && std::any_of(trips().at(index).segments.cbegin(), trips().at(index).segments.cend(),
                                          [](const QSSegment& s) { return !s.isEmpty(); });
     if (!hasPoint) {
         m_shell.showToast(::tr(m_prefs.language, K::noActiveTrip));
@@ -294,7 +294,7 @@ void DocumentState::finishSampleWalk()
 
 void DocumentState::appendTrip(const QSTrip& trip)
 {
-    m_trips.append(trip);
+    editableTrips().append(trip);
     emit tripsChanged();
     persist();
 }
@@ -307,7 +307,7 @@ void DocumentState::recordPoint(qsizetype index, const RecordingFix& offered, Re
     // with the document) lets go first, so that the append finds the list unshared.
     ActiveTripTally& live = activeTripTally(index);
     m_storedTripStats.clear();
-    QList<QSSegment>& segments = m_trips[index].segments;
+    QList<QSSegment>& segments = editableTrips()[index].segments;
     const bool hadSegments = !segments.isEmpty();
     const RecordingAppendResult result = session.append(
         offered, segments, RecordingSession::defaultMaxAccuracy, RecordingSession::defaultMinDistance,
@@ -349,7 +349,7 @@ void DocumentState::recordPoint(qsizetype index, const RecordingFix& offered, Re
 
 DocumentState::ActiveTripTally& DocumentState::activeTripTally(qsizetype index) const
 {
-    const QSTrip& trip = m_trips.at(index);
+    const QSTrip& trip = trips().at(index);
     if (!m_activeTally || m_activeTally->index != index || m_activeTally->id != trip.id) {
         // Built whole and moved in, not emplaced empty: the optional's type was settled inside
         // the class, before its member initialisers were complete, and clang then holds the
@@ -372,9 +372,9 @@ QSTripStats DocumentState::tripStats(const QSTrip& trip) const
     // The same storage as the active trip's means the same points: `trip` holds it, so it cannot
     // have been freed and reused.
     const qsizetype index = activeTripRow();
-    if (index >= 0 && trip.id == m_trips.at(index).id
-        && trip.segments.constData() == m_trips.at(index).segments.constData()
-        && trip.segments.size() == m_trips.at(index).segments.size())
+    if (index >= 0 && trip.id == trips().at(index).id
+        && trip.segments.constData() == trips().at(index).segments.constData()
+        && trip.segments.size() == trips().at(index).segments.size())
         return activeTripTally(index).stats;
     return QSTripStats(trip);
 }

@@ -89,6 +89,8 @@ struct StateFixture {
             storeDocument();
         AppState::Setup s;
         s.defaultsDirectory = defaultsDir();
+        if (deferTrips)
+            s.storeRead = DocumentState::readStoreInBackground(defaults(), /*deferTrips=*/true);
         s.toastMilliseconds = toastMilliseconds;
         s.geoidPath = geoidPath.isEmpty() ? dir.path() + "/none.pgm" : geoidPath;
         if (fixedClock)
@@ -157,6 +159,8 @@ struct StateFixture {
     SkerryStore document;
     bool firstLaunch = false;
     bool storeOnEachMake = true;
+    /// The stored document read as the app reads it: in the background, its trips left for later.
+    bool deferTrips = false;
     Instant clock = start;
     bool fixedClock = true;  ///< false: the state reads the real clock
     int toastMilliseconds = ShellState::toastMilliseconds;

@@ -164,14 +164,20 @@ void FieldPlacesRowModel::rebuild()
     QList<Row> rows;
     QStringList ids;
     if (const StateParts* state = m_page.parts()) {
-        m_stats.update(state->document().trips(), state->document().storedTripStats());
-        rows = FieldPlacesRows::buildRows(state->document().places(), state->document().targetId(), state->document().trips());
+        const DocumentState& document = state->document();
+        // The page shows the trips only as routes (and, with no place, as a reason not to show the
+        // empty card): while start-up still reads them, it waits for them only then.
+        static const QList<QSTrip> none;
+        const bool showsTrips = document.places().isEmpty() || document.mayHoldTripOfKind(FieldPlacesRows::routeKind);
+        const QList<QSTrip>& trips = showsTrips ? document.trips() : none;
+        m_stats.update(trips, document.storedTripStats());
+        rows = FieldPlacesRows::buildRows(document.places(), document.targetId(), trips);
         ids.reserve(rows.size());
         for (const Row& r : std::as_const(rows)) {
             if (r.kind == Kind::place || r.kind == Kind::targetCard)
-                ids.append(state->document().places().at(r.index).id);
+                ids.append(document.places().at(r.index).id);
             else if (r.kind == Kind::route)
-                ids.append(state->document().trips().at(r.index).id);
+                ids.append(trips.at(r.index).id);
             else
                 ids.append(QString());
         }

@@ -9,7 +9,7 @@ namespace {
 
 const QString dotSeparator = QStringLiteral(" \u00B7 ");
 
-bool isRoute(const QSTrip& trip) { return trip.kind == u"route"; }
+bool isRoute(const QSTrip& trip) { return trip.kind == FieldPlacesRows::routeKind; }
 
 }  // namespace
 

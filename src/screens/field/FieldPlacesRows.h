@@ -21,6 +21,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 namespace FieldPlacesRows {
@@ -46,6 +47,9 @@ struct Row {
     bool last = false;
     friend bool operator==(const Row&, const Row&) = default;
 };
+
+/// The kind of the trips the page lists as routes.
+inline constexpr QStringView routeKind = u"route";
 
 /// The first place whose id is targetId, as the target card shows it; none without a match.
 std::optional<qsizetype> targetIndex(const QList<QSPlace>& places, const std::optional<QString>& targetId);

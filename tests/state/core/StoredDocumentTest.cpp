@@ -431,3 +431,152 @@ TEST(StoredDocument, ApplyingTheSameImportTwiceRepeatsNoId)
     EXPECT_EQ(placeIds.size(), state->document().places().size());
     EXPECT_EQ(state->document().selectedTripId(), state->document().trips().constLast().id);
 }
+
+namespace {
+
+// A stored document with trips of both kinds, an id repeated, and a selected id that names no trip.
+QByteArray documentWithTrips(const QByteArray& badTrip = {})
+{
+    const auto trip = [](const QByteArray& id, const QByteArray& name, const QByteArray& kind) {
+        return R"({"id":")" + id + R"(","name":")" + name + R"(","status":"finished","source":"imported","kind":")" + kind
+               + R"(","importedFrom":"a.gpx","segments":[[{"lat":46,"lon":9,"ele":1000,"time":"2026-09-05T10:00:00Z"},)"
+                 R"({"lat":46.01,"lon":9,"ele":1040,"time":"2026-09-05T10:30:00Z"}]]})";
+    };
+    return R"({"version":3,"prefs":{"language":"en","theme":"system","units":"metric","pressure":"hPa","coords":"DD","north":"true","starterContentSeeded":true},)"
+           R"("places":[{"id":"p1","name":"Hut","lat":46.5,"lon":9.8,"source":"recorded"}],"targetId":"p1","trips":[)"
+           + trip("r", "Ridge", "route") + "," + trip("w", "Walk", "track") + "," + trip("w", "Again", "track") + badTrip
+           + R"(],"selectedTripId":"gone","calibration":1200})";
+}
+
+std::unique_ptr<AppState> makeDeferred(const QString& dir)
+{
+    return makeState(dir, DocumentState::readStoreInBackground(UserDefaults(dir), /*deferTrips=*/true));
+}
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+}  // namespace
+
+TEST(TripsReadAfterStartUp, ComeInAsIfReadAtStartUpWhenFirstNeeded)
+{
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/defaults";
+    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, documentWithTrips()));
+    const auto atOnce = makeState(dir, DocumentState::readStoreInBackground(UserDefaults(dir)));
+
+    const auto state = makeDeferred(dir);
+    DocumentState& document = state->document();
+    ASSERT_TRUE(document.tripsPending());
+    // Everything else is in, with its own checks; what is known of the trips is told without them.
+    EXPECT_EQ(document.places().size(), 1);
+    EXPECT_EQ(document.targetId(), QStringLiteral("p1"));
+    EXPECT_EQ(document.calibration(), 1200.0);
+    EXPECT_TRUE(document.mayHoldTripOfKind(u"route"));
+    EXPECT_FALSE(document.mayHoldTripOfKind(u"walk"));
+    EXPECT_TRUE(document.tripsPending());
+
+    int listChanges = 0, selectionChanges = 0;
+    QObject::connect(&document, &DocumentState::tripsChanged, [&] { ++listChanges; });
+    QObject::connect(&document, &DocumentState::selectedTripIdChanged, [&] { ++selectionChanges; });
+    // The first read waits for them and finds what a read at start-up finds: the repeated id
+    // renamed, the selection that names nothing dropped, each trip's figures.
+    ASSERT_EQ(document.trips().size(), 3);
+    EXPECT_FALSE(document.tripsPending());
+    const QList<QSTrip>& expected = atOnce->document().trips();
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_EQ(document.trips()[i].name, expected[i].name);
+        EXPECT_TRUE(document.trips()[i].segments == expected[i].segments);
+        EXPECT_TRUE(document.storedTripStats().at(i).holdsFor(document.trips()[i].segments));
+    }
+    EXPECT_EQ(document.trips()[1].id, QStringLiteral("w"));
+    EXPECT_NE(document.trips()[2].id, QStringLiteral("w"));
+    EXPECT_FALSE(document.selectedTripId().has_value());
+    EXPECT_FALSE(atOnce->document().selectedTripId().has_value());
+    // Nothing had seen the list; the selection had been seen, and is told after this turn.
+    EXPECT_EQ(listChanges, 0);
+    EXPECT_EQ(selectionChanges, 0);
+    EXPECT_TRUE(waitUntil([&] { return selectionChanges == 1; }));
+    EXPECT_EQ(listChanges, 0);
+}
+
+TEST(TripsReadAfterStartUp, ReadOnThreadsOfTheirOwnAndTakenInUnasked)
+{
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/defaults";
+    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, documentWithTrips()));
+    const auto state = makeDeferred(dir);
+    DocumentState& document = state->document();
+    ASSERT_TRUE(document.tripsPending());
+    document.readPendingTrips();
+    document.readPendingTrips();  // once
+    EXPECT_TRUE(waitUntil([&] { return !document.tripsPending(); }));
+    EXPECT_EQ(document.trips().size(), 3);
+
+    // And a state that goes before its read ends waits for it.
+    const auto gone = makeDeferred(dir);
+    gone->document().readPendingTrips();
+}
+
+TEST(TripsReadAfterStartUp, ASaveBeforeTheyAreInKeepsThem)
+{
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/defaults";
+    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, documentWithTrips()));
+    const auto state = makeDeferred(dir);
+    DocumentState& document = state->document();
+    ASSERT_TRUE(document.tripsPending());
+    document.setCalibration(1300.0);
+    document.settleSaves();
+    const auto stored = SkerryStore::decode(contents(dir + "/" + DocumentState::storeKey));
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.value().calibration, 1300.0);
+    ASSERT_EQ(stored.value().trips.size(), 3);
+    EXPECT_EQ(stored.value().trips[0].name, QStringLiteral("Ridge"));
+}
+
+TEST(TripsReadAfterStartUp, TripsThatCannotBeReadKeepTheDocumentAsideAndTheRestInUse)
+{
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/defaults";
+    const QByteArray bytes = documentWithTrips(R"(,{"id":"x","name":"Bad","status":"lost"})");
+    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, bytes));
+    DiagLines log;
+    const auto state = makeDeferred(dir);
+    DocumentState& document = state->document();
+    ASSERT_TRUE(document.tripsPending());
+    EXPECT_TRUE(document.trips().isEmpty());
+    EXPECT_EQ(document.places().size(), 1);
+    EXPECT_TRUE(log.any("stored document's trips unreadable")) << log.text();
+    const QStringList kept = keptIn(dir);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(contents(dir + "/" + kept.first()), bytes);
+    // The run goes on without them: a save writes the rest, and the copy stays.
+    document.setCalibration(1300.0);
+    document.settleSaves();
+    const auto stored = SkerryStore::decode(contents(dir + "/" + DocumentState::storeKey));
+    ASSERT_TRUE(stored.ok());
+    EXPECT_TRUE(stored.value().trips.isEmpty());
+    EXPECT_EQ(stored.value().places.size(), 1);
+    EXPECT_EQ(keptIn(dir), kept);
+}
+
+TEST(TripsReadAfterStartUp, NotWhenARecordingJournalLiesBeside)
+{
+    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/defaults";
+    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, documentWithTrips()));
+    ASSERT_TRUE(UserDefaults(dir).setData(TripJournal::key, "not a journal"));
+    const auto state = makeDeferred(dir);
+    EXPECT_FALSE(state->document().tripsPending());
+    EXPECT_EQ(state->document().trips().size(), 3);
+}

@@ -92,6 +92,32 @@ TEST(FieldPlacesViewModel, RowsShowTargetPlacesAndRoutesWithTheirTexts)
     EXPECT_TRUE(page.role(5, "detail").endsWith(" \u00B7 Location" + nbsp + "unavailable"));
 }
 
+TEST(FieldPlacesViewModel, TripsStillBeingReadAreWaitedForOnlyWhenTheyMayShow)
+{
+    const struct {
+        const char* name;
+        QList<QSPlace> places;
+        QList<QSTrip> trips;
+        bool waits;
+        QStringList kinds;
+    } cases[] = {
+        {"places and no route", {placeOf("a", "Alp")}, {tripOf("t", "recorded", QSTripStatus::finished)}, false, {"heading", "sourceLine", "groupLabel", "place"}},
+        {"a route", {placeOf("a", "Alp")}, {tripOf("t", "recorded", QSTripStatus::finished), routeOf("r")}, true, {"heading", "sourceLine", "groupLabel", "place", "groupLabel", "route"}},
+        {"no place: the trips decide whether the page is empty", {}, {tripOf("t", "recorded", QSTripStatus::finished)}, true, {"heading", "sourceLine"}},
+    };
+    for (const auto& c : cases) {
+        StateFixture f;
+        f.deferTrips = true;
+        f.document.places = c.places;
+        f.document.trips = c.trips;
+        auto state = f.make();
+        ASSERT_TRUE(state->document().tripsPending()) << c.name;
+        Page page(*state);
+        EXPECT_EQ(page.column("kind"), c.kinds) << c.name;
+        EXPECT_EQ(state->document().tripsPending(), !c.waits) << c.name;
+    }
+}
+
 TEST(FieldPlacesViewModel, SampleModeMeasuresFromTheSamplePosition)
 {
     StateFixture f(Env{{"QS_SAMPLE", ""}});
