@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -448,29 +449,30 @@ QByteArray documentWithTrips(const QByteArray& badTrip = {})
            + R"(],"selectedTripId":"gone","calibration":1200})";
 }
 
-std::unique_ptr<AppState> makeDeferred(const QString& dir)
-{
-    return makeState(dir, DocumentState::readStoreInBackground(UserDefaults(dir), /*deferTrips=*/true));
-}
+// A stored document in a folder of its own, read as the app reads it.
+class TripsReadAfterStartUp : public ::testing::Test {
+protected:
+    void store(const QByteArray& bytes) { ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, bytes)); }
+    std::unique_ptr<AppState> start() const
+    {
+        return makeState(dir, DocumentState::readStoreInBackground(UserDefaults(dir), /*deferTrips=*/true));
+    }
 
-bool waitUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+    SwitchOverride switches{SwitchSource::fixed({}, {"fellmark"})};
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/defaults";
+};
+
+bool waitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
 
 }  // namespace
 
-TEST(TripsReadAfterStartUp, ComeInAsIfReadAtStartUpWhenFirstNeeded)
+TEST_F(TripsReadAfterStartUp, ComeInAsIfReadAtStartUpWhenFirstNeeded)
 {
-    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
-    QTemporaryDir tmp;
-    const QString dir = tmp.path() + "/defaults";
-    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, documentWithTrips()));
+    store(documentWithTrips());
     const auto atOnce = makeState(dir, DocumentState::readStoreInBackground(UserDefaults(dir)));
 
-    const auto state = makeDeferred(dir);
+    const auto state = start();
     DocumentState& document = state->document();
     ASSERT_TRUE(document.tripsPending());
     // Everything else is in, with its own checks; what is known of the trips is told without them.
@@ -505,13 +507,10 @@ TEST(TripsReadAfterStartUp, ComeInAsIfReadAtStartUpWhenFirstNeeded)
     EXPECT_EQ(listChanges, 0);
 }
 
-TEST(TripsReadAfterStartUp, ReadOnThreadsOfTheirOwnAndTakenInUnasked)
+TEST_F(TripsReadAfterStartUp, ReadOnThreadsOfTheirOwnAndTakenInUnasked)
 {
-    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
-    QTemporaryDir tmp;
-    const QString dir = tmp.path() + "/defaults";
-    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, documentWithTrips()));
-    const auto state = makeDeferred(dir);
+    store(documentWithTrips());
+    const auto state = start();
     DocumentState& document = state->document();
     ASSERT_TRUE(document.tripsPending());
     document.readPendingTrips();
@@ -520,17 +519,14 @@ TEST(TripsReadAfterStartUp, ReadOnThreadsOfTheirOwnAndTakenInUnasked)
     EXPECT_EQ(document.trips().size(), 3);
 
     // And a state that goes before its read ends waits for it.
-    const auto gone = makeDeferred(dir);
+    const auto gone = start();
     gone->document().readPendingTrips();
 }
 
-TEST(TripsReadAfterStartUp, ASaveBeforeTheyAreInKeepsThem)
+TEST_F(TripsReadAfterStartUp, ASaveBeforeTheyAreInKeepsThem)
 {
-    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
-    QTemporaryDir tmp;
-    const QString dir = tmp.path() + "/defaults";
-    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, documentWithTrips()));
-    const auto state = makeDeferred(dir);
+    store(documentWithTrips());
+    const auto state = start();
     DocumentState& document = state->document();
     ASSERT_TRUE(document.tripsPending());
     document.setCalibration(1300.0);
@@ -542,15 +538,12 @@ TEST(TripsReadAfterStartUp, ASaveBeforeTheyAreInKeepsThem)
     EXPECT_EQ(stored.value().trips[0].name, QStringLiteral("Ridge"));
 }
 
-TEST(TripsReadAfterStartUp, TripsThatCannotBeReadKeepTheDocumentAsideAndTheRestInUse)
+TEST_F(TripsReadAfterStartUp, TripsThatCannotBeReadKeepTheDocumentAsideAndTheRestInUse)
 {
-    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
-    QTemporaryDir tmp;
-    const QString dir = tmp.path() + "/defaults";
     const QByteArray bytes = documentWithTrips(R"(,{"id":"x","name":"Bad","status":"lost"})");
-    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, bytes));
+    store(bytes);
     DiagLines log;
-    const auto state = makeDeferred(dir);
+    const auto state = start();
     DocumentState& document = state->document();
     ASSERT_TRUE(document.tripsPending());
     EXPECT_TRUE(document.trips().isEmpty());
@@ -569,14 +562,11 @@ TEST(TripsReadAfterStartUp, TripsThatCannotBeReadKeepTheDocumentAsideAndTheRestI
     EXPECT_EQ(keptIn(dir), kept);
 }
 
-TEST(TripsReadAfterStartUp, NotWhenARecordingJournalLiesBeside)
+TEST_F(TripsReadAfterStartUp, NotWhenARecordingJournalLiesBeside)
 {
-    SwitchOverride switches(SwitchSource::fixed({}, {"fellmark"}));
-    QTemporaryDir tmp;
-    const QString dir = tmp.path() + "/defaults";
-    ASSERT_TRUE(UserDefaults(dir).setData(DocumentState::storeKey, documentWithTrips()));
+    store(documentWithTrips());
     ASSERT_TRUE(UserDefaults(dir).setData(TripJournal::key, "not a journal"));
-    const auto state = makeDeferred(dir);
+    const auto state = start();
     EXPECT_FALSE(state->document().tripsPending());
     EXPECT_EQ(state->document().trips().size(), 3);
 }
