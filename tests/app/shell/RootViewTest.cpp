@@ -22,6 +22,7 @@ struct Window {
     explicit Window(ShellFixture& f, bool readStoreMeanwhile = false)
         : shell(makeShell(f, readStoreMeanwhile)), ui(shell->engine(), [this] {
               placesBeforeAnyObject = shell->state().document().places();
+              tripsPendingBeforeAnyObject = shell->state().document().tripsPending();
               return shell->load();
           })
     {
@@ -46,12 +47,13 @@ struct Window {
     {
         AppState::Setup setup = f.setup();
         if (readStoreMeanwhile)
-            setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(f.defaultsDir()));
+            setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(f.defaultsDir()), /*deferTrips=*/true);
         return std::make_unique<AppShell>(std::move(setup));
     }
 
     std::unique_ptr<AppShell> shell;
     QList<QSPlace> placesBeforeAnyObject;  ///< the state's places when the window's objects were made
+    bool tripsPendingBeforeAnyObject = false;
     QmlWindow ui;
     QQuickWindow* window = nullptr;
 };
@@ -438,6 +440,23 @@ TEST_F(RootView, TheStoredDocumentReadWhileTheWindowLoadsIsThereBeforeItsFirstOb
     ASSERT_EQ(w.placesBeforeAnyObject.size(), 1);
     EXPECT_EQ(w.placesBeforeAnyObject.first().name, "Summit hut");
     EXPECT_TRUE(w.shell->state().document().hadExistingStore());
+    expectNoWarnings();
+}
+
+TEST_F(RootView, TheStoredTripsAreReadOnceTheFirstFrameIsUpAndTheJournalShowsThem)
+{
+    ShellFixture f;
+    f.document.places = {placeNamed("p1", "Summit hut")};
+    f.document.trips = {tripWithPoints("w1", "Ridge walk", 3)};
+    Window w(f, true);
+    ASSERT_NE(w.window, nullptr);
+    // The places page was made before the trips were in: it shows no route, so it did not wait.
+    EXPECT_TRUE(w.tripsPendingBeforeAnyObject);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.shell->state().document().tripsPending(); }, 5000));
+    w.click("field.tab.trail");
+    QQuickItem* latest = w.waitFor("field.trip.latest");
+    ASSERT_NE(latest, nullptr);
+    EXPECT_EQ(latest->property("title").toString(), "Ridge walk");
     expectNoWarnings();
 }
 
