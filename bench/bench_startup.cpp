@@ -7,6 +7,9 @@
 // in that line. Each runs with the threads it makes (the app decodes its store on up to four, as
 // it always does; the floor has Qt's own), on the cores this program may use. The app and the
 // floor must be built beside this program.
+// The app shows its first frame from the document without its trips, which it reads once that
+// frame is up (the first screen, the places, shows none of them but routes): what this measures
+// of the large document is reading the rest and locating the trips.
 // Targets: the app with the large document at most 2x the floor, with none at most 1.5x; its peak
 // memory with the large document at most 55 MiB. The texts alone show how much of that a first
 // frame's Chinese texts take before the app does anything of its own. The ratio lines come after
