@@ -1,6 +1,6 @@
 // libFuzzer target for the stored document's decoder: any bytes give either an error or a document
 // that satisfies the load invariants, encodes without error and decodes again; the read with the
-// trips on several threads gives the same document or the same error.
+// trips on several threads, and the read in two steps, give the same document or the same error.
 #include "model/CanonicalText.h"
 #include "model/SkerryStore.h"
 
@@ -46,6 +46,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(parallel.value() == first.value());
     else
         check(parallel.error().message == first.error().message && parallel.error().offset == first.error().offset);
+    // In two steps, as the app starts: whenever the first step takes the input, the same document
+    // or the same refusal, and a trip's kind read without its points is the trip's own.
+    RecordJson::TripListSpan span;
+    if (const auto rest = SkerryStore::decodeAllButTrips(input, span); rest.ok()) {
+        const auto trips = RecordJson::decodeTrips(input, span, 2);
+        check(trips.ok() == first.ok());
+        if (first.ok()) {
+            SkerryStore whole = rest.value();
+            whole.trips = trips.value();
+            SkerryStore::dropTripIdsNamingNothing(whole);
+            check(whole == first.value());
+            check(std::size_t(first.value().trips.size()) == span.elements.size());
+            for (std::size_t i = 0; i < span.elements.size(); ++i)
+                if (const auto kind = RecordJson::plainTripKind(input, span.elements[i]))
+                    check(QString::fromUtf8(*kind) == first.value().trips[qsizetype(i)].kind);
+        } else {
+            check(trips.error().message == first.error().message && trips.error().offset == first.error().offset);
+        }
+    }
     if (!first.ok()) {
         check(!first.error().message.isEmpty());
         return 0;

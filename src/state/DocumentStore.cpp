@@ -355,6 +355,8 @@ StoreRead DocumentState::readStore(const UserDefaults& defaults, int threads, bo
                 deferred->kinds.push_back(kind ? std::optional<QByteArray>(kind->toByteArray()) : std::nullopt);
             }
             deferred->threads = threads;
+            // Until the trips are read, the document's pages need not stay in memory.
+            file.releasePages();
             deferred->file = std::move(file);
             read.deferredTrips = std::move(deferred);
             return read;

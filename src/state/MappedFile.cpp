@@ -200,6 +200,13 @@ QByteArrayView MappedFile::bytes() const
     return m_map ? QByteArrayView(m_map, m_size) : QByteArrayView(m_read);
 }
 
+void MappedFile::releasePages() const
+{
+    // The mapping is private and never written: no page of it holds anything the file does not.
+    if (m_map)
+        ::madvise(const_cast<char*>(m_map), std::size_t(m_size), MADV_DONTNEED);
+}
+
 bool MappedFile::intact() const
 {
     if (m_status != Status::present)

@@ -44,6 +44,10 @@ public:
     /// Whether the bytes come from a mapping (false: they were read, or there are none).
     bool isMapped() const { return m_map != nullptr; }
 
+    /// Lets the pages of a mapping go from this process's memory, the mapping staying as it is:
+    /// they come back from the system's file cache when read again. Nothing for bytes read whole.
+    void releasePages() const;
+
     /// False when a page of the mapping was lost to a shrinking file, or when the file's size or
     /// modification time differ from those at opening. Call after the bytes were used.
     bool intact() const;
