@@ -68,13 +68,19 @@ Item {
             }
         }
         // qmllint enable unqualified
-        MainTabBar {
+        // The bar is made when the shown tab's stack is, and kept.
+        Loader {
             id: tabBar
             visible: root.tabBarShown
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            pal: root.pal
+            active: false
+            sourceComponent: MainTabBar {
+                pal: root.pal // qmllint disable unqualified
+            }
+            readonly property bool wanted: root.started && !root.tabsCovered
+            onWantedChanged: if (wanted) active = true
         }
     }
 
