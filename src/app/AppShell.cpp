@@ -2,14 +2,12 @@
 
 #include "app/KeyboardFocusGuard.h"
 #include "design/QSFilePicker.h"
-#include "design/QSType.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
-#include <chrono>
 
 Q_IMPORT_QML_PLUGIN(Fellmark_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Fellmark_StatePlugin)
@@ -34,19 +32,11 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
     // Objects are made in load().
     m_compiled = std::make_unique<QQmlComponent>(&m_engine);
     m_compiled->loadUrl(windowUrl(), QQmlComponent::Asynchronous);
-    // Until both are done the GUI thread would only wait: it loads the fonts the first frame lays
-    // out instead, one text token at a time. Between tokens it answers the loading thread, which
-    // has the GUI thread load each module's types.
-    const auto decoding = [&read = setup.storeRead] {
-        return read.valid() && read.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
-    };
-    constexpr auto notInput = QEventLoop::ExcludeUserInputEvents;
-    QSType::loadTokenFonts([&] {
-        QCoreApplication::processEvents(notInput);
-        return m_compiled->isLoading() || decoding();
-    });
+    // Meanwhile the GUI thread only answers the loading thread, which has it load each module's
+    // types. It loads no fonts ahead: the first frame's texts load the few tokens they are set in,
+    // where loading every token would cost far more than the wait it fills.
     while (m_compiled->isLoading())
-        QCoreApplication::processEvents(notInput | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 
     setup.announcer = m_announcer;
     const QString defaultsDirectory = setup.defaultsDirectory;

@@ -50,31 +50,42 @@ Item {
                 anchors.top: parent.top
                 anchors.bottom: root.tabBarShown ? tabBar.top : parent.bottom
 
+                // Loaded by its file, so that the stack's types are compiled when a tab is
+                // first made, not for a first frame that shows none.
                 Loader {
                     id: stack
                     anchors.fill: parent
-                    active: false
-                    sourceComponent: TabStack {
-                        tabIndex: slot.index
-                        tab: slot.modelData
-                        pal: root.pal
-                    }
+                }
+                Binding {
+                    target: stack.item
+                    property: "pal"
+                    value: root.pal
+                    when: stack.item !== null
                 }
                 readonly property bool wanted: shown && root.started && !root.tabsCovered
-                onWantedChanged: if (wanted) stack.active = true
+                onWantedChanged: {
+                    if (wanted && stack.item === null)
+                        stack.setSource("TabStack.qml", { tabIndex: slot.index, tab: slot.modelData, pal: root.pal })
+                }
                 function dismissPageOverlay() {
                     return stack.item !== null && stack.item.dismissPageOverlay() // qmllint disable
                 }
             }
         }
         // qmllint enable unqualified
-        MainTabBar {
+        // The bar is made when the shown tab's stack is, and kept.
+        Loader {
             id: tabBar
             visible: root.tabBarShown
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            pal: root.pal
+            active: false
+            sourceComponent: MainTabBar {
+                pal: root.pal // qmllint disable unqualified
+            }
+            readonly property bool wanted: root.started && !root.tabsCovered
+            onWantedChanged: if (wanted) active = true
         }
     }
 

@@ -120,25 +120,3 @@ void QSType::readFontDatabase()
 {
     systemFamilies();
 }
-
-int QSType::loadTokenFonts(const std::function<bool()>& keepGoing)
-{
-    static const QFont& (*const tokens[])() = {
-#define QS_TYPE_ENTRY(name, ...) &QSType::name,
-        QS_TYPE_TOKENS(QS_TYPE_ENTRY)
-#undef QS_TYPE_ENTRY
-    };
-    // A Latin text loads a token's own face, a Chinese character its fallback face.
-    static const QString sample = QStringLiteral("Ag\u5730");
-    int laidOut = 0;
-    for (const auto token : tokens) {
-        if (!keepGoing())
-            break;
-        QTextLayout layout(sample, token());
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        ++laidOut;
-    }
-    return laidOut;
-}

@@ -15,7 +15,6 @@
 
 #include <QFont>
 #include <cmath>
-#include <functional>
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -120,12 +119,6 @@ public:
     /// Reads the system's list of fonts and resolves systemFamilies(), so that the first text laid
     /// out does not wait for either. Any thread: the font database is shared by all of them.
     static void readFontDatabase();
-    /// Lays out a short Latin and Chinese sample in one token after another, in their declared
-    /// order, while `keepGoing()` says so before each; returns how many it laid out. Font engines
-    /// are kept per thread, so this readies the calling thread's: the GUI thread can load the
-    /// fonts of its first frame while it would otherwise wait.
-    static int loadTokenFonts(const std::function<bool()>& keepGoing);
-
     /// How far the first line of `text` set in `font` reaches above the font's own ascent: a
     /// fallback font (the Chinese one, an emoji font) brings its taller ascent into every line it
     /// has a glyph in, which would push that line's baseline down. 0 when no glyph comes from a

@@ -306,6 +306,9 @@ TEST_F(RootView, OnboardingShowsOverTheTabsAndFinishingItStoresTheFlag)
     EXPECT_FALSE(w.shell->model().showsWelcome());
     EXPECT_EQ(w.find("welcome"), nullptr);
     EXPECT_NE(w.find("field.places.add"), nullptr);  // the tabs it covered show
+    // The tab bar, made after the onboarding's first frame, shows and switches tabs.
+    w.click("field.tab.trail");
+    EXPECT_TRUE(w.settled("trail", 1));
     EXPECT_TRUE(f.defaults().boolValue(ContentViewModel::welcomeCompletedKey));
     EXPECT_GE(f.location->starts, 1);
     expectNoWarnings();

@@ -162,18 +162,12 @@ TEST(QSType, LineRiseIsWhatAFallbackAddsAboveTheAscent)
     EXPECT_EQ(QSType::lineRise(font, ""), 0);
 }
 
-TEST(QSType, FontsReadyOnOtherThreadsAndTokenByTokenWhileAsked)
+TEST(QSType, FontListReadOnAnotherThreadServesThisOne)
 {
     // The font list read on another thread serves this one: its families resolve here.
     std::thread(&QSType::readFontDatabase).join();
     EXPECT_TRUE(QFontDatabase::families().contains(QSType::systemFamilies().first()));
     EXPECT_TRUE(QFontDatabase::families().contains(QSType::systemFamilies().last()));
-
-    EXPECT_EQ(QSType::loadTokenFonts([] { return false; }), 0);
-    int asked = 0;
-    EXPECT_EQ(QSType::loadTokenFonts([&asked] { return ++asked <= 3; }), 3);
-    EXPECT_EQ(asked, 4);  // asked once more, then stopped
-    EXPECT_EQ(QSType::loadTokenFonts([] { return true; }), int(std::size(kTokens)));
 }
 
 TEST(QSType, StyledKeepsTheTokenAndAddsTrackingUnderlineAndCapitals)
