@@ -100,7 +100,10 @@ Item {
             bottomPadding: 0
             Accessible.name: segment.text
             onClicked: root.activated(segment.modelData.value)
-            contentItem: QSText {
+            // With an id the label is made with its segment, not later in a deferred pass of
+            // its own (a template has no label of its own that deferring would spare).
+            contentItem: QSText { // qmllint disable deferred-property-id
+                id: segmentLabel
                 text: segment.text
                 font: QSType.captionFont(segment.selected)
                 color: segment.selected ? root.pal.ink : root.pal.muted

@@ -117,7 +117,9 @@ PushedPageFrame {
                     text: settings.reset
                     Accessible.name: text
                     onClicked: settings.askReset()
-                    contentItem: QSText {
+                    // Made with the button (an id), not in a deferred pass of its own.
+                    contentItem: QSText { // qmllint disable deferred-property-id
+                        id: resetLabel
                         text: resetButton.text
                         font: QSType.subheadlineSemibold14
                         color: page.pal.signal
