@@ -99,9 +99,9 @@ Rectangle {
 }
 )";
 
-/// What a page is made of: its items (all, and those that show) and every object under it.
+/// What a page is made of: its items, all and those that show.
 struct Census {
-    int items = 0, shownItems = 0, objects = 0;
+    int items = 0, shownItems = 0;
 
     void countItems(const QQuickItem* item)
     {
@@ -115,7 +115,6 @@ struct Census {
     {
         Census c;
         c.countItems(page);
-        c.objects = int(page->findChildren<QObject*>().size()) + 1;
         return c;
     }
 };
@@ -209,11 +208,9 @@ void runPage(benchmark::State& state, const QByteArray& type, double targetRatio
     state.counters["texts"] = double(texts.size());
     state.counters["items"] = ours.census.items;
     state.counters["shown_items"] = ours.census.shownItems;
-    state.counters["objects"] = ours.census.objects;
     state.counters["floor_items"] = floor.census.items;
-    std::fprintf(stderr, "%s: %d items (%d shown), %d objects; the floor %d items, %d objects\n", name.c_str(),
-                 ours.census.items, ours.census.shownItems, ours.census.objects, floor.census.items,
-                 floor.census.objects);
+    std::fprintf(stderr, "%s: %d items (%d shown); the floor %d items\n", name.c_str(), ours.census.items,
+                 ours.census.shownItems, floor.census.items);
     if (pageOnly)
         return;
     state.counters["ratio"] = printRatio(name, "creation and first frame", ours.total(), floor.total(), "ms");
