@@ -15,6 +15,8 @@
 // medians of creation plus first frame is printed as N.NNx.
 // Platform: offscreen with the software renderer; QS_BENCH_PLATFORM=xcb runs on the X display
 // (Xvfb: xvfb-run -a) with OpenGL, as a desktop draws.
+// QS_BENCH_PAGE_ONLY=1 leaves the floor out (no ratio then): for a profiler's count of the page's
+// runs alone, e.g. valgrind --tool=callgrind --toggle-collect='*Runs::run*'.
 // Target: the settings page's creation and first frame at most 3x its floor's, run by run.
 #include "app/AppShell.h"
 
@@ -97,10 +99,31 @@ Rectangle {
 }
 )";
 
+/// What a page is made of: its items, all and those that show.
+struct Census {
+    int items = 0, shownItems = 0;
+
+    void countItems(const QQuickItem* item)
+    {
+        ++items;
+        if (item->isVisible())
+            ++shownItems;
+        for (const QQuickItem* child : item->childItems())
+            countItems(child);
+    }
+    static Census of(QQuickItem* page)
+    {
+        Census c;
+        c.countItems(page);
+        return c;
+    }
+};
+
 /// One page's runs: made from `component` with `properties`, shown, drawn, checked and destroyed.
 struct Runs {
     std::vector<double> created, drawn;
     double firstRun = -1;
+    Census census;
 
     double median(const std::vector<double>& v) const { return percentile(v, 0.5); }
     double total() const { return median(created) + median(drawn); }
@@ -129,8 +152,10 @@ struct Runs {
         const bool content = showsContent(grab);
         if (texts)
             *texts = visibleTexts(page);
-        if (created.size() == 1)
+        if (created.size() == 1) {
             keepGrab(grab, QString::fromStdString(what));
+            census = Census::of(page);
+        }
         delete page;
         QCoreApplication::processEvents();
         if (!content)
@@ -161,10 +186,13 @@ void runPage(benchmark::State& state, const QByteArray& type, double targetRatio
     Runs ours, floor;
     QStringList texts;
     std::vector<double> ratios;  // run by run: ours over the floor's run beside it
+    const bool pageOnly = qEnvironmentVariableIntValue("QS_BENCH_PAGE_ONLY") != 0;
     for (auto _ : state) {
         if (!ours.run(h, component, {}, state, name, texts.isEmpty() ? &texts : nullptr))
             return;
         state.SetIterationTime((ours.created.back() + ours.drawn.back()) / 1e3);
+        if (pageOnly)
+            continue;
         state.PauseTiming();
         const bool floorShown = floor.run(h, floorComponent, {{"texts", texts}}, state, name + "-floor");
         state.ResumeTiming();
@@ -178,6 +206,13 @@ void runPage(benchmark::State& state, const QByteArray& type, double targetRatio
     state.counters["floor_creation_ms"] = floor.median(floor.created);
     state.counters["floor_first_frame_ms"] = floor.median(floor.drawn);
     state.counters["texts"] = double(texts.size());
+    state.counters["items"] = ours.census.items;
+    state.counters["shown_items"] = ours.census.shownItems;
+    state.counters["floor_items"] = floor.census.items;
+    std::fprintf(stderr, "%s: %d items (%d shown); the floor %d items\n", name.c_str(), ours.census.items,
+                 ours.census.shownItems, floor.census.items);
+    if (pageOnly)
+        return;
     state.counters["ratio"] = printRatio(name, "creation and first frame", ours.total(), floor.total(), "ms");
     const Spread r = spreadOf(ratios);
     std::fprintf(stderr, "%s: run by run against the floor: median %.2fx (%.2f-%.2fx, %d runs)\n", name.c_str(),

@@ -42,28 +42,27 @@ Item {
         fill: root.pal.bgSoft
     }
 
-    Item {
-        id: highlight
+    // The raised face, its shadow a child drawn under it (z below 0): no item of its own to hold
+    // the two.
+    QSShape {
         visible: root.selectedIndex >= 0
         x: 3 + Math.max(0, root.selectedIndex) * (root.segmentWidth + 2)
         y: 3
         width: root.segmentWidth
         height: root.height - 6
+        radius: 9
+        fill: root.pal.raised
         Behavior on x {
             SpringAnimation { spring: QSMotion.selectSpring; damping: QSMotion.selectDamping; epsilon: 0.25 }
         }
         QSShadow {
+            z: -1
             anchors.fill: parent
             anchors.margins: -bleed
             radius: 9
             color: Qt.rgba(0, 0, 0, 0.1)
             blur: 2
             offsetY: 1
-        }
-        QSShape {
-            anchors.fill: parent
-            radius: 9
-            fill: root.pal.raised
         }
     }
 
@@ -101,7 +100,10 @@ Item {
             bottomPadding: 0
             Accessible.name: segment.text
             onClicked: root.activated(segment.modelData.value)
-            contentItem: QSText {
+            // With an id the label is made with its segment, not later in a deferred pass of
+            // its own (a template has no label of its own that deferring would spare).
+            contentItem: QSText { // qmllint disable deferred-property-id
+                id: segmentLabel
                 text: segment.text
                 font: QSType.captionFont(segment.selected)
                 color: segment.selected ? root.pal.ink : root.pal.muted

@@ -25,7 +25,9 @@ Item {
         objectName: "backButton"
         Accessible.name: root.backLabel
         onClicked: root.back()
-        contentItem: Item {
+        // Made with the button (an id), not in a deferred pass of its own.
+        contentItem: Item { // qmllint disable deferred-property-id
+            id: backFace
             QSGlass {
                 anchors.centerIn: parent
                 width: 38

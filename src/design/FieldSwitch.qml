@@ -26,7 +26,8 @@ T.CheckBox {
     nextCheckState: function() { return root.checkState }
     onClicked: root.switched(!root.on)
 
-    contentItem: Item {}
+    // Both made with the switch (ids), not in deferred passes of their own.
+    contentItem: Item { id: noContent } // qmllint disable deferred-property-id
     background: Item { // qmllint disable deferred-property-id
         QSShape {
             anchors.fill: parent

@@ -17,7 +17,10 @@ T.Pane {
     implicitWidth: contentWidth + leftPadding + rightPadding
     implicitHeight: contentHeight + topPadding + bottomPadding
     padding: 0
-    background: Item {
+    // With an id the background is made with the card, not later in a deferred pass of its own
+    // (a template has no background of its own that deferring would spare).
+    background: Item { // qmllint disable deferred-property-id
+        id: backing
         QSShadow {
             visible: root.liftColor.a > 0
             anchors.fill: parent

@@ -29,37 +29,36 @@ Text {
     // needs it). Metrics are asked of QSType rather than kept in metrics objects: a text is made
     // for every label of every screen, and two more objects each would double what it costs.
     readonly property real fullWidth: shrinkTo < 1 && singleLine ? QSType.advance(font, text) : 0
-    readonly property bool fits: !(shrinkTo < 1 && singleLine) || width <= 0
-                                 || fullWidth <= width + 0.5
-    readonly property real fit: fits ? 1
+    // 1 exactly when the line fits (or may not shrink); below 1 it does not fit.
+    readonly property real fit: !(shrinkTo < 1 && singleLine) || width <= 0 || fullWidth <= width + 0.5 ? 1
                                      : Math.max(shrinkTo, width / (fullWidth + 0.5))
-    readonly property bool cut: !fits && fullWidth * shrinkTo > width + 0.5
+    readonly property bool cut: fit < 1 && fullWidth * shrinkTo > width + 0.5
     // Laid out wider by what the scale takes back, so a cut line is cut at the shrunk width.
     readonly property real extraWidth: cut ? width / fit - width : 0
-    readonly property int alignEdge: effectiveHorizontalAlignment === Text.AlignRight ? Item.Right
-                                   : effectiveHorizontalAlignment === Text.AlignHCenter ? Item.Center
-                                   : Item.Left
 
     textFormat: Text.PlainText
     wrapMode: singleLine ? Text.NoWrap : Text.Wrap
     maximumLineCount: singleLine ? 1 : 2147483647
-    elide: singleLine && (fits || cut) ? Text.ElideRight : Text.ElideNone
+    elide: singleLine && (fit === 1 || cut) ? Text.ElideRight : Text.ElideNone
     lineHeightMode: Text.FixedHeight
     // A line of the font alone is its ascent and descent rounded up to a whole pixel.
     lineHeight: lineSpacing > 0 ? QSType.fontHeight(font) + lineSpacing : Math.ceil(QSType.fontHeight(font) - 1e-6)
     topPadding: spaceAbove - rise
     bottomPadding: spaceBelow + rise
     scale: fit
-    transformOrigin: alignEdge
+    // The line shrinks about its alignment edge (and the vertical middle).
+    transformOrigin: effectiveHorizontalAlignment === Text.AlignRight ? Item.Right
+                   : effectiveHorizontalAlignment === Text.AlignHCenter ? Item.Center
+                   : Item.Left
 
     // The widening changes the implicit width, which callers may bind this item's width to (at
     // most its natural width): set after the change of width has settled, not within it. Only a
     // cut line has a widening, so handlers set it rather than two Binding objects in every text.
     function applyWidening() {
-        leftPadding = alignEdge === Item.Right ? -extraWidth : alignEdge === Item.Center ? -extraWidth / 2 : 0
-        rightPadding = alignEdge === Item.Left ? -extraWidth : alignEdge === Item.Center ? -extraWidth / 2 : 0
+        leftPadding = transformOrigin === Item.Right ? -extraWidth : transformOrigin === Item.Center ? -extraWidth / 2 : 0
+        rightPadding = transformOrigin === Item.Left ? -extraWidth : transformOrigin === Item.Center ? -extraWidth / 2 : 0
     }
     // (The linter types Qt.callLater as a plain value, not as a method.)
     onExtraWidthChanged: Qt.callLater(() => root.applyWidening()) // qmllint disable type
-    onAlignEdgeChanged: if (extraWidth !== 0) Qt.callLater(() => root.applyWidening()) // qmllint disable type
+    onTransformOriginChanged: if (extraWidth !== 0) Qt.callLater(() => root.applyWidening()) // qmllint disable type
 }

@@ -19,12 +19,6 @@ PushedPageFrame {
     onCloseOverlay: settings.dismissOverlay()
     onAppeared: settings.leaveRedTheme()
 
-    FieldSettingsViewModel {
-        id: settings
-        document: AppState.document
-        shell: AppState.shell
-    }
-
     FieldGroupLabel {
         width: parent.width
         pal: page.pal
@@ -123,7 +117,9 @@ PushedPageFrame {
                     text: settings.reset
                     Accessible.name: text
                     onClicked: settings.askReset()
-                    contentItem: QSText {
+                    // Made with the button (an id), not in a deferred pass of its own.
+                    contentItem: QSText { // qmllint disable deferred-property-id
+                        id: resetLabel
                         text: resetButton.text
                         font: QSType.subheadlineSemibold14
                         color: page.pal.signal
@@ -142,6 +138,9 @@ PushedPageFrame {
         width: parent.width
         pal: page.pal
         Column {
+            id: linkList
+            // Each read of the model's list makes it anew: read once, not per link.
+            readonly property var links: settings.links
             width: parent.width
             Repeater {
                 model: 4
@@ -160,8 +159,8 @@ PushedPageFrame {
                         objectName: "field.settings.link." + linkItem.index
                         width: parent.width
                         pal: page.pal
-                        symbol: settings.links[linkItem.index].icon
-                        text: settings.links[linkItem.index].title
+                        symbol: linkList.links[linkItem.index].icon
+                        text: linkList.links[linkItem.index].title
                         onClicked: settings.openLink(linkItem.index)
                     }
                 }
@@ -175,6 +174,15 @@ PushedPageFrame {
         text: settings.note
         font: QSType.subheadlineRegular14
         color: page.pal.muted
+    }
+
+    // Declared last, so that its parts are bound before the page's readings of it are first made
+    // (the engine runs the first bindings latest first): given its parts, the model tells every
+    // reading to be made again.
+    FieldSettingsViewModel {
+        id: settings
+        document: AppState.document
+        shell: AppState.shell
     }
 
     overlay: FieldAlert {

@@ -12,6 +12,9 @@ FieldCard {
     required property FieldSettingsViewModel model
     property int firstRow: 0
     property int rowCount: 0
+    // Each read of the model's lists makes them anew: read once for the card, not per binding.
+    readonly property var rows: model.rows
+    readonly property var shownOptions: model.shownOptions
 
     Column {
         x: 16
@@ -22,6 +25,7 @@ FieldCard {
                 id: entry
                 required property int index
                 readonly property int row: root.firstRow + entry.index
+                readonly property var preference: root.rows[entry.row]
                 width: parent.width
                 QSLine {
                     visible: entry.index > 0
@@ -29,12 +33,12 @@ FieldCard {
                     color: root.pal.line
                 }
                 SettingsPreferenceRow {
-                    objectName: "field.settings." + root.model.rows[entry.row].name
+                    objectName: "field.settings." + entry.preference.name
                     width: parent.width
                     pal: root.pal
-                    label: root.model.rows[entry.row].label
-                    options: root.model.rows[entry.row].options
-                    selection: root.model.shownOptions[entry.row]
+                    label: entry.preference.label
+                    options: entry.preference.options
+                    selection: root.shownOptions[entry.row]
                     stacked: root.model.accessibilitySize
                     onActivated: (option) => root.model.choose(entry.row, option)
                 }
