@@ -58,7 +58,8 @@ Text {
         leftPadding = transformOrigin === Item.Right ? -extraWidth : transformOrigin === Item.Center ? -extraWidth / 2 : 0
         rightPadding = transformOrigin === Item.Left ? -extraWidth : transformOrigin === Item.Center ? -extraWidth / 2 : 0
     }
+    // A text of a list row may be gone by then (the row scrolled away): nothing is left to set.
     // (The linter types Qt.callLater as a plain value, not as a method.)
-    onExtraWidthChanged: Qt.callLater(() => root.applyWidening()) // qmllint disable type
-    onTransformOriginChanged: if (extraWidth !== 0) Qt.callLater(() => root.applyWidening()) // qmllint disable type
+    onExtraWidthChanged: Qt.callLater(() => { if (root) root.applyWidening() }) // qmllint disable type
+    onTransformOriginChanged: if (extraWidth !== 0) Qt.callLater(() => { if (root) root.applyWidening() }) // qmllint disable type
 }

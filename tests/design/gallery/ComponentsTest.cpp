@@ -169,6 +169,29 @@ Item {
     expectNoWarnings();
 }
 
+TEST(QSText, ACutLineGoneBeforeItsWideningIsSetLeavesNoWarning)
+{
+    QmlWindow h;
+    QQuickItem* root = h.load(R"(
+Item {
+    width: 300; height: 40
+    QSText { objectName: "cut"; width: 200; text: "Distance & elevation"; font: QSType.subheadlineSemibold14
+        singleLine: true; shrinkTo: 0.8 }
+})",
+                              {}, {300, 40});
+    ASSERT_NE(root, nullptr);
+    h.show();
+    ASSERT_TRUE(h.waitForFrame());
+    // Narrowed and gone in one turn, as the text of a list row that scrolls away.
+    QQuickItem* cut = h.find("cut");
+    ASSERT_NE(cut, nullptr);
+    cut->setWidth(40);
+    delete cut;
+    ASSERT_TRUE(h.waitForFrame());
+    QTest::qWait(0);
+    expectNoWarnings();
+}
+
 // A line of one style is as high as a Latin line whatever it holds, with its baseline where a
 // Latin line has it: figures in Chinese beside figures in English stand on one baseline.
 TEST(QSText, LinesOfOneStyleAreOneHighWithOneBaselineWhateverTheirScript)
