@@ -266,7 +266,10 @@ TEST(GpsdWalk, ARecordingKeepsTheWalksPointsAndHeightsUnderASecondBehindTheFeed)
     std::printf("gpsd: %zu fixes before the walk, %zu walk fixes, behind the feed by %lld ms (median) and %lld ms (most)\n",
                 received.size() - lags.size(), lags.size(),
                 static_cast<long long>(lags[lags.size() / 2]), static_cast<long long>(lags.back()));
-    EXPECT_GE(lags.front(), 0);
+    // An epoch counts as fed when this test reads gpsfake's report of it, which can come a turn
+    // of the event loop after gpsd's fix of it (seen: 10 ms on a loaded machine): no fix comes
+    // earlier than that.
+    EXPECT_GE(lags.front(), -100);
     EXPECT_LT(lags.back(), 1000);
 
     // The recording: the start point (from the first fix, while standing; with its height,
