@@ -699,7 +699,7 @@ qsizetype pastNested(const char* s, qsizetype n, qsizetype i)
         std::uint64_t quotes = 0, opens = 0, closes = 0, backslashes = 0;
 #pragma GCC unroll 4
         for (int part = 0; part < 4; ++part) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * part));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + qsizetype(16) * part));
             const __m128i folded = _mm_or_si128(v, bit5);
             const int shift = 16 * part;
             quotes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))) << shift;
