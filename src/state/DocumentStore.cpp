@@ -73,7 +73,12 @@ void DocumentState::submitPendingSave()
 {
     if (!m_savePending)
         return;
+    // Trips still being read come in first: trips that cannot be read, in a document that cannot
+    // be kept aside, end saving for this run, and this save must not write over it.
+    trips();
     m_savePending = false;
+    if (!m_canSave)
+        return;
     ++m_savesSubmitted;
     // The journal starts over after this document for its active recorded trip, if it has one.
     m_journaledSinceWhole = 0;

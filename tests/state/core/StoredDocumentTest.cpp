@@ -11,6 +11,7 @@
 
 #include "DiagLines.h"
 #include "PermissionBits.h"
+#include "WriteFaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -560,6 +561,29 @@ TEST_F(TripsReadAfterStartUp, TripsThatCannotBeReadKeepTheDocumentAsideAndTheRes
     EXPECT_TRUE(stored.value().trips.isEmpty());
     EXPECT_EQ(stored.value().places.size(), 1);
     EXPECT_EQ(keptIn(dir), kept);
+}
+
+TEST_F(TripsReadAfterStartUp, ASaveDueWhenUnreadableTripsCannotBeKeptAsideWritesNothing)
+{
+    const QByteArray bytes = documentWithTrips(R"(,{"id":"x","name":"Bad","status":"lost"})");
+    store(bytes);
+    const auto state = start();
+    DocumentState& document = state->document();
+    ASSERT_TRUE(document.tripsPending());
+    {
+        // The copy aside cannot be written (a full disk); the save that was due would be.
+        InjectedFault full(WholeFile::Step::write, ENOSPC, QStringLiteral(".kept-"));
+        DiagLines log;
+        document.setCalibration(1300.0);
+        document.settleSaves();
+        EXPECT_GE(full.hits(), 1);
+        EXPECT_TRUE(log.any("could not be copied aside")) << log.text();
+    }
+    EXPECT_FALSE(document.canSave());
+    EXPECT_EQ(contents(dir + "/" + DocumentState::storeKey), bytes);
+    document.flushSaves();
+    EXPECT_EQ(contents(dir + "/" + DocumentState::storeKey), bytes);
+    EXPECT_TRUE(keptIn(dir).isEmpty());
 }
 
 TEST_F(TripsReadAfterStartUp, NotWhenARecordingJournalLiesBeside)
