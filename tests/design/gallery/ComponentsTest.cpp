@@ -188,7 +188,7 @@ Item {
     cut->setWidth(40);
     delete cut;
     ASSERT_TRUE(h.waitForFrame());
-    QTest::qWait(0);
+    QCoreApplication::processEvents();  // whatever the text asked for later has run
     expectNoWarnings();
 }
 

@@ -396,7 +396,9 @@ TEST(RecordView, APickedFileIsReadOnWhileTheUserLooksAtAnotherTab)
     EXPECT_EQ(w.find("field.trail.importBusy"), nullptr);  // the journal's own spinner
     gate.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->importBusy(); }, 5000));
-    QTest::qWait(250);                                       // a time in which the review does not open on this tab
+    // The review is ready, and the window has settled without opening it on this tab.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->showsImportReview(); }, 5000));
+    ASSERT_TRUE(w.ui.waitUntilStill());
     EXPECT_EQ(w.find("field.trail.importReview"), nullptr);  // it waits for the journal
     EXPECT_TRUE(w.state().shell().toastText().isEmpty()) << w.state().shell().toastText().toStdString();
     // Back on the journal: the review of that file, with its counts.
