@@ -5,6 +5,7 @@
 
 #include "model/RecordJson.h"
 
+#include "model/JsonScan.h"
 #include "model/OnThreads.h"
 #include "model/SkerryStore.h"
 #include "model/Vocabularies.h"
@@ -22,9 +23,6 @@
 #endif
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -663,86 +661,11 @@ qsizetype pastString(const char* s, qsizetype n, qsizetype i)
     }
 }
 
-// Past the object or list that opens at `i` (a '{' or '['): to the bracket that closes it, over
-// strings and nested values; -1 when it does not end. Nearly all the bytes of a stored document
-// are the digits of its points, which change nothing here: where the machine has SSE2, 64
-// bytes are looked at together, and only the brackets among them that stand outside strings are
-// followed one by one.
-qsizetype pastNested(const char* s, qsizetype n, qsizetype i)
-{
-    int depth = 0;
-    bool inString = false, escaped = false;
-    // False once the value has closed.
-    const auto step = [&](char c) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if ((c == '}' || c == ']') && --depth == 0) {
-            return false;
-        }
-        return true;
-    };
-#if defined(__SSE2__)
-    // '[' and ']' are '{' and '}' without bit 5: with it set, two comparisons find all four. Bit k
-    // of each mask stands for byte i + k of a block of 64.
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), open = _mm_set1_epi8('{'),
-                  close = _mm_set1_epi8('}'), bit5 = _mm_set1_epi8(0x20);
-    for (; i + 64 <= n; i += 64) {
-        std::uint64_t quotes = 0, opens = 0, closes = 0, backslashes = 0;
-#pragma GCC unroll 4
-        for (int part = 0; part < 4; ++part) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + qsizetype(16) * part));
-            const __m128i folded = _mm_or_si128(v, bit5);
-            const int shift = 16 * part;
-            quotes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))) << shift;
-            opens |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, open)))) << shift;
-            closes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, close)))) << shift;
-            backslashes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash)))) << shift;
-        }
-        if (escaped || backslashes != 0) {
-            // An escape: byte by byte, which follows it.
-            for (int k = 0; k < 64; ++k)
-                if (!step(s[i + k]))
-                    return i + k + 1;
-            continue;
-        }
-        // Without a backslash every quote opens or closes a string. Bit k of `quoted` says whether
-        // an odd number of quotes stands at or before byte k; with the state before the block, it
-        // says which brackets stand outside strings.
-        std::uint64_t quoted = quotes;
-#pragma GCC unroll 6
-        for (int shift = 1; shift < 64; shift *= 2)
-            quoted ^= quoted << shift;
-        const std::uint64_t outside = inString ? quoted : ~quoted;
-        for (std::uint64_t hits = (opens | closes) & outside; hits != 0; hits &= hits - 1) {
-            const int k = std::countr_zero(hits);
-            if ((opens >> k) & 1u)
-                ++depth;
-            else if (--depth == 0)
-                return i + k + 1;
-        }
-        inString = inString != ((quoted >> 63) != 0);  // the parity of the block's quotes
-    }
-#endif
-    for (; i < n; ++i)
-        if (!step(s[i]))
-            return i + 1;
-    return -1;
-}
-
 // Past the object that opens at `i` (a '{'): to its matching '}', over strings and nested values;
 // -1 when it does not end there.
 qsizetype pastObject(const char* s, qsizetype n, qsizetype i)
 {
-    const qsizetype end = pastNested(s, n, i);
+    const qsizetype end = JsonScan::pastNested(s, n, i);
     return end > 0 && s[end - 1] == '}' ? end : -1;
 }
 
@@ -753,7 +676,7 @@ qsizetype pastValue(const char* s, qsizetype n, qsizetype i)
     if (s[i] == '"')
         return pastString(s, n, i);
     if (s[i] == '{' || s[i] == '[')
-        return pastNested(s, n, i);
+        return JsonScan::pastNested(s, n, i);
     while (i < n && s[i] != ',' && s[i] != '}' && s[i] != ']' && !isJsonSpace(s[i]))
         ++i;
     return i < n ? i : -1;
