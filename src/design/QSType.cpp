@@ -3,9 +3,11 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QTextLayout>
 #include <QFontMetricsF>
 #include <algorithm>
+#include <utility>
 
 QStringList QSType::systemFamilies()
 {
@@ -62,6 +64,13 @@ double QSType::lineRise(const QFont& font, const QString& text)
                                    [](QChar c) { return c.unicode() < 0x80; });
     if (ascii)
         return 0;
+    // Laying a text out shapes it, which costs more than the rest of a label together, and the same
+    // labels come back whenever a page is opened again or the language changes back. Kept per
+    // thread, and forgotten as a whole once it holds more than a page's worth of texts many times.
+    thread_local QHash<std::pair<QFont, QString>, double> known;
+    const auto key = std::make_pair(font, text);
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -69,9 +78,11 @@ double QSType::lineRise(const QFont& font, const QString& text)
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    if (!line.isValid())
-        return 0;
-    return std::max(0.0, line.ascent() - QFontMetricsF(font).ascent());
+    const double rise = line.isValid() ? std::max(0.0, line.ascent() - QFontMetricsF(font).ascent()) : 0;
+    if (known.size() >= 2048)
+        known.clear();
+    known.insert(key, rise);
+    return rise;
 }
 
 double QSType::fontHeight(const QFont& font)

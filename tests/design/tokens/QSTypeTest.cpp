@@ -160,6 +160,11 @@ TEST(QSType, LineRiseIsWhatAFallbackAddsAboveTheAscent)
     EXPECT_GT(chinese, 2);
     EXPECT_EQ(QSType::lineRise(font, QString::fromUtf8("109 m 4 \u5206")), chinese);
     EXPECT_EQ(QSType::lineRise(font, ""), 0);
+    // Asked again, and of the same text in another size: each font's own rise.
+    EXPECT_EQ(QSType::lineRise(font, QString::fromUtf8("4 \u5206")), chinese);
+    QFont twice = font;
+    twice.setPixelSize(2 * font.pixelSize());
+    EXPECT_NEAR(QSType::lineRise(twice, QString::fromUtf8("4 \u5206")), 2 * chinese, 1.5);
 }
 
 TEST(QSType, FontListReadOnAnotherThreadServesThisOne)
