@@ -156,7 +156,7 @@ QList<Stop> walk(AppWindow& w, QQuickItem* scope, int limit = 140)
         EXPECT_EQ(cutOff(ring, overlay::sceneBox(ring)), "");
         // Space reaches it: the control is held down, as under a finger. It is let go before the
         // key comes up, so that the round goes on without a click.
-        if (!focused->inherits("QQuickAbstractButton")) {
+        if (!focused->inherits("QQuickAbstractButton") && !focused->inherits("QSLightButton")) {
             ADD_FAILURE() << "not a button";
             continue;
         }

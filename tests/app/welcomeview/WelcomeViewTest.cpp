@@ -122,3 +122,43 @@ TEST(WelcomeView, OpensOnThePageTheSwitchNames)
     EXPECT_EQ(f.page(), 2);
     EXPECT_TRUE(f.item("welcome.back")->isEnabled());
 }
+
+// Each control as the keyboard reaches it: brought there by Tab it shows its ring, is held down
+// while Space is, and acts as Space comes up.
+TEST(WelcomeView, SpaceActsOnTheControlTabBroughtTheFocusTo)
+{
+    const struct {
+        const char* control;
+        const char* startPage;  // the switch's value, empty for the first page
+        int pageAfter;
+        int finished;
+    } cases[] = {
+        {"welcome.continue", "", 1, 0},
+        {"welcome.page.3", "", 2, 0},
+        {"welcome.back", "+3", 1, 0},
+        {"welcome.skip", "+2", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        ViewFixture f(*c.startPage ? Env{{"QS_WELCOME_PAGE", c.startPage}} : Env{});
+        QSignalSpy finished(f.root, SIGNAL(finished()));
+        QQuickItem* button = f.item(c.control);
+        ASSERT_NE(button, nullptr);
+        QQuickItem* ring = nullptr;
+        for (QQuickItem* child : button->childItems())
+            if (child->objectName() == u"qs.focusRing")
+                ring = child;
+        ASSERT_NE(ring, nullptr);
+        const int before = f.page();
+        button->forceActiveFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(ring->isVisible());
+        QTest::keyPress(f.ui.window(), Qt::Key_Space);
+        EXPECT_TRUE(button->property("down").toBool());
+        EXPECT_EQ(f.page(), before);
+        QTest::keyRelease(f.ui.window(), Qt::Key_Space);
+        EXPECT_FALSE(button->property("down").toBool());
+        EXPECT_EQ(f.page(), c.pageAfter);
+        EXPECT_EQ(finished.count(), c.finished);
+        EXPECT_TRUE(ring->isVisible() || !button->isEnabled());
+    }
+}
