@@ -1,5 +1,6 @@
 // The onboarding as the user meets it: taps on its buttons and dots, drags across it, and the
 // start-page switch, through the QML view and its model together. Any QML warning fails.
+#include "AppWindow.h"
 #include "QmlWindow.h"
 #include "StateFixture.h"
 #include "design/QSPalette.h"
@@ -7,6 +8,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQml/qqml.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,4 +163,27 @@ TEST(WelcomeView, SpaceActsOnTheControlTabBroughtTheFocusTo)
         EXPECT_EQ(finished.count(), c.finished);
         EXPECT_TRUE(ring->isVisible() || !button->isEnabled());
     }
+}
+
+// A first launch's first frame imports no QtQuick.Templates: neither the onboarding nor the root
+// view compiles any of its types, whose registration alone would cost that frame more than a
+// tenth of it. The tabs, made just after that frame, import it.
+TEST(WelcomeView, TheFirstLaunchsFirstFrameImportsNoTemplates)
+{
+    const auto templatesRegistered = [] { return qmlTypeId("QtQuick.Templates", 2, 0, "AbstractButton") != -1; };
+    if (templatesRegistered())
+        GTEST_SKIP() << "an earlier test of this process imported QtQuick.Templates (ctest runs each test alone)";
+    StateFixture f(Env{{"QS_WELCOME", ""}});
+    const auto runtime = AppWindow::makeRuntime();
+    AppShell shell(f.setup());
+    bool registeredForTheFrame = true;
+    QmlWindow ui(shell.engine(), [&] {
+        QQuickWindow* window = shell.load();  // the first frame's items are made; it is not drawn yet
+        registeredForTheFrame = templatesRegistered();
+        return window;
+    });
+    EXPECT_FALSE(registeredForTheFrame);
+    EXPECT_NE(ui.find("welcome.continue"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(templatesRegistered, 5000));
+    ui.expectNoWarnings();
 }
