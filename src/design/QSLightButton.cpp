@@ -20,10 +20,11 @@ bool focusOnRelease() { return QGuiApplication::styleHints()->setFocusOnTouchRel
 
 QSLightButton::QSLightButton(QQuickItem* parent) : QQuickItem(parent)
 {
-    setFlag(ItemIsFocusScope);
     setActiveFocusOnTab(true);
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptTouchEvents(true);
+    // Hover is taken where the platform shows hover effects, as a Templates control takes it.
+    setAcceptHoverEvents(QGuiApplication::styleHints()->useHoverEffects());
 #if QT_CONFIG(cursor)
     setCursor(Qt::ArrowCursor);
 #endif
