@@ -333,6 +333,8 @@ const Acts acts[] = {
      [](AppWindow& w) { return w.state().shell().currentPath().size() == 2; }},
     {"tab item", Env{{"QS_TAB", "places"}}, "field.tab.trail",
      [](AppWindow& w) { return w.state().shell().selectedTab() == MainTab::trail; }},
+    {"onboarding's continue", Env{{"QS_TAB", "places"}, {"QS_WELCOME", ""}}, "welcome.continue",
+     [](AppWindow& w) { return w.find("welcome")->property("model").value<QObject*>()->property("page") == 1; }},
 };
 
 }  // namespace
