@@ -73,19 +73,25 @@ Item {
             }
         }
         // qmllint enable unqualified
-        // The bar is made when the shown tab's stack is, and kept.
+        // The bar is made when the shown tab's stack is, and kept; loaded by its file, like the
+        // stacks, so that a first frame that shows none compiles none of its types.
         Loader {
             id: tabBar
             visible: root.tabBarShown
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            active: false
-            sourceComponent: MainTabBar {
-                pal: root.pal // qmllint disable unqualified
-            }
             readonly property bool wanted: root.started && !root.tabsCovered
-            onWantedChanged: if (wanted) active = true
+            onWantedChanged: {
+                if (wanted && item === null)
+                    setSource("MainTabBar.qml", { pal: root.pal })
+            }
+        }
+        Binding {
+            target: tabBar.item
+            property: "pal"
+            value: root.pal
+            when: tabBar.item !== null
         }
     }
 
@@ -187,8 +193,14 @@ Item {
         return stack !== null && stack.dismissPageOverlay() // qmllint disable
     }
     readonly property bool rootOverlayShown: ContentModel.dialog.id !== undefined || ContentModel.showsSavePlace
+    // A Shortcut takes its key, with the matcher Qt Quick has then, when it is given its sequence;
+    // QtQuick.Templates puts in, as it registers, the matcher that leaves the keys of an open menu
+    // or picker to it. So these get their keys once the tab bar (the first file of the tabs that
+    // imports Templates) is made, never before, or Escape would act here while a menu is open
+    // instead of closing it.
+    readonly property bool shortcutsReady: tabBar.item !== null
     Shortcut {
-        sequence: "Escape"
+        sequence: root.shortcutsReady ? "Escape" : ""
         onActivated: {
             if (!root.rootOverlayShown && root.closePageOverlay())
                 return
@@ -196,7 +208,7 @@ Item {
         }
     }
     Shortcut {
-        sequence: "Alt+Left"
+        sequence: root.shortcutsReady ? "Alt+Left" : ""
         onActivated: {
             if (!root.rootOverlayShown && root.closePageOverlay())
                 return

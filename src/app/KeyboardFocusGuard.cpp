@@ -352,7 +352,8 @@ bool KeyboardFocusGuard::eventFilter(QObject* watched, QEvent* event)
                       key == Qt::Key_Tab && !(keyEvent->modifiers() & Qt::ShiftModifier));
         return true;
     }
-    const bool button = focused && focused->inherits("QQuickAbstractButton");
+    // A Templates button, or the onboarding's light one (QSLightButton), which answers keys alike.
+    const bool button = focused && (focused->inherits("QQuickAbstractButton") || focused->inherits("QSLightButton"));
     const bool plain = (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain && button && showsFocus(focused) && !inPopup) {
         if (!keyEvent->isAutoRepeat()) {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Templates as T
 import Fellmark.Design
 import Fellmark.State
 import Fellmark.App
@@ -109,7 +108,7 @@ Item {
                 width: parent.width - 32
                 height: 44
 
-                T.AbstractButton {
+                QSLightButton {
                     id: backButton
                     function accessiblePressAction() { if (backButton.enabled) backButton.clicked() }
                     QSFocusRing { pal: root.pal; control: backButton }
@@ -120,14 +119,12 @@ Item {
                     opacity: welcome.showsBack ? 1 : 0
                     Accessible.ignored: !welcome.showsBack
                     Accessible.name: welcome.backLabel
-                    contentItem: Item {
-                        QSIcon {
-                            anchors.centerIn: parent
-                            name: "chevron.left"
-                            size: 20
-                            weight: Font.Medium
-                            color: root.pal.ink
-                        }
+                    QSIcon {
+                        anchors.centerIn: parent
+                        name: "chevron.left"
+                        size: 20
+                        weight: Font.Medium
+                        color: root.pal.ink
                     }
                     onClicked: welcome.back()
                 }
@@ -137,16 +134,18 @@ Item {
                     height: 1
                 }
 
-                T.AbstractButton {
+                QSLightButton {
                     id: skip
                     function accessiblePressAction() { if (skip.enabled) skip.clicked() }
                     QSFocusRing { pal: root.pal; control: skip }
                     objectName: "welcome.skip"
-                    width: Math.max(54, implicitContentWidth + 16)
+                    width: Math.max(54, skipLabel.implicitWidth + 16)
                     height: 44
                     text: welcome.skipLabel
                     Accessible.name: text
-                    contentItem: QSText {
+                    QSText {
+                        id: skipLabel
+                        anchors.fill: parent
                         text: skip.text
                         font: QSType.subheadlineSemibold14Alias1
                         color: root.pal.ink
@@ -245,7 +244,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
                 model: welcome.pageCount
-                T.AbstractButton {
+                QSLightButton {
                     id: dot
                     function accessiblePressAction() { if (dot.enabled) dot.clicked() }
                     QSFocusRing { pal: root.pal; control: dot }
@@ -256,22 +255,20 @@ Item {
                     height: 44
                     Accessible.name: welcome.dotLabel(index)
                     Accessible.selected: current
-                    contentItem: Item {
-                        Rectangle {
-                            anchors.centerIn: parent
-                            height: 7
-                            radius: 3.5
-                            width: dot.current ? 22 : 7
-                            color: dot.current ? root.pal.accent
-                                               : Qt.rgba(root.pal.muted.r, root.pal.muted.g, root.pal.muted.b, 0.62)
-                            Behavior on width {
-                                enabled: root.animates
-                                NumberAnimation { duration: 220; easing.type: Easing.InOutQuad }
-                            }
-                            Behavior on color {
-                                enabled: root.animates
-                                ColorAnimation { duration: 220; easing.type: Easing.InOutQuad }
-                            }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        height: 7
+                        radius: 3.5
+                        width: dot.current ? 22 : 7
+                        color: dot.current ? root.pal.accent
+                                           : Qt.rgba(root.pal.muted.r, root.pal.muted.g, root.pal.muted.b, 0.62)
+                        Behavior on width {
+                            enabled: root.animates
+                            NumberAnimation { duration: 220; easing.type: Easing.InOutQuad }
+                        }
+                        Behavior on color {
+                            enabled: root.animates
+                            ColorAnimation { duration: 220; easing.type: Easing.InOutQuad }
                         }
                     }
                     onClicked: welcome.showPage(index)
@@ -279,26 +276,29 @@ Item {
             }
         }
 
-        T.AbstractButton {
+        QSLightButton {
             id: continueButton
             function accessiblePressAction() { if (continueButton.enabled) continueButton.clicked() }
             QSFocusRing { pal: root.pal; control: continueButton }
             objectName: "welcome.continue"
             width: parent.width
-            height: Math.max(52, implicitContentHeight + 16)
+            height: Math.max(52, continueLabel.implicitHeight + 16)
             text: welcome.continueLabel
             Accessible.name: text
-            contentItem: QSText {
+            QSShape {
+                anchors.fill: parent
+                radius: 15
+                fill: root.pal.accent
+                opacity: continueButton.down ? 0.85 : 1
+            }
+            QSText {
+                id: continueLabel
+                anchors.fill: parent
                 text: continueButton.text
                 font: QSType.headlineSemibold17Alias3
                 color: root.pal.onAccent
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-            }
-            background: QSShape {
-                radius: 15
-                fill: root.pal.accent
-                opacity: continueButton.down ? 0.85 : 1
             }
             onClicked: welcome.advance()
         }

@@ -244,3 +244,24 @@ TEST(Keyboard, TabShowsTheRingAndSpaceActsOnlyWhereTheFocusShows)
     EXPECT_TRUE(ringShown);
     w.ui.expectNoWarnings();
 }
+
+// The onboarding's buttons alike: a tapped one took the focus without showing it, so Space
+// leaves it alone (the page the tap opened stays).
+TEST(Keyboard, SpaceLeavesATappedOnboardingButtonAlone)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}, {"QS_WELCOME", ""}});
+    AppWindow w(f);
+    ASSERT_NE(w.ui.waitFor("welcome.continue", 2000), nullptr);
+    ASSERT_TRUE(w.ui.waitUntilStill());
+    QObject* model = w.find("welcome")->property("model").value<QObject*>();
+    w.ui.click("welcome.continue");
+    EXPECT_EQ(model->property("page").toInt(), 1);
+    QQuickItem* focused = w.ui.window()->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), "welcome.continue");
+    EXPECT_FALSE(focused->property("visualFocus").toBool());
+    w.ui.key(Qt::Key_Space);
+    ASSERT_TRUE(w.ui.waitUntilStill());
+    EXPECT_EQ(model->property("page").toInt(), 1);
+    w.ui.expectNoWarnings();
+}

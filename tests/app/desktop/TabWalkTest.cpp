@@ -156,7 +156,7 @@ QList<Stop> walk(AppWindow& w, QQuickItem* scope, int limit = 140)
         EXPECT_EQ(cutOff(ring, overlay::sceneBox(ring)), "");
         // Space reaches it: the control is held down, as under a finger. It is let go before the
         // key comes up, so that the round goes on without a click.
-        if (!focused->inherits("QQuickAbstractButton")) {
+        if (!focused->inherits("QQuickAbstractButton") && !focused->inherits("QSLightButton")) {
             ADD_FAILURE() << "not a button";
             continue;
         }
@@ -333,6 +333,8 @@ const Acts acts[] = {
      [](AppWindow& w) { return w.state().shell().currentPath().size() == 2; }},
     {"tab item", Env{{"QS_TAB", "places"}}, "field.tab.trail",
      [](AppWindow& w) { return w.state().shell().selectedTab() == MainTab::trail; }},
+    {"onboarding's continue", Env{{"QS_TAB", "places"}, {"QS_WELCOME", ""}}, "welcome.continue",
+     [](AppWindow& w) { return w.find("welcome")->property("model").value<QObject*>()->property("page") == 1; }},
 };
 
 }  // namespace

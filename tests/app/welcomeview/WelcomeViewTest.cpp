@@ -1,5 +1,6 @@
 // The onboarding as the user meets it: taps on its buttons and dots, drags across it, and the
 // start-page switch, through the QML view and its model together. Any QML warning fails.
+#include "AppWindow.h"
 #include "QmlWindow.h"
 #include "StateFixture.h"
 #include "design/QSPalette.h"
@@ -7,6 +8,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQml/qqml.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,4 +123,67 @@ TEST(WelcomeView, OpensOnThePageTheSwitchNames)
     ViewFixture f(Env{{"QS_WELCOME_PAGE", "+3"}});
     EXPECT_EQ(f.page(), 2);
     EXPECT_TRUE(f.item("welcome.back")->isEnabled());
+}
+
+// Each control as the keyboard reaches it: brought there by Tab it shows its ring, is held down
+// while Space is, and acts as Space comes up.
+TEST(WelcomeView, SpaceActsOnTheControlTabBroughtTheFocusTo)
+{
+    const struct {
+        const char* control;
+        const char* startPage;  // the switch's value, empty for the first page
+        int pageAfter;
+        int finished;
+    } cases[] = {
+        {"welcome.continue", "", 1, 0},
+        {"welcome.page.3", "", 2, 0},
+        {"welcome.back", "+3", 1, 0},
+        {"welcome.skip", "+2", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        ViewFixture f(*c.startPage ? Env{{"QS_WELCOME_PAGE", c.startPage}} : Env{});
+        QSignalSpy finished(f.root, SIGNAL(finished()));
+        QQuickItem* button = f.item(c.control);
+        ASSERT_NE(button, nullptr);
+        QQuickItem* ring = nullptr;
+        for (QQuickItem* child : button->childItems())
+            if (child->objectName() == u"qs.focusRing")
+                ring = child;
+        ASSERT_NE(ring, nullptr);
+        const int before = f.page();
+        button->forceActiveFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(ring->isVisible());
+        QTest::keyPress(f.ui.window(), Qt::Key_Space);
+        EXPECT_TRUE(button->property("down").toBool());
+        EXPECT_EQ(f.page(), before);
+        QTest::keyRelease(f.ui.window(), Qt::Key_Space);
+        EXPECT_FALSE(button->property("down").toBool());
+        EXPECT_EQ(f.page(), c.pageAfter);
+        EXPECT_EQ(finished.count(), c.finished);
+        EXPECT_TRUE(ring->isVisible() || !button->isEnabled());
+    }
+}
+
+// A first launch's first frame imports no QtQuick.Templates: neither the onboarding nor the root
+// view compiles any of its types, whose registration alone would cost that frame more than a
+// tenth of it. The tabs, made just after that frame, import it.
+TEST(WelcomeView, TheFirstLaunchsFirstFrameImportsNoTemplates)
+{
+    const auto templatesRegistered = [] { return qmlTypeId("QtQuick.Templates", 2, 0, "AbstractButton") != -1; };
+    if (templatesRegistered())
+        GTEST_SKIP() << "an earlier test of this process imported QtQuick.Templates (ctest runs each test alone)";
+    StateFixture f(Env{{"QS_WELCOME", ""}});
+    const auto runtime = AppWindow::makeRuntime();
+    AppShell shell(f.setup());
+    bool registeredForTheFrame = true;
+    QmlWindow ui(shell.engine(), [&] {
+        QQuickWindow* window = shell.load();  // the first frame's items are made; it is not drawn yet
+        registeredForTheFrame = templatesRegistered();
+        return window;
+    });
+    EXPECT_FALSE(registeredForTheFrame);
+    EXPECT_NE(ui.find("welcome.continue"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(templatesRegistered, 5000));
+    ui.expectNoWarnings();
 }
