@@ -126,65 +126,27 @@ Item {
         function onShowsWelcomeChanged() { root.syncWelcome() }
     }
 
-    OverlayFade {
+    // The layers above the onboarding (RootLayers.qml: the save-place card, the dialog, the toast).
+    // On a launch that opens on the onboarding they are loaded by their file just after its first
+    // frame, which shows none of them, and take whatever they are to show then; on any other
+    // launch they are made before the launch hooks run, and meet their states as they change.
+    readonly property bool layersAfterFirstFrame: ContentModel.shouldShowWelcome()
+    Loader {
+        id: layers
         z: 3
         anchors.fill: parent
-        shown: ContentModel.showsSavePlace
-        QSScrim {
-            objectName: "savePlace.scrim"
-            anchors.fill: parent
-            onDismiss: ContentModel.dismissSavePlace()
+        function follow() {
+            if (item === null && (!root.layersAfterFirstFrame || root.firstFrameShown))
+                setSource("RootLayers.qml", { pal: root.pal })
         }
     }
-    OverlayFade {
-        id: savePlaceLayer
-        readonly property bool holdsFocus: shown
-        z: 4
-        anchors.fill: parent
-        shown: ContentModel.showsSavePlace
-        // The card's file is loaded the first time it shows, and made each time it shows.
-        Loader {
-            id: savePlace
-            anchors.fill: parent
-            readonly property bool wanted: savePlaceLayer.visible
-            function follow() {
-                if (wanted)
-                    setSource("NamePlaceDialog.qml", { pal: root.pal })
-                else
-                    source = ""
-            }
-            onWantedChanged: follow()
-            Component.onCompleted: follow()
-        }
-        Binding {
-            target: savePlace.item
-            property: "pal"
-            value: root.pal
-            when: savePlace.item !== null
-        }
+    Binding {
+        target: layers.item
+        property: "pal"
+        value: root.pal
+        when: layers.item !== null
     }
-
-    OverlayFade {
-        z: 3
-        anchors.fill: parent
-        shown: ContentModel.dialog.id !== undefined
-        QSScrim {
-            objectName: "dialog.scrim"
-            anchors.fill: parent
-            onDismiss: ContentModel.closeDialog()
-        }
-    }
-    DialogOverlay {
-        z: 4
-        anchors.fill: parent
-        pal: root.pal
-    }
-
-    ToastOverlay {
-        z: 5
-        anchors.fill: parent
-        pal: root.pal
-    }
+    onFirstFrameShownChanged: layers.follow()
 
     // One handler per key for the whole window: a dialog of the root first, then an overlay
     // the top page drew itself (its confirmation), then the page itself.
@@ -217,6 +179,7 @@ Item {
     }
 
     Component.onCompleted: {
+        layers.follow()
         ContentModel.applyLaunchHooks()
         ContentModel.startUp()
         syncWelcome()

@@ -133,7 +133,7 @@ public:
 
     // ---- start-up
     /// The onboarding gate.
-    bool shouldShowWelcome() const;
+    Q_INVOKABLE bool shouldShowWelcome() const;
     bool welcomeCompleted() const;
     /// Starts heading, location (unless the onboarding is due) and the barometer.
     Q_INVOKABLE void startUp();

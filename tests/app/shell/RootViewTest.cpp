@@ -61,7 +61,12 @@ struct Window {
 /// The layer of the root view that holds `item` (the tabs, a scrim, the dialog, the toast).
 QQuickItem* rootLayer(QQuickItem* item)
 {
-    while (item && item->parentItem() && item->parentItem()->objectName() != "contentView")
+    // The tabs and the onboarding are children of the root view; the layers over them (the
+    // save-place card, the dialog, the toast) are children of the one item that holds those.
+    const auto isRoot = [](const QQuickItem* parent) {
+        return parent->objectName() == u"contentView" || parent->objectName() == u"rootLayers";
+    };
+    while (item && item->parentItem() && !isRoot(item->parentItem()))
         item = item->parentItem();
     return item;
 }

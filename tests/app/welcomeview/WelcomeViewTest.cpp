@@ -187,3 +187,32 @@ TEST(WelcomeView, TheFirstLaunchsFirstFrameImportsNoTemplates)
     EXPECT_TRUE(QTest::qWaitFor(templatesRegistered, 5000));
     ui.expectNoWarnings();
 }
+
+// On a first launch the layers above the onboarding (save-place card, dialog, toast) come just
+// after its first frame, which shows none of them: a toast asked for before then shows once they
+// are there, and is spoken then.
+TEST(WelcomeView, TheFirstLaunchsLayersComeAfterItsFirstFrameAndShowWhatWasAskedMeanwhile)
+{
+    StateFixture f(Env{{"QS_WELCOME", ""}});
+    const auto runtime = AppWindow::makeRuntime();
+    AppShell shell(f.setup());
+    bool layersForTheFrame = true;
+    QmlWindow ui(shell.engine(), [&] {
+        QQuickWindow* window = shell.load();  // the first frame's items are made; it is not drawn yet
+        layersForTheFrame = window->contentItem()->findChild<QQuickItem*>("toast.announcement") != nullptr
+                            || window->contentItem()->findChild<QQuickItem*>("dialog.scrim") != nullptr;
+        shell.state().shell().showToast(QStringLiteral("Place saved."));
+        return window;
+    });
+    EXPECT_FALSE(layersForTheFrame);
+    EXPECT_EQ(shell.announcer().lastText(), u"Place saved.");
+    QQuickItem* notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (notice = ui.find("toast.announcement")) != nullptr; }, 5000));
+    EXPECT_NE(ui.find("dialog.scrim"), nullptr);
+    EXPECT_NE(ui.find("savePlace.scrim"), nullptr);
+    // Spoken once the notification is there: named with the text and shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice->property("announcement").toString() == u"Place saved."; }, 5000));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_NE(ui.find("toast"), nullptr);
+    ui.expectNoWarnings();
+}
