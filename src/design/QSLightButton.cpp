@@ -1,6 +1,7 @@
 #include "design/QSLightButton.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QQmlProperty>
 #include <QStyleHints>
