@@ -87,25 +87,7 @@ QQuickWindow* AppShell::load()
             readTrips->deleteLater();
         });
         new KeyboardFocusGuard(m_window);
-        // The toast's notification is made with the root view, or, on a launch that opens on the
-        // onboarding, by the view's own handler of the first frame: then it is looked for a turn
-        // after that frame.
-        const auto giveNotice = [this] {
-            QQuickItem* notice = itemNamed(m_window->contentItem(), QStringLiteral("toast.announcement"));
-            m_announcer->speakThrough(notice);
-            return notice != nullptr;
-        };
-        if (!giveNotice()) {
-            auto* later = new QObject(m_window);
-            QObject::connect(m_window, &QQuickWindow::frameSwapped, later, [later, giveNotice] {
-                QMetaObject::invokeMethod(
-                    later, [later, giveNotice] {
-                        giveNotice();
-                        later->deleteLater();
-                    },
-                    Qt::QueuedConnection);
-            });
-        }
+        m_announcer->speakThrough(itemNamed(m_window->contentItem(), QStringLiteral("toast.announcement")));
     }
     return m_window;
 }

@@ -126,10 +126,11 @@ Item {
         function onShowsWelcomeChanged() { root.syncWelcome() }
     }
 
-    // The layers above the onboarding (RootLayers.qml: the save-place card, the dialog, the toast).
-    // On a launch that opens on the onboarding they are loaded by their file just after its first
-    // frame, which shows none of them, and take whatever they are to show then; on any other
-    // launch they are made before the launch hooks run, and meet their states as they change.
+    // The save-place card and the dialog over the onboarding (RootLayers.qml). On a launch that
+    // opens on the onboarding they are loaded by their file just after its first frame, which
+    // shows neither, and take whatever they are to show then; on any other launch they are made
+    // before the launch hooks run, and meet their states as they change. (The toast is made with
+    // this file: its notification must be there for the first toast to be spoken.)
     readonly property bool layersAfterFirstFrame: ContentModel.shouldShowWelcome()
     Loader {
         id: layers
@@ -147,6 +148,12 @@ Item {
         when: layers.item !== null
     }
     onFirstFrameShownChanged: layers.follow()
+
+    ToastOverlay {
+        z: 5
+        anchors.fill: parent
+        pal: root.pal
+    }
 
     // One handler per key for the whole window: a dialog of the root first, then an overlay
     // the top page drew itself (its confirmation), then the page itself.

@@ -1,21 +1,12 @@
 #include "app/QtAnnouncer.h"
 
 #include <QAccessible>
-#include <utility>
 
 QtAnnouncer::QtAnnouncer(QObject* parent) : QObject(parent) {}
-
-void QtAnnouncer::speakThrough(QObject* item)
-{
-    m_item = item;
-    if (m_item && std::exchange(m_unspoken, false))
-        announce(m_lastText);
-}
 
 void QtAnnouncer::announce(const QString& text)
 {
     m_lastText = text;
-    m_unspoken = !m_item;
     if (!m_item)
         return;
     // The desktop's bridge tells a screen reader that the notification starts showing, and the

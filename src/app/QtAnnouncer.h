@@ -17,10 +17,9 @@ class QtAnnouncer final : public QObject, public Announcer {
 public:
     explicit QtAnnouncer(QObject* parent = nullptr);
     /// The item whose `announcement` property its accessible name follows, shown for each text
-    /// (hidden again by its own page when the toast goes). Until there is one, texts are kept but
-    /// not spoken; the last of them is spoken when the item comes (on a first launch the toast's
-    /// layer is made only after the onboarding's first frame).
-    void speakThrough(QObject* item);
+    /// (hidden again by its own page when the toast goes); until there is one,
+    /// texts are kept but not spoken (no window, no screen reader to hear them).
+    void speakThrough(QObject* item) { m_item = item; }
     void announce(const QString& text) override;
     /// The text of the latest announcement.
     const QString& lastText() const { return m_lastText; }
@@ -28,5 +27,4 @@ public:
 private:
     QString m_lastText;
     QPointer<QObject> m_item;
-    bool m_unspoken = false;  // m_lastText came while there was no item
 };

@@ -2,13 +2,12 @@ import QtQuick
 import Fellmark.Design
 import Fellmark.App
 
-// The layers of the root view above the tabs and the onboarding, each over the last: the
-// save-place card over its scrim, the one modal dialog over its scrim, and the toast. Everything
-// comes from ContentModel; this file only places.
+// Two layers of the root view above the tabs and the onboarding, each over the last: the
+// save-place card over its scrim, and the one modal dialog over its scrim (the toast is over
+// both). Everything comes from ContentModel; this file only places.
 Item {
     id: root
     required property qsPalette pal
-    objectName: "rootLayers"
 
     OverlayFade {
         z: 3
@@ -60,12 +59,6 @@ Item {
     }
     DialogOverlay {
         z: 4
-        anchors.fill: parent
-        pal: root.pal
-    }
-
-    ToastOverlay {
-        z: 5
         anchors.fill: parent
         pal: root.pal
     }

@@ -61,10 +61,11 @@ struct Window {
 /// The layer of the root view that holds `item` (the tabs, a scrim, the dialog, the toast).
 QQuickItem* rootLayer(QQuickItem* item)
 {
-    // The tabs and the onboarding are children of the root view; the layers over them (the
-    // save-place card, the dialog, the toast) are children of the one item that holds those.
+    // The tabs, the onboarding and the toast are children of the root view; the save-place card
+    // and the dialog with their scrims are children of the one item that holds those two.
     const auto isRoot = [](const QQuickItem* parent) {
-        return parent->objectName() == u"contentView" || parent->objectName() == u"rootLayers";
+        return parent->objectName() == u"contentView"
+               || QLatin1String(parent->metaObject()->className()).startsWith(QLatin1String("RootLayers"));
     };
     while (item && item->parentItem() && !isRoot(item->parentItem()))
         item = item->parentItem();

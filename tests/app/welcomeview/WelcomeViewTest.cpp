@@ -188,10 +188,9 @@ TEST(WelcomeView, TheFirstLaunchsFirstFrameImportsNoTemplates)
     ui.expectNoWarnings();
 }
 
-// On a first launch the layers above the onboarding (save-place card, dialog, toast) come just
-// after its first frame, which shows none of them: a toast asked for before then shows once they
-// are there, and is spoken then.
-TEST(WelcomeView, TheFirstLaunchsLayersComeAfterItsFirstFrameAndShowWhatWasAskedMeanwhile)
+// On a first launch the save-place card and the dialog come just after the onboarding's first
+// frame, which shows neither: a dialog asked for before then shows once they are there.
+TEST(WelcomeView, TheFirstLaunchsDialogLayerComesAfterItsFirstFrameAndShowsWhatWasAskedMeanwhile)
 {
     StateFixture f(Env{{"QS_WELCOME", ""}});
     const auto runtime = AppWindow::makeRuntime();
@@ -199,20 +198,14 @@ TEST(WelcomeView, TheFirstLaunchsLayersComeAfterItsFirstFrameAndShowWhatWasAsked
     bool layersForTheFrame = true;
     QmlWindow ui(shell.engine(), [&] {
         QQuickWindow* window = shell.load();  // the first frame's items are made; it is not drawn yet
-        layersForTheFrame = window->contentItem()->findChild<QQuickItem*>("toast.announcement") != nullptr
-                            || window->contentItem()->findChild<QQuickItem*>("dialog.scrim") != nullptr;
-        shell.state().shell().showToast(QStringLiteral("Place saved."));
+        layersForTheFrame = window->contentItem()->findChild<QQuickItem*>("dialog.scrim") != nullptr
+                            || window->contentItem()->findChild<QQuickItem*>("savePlace.scrim") != nullptr;
+        shell.state().shell().setDialog(QSDialog::aboutPreview());
         return window;
     });
     EXPECT_FALSE(layersForTheFrame);
-    EXPECT_EQ(shell.announcer().lastText(), u"Place saved.");
-    QQuickItem* notice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (notice = ui.find("toast.announcement")) != nullptr; }, 5000));
-    EXPECT_NE(ui.find("dialog.scrim"), nullptr);
-    EXPECT_NE(ui.find("savePlace.scrim"), nullptr);
-    // Spoken once the notification is there: named with the text and shown.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notice->property("announcement").toString() == u"Place saved."; }, 5000));
-    EXPECT_TRUE(notice->isVisible());
-    EXPECT_NE(ui.find("toast"), nullptr);
+    EXPECT_NE(ui.find("toast.announcement"), nullptr);  // made with the root view, to be spoken through
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find("savePlace.scrim") != nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find("about.dialog", true) != nullptr; }, 5000));
     ui.expectNoWarnings();
 }
