@@ -296,8 +296,9 @@ TEST_P(ImportPickerLook, FitsTheWindowWithRowsApartInTheThemesColours)
         visibleTexts(button, texts);
         ASSERT_FALSE(texts.isEmpty());
         EXPECT_GE(contrastRatio(colorOf(texts.first()), fill), 4.5) << label.toStdString() << " on " << fill.name().toStdString();
-        if (main)
+        if (main) {
             EXPECT_LE(channelDistance(fill, pal.accent), 3) << fill.name().toStdString();
+        }
     }
 
     // The file types open in a list above their box, inside the panel (never over the tab bar),

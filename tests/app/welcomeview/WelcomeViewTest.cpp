@@ -9,7 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqml.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -165,6 +167,23 @@ TEST(WelcomeView, SpaceActsOnTheControlTabBroughtTheFocusTo)
     }
 }
 
+// A first launch in the real root view. `beforeFirstFrame` runs once its window's items are made
+// and before the window is drawn.
+struct FirstLaunch {
+    explicit FirstLaunch(const std::function<void(QQuickWindow*, AppShell&)>& beforeFirstFrame)
+        : ui(shell.engine(), [&] {
+              QQuickWindow* window = shell.load();
+              beforeFirstFrame(window, shell);
+              return window;
+          })
+    {
+    }
+    StateFixture f{Env{{"QS_WELCOME", ""}}};
+    std::unique_ptr<QTemporaryDir> runtime = AppWindow::makeRuntime();
+    AppShell shell{f.setup()};
+    QmlWindow ui;
+};
+
 // A first launch's first frame imports no QtQuick.Templates: neither the onboarding nor the root
 // view compiles any of its types, whose registration alone would cost that frame more than a
 // tenth of it. The tabs, made just after that frame, import it.
@@ -173,36 +192,25 @@ TEST(WelcomeView, TheFirstLaunchsFirstFrameImportsNoTemplates)
     const auto templatesRegistered = [] { return qmlTypeId("QtQuick.Templates", 2, 0, "AbstractButton") != -1; };
     if (templatesRegistered())
         GTEST_SKIP() << "an earlier test of this process imported QtQuick.Templates (ctest runs each test alone)";
-    StateFixture f(Env{{"QS_WELCOME", ""}});
-    const auto runtime = AppWindow::makeRuntime();
-    AppShell shell(f.setup());
     bool registeredForTheFrame = true;
-    QmlWindow ui(shell.engine(), [&] {
-        QQuickWindow* window = shell.load();  // the first frame's items are made; it is not drawn yet
-        registeredForTheFrame = templatesRegistered();
-        return window;
-    });
+    FirstLaunch launch([&](QQuickWindow*, AppShell&) { registeredForTheFrame = templatesRegistered(); });
     EXPECT_FALSE(registeredForTheFrame);
-    EXPECT_NE(ui.find("welcome.continue"), nullptr);
+    EXPECT_NE(launch.ui.find("welcome.continue"), nullptr);
     EXPECT_TRUE(QTest::qWaitFor(templatesRegistered, 5000));
-    ui.expectNoWarnings();
+    launch.ui.expectNoWarnings();
 }
 
 // On a first launch the save-place card and the dialog come just after the onboarding's first
 // frame, which shows neither: a dialog asked for before then shows once they are there.
 TEST(WelcomeView, TheFirstLaunchsDialogLayerComesAfterItsFirstFrameAndShowsWhatWasAskedMeanwhile)
 {
-    StateFixture f(Env{{"QS_WELCOME", ""}});
-    const auto runtime = AppWindow::makeRuntime();
-    AppShell shell(f.setup());
     bool layersForTheFrame = true;
-    QmlWindow ui(shell.engine(), [&] {
-        QQuickWindow* window = shell.load();  // the first frame's items are made; it is not drawn yet
+    FirstLaunch launch([&](QQuickWindow* window, AppShell& shell) {
         layersForTheFrame = window->contentItem()->findChild<QQuickItem*>("dialog.scrim") != nullptr
                             || window->contentItem()->findChild<QQuickItem*>("savePlace.scrim") != nullptr;
         shell.state().shell().setDialog(QSDialog::aboutPreview());
-        return window;
     });
+    QmlWindow& ui = launch.ui;
     EXPECT_FALSE(layersForTheFrame);
     EXPECT_NE(ui.find("toast.announcement"), nullptr);  // made with the root view, to be spoken through
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find("savePlace.scrim") != nullptr; }, 5000));
