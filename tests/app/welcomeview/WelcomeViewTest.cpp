@@ -215,5 +215,11 @@ TEST(WelcomeView, TheFirstLaunchsDialogLayerComesAfterItsFirstFrameAndShowsWhatW
     EXPECT_NE(ui.find("toast.announcement"), nullptr);  // made with the root view, to be spoken through
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find("savePlace.scrim") != nullptr; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.find("about.dialog", true) != nullptr; }, 5000));
+    // A press at its close button's centre closes it, as in a layer made with the root view.
+    QQuickItem* close = ui.find("about.close", true);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isEnabled());
+    ui.clickAt(close->mapToScene(QPointF(close->width() / 2, close->height() / 2)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !launch.shell.state().shell().dialog().has_value(); }, 5000));
     ui.expectNoWarnings();
 }
