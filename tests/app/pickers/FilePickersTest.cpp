@@ -402,6 +402,9 @@ TEST(ImportPicker, AFileOrFolderThatGoesWhileItIsOpenImportsNothing)
     w.ui.key(Qt::Key_Return);
     const QUrl older = QUrl::fromLocalFile(home.downloads() + "/Older walks");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.picker()->property("currentFolder").toUrl() == older; }, 2000));
+    // The listing follows the folder a moment later: until its rows are gone (the folder is
+    // empty), Return would still act on the row of the folder above that was left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.rows().isEmpty(); }, 2000));
     ASSERT_TRUE(QDir(home.downloads() + "/Older walks").removeRecursively());
     w.ui.key(Qt::Key_Return);
     QQuickItem* open = w.withText(QStringLiteral("Open"), "QQuickAbstractButton");
