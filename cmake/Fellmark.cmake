@@ -196,7 +196,10 @@ endfunction()
 # The program's tests again in real X windows drawn with OpenGL (tools/xvfb-test.sh: an Xvfb of
 # each entry's own, the xcb platform, Mesa's software GL), the renderer a desktop uses, whose nodes
 # and textures the offscreen software path never builds. Entries gl.<name>[.<shard>], label gl;
-# each skips where there is no Xvfb. GoogleTest splits the tests among the shards.
+# each skips where there is no Xvfb. GoogleTest splits the tests among the shards. An entry runs a
+# whole program, far longer than one case of the offscreen run, so ctest starts the entries first
+# (COST; a build's first run has no times of its own to order by, and one started last would be
+# the run's tail).
 function(fellmark_gl_test name program shards)
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
@@ -207,7 +210,7 @@ function(fellmark_gl_test name program shards)
     add_test(NAME ${entry} COMMAND bash ${PROJECT_SOURCE_DIR}/tools/xvfb-test.sh $<TARGET_FILE:${program}>)
     set_tests_properties(${entry} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
-      SKIP_RETURN_CODE 77 LABELS gl TIMEOUT 900)
+      SKIP_RETURN_CODE 77 LABELS gl TIMEOUT 900 COST 30)
   endforeach()
 endfunction()
 
