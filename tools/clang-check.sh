@@ -5,7 +5,9 @@
 #                                             syntax only, every warning an error: the build itself
 #                                             uses g++, and what one compiler accepts the other may not
 #   tools/clang-check.sh --tidy [BUILD_DIR]   runs clang-tidy-14 with the checks of .clang-tidy on
-#                                             each file (tools/tidy-check.sh); any finding fails
+#                                             each file (tools/tidy-check.sh), clang's own warnings
+#                                             among them, so it covers the syntax pass; any finding
+#                                             fails
 # BUILD_DIR defaults to build/. The commands come from tools/clang-commands.py. Jobs: FELLMARK_JOBS,
 # else one per core.
 set -euo pipefail
