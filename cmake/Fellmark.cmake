@@ -58,13 +58,19 @@ function(fellmark_speed_up_build)
         math(EXPR i "${i} + 1")
       endforeach()
     endif()
+    # The test programs' own code is compiled at -O1: it makes the calls and the checks, while the
+    # code under test keeps the build's level in its libraries. The test files are most of the
+    # build, and at -O2 one took 1.7 to 2.6 times as long to compile.
+    _fellmark_reaches(gtest ${target} "GTest::gtest")
+    if(gtest)
+      target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+    endif()
     # The headers are built with Qt's flags (-fPIC among them): a target without Qt could not use them.
     _fellmark_reaches(qt ${target} "Qt6::.*")
     if(NOT FELLMARK_PCH OR NOT qt)
       continue()
     endif()
     _fellmark_reaches(quick ${target} "Qt6::Quick")
-    _fellmark_reaches(gtest ${target} "GTest::gtest")
     set(owner fellmark_pch)
     set(headers ${FELLMARK_PCH_CORE})
     set(links Qt6::Core)
@@ -86,6 +92,9 @@ function(fellmark_speed_up_build)
       set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
       target_link_libraries(${owner} PRIVATE ${links})
       target_precompile_headers(${owner} PRIVATE ${headers})
+      if(gtest)
+        target_compile_options(${owner} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)  # as its programs
+      endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${owner})
     # A program keeps its few Qt classes in its .cpp files, so its moc collection is all but empty,
