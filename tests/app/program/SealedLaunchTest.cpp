@@ -115,8 +115,9 @@ TEST(SealedEnvironment, TheShellToolsAndTheLaunchersSealAlikeAndLetNothingOfTheH
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
         EXPECT_EQ(sealed.contains(e.name), e.value.has_value());
-        if (e.value)
+        if (e.value) {
             EXPECT_EQ(sealed.value(e.name), *e.value);
+        }
     }
     for (const char* socket : {"no-session-bus", "no-system-bus"})
         EXPECT_FALSE(QFileInfo::exists(h + "/runtime/" + socket));

@@ -373,8 +373,9 @@ TEST_P(Screenshots, RendersWithoutWarningsAndShowsWhatItShould)
         texts << item["text"].toString();
         tops.insert(item["objectName"].toString(), item["y"].toDouble());
     }
-    if (c.tilesWrap)
+    if (c.tilesWrap) {
         EXPECT_GT(tops.value("field.home.sunsetTile"), tops.value("field.home.elevationTile"));
+    }
     for (const QString& name : c.present)
         EXPECT_TRUE(names.contains(name)) << "missing " << name.toStdString();
     for (const QString& name : c.absent)
