@@ -29,31 +29,57 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
+        // The tab's own button, made for that tab alone: a bar belongs to one tab for good, and
+        // the buttons of the other tabs would be made hidden for nothing. The import button
+        // shows only while the trail offers imports; hidden, the row leaves no room for it.
+        Loader {
+            visible: item !== null && (root.tabId !== "trail" || ContentModel.showsImport)
+            sourceComponent: root.tabId === "places" ? placesAdd
+                           : root.tabId === "home" ? homeSave
+                           : root.tabId === "trail" ? trailImport : null
+        }
         TopBarButton {
-            visible: root.tabId === "places"
+            objectName: "field.topbar.settings"
+            symbol: "gearshape"
+            label: ContentModel.settingsTitle
+            pal: root.pal
+            onClicked: ContentModel.openSettings()
+        }
+    }
+
+    // The tabs' own buttons (above). They bind to this file's ids, made by the Loader at run time.
+    // qmllint disable unqualified
+    Component {
+        id: placesAdd
+        TopBarButton {
             objectName: "field.places.add"
             symbol: "plus"
             label: ContentModel.savePlaceLabel
             pal: root.pal
             onClicked: ContentModel.beginSavePlace()
         }
+    }
+    Component {
+        id: homeSave
         TopBarButton {
-            visible: root.tabId === "home"
             objectName: "field.home.save"
             symbol: "mappin"
             label: ContentModel.savePlaceLabel
             pal: root.pal
             onClicked: ContentModel.beginSavePlace()
         }
+    }
+    Component {
+        id: trailImport
         TopBarButton {
             id: importButton
-            visible: root.tabId === "trail" && ContentModel.showsImport
             objectName: "field.trail.import"
             symbol: "plus"
             label: ContentModel.importGpx
             pal: root.pal
             // The menu is made when it first opens; QS_DIALOG=importMenu opens it at launch.
-            Component.onCompleted: if (visible && ContentModel.opensAtLaunch("importMenu")) clicked()
+            // (Shown, as the row is: its Loader shows it only once it is made.)
+            Component.onCompleted: if (items.visible && ContentModel.showsImport && ContentModel.opensAtLaunch("importMenu")) clicked()
             onClicked: {
                 if (importMenu.item === null)
                     importMenu.setSource("TopBarImportMenu.qml", { button: importButton })
@@ -64,12 +90,6 @@ Rectangle {
                 id: importMenu
             }
         }
-        TopBarButton {
-            objectName: "field.topbar.settings"
-            symbol: "gearshape"
-            label: ContentModel.settingsTitle
-            pal: root.pal
-            onClicked: ContentModel.openSettings()
-        }
     }
+    // qmllint enable unqualified
 }

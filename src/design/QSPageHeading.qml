@@ -36,21 +36,35 @@ Column {
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
-    QSText {
-        visible: root.subtitle !== ""
+    // The subtitle and the position line are made while they have a text: a text made empty and
+    // hidden still loads its font, which a heading of the title alone (every tab's) would load for
+    // nothing before its first frame. (The lines bind to this file's ids, made by their Loaders at
+    // run time.)
+    // qmllint disable unqualified
+    Loader {
+        active: root.subtitle !== ""
+        visible: active
         width: root.width
-        spaceAbove: 9
-        text: root.subtitle
-        font: QSType.subheadlineRegular14
-        color: root.pal.muted
+        sourceComponent: QSText {
+            width: root.width
+            spaceAbove: 9
+            text: root.subtitle
+            font: QSType.subheadlineRegular14
+            color: root.pal.muted
+        }
     }
-    QSText {
-        visible: root.position !== ""
+    Loader {
+        active: root.position !== ""
+        visible: active
         width: root.width
-        spaceAbove: 8
-        text: root.position
-        font: QSType.subheadlineRegular14
-        color: root.pal.muted
-        singleLine: true
+        sourceComponent: QSText {
+            width: root.width
+            spaceAbove: 8
+            text: root.position
+            font: QSType.subheadlineRegular14
+            color: root.pal.muted
+            singleLine: true
+        }
     }
+    // qmllint enable unqualified
 }

@@ -173,21 +173,26 @@ UserDefaults::Aside UserDefaults::moveAside(const QString& key) const
 QStringList UserDefaults::removeStrayTemporaries(const QStringList& keys) const
 {
     QStringList plain;
+    QStringList escaped;
     for (const QString& key : keys) {
-        if (isPlainKey(key))
-            plain << QRegularExpression::escape(key);
+        if (isPlainKey(key)) {
+            plain << key;
+            escaped << QRegularExpression::escape(key);
+        }
     }
     if (plain.isEmpty())
         return {};
     // The names of a key's files: its own, and those of the copies kept aside.
-    const QString names = QStringLiteral("(?:%1)(?:\\.kept-[0-9]{8}T[0-9]{6}Z(?:-[0-9]+)?)?").arg(plain.join(u'|'));
+    const QString names = QStringLiteral("(?:%1)(?:\\.kept-[0-9]{8}T[0-9]{6}Z(?:-[0-9]+)?)?").arg(escaped.join(u'|'));
     // QSaveFile's temporary names end in six letters.
     const QRegularExpression stray(QStringLiteral("^(?:%1|(?:%2)\\.[A-Za-z]{6})$")
                                        .arg(WholeFile::temporaryNamePattern(names), names));
     QStringList removed;
     const QFileInfoList entries = QDir(m_directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() || !stray.match(entry.fileName()).hasMatch())
+        // A key's own file is never a stray: the pattern, compiled at its first match, is asked
+        // only of other names (a folder holding the document alone asks it nothing).
+        if (plain.contains(entry.fileName()) || entry.isSymLink() || !stray.match(entry.fileName()).hasMatch())
             continue;
         if (QFile::remove(entry.filePath()))
             removed << entry.fileName();

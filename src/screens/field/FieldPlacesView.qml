@@ -174,16 +174,20 @@ Item {
                     // The card sits 2 below its label.
                     readonly property real inset: row.isFirst ? 2 : 0
                     implicitHeight: inset + place.implicitHeight
-                    FieldPlacesCardSlice {
+                    // The card's piece: it reaches 40 beyond the corner radius above and below
+                    // a row that does not end it, and 12 beside it (and above the first row,
+                    // below the last) holds its shadow. Plain numbers, not properties: a piece
+                    // with properties of its own would cost every row another object's worth.
+                    QSCardSlice {
                         parent: cardLayer
                         visible: row.visible && !row.pooled
-                        x: row.x
-                        y: row.y + placeItem.inset
-                        width: placeItem.width
-                        height: place.height
+                        x: row.x - 12
+                        y: row.y + placeItem.inset - (row.isFirst ? 12 : 0)
+                        width: placeItem.width + 2 * 12
+                        height: place.height + (row.isFirst ? 12 : 0) + (row.isLast ? 12 : 0)
                         pal: root.pal
-                        isFirst: row.isFirst
-                        isLast: row.isLast
+                        card: Qt.rect(12, row.isFirst ? 12 : -40, placeItem.width,
+                                      place.height + (row.isFirst ? 0 : 40) + (row.isLast ? 0 : 40))
                     }
                     FieldPlaceRow {
                         id: place

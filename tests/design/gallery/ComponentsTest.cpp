@@ -617,6 +617,54 @@ Item {
     expectNoWarnings();
 }
 
+// The subtitle and the position line come with their texts and go with them: each under the line
+// above it (9 and 8 between, inside its own box), and a heading of its title alone is that title.
+TEST(QSPageHeading, SubtitleAndPositionComeAndGoWithTheirTexts)
+{
+    QmlWindow h;
+    QQuickItem* root = h.load(R"(
+QSPageHeading { width: 300; pal: QSAppearance.light; title: "Journal" })");
+    ASSERT_NE(root, nullptr);
+    h.show();
+    QQuickItem* title = findText(root, "Journal");
+    ASSERT_NE(title, nullptr);
+    const double titleHeight = title->height();
+    const auto texts = [&] {
+        int n = 0;
+        const auto count = [&](QQuickItem* item, auto& self) -> void {
+            if (item->isVisible() && item->inherits("QQuickText"))
+                ++n;
+            for (QQuickItem* child : item->childItems())
+                self(child, self);
+        };
+        count(root, count);
+        return n;
+    };
+    EXPECT_EQ(texts(), 1);
+    EXPECT_DOUBLE_EQ(root->height(), titleHeight);
+
+    root->setProperty("subtitle", "Your walks");
+    root->setProperty("position", "46.49700° N, 9.84100° E");
+    QQuickItem* subtitle = findText(root, "Your walks");
+    QQuickItem* position = findText(root, "46.49700° N, 9.84100° E");
+    ASSERT_TRUE(subtitle && position);
+    // The column lays its lines out at its next polish.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->height() == titleHeight + subtitle->height() + position->height(); }, 2000));
+    EXPECT_DOUBLE_EQ(subtitle->mapToItem(root, QPointF()).y(), titleHeight);
+    EXPECT_DOUBLE_EQ(num(subtitle, "topPadding") + num(subtitle, "rise"), 9);
+    EXPECT_DOUBLE_EQ(position->mapToItem(root, QPointF()).y(), titleHeight + subtitle->height());
+    EXPECT_DOUBLE_EQ(num(position, "topPadding") + num(position, "rise"), 8);
+    EXPECT_EQ(position->property("maximumLineCount").toInt(), 1);
+    EXPECT_EQ(texts(), 3);
+
+    root->setProperty("subtitle", "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->height() == titleHeight + position->height(); }, 2000));
+    EXPECT_DOUBLE_EQ(position->mapToItem(root, QPointF()).y(), titleHeight);
+    EXPECT_EQ(findText(root, "Your walks"), nullptr);
+    EXPECT_EQ(texts(), 2);
+    expectNoWarnings();
+}
+
 TEST(FieldSourceLine, ShowsLiveNothingOrNoFix)
 {
     struct Case {
