@@ -30,6 +30,7 @@ PushedPageFrame {
         pal: page.pal
         model: settings
         firstRow: 0
+        rowCount: 3
     }
     FieldGroupLabel {
         width: parent.width
@@ -42,6 +43,7 @@ PushedPageFrame {
         pal: page.pal
         model: settings
         firstRow: 3
+        rowCount: 3
     }
     FieldGroupLabel {
         width: parent.width
@@ -135,59 +137,33 @@ PushedPageFrame {
     FieldCard {
         width: parent.width
         pal: page.pal
-        // The four links written out rather than repeated (a delegate and a context each).
         Column {
             id: linkList
             // Each read of the model's list makes it anew: read once, not per link.
             readonly property var links: settings.links
-            x: 14
-            width: parent.width - 28
-            SettingsLinkRow {
-                objectName: "field.settings.link.0"
-                width: parent.width
-                pal: page.pal
-                symbol: linkList.links[0].icon
-                text: linkList.links[0].title
-                onClicked: settings.openLink(0)
-            }
-            QSLine {
-                x: 46
-                width: parent.width - 46
-                color: page.pal.line
-            }
-            SettingsLinkRow {
-                objectName: "field.settings.link.1"
-                width: parent.width
-                pal: page.pal
-                symbol: linkList.links[1].icon
-                text: linkList.links[1].title
-                onClicked: settings.openLink(1)
-            }
-            QSLine {
-                x: 46
-                width: parent.width - 46
-                color: page.pal.line
-            }
-            SettingsLinkRow {
-                objectName: "field.settings.link.2"
-                width: parent.width
-                pal: page.pal
-                symbol: linkList.links[2].icon
-                text: linkList.links[2].title
-                onClicked: settings.openLink(2)
-            }
-            QSLine {
-                x: 46
-                width: parent.width - 46
-                color: page.pal.line
-            }
-            SettingsLinkRow {
-                objectName: "field.settings.link.3"
-                width: parent.width
-                pal: page.pal
-                symbol: linkList.links[3].icon
-                text: linkList.links[3].title
-                onClicked: settings.openLink(3)
+            width: parent.width
+            Repeater {
+                model: 4
+                Column {
+                    id: linkItem
+                    required property int index
+                    x: 14
+                    width: parent.width - 28
+                    QSLine {
+                        visible: linkItem.index > 0
+                        x: 46
+                        width: parent.width - 46
+                        color: page.pal.line
+                    }
+                    SettingsLinkRow {
+                        objectName: "field.settings.link." + linkItem.index
+                        width: parent.width
+                        pal: page.pal
+                        symbol: linkList.links[linkItem.index].icon
+                        text: linkList.links[linkItem.index].title
+                        onClicked: settings.openLink(linkItem.index)
+                    }
+                }
             }
         }
     }
