@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Fellmark.Design
 
@@ -8,7 +10,7 @@ import Fellmark.Design
 QtObject {
     id: root
     required property qsPalette pal
-    required property Item control  // a Control; any item with visualFocus
+    required property var control  // a Control; any item with visualFocus
     property bool round: false
     property real cornerRadius: 8
     // The ring once made.
