@@ -63,7 +63,6 @@ Item {
             color: Qt.rgba(0, 0, 0, 0.1)
             blur: 2
             offsetY: 1
-            underOpaqueShape: root.pal.raised.a >= 1
         }
     }
 
