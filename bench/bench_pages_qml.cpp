@@ -15,8 +15,10 @@
 // medians of creation plus first frame is printed as N.NNx.
 // Platform: offscreen with the software renderer; QS_BENCH_PLATFORM=xcb runs on the X display
 // (Xvfb: xvfb-run -a) with OpenGL, as a desktop draws.
+// QS_BENCH_CENSUS=1 also prints the page's items by type.
 // QS_BENCH_PAGE_ONLY=1 leaves the floor out (no ratio then): for a profiler's count of the page's
-// runs alone, e.g. valgrind --tool=callgrind --toggle-collect='*Runs::run*'.
+// runs alone, e.g. valgrind --tool=callgrind --toggle-collect='*Runs::run*'; the page is then
+// made and drawn once before the runs (outside Runs::run), so that the count is of warm runs.
 // Target: the settings page's creation and first frame at most 3x its floor's, run by run.
 #include "app/AppShell.h"
 
@@ -29,6 +31,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -99,15 +103,23 @@ Rectangle {
 }
 )";
 
-/// What a page is made of: its items, all and those that show.
+/// What a page is made of: its items, all and those that show, and how many of each type.
 struct Census {
     int items = 0, shownItems = 0;
+    std::map<std::string, std::pair<int, int>> byType;  // type: all, shown
 
     void countItems(const QQuickItem* item)
     {
         ++items;
-        if (item->isVisible())
+        QString type = QString::fromLatin1(item->metaObject()->className());
+        if (const qsizetype cut = type.indexOf(QLatin1String("_QML")); cut > 0)
+            type.truncate(cut);
+        auto& [all, shown] = byType[type.toStdString()];
+        ++all;
+        if (item->isVisible()) {
             ++shownItems;
+            ++shown;
+        }
         for (const QQuickItem* child : item->childItems())
             countItems(child);
     }
@@ -116,6 +128,11 @@ struct Census {
         Census c;
         c.countItems(page);
         return c;
+    }
+    void print(const std::string& name) const
+    {
+        for (const auto& [type, counts] : byType)
+            std::fprintf(stderr, "%s:   %4d %-28s (%d shown)\n", name.c_str(), counts.first, type.c_str(), counts.second);
     }
 };
 
@@ -164,6 +181,20 @@ struct Runs {
     }
 };
 
+// One page made, drawn and destroyed outside Runs::run: the compiling and the first shadows paid
+// before a profiler counts the runs.
+void warmUp(Harness& h, QQmlComponent& component)
+{
+    QObject* object = component.create();
+    if (auto* page = qobject_cast<QQuickItem*>(object)) {
+        page->setParentItem(h.window.contentItem());
+        QImage grab;
+        frameNow(&h.window, Clock::now(), &grab);
+    }
+    delete object;
+    QCoreApplication::processEvents();
+}
+
 // targetRatio: the stated bound on the run-by-run ratio to the floor, or 0 for none.
 void runPage(benchmark::State& state, const QByteArray& type, double targetRatio = 0)
 {
@@ -187,6 +218,8 @@ void runPage(benchmark::State& state, const QByteArray& type, double targetRatio
     QStringList texts;
     std::vector<double> ratios;  // run by run: ours over the floor's run beside it
     const bool pageOnly = qEnvironmentVariableIntValue("QS_BENCH_PAGE_ONLY") != 0;
+    if (pageOnly)
+        warmUp(h, component);
     for (auto _ : state) {
         if (!ours.run(h, component, {}, state, name, texts.isEmpty() ? &texts : nullptr))
             return;
@@ -211,6 +244,9 @@ void runPage(benchmark::State& state, const QByteArray& type, double targetRatio
     state.counters["floor_items"] = floor.census.items;
     std::fprintf(stderr, "%s: %d items (%d shown); the floor %d items\n", name.c_str(), ours.census.items,
                  ours.census.shownItems, floor.census.items);
+    // QS_BENCH_CENSUS=1: the page's items by type.
+    if (qEnvironmentVariableIntValue("QS_BENCH_CENSUS") != 0)
+        ours.census.print(name);
     if (pageOnly)
         return;
     state.counters["ratio"] = printRatio(name, "creation and first frame", ours.total(), floor.total(), "ms");

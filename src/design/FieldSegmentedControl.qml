@@ -116,14 +116,20 @@ Item {
     }
 
     // One ring for all the segments, moved into the one whose focus shows: a ring of its own in
-    // every segment cost each page of segmented rows a hidden item per option.
-    QSFocusRing {
-        parent: root.focusedSegment ?? root
-        pal: root.pal
-        control: root
-        visible: root.focusedSegment !== null
-        anchors.margins: 0
-        cornerRadius: 9
+    // every segment cost each page of segmented rows a hidden item per option. It is made the
+    // first time a segment shows its focus (most controls never do).
+    property Item focusRing: null
+    onFocusedSegmentChanged: if (focusedSegment && !focusRing) focusRing = focusRingComponent.createObject(root)
+    Component {
+        id: focusRingComponent
+        QSFocusRing {
+            parent: root.focusedSegment ?? root
+            pal: root.pal
+            control: root
+            visible: root.focusedSegment !== null
+            anchors.margins: 0
+            cornerRadius: 9
+        }
     }
 
     QSShape {

@@ -58,7 +58,7 @@ T.CheckBox {
             }
         }
     }
-    QSFocusRing {
+    QSFocusRingOnDemand {
         pal: root.pal
         control: root
         round: true

@@ -29,6 +29,7 @@ T.Pane {
             color: root.liftColor
             blur: root.liftBlur
             offsetY: root.liftOffsetY
+            underOpaqueShape: root.fill.a >= 1
         }
         QSShadow {
             anchors.fill: parent
@@ -37,6 +38,8 @@ T.Pane {
             color: root.pal.cardShadow
             blur: 5
             offsetY: 2
+            // The face is drawn over it: where that is opaque the shadow need not be drawn.
+            underOpaqueShape: root.fill.a >= 1
         }
         QSShape {
             anchors.fill: parent

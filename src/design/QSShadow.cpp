@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -341,7 +342,31 @@ bool sliceAxis(SliceAxis& axis, double origin, double dpr, int count, const QSSh
 
 }  // namespace
 
-void QSShadowImage::paint(QPainter& painter) const
+namespace {
+
+/// `rect` less `hole`: up to four rectangles (above, below, left and right of it).
+int subtract(const QRectF& rect, const QRectF& hole, QRectF out[4])
+{
+    const QRectF cut = rect & hole;
+    if (cut.isEmpty()) {
+        out[0] = rect;
+        return 1;
+    }
+    int n = 0;
+    const auto add = [&](const QRectF& r) {
+        if (!r.isEmpty())
+            out[n++] = r;
+    };
+    add(QRectF(QPointF(rect.left(), rect.top()), QPointF(rect.right(), cut.top())));
+    add(QRectF(QPointF(rect.left(), cut.bottom()), QPointF(rect.right(), rect.bottom())));
+    add(QRectF(QPointF(rect.left(), cut.top()), QPointF(cut.left(), cut.bottom())));
+    add(QRectF(QPointF(cut.right(), cut.top()), QPointF(rect.right(), cut.bottom())));
+    return n;
+}
+
+}  // namespace
+
+void QSShadowImage::paint(QPainter& painter, std::span<const QRectF> covered) const
 {
     if (image.isNull())
         return;
@@ -364,6 +389,24 @@ void QSShadowImage::paint(QPainter& painter) const
         painter.drawImage(topLeft, fullImage());
         return;
     }
+    // The covered parts, shrunk to whole device pixels. They are left out only where every piece
+    // lands on whole device pixels, unfiltered: a piece cut there along a line of whole device
+    // pixels draws each remaining pixel from the same image pixel (or among alike ones) as before.
+    QRectF holes[2];
+    int holeCount = 0;
+    if (x.whole && y.whole) {
+        const auto toDevice = [&](QPointF p) { return QPointF(device.m11() * p.x() + device.dx(), device.m22() * p.y() + device.dy()); };
+        const auto toLogical = [&](QPointF d) { return QPointF((d.x() - device.dx()) / device.m11(), (d.y() - device.dy()) / device.m22()); };
+        for (const QRectF& c : covered) {
+            if (holeCount == 2)
+                break;
+            const QPointF a = toDevice(c.topLeft()), b = toDevice(c.bottomRight());
+            const QPointF a1(std::ceil(a.x() - 1e-9), std::ceil(a.y() - 1e-9));
+            const QPointF b1(std::floor(b.x() + 1e-9), std::floor(b.y() + 1e-9));
+            if (b1.x() > a1.x() && b1.y() > a1.y())
+                holes[holeCount++] = QRectF(toLogical(a1), toLogical(b1));
+        }
+    }
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     for (int j = 0; j < y.count; ++j) {
         const SlicePiece& row = y.pieces[j];
@@ -375,10 +418,46 @@ void QSShadowImage::paint(QPainter& painter) const
             // sampling gives what the nearest pixel does, and the unfiltered path is faster.
             const bool exact = (column.alike || x.whole) && (row.alike || y.whole);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth && !exact);
-            painter.drawImage(target, image, source);
+            if (holeCount == 0) {
+                painter.drawImage(target, image, source);
+                continue;
+            }
+            // The piece less the holes, each part from its share of the source.
+            QRectF parts[16], next[16];
+            int count = 1;
+            parts[0] = target;
+            for (int h = 0; h < holeCount; ++h) {
+                int made = 0;
+                for (int p = 0; p < count; ++p)
+                    made += subtract(parts[p], holes[h], next + made);
+                std::copy(next, next + made, parts);
+                count = made;
+            }
+            const double sx = source.width() / target.width(), sy = source.height() / target.height();
+            for (int p = 0; p < count; ++p) {
+                const QRectF& part = parts[p];
+                const QRectF from(QPointF(source.left() + (part.left() - target.left()) * sx,
+                                          source.top() + (part.top() - target.top()) * sy),
+                                  QPointF(source.left() + (part.right() - target.left()) * sx,
+                                          source.top() + (part.bottom() - target.top()) * sy));
+                painter.drawImage(part, image, from);
+            }
         }
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+std::array<QRectF, 2> coveredByShape(const QRectF& shapeRect, const QSShadowStyle& style)
+{
+    // The shape's own edge pixels are only partly covered, and a shadow placed at whole pixels by
+    // its bleed may sit a pixel off the shape: 2 pixels in from the straight edges.
+    QSShapeStyle outline;
+    outline.radius = style.radius;
+    outline.capsule = style.capsule;
+    const double corner = cornerExtent(shapeRect, effectiveRadius(shapeRect, outline));
+    const double m = 2;
+    const auto band = [](const QRectF& r) { return r.isValid() ? r : QRectF(); };
+    return {band(shapeRect.adjusted(m, corner + m, -m, -corner - m)), band(shapeRect.adjusted(corner + m, m, -corner - m, -m))};
 }
 
 void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle& style,
@@ -401,5 +480,16 @@ QSDirectPaintedItem::Painting QSShadow::painting() const
                                              window() ? window()->effectiveDevicePixelRatio() : 1.0);
     if (shadow.image.isNull())
         return {};  // a clear colour or an empty shape: nothing to draw (and no image to upload)
+    // Only where the window is drawn directly (other scene graphs share the image as a texture),
+    // and only at full opacity, where the shape hides what is under it.
+    if (m_underOpaqueShape && drawsDirectly(window())) {
+        const std::array<QRectF, 2> covered = coveredByShape(QRectF(b, b, width() - 2 * b, height() - 2 * b), m_style);
+        return [shadow, covered](QPainter& p) {
+            if (p.opacity() >= 1)
+                shadow.paint(p, covered);
+            else
+                shadow.paint(p);
+        };
+    }
     return [shadow](QPainter& p) { shadow.paint(p); };
 }

@@ -15,6 +15,8 @@
 #include <QColor>
 #include <QImage>
 #include <QtQml/qqmlregistration.h>
+#include <array>
+#include <span>
 
 struct QSShadowStyle {
     double radius = 0;
@@ -51,13 +53,21 @@ struct QSShadowImage {
     QSize pixels() const;
     /// The whole shadow in one image, as large as `pixels()`.
     QImage fullImage() const;
-    /// Draws the whole shadow, exactly as `fullImage()` drawn at `topLeft` would be.
-    void paint(QPainter& painter) const;
+    /// Draws the whole shadow, exactly as `fullImage()` drawn at `topLeft` would be. `covered`
+    /// (painter coordinates) is where an opaque shape drawn over the shadow hides it entirely: the
+    /// shadow may leave those whole device pixels undrawn (it does where its image is drawn in
+    /// pieces on whole device pixels), every other pixel is drawn as ever.
+    void paint(QPainter& painter, std::span<const QRectF> covered = {}) const;
 };
 
 /// The shadow of a shape that occupies `shapeRect`, at `devicePixelRatio` pixels per unit (none
 /// for an empty shape or a clear colour).
 QSShadowImage shadowImage(const QRectF& shapeRect, const QSShadowStyle& style, double devicePixelRatio = 1);
+
+/// Where an opaque shape that occupies `shapeRect` (the style's radius or capsule) covers every
+/// pixel, even with the shadow drawn up to a pixel off it: the two bands between its corners, 2
+/// pixels in from its straight edges (each empty where the corners leave no room).
+std::array<QRectF, 2> coveredByShape(const QRectF& shapeRect, const QSShadowStyle& style);
 
 /// Draws the shadow of a shape that occupies `shapeRect`, at `devicePixelRatio` pixels per unit.
 void paintShadow(QPainter& painter, const QRectF& shapeRect, const QSShadowStyle& style,
@@ -73,6 +83,11 @@ class QSShadow : public QSDirectPaintedItem {
     Q_PROPERTY(double offsetX READ offsetX WRITE setOffsetX NOTIFY styleChanged)
     Q_PROPERTY(double offsetY READ offsetY WRITE setOffsetY NOTIFY styleChanged)
     Q_PROPERTY(double bleed READ bleed NOTIFY styleChanged)
+    /// Whether an opaque shape of this shadow's outline (the item less its bleed, the same radius
+    /// or capsule) is drawn right over it, at the shadow's own opacity: a card's face over its
+    /// shadow. Where the window is drawn directly, the shadow then leaves undrawn the pixels that
+    /// shape covers entirely, which it would only paint for the shape to paint over again.
+    Q_PROPERTY(bool underOpaqueShape READ underOpaqueShape WRITE setUnderOpaqueShape NOTIFY styleChanged)
 
 public:
     explicit QSShadow(QQuickItem* parent = nullptr);
@@ -84,6 +99,8 @@ public:
     double offsetX() const { return m_style.offsetX; }
     double offsetY() const { return m_style.offsetY; }
     double bleed() const { return shadowBleed(m_style); }
+    bool underOpaqueShape() const { return m_underOpaqueShape; }
+    void setUnderOpaqueShape(bool v) { set(m_underOpaqueShape, v); }
     void setRadius(double v) { set(m_style.radius, v); }
     void setCapsule(bool v) { set(m_style.capsule, v); }
     void setColor(const QColor& v) { set(m_style.color, v); }
@@ -103,4 +120,5 @@ private:
         setPaintedProperty(*this, &QSShadow::styleChanged, field, value);
     }
     QSShadowStyle m_style;
+    bool m_underOpaqueShape = false;
 };

@@ -25,6 +25,13 @@ double effectiveRadius(const QRectF& rect, const QSShapeStyle& style)
     return std::clamp(style.capsule ? half : style.radius, 0.0, std::max(half, 0.0));
 }
 
+double cornerExtent(const QRectF& rect, double radius)
+{
+    const double half = std::max(0.0, std::min(rect.width(), rect.height()) / 2);
+    radius = std::clamp(radius, 0.0, half);
+    return radius * kExtent <= half ? radius * kExtent : radius;
+}
+
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius)
 {
     QPainterPath path;
@@ -37,7 +44,7 @@ QPainterPath continuousRoundedRect(const QRectF& rect, double radius)
         return path;
     }
     const bool continuous = radius * kExtent <= half;
-    const double d = continuous ? radius * kExtent : radius;
+    const double d = cornerExtent(rect, radius);
     const double k = d * (continuous ? kContinuousControl : kCircularControl);
     const double l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
     // in: from the vertex back along the edge arriving at it; out: along the edge leaving it.

@@ -22,6 +22,10 @@
 /// half the shorter side).
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius);
 
+/// How far from each vertex the corner of continuousRoundedRect(rect, radius) reaches along both
+/// edges; between the corners the outline is the rectangle's straight edges.
+double cornerExtent(const QRectF& rect, double radius);
+
 /// Where a rim light fades: from `from` (the rim colour) to `to` (clear), down the painter's y axis.
 struct QSRimFade {
     double from = 0;

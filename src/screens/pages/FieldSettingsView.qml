@@ -107,7 +107,7 @@ PushedPageFrame {
                 T.AbstractButton {
                     id: resetButton
                     function accessiblePressAction() { if (resetButton.enabled) resetButton.clicked() }
-                    QSFocusRing { pal: page.pal; control: resetButton }
+                    QSFocusRingOnDemand { pal: page.pal; control: resetButton }
                     objectName: "field.settings.reset"
                     x: parent.width - 16 - width
                     anchors.verticalCenter: parent.verticalCenter

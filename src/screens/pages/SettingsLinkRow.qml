@@ -7,7 +7,7 @@ import Fellmark.Design
 T.AbstractButton {
     id: root
     function accessiblePressAction() { if (root.enabled) root.clicked() }
-    QSFocusRing { pal: root.pal; control: root }
+    QSFocusRingOnDemand { pal: root.pal; control: root }
     required property qsPalette pal
     property string symbol
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -218,6 +219,76 @@ TEST(QSShadow, SlicesPaintLikeTheWholeImage)
             const QImage whole = draw([&](QPainter& p) { p.drawImage(shadow.topLeft, full); });
             const Difference d = compare(sliced, whole);
             EXPECT_LE(d.most, 1) << "at " << d.at.x() << "," << d.at.y();
+        }
+    }
+}
+
+// A shadow under an opaque shape of its outline (a card's face over its shadow) may leave undrawn
+// what the shape covers: with the shape drawn over it, every pixel is what the whole shadow under
+// the shape gives, under the painters a window has; and where the pieces land on whole pixels the
+// middle is left undrawn indeed.
+TEST(QSShadow, UnderAnOpaqueShapeOnlyWhatTheShapeCoversIsLeftUndrawn)
+{
+    struct Case {
+        const char* name;
+        double dpr;
+        QTransform transform;
+        double opacity;
+        bool leavesMiddle;  // the middle of the shape is left undrawn
+    };
+    const Case painters[] = {
+        {"window at 1x", 1, QTransform::fromTranslate(20, 36), 1, true},
+        {"window at 2x, half-pixel move", 2, QTransform::fromTranslate(1.5, 0.5), 1, true},
+        {"window at 3x", 3, QTransform::fromTranslate(1.0 / 3, 2.0 / 3), 1, true},
+        // Drawn unscaled at 1x, the shadow is put on whole pixels, the shape is not.
+        {"fractional move at 1x", 1, QTransform::fromTranslate(0.25, 0.75), 1, true},
+        {"scaled", 1, QTransform(0.93, 0, 0, 0.93, 3.3, 7.6), 1, false},
+    };
+    struct Shape {
+        const char* name;
+        QRectF rect;
+        QSShadowStyle style;
+        bool leavesMiddle;
+    };
+    const Shape shapes[] = {
+        {"settings card", QRectF(9, 9, 353, 171.5), shadowStyle(20, false, 5, 0, 2), true},
+        {"segment face", QRectF(5, 5, 58.67, 32), shadowStyle(9, false, 2, 0, 1), true},
+        {"tight corners", QRectF(9, 9, 100, 44), shadowStyle(20, false, 5, 0, 2), true},
+        {"capsule (between its ends only)", QRectF(9, 9, 51, 31), shadowStyle(0, true, 3, 0, 1), true},
+        {"disc (no straight edge)", QRectF(9, 9, 31, 31), shadowStyle(0, true, 3, 0, 1), false},
+    };
+    for (const Case& pc : painters) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(pc.name, shape.name).toStdString());
+            const QSShadowImage shadow = shadowImage(shape.rect, shape.style, pc.dpr);
+            const std::array<QRectF, 2> covered = coveredByShape(shape.rect, shape.style);
+            QSShapeStyle face;
+            face.radius = shape.style.radius;
+            face.capsule = shape.style.capsule;
+            face.fill = QColor(250, 248, 240);
+            auto draw = [&](bool cover, bool withFace) {
+                QImage canvas(int(420 * pc.dpr), int(260 * pc.dpr), QImage::Format_ARGB32_Premultiplied);
+                canvas.setDevicePixelRatio(pc.dpr);
+                canvas.fill(QColor(30, 90, 60));
+                QPainter p(&canvas);
+                p.setTransform(pc.transform);
+                p.setOpacity(pc.opacity);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                if (cover)
+                    shadow.paint(p, covered);
+                else
+                    shadow.paint(p);
+                if (withFace)
+                    paintShape(p, shape.rect, face);
+                p.end();
+                return canvas;
+            };
+            const Difference d = compare(draw(true, true), draw(false, true));
+            EXPECT_EQ(d.most, 0) << "at " << d.at.x() << "," << d.at.y();
+            const QPointF middle = pc.transform.map(shape.rect.center()) * pc.dpr;
+            const QColor left = draw(true, false).pixelColor(middle.toPoint());
+            EXPECT_EQ(left == QColor(30, 90, 60), pc.leavesMiddle && shape.leavesMiddle) << qPrintable(left.name());
         }
     }
 }
