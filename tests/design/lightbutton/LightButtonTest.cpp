@@ -156,6 +156,9 @@ std::vector<std::string> run(QmlWindow& w, QQuickItem* button, const Sequence& s
             break;
         case Do::TouchMove:
             QTest::touchEvent(window, touchScreen()).move(s.arg, p, window);
+            // Qt Quick holds a touch move back until the next frame: without one drawn, whether a
+            // move had reached the buttons when their state is read was the machine's timing.
+            EXPECT_TRUE(w.waitForFrame());
             break;
         case Do::TouchRelease:
             QTest::touchEvent(window, touchScreen()).release(s.arg, p, window);
