@@ -184,7 +184,13 @@ TEST(Recording, TheFilterDecidesWhatEachDeliveredFixAdds)
     state->recording().startRecording();
     QSignalSpy tripsChanged(&state->document(), &DocumentState::tripsChanged);
     QSignalSpy tripChanged(&state->document(), &DocumentState::tripChanged);
-    const int savesBefore = (endTurn(), state->document().savesSubmitted());
+    // The save that starts the journal is written before the first fix comes: on a busy machine
+    // the worker could otherwise still hold it when the pause's save is handed over, skip it as
+    // superseded, and the points between would go with a whole save (safe, but not what this
+    // table counts).
+    endTurn();
+    state->document().settleSaves();
+    const int savesBefore = state->document().savesSubmitted();
 
     struct Step {
         const char* name;
