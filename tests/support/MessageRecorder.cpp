@@ -17,10 +17,10 @@ struct Expectation {
 };
 
 struct Record {
-    QMutex mutex;                   // guards fromOtherThreads alone
-    QStringList fromOtherThreads;   // until the main thread sorts them
-    QStringList unexpected;         // main thread
-    QList<Expectation> expected;    // main thread
+    QMutex mutex;                  // guards fromOtherThreads alone
+    QStringList fromOtherThreads;  // until the main thread sorts them
+    QStringList unexpected;        // main thread
+    QList<Expectation> expected;   // main thread
     QtMessageHandler previous = nullptr;
 };
 
