@@ -53,13 +53,8 @@ Text {
 
     // The widening changes the implicit width, which callers may bind this item's width to (at
     // most its natural width): set after the change of width has settled, not within it. Only a
-    // cut line has a widening, so handlers set it rather than two Binding objects in every text.
-    function applyWidening() {
-        leftPadding = transformOrigin === Item.Right ? -extraWidth : transformOrigin === Item.Center ? -extraWidth / 2 : 0
-        rightPadding = transformOrigin === Item.Left ? -extraWidth : transformOrigin === Item.Center ? -extraWidth / 2 : 0
-    }
-    // A text of a list row may be gone by then (the row scrolled away): nothing is left to set.
-    // (The linter types Qt.callLater as a plain value, not as a method.)
-    onExtraWidthChanged: Qt.callLater(() => { if (root) root.applyWidening() }) // qmllint disable type
-    onTransformOriginChanged: if (extraWidth !== 0) Qt.callLater(() => { if (root) root.applyWidening() }) // qmllint disable type
+    // cut line has a widening, so handlers ask for it rather than two Binding objects in every
+    // text. QSLater sets it only while this text lives: a list row may be released by then.
+    onExtraWidthChanged: QSLater.widen(root)
+    onTransformOriginChanged: if (extraWidth !== 0) QSLater.widen(root)
 }

@@ -21,8 +21,7 @@ struct AppWindow {
         : runtime(makeRuntime()), shell(std::make_unique<AppShell>(f.setup())), ui(shell->engine(), [this] { return shell->load(); })
     {
     }
-    /// The app closes while the window's warning record still listens, so that what closing it
-    /// prints stays in QmlWindow::warnings() until the next window is made.
+    /// The app closes before the window's harness goes.
     ~AppWindow() { shell.reset(); }
     AppWindow(const AppWindow&) = delete;
     AppWindow& operator=(const AppWindow&) = delete;

@@ -1,5 +1,7 @@
 #include "QmlWindow.h"
 
+#include "MessageRecorder.h"
+
 #include "app/ScreenshotHook.h"
 #include "design/TextAntialiasing.h"
 
@@ -24,29 +26,6 @@ Q_IMPORT_QML_PLUGIN(Fellmark_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Fellmark_AppPlugin)
 
 namespace {
-QtMessageHandler chained = nullptr;
-
-void recordWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        QmlWindow::warnings() << message;
-    if (chained)
-        chained(type, context, message);
-}
-
-}  // namespace
-
-// While windows overlap (a test with two at once) the recorder is already installed: it is
-// chained to the handler from before the first window only, never to itself, which would call
-// itself for ever on the first message.
-void QmlWindow::installRecorder()
-{
-    m_previousHandler = qInstallMessageHandler(recordWarning);
-    if (m_previousHandler != recordWarning)
-        chained = m_previousHandler;
-}
-
-namespace {
 
 void chooseRenderer()
 {
@@ -57,14 +36,6 @@ void chooseRenderer()
         return true;
     }();
     Q_UNUSED(once);
-}
-
-void recordEngineWarnings(QQmlEngine& engine)
-{
-    QObject::connect(&engine, &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
-        for (const QQmlError& e : errors)
-            QmlWindow::warnings() << e.toString();
-    });
 }
 
 bool shownWithAncestors(const QQuickItem* item)
@@ -119,21 +90,17 @@ bool QmlWindow::drawsWithOpenGL()
     return qEnvironmentVariableIsSet("FELLMARK_TEST_GL") && QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-QStringList& QmlWindow::warnings()
-{
-    static QStringList list;
-    return list;
-}
+QStringList& QmlWindow::warnings() { return MessageRecorder::unexpected(); }
+
+void QmlWindow::expectWarning(const QString& part) { MessageRecorder::expect(part); }
 
 QmlWindow::QmlWindow()
 {
     chooseRenderer();
-    warnings().clear();
-    installRecorder();
     m_ownEngine = std::make_unique<QQmlEngine>();
     m_engine = m_ownEngine.get();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
-    recordEngineWarnings(*m_engine);
+    MessageRecorder::listenTo(*m_engine);
     m_ownWindow = std::make_unique<QQuickWindow>();
     m_ownWindow->setColor(Qt::white);
     m_window = m_ownWindow.get();
@@ -142,10 +109,8 @@ QmlWindow::QmlWindow()
 QmlWindow::QmlWindow(QQmlEngine& engine, const std::function<QQuickWindow*()>& load)
 {
     chooseRenderer();
-    warnings().clear();
-    installRecorder();
     m_engine = &engine;
-    recordEngineWarnings(engine);
+    MessageRecorder::listenTo(engine);
     m_window = load();
     if (!m_window)
         ADD_FAILURE() << "the window did not load:\n"
@@ -170,9 +135,6 @@ QmlWindow::~QmlWindow()
     m_component.reset();
     m_ownWindow.reset();
     m_ownEngine.reset();
-    qInstallMessageHandler(m_previousHandler);
-    if (m_previousHandler != recordWarning)
-        chained = nullptr;
 }
 
 QQuickItem* QmlWindow::root() const
@@ -185,6 +147,7 @@ QQuickItem* QmlWindow::root() const
 void QmlWindow::expectNoWarnings() const
 {
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+    warnings().clear();
 }
 
 QQuickItem* QmlWindow::create(QQmlComponent& component, const QVariantMap& properties, QSize size)

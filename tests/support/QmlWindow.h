@@ -1,10 +1,10 @@
 #pragma once
 // The one QML window of the tests: a software-rendered window on the offscreen platform (or, in a
 // program run with FELLMARK_TEST_GL under an X server, a real xcb window drawn with OpenGL) with every
-// module of the project (Fellmark.Design, .State, .Field, .Pages, .App), which records every
-// warning Qt or the engine prints while it lives (a test ends with expectNoWarnings()), finds items
-// by objectName, clicks, types, drags, probes pixels and writes the same PNG and items JSON as
-// tools/screenshot.
+// module of the project (Fellmark.Design, .State, .Field, .Pages, .App), which finds items by
+// objectName, clicks, types, drags, probes pixels and writes the same PNG and items JSON as
+// tools/screenshot. A test of a program that holds it fails on any warning printed while it runs
+// that it did not name (MessageRecorder.h); expectNoWarnings() checks on the way.
 //
 //   QmlWindow w;                                       // own engine and window
 //   w.load("FieldCard { pal: QSPalette.light() }");    // imports may be left out
@@ -15,7 +15,7 @@
 //
 // A document loaded with load()/loadUrl() that reads the AppState singleton gets the state made
 // last (AppState::current()): make the state (StateFixture) before loading.
-// Thread rule: main thread; one window at a time (the warning record is global).
+// Thread rule: main thread.
 
 #include <QColor>
 #include <QImage>
@@ -62,9 +62,11 @@ public:
     /// TestMain.cpp), not off screen with the software renderer.
     static bool drawsWithOpenGL();
 
-    /// Every warning since the window was made.
+    /// Every warning the running test printed so far and did not name (MessageRecorder::unexpected()).
     static QStringList& warnings();
-    /// Fails the current test when any warning was printed.
+    /// Names a warning the running test prints on purpose: one that contains `part`.
+    static void expectWarning(const QString& part);
+    /// Fails the current test when it printed a warning it did not name; the record starts over.
     void expectNoWarnings() const;
 
     /// An item by objectName in the visual tree (Repeater delegates included); with visibleOnly,
@@ -119,13 +121,10 @@ private:
     QQuickItem* create(QQmlComponent& component, const QVariantMap& properties, QSize size);
     /// Shows the window and waits until it is exposed and has the keyboard.
     void showAndActivate();
-    /// Records every message while the window lives, passing it on to the handler before.
-    void installRecorder();
     std::unique_ptr<QQmlEngine> m_ownEngine;
     QQmlEngine* m_engine = nullptr;
     std::unique_ptr<QQuickWindow> m_ownWindow;
     QQuickWindow* m_window = nullptr;
     std::unique_ptr<QQmlComponent> m_component;
     QQuickItem* m_root = nullptr;
-    QtMessageHandler m_previousHandler = nullptr;
 };

@@ -39,8 +39,8 @@ Item {
         property bool placing: false
         function place() {
             if (placing) {
-                // The linter types Qt.callLater as a plain value, not as a method.
-                Qt.callLater(place) // qmllint disable type
+                // Again after this turn, unless the page is gone by then.
+                QSLater.call(list, "place")
                 return
             }
             placing = true

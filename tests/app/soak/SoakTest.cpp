@@ -649,6 +649,9 @@ AppWindow* launch(std::unique_ptr<AppWindow>& window, StateFixture& f, Tally& ta
 {
     const LaunchExpectation expected = expectationOf(f);
     const QStringList keptBefore = keptFiles(f);
+    // Told here, once a launch (below); the test's own record lets it pass.
+    if (!expected.warning.isEmpty())
+        QmlWindow::expectWarning(expected.warning);
     SoakWarnings::take();
     window = std::make_unique<AppWindow>(f);
     ++tally.launches;

@@ -169,27 +169,50 @@ Item {
     expectNoWarnings();
 }
 
+// A cut line's widening is set after the change that asks for it. A text gone by then leaves
+// nothing behind, deleted or released with its list row (Qt clears the row's QML context at once
+// and deletes its items later, as when a row scrolls away or a language switch rebuilds a list).
 TEST(QSText, ACutLineGoneBeforeItsWideningIsSetLeavesNoWarning)
 {
-    QmlWindow h;
-    QQuickItem* root = h.load(R"(
+    const struct {
+        const char* name;
+        const char* text;
+        std::function<void(QQuickItem* root, QQuickItem* text)> remove;
+    } cases[] = {
+        {"deleted", "alone", [](QQuickItem*, QQuickItem* text) { delete text; }},
+        {"a list row released", "row", [](QQuickItem* root, QQuickItem*) { root->setProperty("rows", 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlWindow h;
+        QQuickItem* root = h.load(R"(
 Item {
-    width: 300; height: 40
-    QSText { objectName: "cut"; width: 200; text: "Distance & elevation"; font: QSType.subheadlineSemibold14
+    width: 300; height: 80
+    property int rows: 1
+    QSText { objectName: "alone"; width: 200; text: "Distance & elevation"; font: QSType.subheadlineSemibold14
         singleLine: true; shrinkTo: 0.8 }
+    ListView {
+        y: 40; width: 300; height: 40
+        model: parent.rows
+        delegate: QSText { objectName: "row"; width: 200; text: "Distance & elevation"
+            font: QSType.subheadlineSemibold14; singleLine: true; shrinkTo: 0.8 }
+    }
 })",
-                              {}, {300, 40});
-    ASSERT_NE(root, nullptr);
-    h.show();
-    ASSERT_TRUE(h.waitForFrame());
-    // Narrowed and gone in one turn, as the text of a list row that scrolls away.
-    QQuickItem* cut = h.find("cut");
-    ASSERT_NE(cut, nullptr);
-    cut->setWidth(40);
-    delete cut;
-    ASSERT_TRUE(h.waitForFrame());
-    QCoreApplication::processEvents();  // whatever the text asked for later has run
-    expectNoWarnings();
+                                  {}, {300, 80});
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(h.waitForFrame());
+        QQuickItem* text = h.find(c.text);
+        ASSERT_NE(text, nullptr);
+        // Narrowed and gone in one turn.
+        text->setWidth(40);
+        ASSERT_TRUE(text->property("cut").toBool());
+        c.remove(root, text);
+        ASSERT_TRUE(h.waitForFrame());
+        // Whatever the text asked for later has run, and what was released is deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        expectNoWarnings();
+    }
 }
 
 // A line of one style is as high as a Latin line whatever it holds, with its baseline where a

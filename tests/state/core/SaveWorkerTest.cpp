@@ -60,15 +60,21 @@ TEST(SaveWorker, FlushWritesTheNewestDocumentItselfWhenTheWorkerIsHeldUp)
     clock.start();
     state->document().flushSaves();
     const double flushMs = elapsedMs(clock);
+    // It waited its patience first: a timed wait whose condition stays false never returns before
+    // its time, whatever the load (1 ms for the clock's rounding).
     EXPECT_GE(flushMs, double(DocumentState::flushPatience.count()) - 1);
-    EXPECT_LT(flushMs, double(DocumentState::flushPatience.count()) + 1500);
+    // Then it wrote at once, not when the worker was let go (the hold lasts 30 s): the write after
+    // the patience takes a few ms, and the bound gives it 10 s, a third of the hold.
+    EXPECT_LT(flushMs, double(DocumentState::flushPatience.count()) + 10000);
     EXPECT_EQ(f.stored().calibration, 200.0);
 
     // Quitting flushes again (the application's signal, then the state's end): nothing is left to
     // wait for, though the worker is still held.
     clock.restart();
     state->document().flushSaves();
-    EXPECT_LT(elapsedMs(clock), 500);
+    // At once, not after the patience (2 s) again: the flush finds nothing to wait for, which
+    // takes well under 1 ms; the bound is half the patience.
+    EXPECT_LT(elapsedMs(clock), double(DocumentState::flushPatience.count()) / 2);
 
     // The worker goes on with the older document it held: it must not write it over the newer.
     held.released.set_value();
@@ -92,6 +98,8 @@ TEST(SaveWorker, LaterChangesAfterAGivenUpFlushAreSavedByTheWorker)
     QElapsedTimer clock;
     clock.start();
     state->document().flushSaves();
+    // The worker's save, not a flush that gave up on the worker, which takes the patience (2 s)
+    // and then writes: one ordinary save takes a few ms, hundreds of times less than the bound.
     EXPECT_LT(elapsedMs(clock), double(DocumentState::flushPatience.count()));
     EXPECT_EQ(f.stored().calibration, 300.0);
     EXPECT_EQ(held.calls.load(), 2);
