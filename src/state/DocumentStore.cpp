@@ -485,9 +485,6 @@ void replayJournal(const UserDefaults& defaults, const StoreRead& read, Document
         // Read through, never written through: the link (or the other name) itself goes aside,
         // as the stored document's own does, and the journal starts over as a file of ours.
         moveAside(QStringLiteral("is %1, not a file of this app's own").arg(journal.notOurs));
-    } else if (journal.tail == TripJournal::Contents::Tail::torn) {
-        qCInfo(lcDiag, "recording journal ends in a torn record (%lld bytes at %lld); it is dropped",
-               static_cast<long long>(journal.bytes - journal.tailOffset), static_cast<long long>(journal.tailOffset));
     } else if (damaged) {
         // Its good records are used; the journal as it was is kept first.
         const UserDefaults::Aside kept = defaults.keepAside(TripJournal::key);
@@ -504,6 +501,9 @@ void replayJournal(const UserDefaults& defaults, const StoreRead& read, Document
             qCWarning(lcDiag, "recording journal is damaged at byte %lld; the good records after the damage are used; a copy is kept as %s",
                       static_cast<long long>(at), qUtf8Printable(kept.path));
         }
+    } else if (journal.tail == TripJournal::Contents::Tail::torn) {
+        qCInfo(lcDiag, "recording journal ends in a torn record (%lld bytes at %lld); it is dropped",
+               static_cast<long long>(journal.bytes - journal.tailOffset), static_cast<long long>(journal.tailOffset));
     }
     if (pending > 0) {
         QList<QSSegment>& segments = store.trips[active].segments;
