@@ -13,7 +13,9 @@
 //  - an optional key missing or null is absent; of the wrong type, unreadable;
 //  - any JSON number reads into a double, correctly rounded: one below the smallest double
 //    (1e-400) reads as zero, one beyond the largest (1e400) is unreadable; the version reads
-//    only an integral value within 64 bits;
+//    only an integral value within 64 bits, and one below 1 is unreadable;
+//  - a place or point with a latitude beyond -90...90 or a longitude beyond -180...180 is
+//    unreadable (no position the app takes in is off the earth);
 //  - an enumeration text that names no case (case-sensitive) is unreadable, with no fallback;
 //  - an unreadable record spoils every record that contains it;
 //  - a known key given twice in one object is unreadable (two readers could otherwise disagree

@@ -228,6 +228,8 @@ bool isWellFormedUtf8(const char* text, std::size_t n)
     return true;
 }
 
+bool onEarth(double lat, double lon) { return std::abs(lat) <= 90 && std::abs(lon) <= 180; }
+
 class RecordReader {
 public:
     using Ch = char;
@@ -289,6 +291,9 @@ public:
         if (f->type == Type::integer) {
             if (!parseInteger(s, n, m_doc.version))
                 return failKey(*f, "must be an integer within 64 bits");
+            // No document of the app was ever written with a version below the first.
+            if (m_doc.version < 1)
+                return failKey(*f, "must be 1 or more");
             return true;
         }
         if (f->type != Type::number)
@@ -398,6 +403,11 @@ public:
                 const int i = std::countr_zero(missing);
                 return failKey(schema.fields[i], "is missing");
             }
+            // A place or point off the earth is no value the app could have stored: shown, it
+            // would read as a real position.
+            if ((t.kind == Kind::point && !onEarth(m_point.lat, m_point.lon)) || (t.kind == Kind::place && !onEarth(m_place.lat, m_place.lon)))
+                return fail(QStringLiteral("%1: a latitude beyond -90...90 or a longitude beyond -180...180")
+                                .arg(QLatin1StringView(schema.name)));
         }
         m_frames.pop_back();
         complete(t.kind);

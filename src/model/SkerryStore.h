@@ -30,7 +30,7 @@
 struct SkerryStore {
     static constexpr qint64 currentVersion = 3;
 
-    qint64 version = currentVersion;  ///< kept as read, never examined
+    qint64 version = currentVersion;  ///< kept as read; below 1 the document is unreadable
     QSPreferences prefs;
     QList<QSPlace> places;
     std::optional<QString> targetId;

@@ -335,6 +335,7 @@ StoreRead DocumentState::readStore(const UserDefaults& defaults, int threads, bo
         read.journal = TripJournal::read(journal.bytes());
         if (!journal.intact())
             read.journal->unusable = QStringLiteral("it changed while it was read");
+        read.journal->notOurs = TripJournal::notOursAt(defaults.directory() + QLatin1Char('/') + TripJournal::key);
     } else if (journal.status() == MappedFile::Status::unreadable) {
         read.journal = TripJournal::Contents{};
         read.journal->unusable = journal.reason();
@@ -437,7 +438,8 @@ QString describe(DocumentStamp stamp)
 
 // The recording journal beside the document that `result` holds: its points applied to the active
 // trip when it belongs to that document; else kept aside (renamed, which needs no room on the
-// disk) and logged, or removed when it holds no point at all.
+// disk) and logged, or removed when it holds no point at all. A journal that is not a plain file
+// of ours (a link) is renamed aside too, after its points were applied where they belong.
 void replayJournal(const UserDefaults& defaults, const StoreRead& read, DocumentState::LoadedStore& result)
 {
     const TripJournal::Contents& journal = *read.journal;
@@ -478,23 +480,30 @@ void replayJournal(const UserDefaults& defaults, const StoreRead& read, Document
         return moveAside(QStringLiteral("holds points of trip %1, which is not the stored document's active recorded trip with %2 points")
                              .arg(journal.tripId)
                              .arg(match->points));
-    if (journal.tail != TripJournal::Contents::Tail::clean) {
-        const qsizetype cut = journal.bytes - journal.tailOffset;
-        if (journal.tail == TripJournal::Contents::Tail::torn) {
-            qCInfo(lcDiag, "recording journal ends in a torn record (%lld bytes at %lld); it is dropped",
-                   static_cast<long long>(cut), static_cast<long long>(journal.tailOffset));
+    const bool damaged = journal.tail == TripJournal::Contents::Tail::damaged || !journal.passedOver.isEmpty();
+    if (!journal.notOurs.isEmpty()) {
+        // Read through, never written through: the link (or the other name) itself goes aside,
+        // as the stored document's own does, and the journal starts over as a file of ours.
+        moveAside(QStringLiteral("is %1, not a file of this app's own").arg(journal.notOurs));
+    } else if (damaged) {
+        // Its good records are used; the journal as it was is kept first.
+        const UserDefaults::Aside kept = defaults.keepAside(TripJournal::key);
+        const qsizetype at = journal.passedOver.isEmpty() ? journal.tailOffset : journal.passedOver.constFirst().offset;
+        if (kept.path.isEmpty()) {
+            result.canJournal = false;
+            qCWarning(lcDiag, "recording journal is damaged at byte %lld and could not be copied aside (%s); it stays as it was",
+                      static_cast<long long>(at), qUtf8Printable(kept.error));
+        } else if (journal.tail == TripJournal::Contents::Tail::damaged) {
+            qCWarning(lcDiag, "recording journal is damaged at byte %lld (%lld bytes from there are not used); a copy is kept as %s",
+                      static_cast<long long>(journal.tailOffset), static_cast<long long>(journal.bytes - journal.tailOffset),
+                      qUtf8Printable(kept.path));
         } else {
-            // Its complete records are used; what follows the damage is kept, as it was, first.
-            const UserDefaults::Aside kept = defaults.keepAside(TripJournal::key);
-            if (kept.path.isEmpty()) {
-                result.canJournal = false;
-                qCWarning(lcDiag, "recording journal is damaged at byte %lld and could not be copied aside (%s); it stays as it was",
-                          static_cast<long long>(journal.tailOffset), qUtf8Printable(kept.error));
-            } else {
-                qCWarning(lcDiag, "recording journal is damaged at byte %lld (%lld bytes from there are not used); a copy is kept as %s",
-                          static_cast<long long>(journal.tailOffset), static_cast<long long>(cut), qUtf8Printable(kept.path));
-            }
+            qCWarning(lcDiag, "recording journal is damaged at byte %lld; the good records after the damage are used; a copy is kept as %s",
+                      static_cast<long long>(at), qUtf8Printable(kept.path));
         }
+    } else if (journal.tail == TripJournal::Contents::Tail::torn) {
+        qCInfo(lcDiag, "recording journal ends in a torn record (%lld bytes at %lld); it is dropped",
+               static_cast<long long>(journal.bytes - journal.tailOffset), static_cast<long long>(journal.tailOffset));
     }
     if (pending > 0) {
         QList<QSSegment>& segments = store.trips[active].segments;
@@ -504,7 +513,13 @@ void replayJournal(const UserDefaults& defaults, const StoreRead& read, Document
         qCInfo(lcDiag, "recording journal: %lld recorded points of trip %s applied to the stored document",
                static_cast<long long>(pending), qUtf8Printable(journal.tripId));
     }
-    if (forActiveTrip && result.canJournal) {
+    // As a damaged store is told: what could not be read, in the log, beside the copy kept.
+    if (journal.lostPoints > 0)
+        qCWarning(lcDiag, "recording journal: %lld recorded points of trip %s could not be read (damaged); the points after them are applied",
+                  static_cast<long long>(journal.lostPoints), qUtf8Printable(journal.tripId));
+    // A journal read past damage is not gone on with: its damage would be read again at every
+    // launch. The whole save that follows the replay starts it over.
+    if (forActiveTrip && result.canJournal && journal.notOurs.isEmpty() && journal.passedOver.isEmpty()) {
         const qsizetype good = journal.tail == TripJournal::Contents::Tail::clean ? journal.bytes : journal.tailOffset;
         result.journalGoesOn = std::pair(good, quint64(journal.points.size()) + 1);
     }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -135,6 +136,66 @@ int injected(TripJournal::Step step, TripJournal::Kind kind)
 
 DocumentStamp DocumentStamp::of(QByteArrayView bytes) { return {quint64(bytes.size()), crcOf(bytes)}; }
 
+namespace {
+
+// One record's payload as read, before the rules of where it may stand.
+struct Parsed {
+    char kind = 0;
+    TripJournal::Start start;  // start and mark
+    QByteArrayView tripId;     // start
+    JournalPoint point;
+    quint64 number = 0;  // point
+};
+
+std::optional<Parsed> parsePayload(QByteArrayView payload)
+{
+    Parsed p;
+    p.kind = payload[0];
+    Reader r(payload.sliced(1));
+    if (p.kind == startRecord || p.kind == markRecord) {
+        p.start.document.length = r.take<quint64>();
+        p.start.document.crc = r.take<quint32>();
+        p.start.points = qsizetype(r.take<quint64>());
+        if (p.kind == startRecord)
+            p.tripId = r.takeBytes(r.take<quint16>());
+    } else if (p.kind == pointRecord) {
+        p.number = r.take<quint64>();
+        const auto flags = r.take<quint8>();
+        p.point.opensSegment = flags & opensSegmentFlag;
+        p.point.point.lat = r.takeDouble();
+        p.point.point.lon = r.takeDouble();
+        const double ele = r.takeDouble();
+        if (flags & hasHeightFlag)
+            p.point.point.ele = ele;
+        const QByteArrayView time = r.takeBytes(r.take<quint8>());
+        if (flags & hasTimeFlag)
+            p.point.point.time = PointTime::fromUtf8(std::string_view(time.data(), std::size_t(time.size())));
+    } else {
+        return std::nullopt;
+    }
+    if (!r.good())
+        return std::nullopt;
+    return p;
+}
+
+// The payload of the record at `pos` when its frame and checksum hold.
+std::optional<QByteArrayView> checkedPayload(QByteArrayView bytes, qsizetype pos)
+{
+    if (bytes.size() - pos < frameBytes)
+        return std::nullopt;
+    Reader frame(bytes.sliced(pos, frameBytes));
+    const auto length = frame.take<quint32>();
+    const auto crc = frame.take<quint32>();
+    if (length == 0 || length > maxPayload || qsizetype(length) > bytes.size() - pos - frameBytes)
+        return std::nullopt;
+    const QByteArrayView payload = bytes.sliced(pos + frameBytes, length);
+    if (crc != crcOf(bytes.sliced(pos, 4), payload))
+        return std::nullopt;
+    return payload;
+}
+
+}  // namespace
+
 TripJournal::Contents TripJournal::read(QByteArrayView bytes)
 {
     Contents c;
@@ -144,6 +205,46 @@ TripJournal::Contents TripJournal::read(QByteArrayView bytes)
         return c;
     }
     qsizetype pos = magic.size();
+    quint64 lastNumber = 0;
+    // Whether a record read goes on from the good ones before it: one start, first; marks after
+    // it; points numbered one on, or, after damage, anything past the last number read.
+    const auto followsOn = [&](const Parsed& p, bool afterDamage) {
+        if (p.kind == startRecord)
+            return c.starts.isEmpty();
+        if (c.starts.isEmpty())
+            return false;
+        if (p.kind == markRecord)
+            return true;
+        return afterDamage ? p.number > lastNumber : p.number == lastNumber + 1;
+    };
+    bool afterDamage = false;
+    const auto take = [&](const Parsed& p) {
+        if (p.kind == pointRecord) {
+            if (afterDamage)
+                c.lostPoints += qsizetype(p.number - lastNumber - 1);
+            afterDamage = false;
+            c.points.append(p.point);
+            lastNumber = p.number;
+            return;
+        }
+        Start s = p.start;
+        s.after = c.points.size();
+        if (p.kind == startRecord)
+            c.tripId = QString::fromUtf8(p.tripId);
+        c.starts.append(s);
+    };
+    // The first record after the damage at `from` whose frame and checksum hold and that goes on
+    // from the good ones: where it begins, or -1.
+    const auto resumeAfter = [&](qsizetype from) -> qsizetype {
+        for (qsizetype at = from + 1; at + frameBytes < bytes.size(); ++at) {
+            const std::optional<QByteArrayView> payload = checkedPayload(bytes, at);
+            if (!payload)
+                continue;
+            if (const std::optional<Parsed> p = parsePayload(*payload); p && followsOn(*p, true))
+                return at;
+        }
+        return -1;
+    };
     const auto fail = [&](bool fits) {
         // A record that runs to the end of the file, or nothing but zeros from here on, is what an
         // append cut short by a crash leaves; anything after a bad record is damage.
@@ -161,70 +262,58 @@ TripJournal::Contents TripJournal::read(QByteArrayView bytes)
         Reader frame(bytes.sliced(pos, frameBytes));
         const auto length = frame.take<quint32>();
         const auto crc = frame.take<quint32>();
+        std::optional<Parsed> parsed;
         if (length == 0 || length > maxPayload) {
             fail(true);
-            break;
-        }
-        if (qsizetype(length) > bytes.size() - pos - frameBytes) {
+        } else if (qsizetype(length) > bytes.size() - pos - frameBytes) {
             fail(false);
-            break;
-        }
-        const QByteArrayView payload = bytes.sliced(pos + frameBytes, length);
-        if (crc != crcOf(bytes.sliced(pos, 4), payload)) {
+        } else if (const QByteArrayView payload = bytes.sliced(pos + frameBytes, length); crc != crcOf(bytes.sliced(pos, 4), payload)) {
             fail(pos + frameBytes + qsizetype(length) < bytes.size());
-            break;
-        }
-        Reader r(payload.sliced(1));
-        const char kind = payload[0];
-        bool understood = false;
-        if (kind == startRecord || kind == markRecord) {
-            Start s;
-            s.document.length = r.take<quint64>();
-            s.document.crc = r.take<quint32>();
-            s.points = qsizetype(r.take<quint64>());
-            s.after = c.points.size();
-            QByteArrayView id;
-            if (kind == startRecord)
-                id = r.takeBytes(r.take<quint16>());
-            // One start, first; marks after it.
-            understood = r.good() && (kind == startRecord) == c.starts.isEmpty();
-            if (understood) {
-                if (kind == startRecord)
-                    c.tripId = QString::fromUtf8(id);
-                c.starts.append(s);
-            }
-        } else if (kind == pointRecord && !c.starts.isEmpty()) {
-            const auto number = r.take<quint64>();
-            const auto flags = r.take<quint8>();
-            JournalPoint p;
-            p.opensSegment = flags & opensSegmentFlag;
-            p.point.lat = r.takeDouble();
-            p.point.lon = r.takeDouble();
-            const double ele = r.takeDouble();
-            if (flags & hasHeightFlag)
-                p.point.ele = ele;
-            const QByteArrayView time = r.takeBytes(r.take<quint8>());
-            if (flags & hasTimeFlag)
-                p.point.time = PointTime::fromUtf8(std::string_view(time.data(), std::size_t(time.size())));
-            understood = r.good() && number == quint64(c.points.size()) + 1;
-            if (understood)
-                c.points.append(p);
-        }
-        if (!understood) {
+        } else if (parsed = parsePayload(payload); !parsed || !followsOn(*parsed, afterDamage)) {
             if (c.starts.isEmpty()) {
                 c.unusable = QStringLiteral("its first record is not a start");
                 return c;
             }
-            // Checked, yet not a record we write: damage, wherever it lies.
+            // Checked, yet not a record we write here: damage, wherever it lies.
             c.tail = Contents::Tail::damaged;
             c.tailOffset = pos;
-            break;
         }
-        pos += frameBytes + qsizetype(length);
+        if (c.tail == Contents::Tail::clean) {
+            take(*parsed);
+            pos += frameBytes + qsizetype(length);
+            continue;
+        }
+        if (c.tail == Contents::Tail::torn || c.starts.isEmpty())
+            break;
+        const qsizetype resumed = resumeAfter(pos);
+        if (resumed < 0)
+            break;
+        // The damaged records cost themselves only: reading goes on after them.
+        c.passedOver.append({pos, resumed - pos});
+        afterDamage = true;
+        c.tail = Contents::Tail::clean;
+        c.tailOffset = 0;
+        pos = resumed;
     }
     if (c.starts.isEmpty() && c.unusable.isEmpty())
         c.unusable = QStringLiteral("it holds no start");
     return c;
+}
+
+QString TripJournal::notOursAt(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    // Each would have the journal's writes land in a file that is not only ours: the file a link
+    // leads to (a whole write replaces it), or one that another name shares (an append reaches it).
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("a symbolic link");
+    if (S_ISREG(info.st_mode) && info.st_nlink > 1)
+        return QStringLiteral("a file with %1 names").arg(info.st_nlink);
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("a file of user %1").arg(info.st_uid);
+    return {};
 }
 
 void TripJournal::apply(QList<QSSegment>& segments, const JournalPoint& p)

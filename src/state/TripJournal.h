@@ -11,7 +11,10 @@
 // is incomplete: shorter than its length says, or with bytes that the file system never wrote
 // (zeros, old blocks). Either fails the check: a record must fit the file, its length must be one a
 // payload can have, and the checksum, which covers the length too, must match. A record that fails
-// the check at the end of the file is a torn tail; one with more bytes after it is damage.
+// the check at the end of the file is a torn tail; one with more bytes after it is damage. Damage
+// costs the records it hits, not the ones after it: the reader looks for the next record whose
+// frame and checksum hold and that goes on where the good ones before stopped (a mark, or a point
+// numbered past the last one read), and reads on from there.
 //
 // Payloads, by their first byte:
 //   'S' start:  the stored document the journal extends (its length and CRC-32), the id of the
@@ -80,9 +83,26 @@ public:
         Tail tail = Tail::clean;
         qsizetype tailOffset = 0;  ///< torn or damaged: where the first bad record begins
         qsizetype bytes = 0;
+        /// Damaged stretches with good records after them, passed over: where each begins and
+        /// how many bytes it holds.
+        struct Damage {
+            qsizetype offset = 0;
+            qsizetype bytes = 0;
+        };
+        QList<Damage> passedOver;
+        /// Points whose records lay in the stretches passed over (by their numbers).
+        qsizetype lostPoints = 0;
+        /// Empty when the journal is a plain file of ours (not a link, no other name, our user's);
+        /// else what it is. Set by whoever looked at the file; such a journal is never written.
+        QString notOurs;
     };
-    /// Reads a journal's bytes: every complete record up to the first that fails its check.
+    /// Reads a journal's bytes: every complete record up to the first that fails its check, and
+    /// past damage the good records that go on after it.
     static Contents read(QByteArrayView bytes);
+    /// What the file at `path` is when it is not a plain file of ours (Contents::notOurs): a
+    /// symbolic link, a file with another name too (a hard link), or another user's. Empty for a
+    /// plain file of ours and for nothing there.
+    static QString notOursAt(const QString& path);
 
     /// Adds `point` to `segments` as the recorder did, and drops the oldest points past the cap.
     static void apply(QList<QSSegment>& segments, const JournalPoint& point);

@@ -164,10 +164,12 @@ TEST(RecordJson, NumbersReadBackBitForBit)
                              std::numeric_limits<double>::max(), 2.2250738585072014e-308, 1e22, -1e-7,
                              9007199254740993.0};
     for (double v : values) {
-        const auto back = RecordJson::decode<QSTripPoint>(encoded(QSTripPoint{v, -v, v, {}}));
+        // A position off the earth is unreadable: the larger values go in the elevation only.
+        const double onEarth = std::abs(v) <= 90 ? v : 0.5;
+        const auto back = RecordJson::decode<QSTripPoint>(encoded(QSTripPoint{onEarth, -onEarth, v, {}}));
         ASSERT_TRUE(back.ok()) << v;
-        EXPECT_EQ(std::bit_cast<quint64>(back.value().lat), std::bit_cast<quint64>(v)) << v;
-        EXPECT_EQ(std::bit_cast<quint64>(back.value().lon), std::bit_cast<quint64>(-v)) << v;
+        EXPECT_EQ(std::bit_cast<quint64>(back.value().lat), std::bit_cast<quint64>(onEarth)) << v;
+        EXPECT_EQ(std::bit_cast<quint64>(back.value().lon), std::bit_cast<quint64>(-onEarth)) << v;
         EXPECT_EQ(std::bit_cast<quint64>(*back.value().ele), std::bit_cast<quint64>(v)) << v;
     }
 }

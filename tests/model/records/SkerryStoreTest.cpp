@@ -105,11 +105,55 @@ TEST(SkerryStore, RequiredAndOptionalMembers)
     }
 }
 
-TEST(SkerryStore, VersionIsKeptAndNeverExamined)
+TEST(SkerryStore, VersionIsKeptFromTheFirstOn)
 {
-    for (const char* v : {"1", "3", "99", "-7", "3.0"}) {
+    for (const char* v : {"1", "3", "99", "3.0"}) {
         const SkerryStore s = decoded(document(R"("places":[])", v));
         EXPECT_EQ(s.version, qint64(std::stod(v))) << v;
+    }
+}
+
+// Values no document of the app can hold: the document is unreadable, as with any other bad
+// value, so that it is kept aside and nothing off the earth is shown as a real position.
+TEST(SkerryStore, ValuesNoDocumentCanHoldMakeItUnreadable)
+{
+    const auto place = [](const char* lat, const char* lon) {
+        return QByteArray(R"("places":[{"id":"p1","name":"P","lat":)") + lat + R"(,"lon":)" + lon + R"(,"source":"user"}])";
+    };
+    const auto point = [](const char* lat, const char* lon) {
+        return QByteArray(R"("places":[],"trips":[{"id":"t1","name":"W","status":"finished","source":"recorded","kind":"track",)")
+               + R"("importedFrom":"","segments":[[{"lat":1,"lon":2},{"lat":)" + lat + R"(,"lon":)" + lon + "}]]}]";
+    };
+    const struct {
+        const char* what;
+        QByteArray json;
+        bool readable;
+    } cases[] = {
+        {"a place at latitude 246.51", document(place("246.51", "9.84")), false},
+        {"a place at latitude -90.000001", document(place("-90.000001", "9.84")), false},
+        {"a place at longitude 200", document(place("46.5", "200")), false},
+        {"a place at longitude -180.5", document(place("46.5", "-180.5")), false},
+        {"a point at latitude 91", document(point("91", "2")), false},
+        {"a point at longitude 200", document(point("46.5", "200")), false},
+        {"version 0", document(R"("places":[])", "0"), false},
+        {"version -1", document(R"("places":[])", "-1"), false},
+        {"version -0", document(R"("places":[])", "-0"), false},
+        {"a place at the poles' limits", document(place("-90", "180")), true},
+        {"a point at the poles' limits", document(point("90", "-180")), true},
+        {"version 1", document(R"("places":[])", "1"), true},
+    };
+    for (const auto& c : cases) {
+        const auto result = SkerryStore::decode(c.json);
+        EXPECT_EQ(result.ok(), c.readable) << c.what;
+        if (!result) {
+            EXPECT_FALSE(result.error().message.isEmpty()) << c.what;
+        }
+        // The trips read after the rest (as at start-up) are judged alike.
+        RecordJson::TripListSpan span;
+        const auto rest = SkerryStore::decodeAllButTrips(c.json, span);
+        if (rest && !span.elements.empty()) {
+            EXPECT_EQ(RecordJson::decodeTrips(c.json, span, 2).ok(), c.readable) << c.what;
+        }
     }
 }
 

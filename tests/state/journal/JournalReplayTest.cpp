@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <unistd.h>
 #include <atomic>
 #include <cstring>
 #include <future>
@@ -22,6 +23,12 @@ namespace {
 QStringList keptJournals(const QString& dir)
 {
     return QDir(dir).entryList({TripJournal::key + ".kept-*"}, QDir::Files | QDir::Hidden);
+}
+
+// A point of the walk, `northM` metres on.
+QSTripPoint fixPoint(double northM)
+{
+    return QSTripPoint{46.5 + northM / 6371000.0 * 180.0 / M_PI, 9.8, 1900.0, QStringLiteral("2026-07-01T10:00:00Z")};
 }
 
 // Fails the journal's appends of points at one step, while it lives.
@@ -89,7 +96,7 @@ TEST(JournalReplay, APointIsOneAppendAndALaunchReplaysItIntoTheSameDocument)
     EXPECT_EQ(keptJournals(crashed.defaultsDir()), QStringList());
 }
 
-TEST(JournalReplay, ATornTailIsDroppedAndDamageIsKeptAside)
+TEST(JournalReplay, ATornTailIsDroppedAndDamageCostsOnlyTheRecordsItHits)
 {
     Recording r;
     const qint64 startBytes = QFileInfo(r.journalPath()).size();
@@ -97,44 +104,117 @@ TEST(JournalReplay, ATornTailIsDroppedAndDamageIsKeptAside)
     const QByteArray journal = contentsOf(r.journalPath());
     const qsizetype record = (journal.size() - startBytes) / 6;
     const QList<QSTripPoint> live = activePoints(*r.state);
-    ASSERT_EQ(live.size(), 7);
+    ASSERT_EQ(live.size(), 7);  // the first in the document, the six after it in the journal
 
+    // Point record i (0-based) holds the live trip's point i + 1.
+    const auto at = [&](int i) { return startBytes + i * record; };
+    const auto flipped = [&](qsizetype byte) {
+        QByteArray bytes = journal;
+        bytes[byte] = char(bytes[byte] ^ 0x10);
+        return bytes;
+    };
     struct Case {
         const char* what;
         QByteArray bytes;
-        qsizetype points;  // of the live trip's, first ones
+        QList<int> points;  // of the live trip's, in this order
         const char* logged;
         bool keptAside;
     };
-    QByteArray flipped = journal;
-    flipped[startBytes + 2 * record + record / 2] = char(flipped[startBytes + 2 * record + record / 2] ^ 0x10);
     const Case cases[] = {
-        {"the last record cut short", journal.chopped(7), 6, "ends in a torn record", false},
-        {"only the start of a frame after the last record", journal + QByteArray("\x37\0\0\0\x01", 5), 7,
-         "ends in a torn record", false},
-        {"zeros after the last record", journal + QByteArray(512, '\0'), 7, "ends in a torn record", false},
-        {"a byte changed in the third point", flipped, 3, "is damaged at byte", true},
+        {"the last record cut short", journal.chopped(7), {0, 1, 2, 3, 4, 5}, "ends in a torn record", false},
+        {"only the start of a frame after the last record", journal + QByteArray("\x37\0\0\0\x01", 5), {0, 1, 2, 3, 4, 5, 6}, "ends in a torn record", false},
+        {"zeros after the last record", journal + QByteArray(512, '\0'), {0, 1, 2, 3, 4, 5, 6}, "ends in a torn record", false},
+        // Whole in length, its bytes not all written: the end of an append cut short too.
+        {"a bad checksum in the last record, which ends the file", flipped(at(5) + record / 2), {0, 1, 2, 3, 4, 5}, "ends in a torn record", false},
+        {"a byte changed in the third point", flipped(at(2) + record / 2), {0, 1, 2, 4, 5, 6}, "1 recorded points of trip", true},
+        {"a byte changed in the third point's length", flipped(at(2) + 1), {0, 1, 2, 4, 5, 6}, "could not be read", true},
+        {"the third point's length made shorter", flipped(at(2)), {0, 1, 2, 4, 5, 6}, "could not be read", true},
+        {"the last record written twice", journal + journal.sliced(at(5), record), {0, 1, 2, 3, 4, 5, 6}, "is damaged at byte", true},
+        {"the third record written twice", journal.first(at(3)) + journal.sliced(at(2), record) + journal.sliced(at(3)), {0, 1, 2, 3, 4, 5, 6}, "is damaged at byte", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        QList<QSTripPoint> expected;
+        for (const int i : c.points)
+            expected << live.at(i);
         StateFixture crashed;
         r.leaveBehindIn(crashed);
         const QString path = crashed.defaultsDir() + "/" + TripJournal::key;
         writeFileBytes(path, c.bytes);
         DiagLines log;
         auto launched = crashed.make();
-        EXPECT_EQ(activePoints(*launched), live.first(c.points));
+        EXPECT_EQ(activePoints(*launched), expected);
         EXPECT_TRUE(log.any(c.logged)) << log.text();
         const QStringList kept = keptJournals(crashed.defaultsDir());
         ASSERT_EQ(kept.size(), c.keptAside ? 1 : 0);
         if (c.keptAside) {
             EXPECT_EQ(contentsOf(crashed.defaultsDir() + "/" + kept.first()), c.bytes);
         }
-        // The journal goes on after its good records: the next launch shows what this one did.
+        // The next launch shows what this one did, the points once each.
         endTurn();
         launched->document().settleSaves();
         launched.reset();
+        EXPECT_EQ(activePoints(*crashed.make()), expected);
+    }
+}
+
+// A journal is read through a link (or another name of its file) and never written through it:
+// the link goes aside as the stored document's does, and its points count only when it is a
+// journal of this document.
+TEST(JournalReplay, AJournalThatIsNotAFileOfOursIsReadButNeverWritten)
+{
+    Recording r;
+    r.walk(3);
+    const QByteArray journal = contentsOf(r.journalPath());
+    const QList<QSTripPoint> live = activePoints(*r.state);
+    Recording other;  // another recording's journal, of another document
+    other.walk(2);
+    const QByteArray othersJournal = contentsOf(other.journalPath());
+
+    struct Case {
+        const char* what;
+        const QByteArray* bytes;
+        bool symbolic;  // else a second name of the same file
+        qsizetype points;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a link to this document's journal", &journal, true, 4, "is a symbolic link"},
+        {"a link to another document's journal", &othersJournal, true, 1, "does not belong to the stored document"},
+        {"a second name of this document's journal", &journal, false, 4, "a file with 2 names"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StateFixture crashed;
+        r.leaveBehindIn(crashed);
+        const QString path = crashed.defaultsDir() + "/" + TripJournal::key;
+        const QString outside = crashed.dir.path() + "/elsewhere.journal";
+        writeFileBytes(outside, *c.bytes);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_EQ(c.symbolic ? ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData())
+                             : ::link(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()),
+                  0);
+        {
+            DiagLines log;
+            auto launched = crashed.make();
+            EXPECT_EQ(activePoints(*launched), live.first(c.points));
+            EXPECT_TRUE(log.any(c.logged)) << log.text();
+            endTurn();  // the whole save, after which the journal starts over
+            launched->document().settleSaves();
+            launched->document().flushSaves();
+        }
+        EXPECT_EQ(contentsOf(outside), *c.bytes);
+        const QFileInfo now(path);
+        EXPECT_FALSE(now.isSymLink());
+        if (now.exists()) {
+            EXPECT_EQ(now.ownerId(), ::geteuid());
+            EXPECT_EQ(TripJournal::notOursAt(path), QString());
+        }
+        const QStringList kept = keptJournals(crashed.defaultsDir());
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(QFileInfo(crashed.defaultsDir() + "/" + kept.first()).isSymLink(), c.symbolic);
         EXPECT_EQ(activePoints(*crashed.make()), live.first(c.points));
+        EXPECT_EQ(contentsOf(outside), *c.bytes);
     }
 }
 
@@ -147,9 +227,10 @@ TEST(JournalReplay, AJournalThatDoesNotBelongIsKeptAsideByteForByte)
     enum class Beside {
         anotherDocument,
         aNewerDocument,
-        notAJournal
+        notAJournal,
+        anotherPointCount
     };
-    for (const Beside beside : {Beside::anotherDocument, Beside::aNewerDocument, Beside::notAJournal}) {
+    for (const Beside beside : {Beside::anotherDocument, Beside::aNewerDocument, Beside::notAJournal, Beside::anotherPointCount}) {
         SCOPED_TRACE(int(beside));
         StateFixture crashed;
         r.leaveBehindIn(crashed);
@@ -168,16 +249,28 @@ TEST(JournalReplay, AJournalThatDoesNotBelongIsKeptAsideByteForByte)
             document.calibration = 1500.0;
             break;
         case Beside::notAJournal: left = "not a journal at all"; break;
+        case Beside::anotherPointCount: break;
         }
-        writeFileBytes(store, SkerryStore::encode(document).value());
+        const QByteArray storedBytes = SkerryStore::encode(document).value();
+        writeFileBytes(store, storedBytes);
         writeFileBytes(path, left);
+        if (beside == Beside::anotherPointCount) {
+            // It names this very document, but its trip with a point more than the document has.
+            TripJournal writer(path);
+            ASSERT_TRUE(writer.start(*document.activeTripId, DocumentStamp::of(storedBytes), pointsIn(document.trips.last()).size() + 1));
+            ASSERT_EQ(writer.append({fixPoint(20), false}), QString());
+            writer.close();
+            left = contentsOf(path);
+        }
 
         DiagLines log;
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
         auto launched = crashed.make();
         EXPECT_EQ(launched->document().trips(), document.trips);
-        EXPECT_TRUE(log.any(beside == Beside::notAJournal ? "recording journal cannot be read" : "does not belong to the stored document"))
-            << log.text();
+        const char* logged = beside == Beside::notAJournal         ? "recording journal cannot be read"
+                             : beside == Beside::anotherPointCount ? "which is not the stored document's active recorded trip with"
+                                                                   : "does not belong to the stored document";
+        EXPECT_TRUE(log.any(logged)) << log.text();
         const QStringList kept = keptJournals(crashed.defaultsDir());
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(contentsOf(crashed.defaultsDir() + "/" + kept.first()), left);
@@ -280,4 +373,29 @@ TEST(JournalReplay, PointsQueuedBehindAHeldWorkerAreStoredOnceWhenAFlushWritesTh
     StateFixture crashed;
     r.leaveBehindIn(crashed);
     EXPECT_EQ(activePoints(*crashed.make()), live);
+}
+
+// The anchor the fusion moves while a walk is recorded is saved with the next whole document, not
+// at once: quitting writes it, also when no point came since the last whole save.
+TEST(JournalReplay, AnAnchorMovedWhileRecordingIsSavedAtQuit)
+{
+    for (const int points : {0, 2}) {
+        SCOPED_TRACE(points ? "after points the journal holds" : "standing still");
+        Recording r;
+        r.walk(points);
+        ElevationAnchor anchor;
+        anchor.lat = 46.5;
+        anchor.lon = 9.8;
+        anchor.geoidM = 48;
+        anchor.altitudeMSL = 1850;
+        anchor.accuracy = 4;
+        anchor.timestamp = StateFixture::start + 30;
+        anchor.source = QStringLiteral("gps");
+        const int saves = r.state->document().savesSubmitted();
+        r.state->document().placeGpsAnchor(anchor);
+        endTurn();
+        EXPECT_EQ(r.state->document().savesSubmitted(), saves);  // not a whole save per anchor
+        r.state->document().flushSaves();
+        EXPECT_EQ(r.f.stored().gpsAnchor, std::optional<ElevationAnchor>(anchor));
+    }
 }
