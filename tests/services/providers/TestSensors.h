@@ -58,4 +58,3 @@ inline void pushCompass(double azimuth, double calibration)
     CompassBackend::active->reading.setCalibrationLevel(calibration);
     CompassBackend::active->publish();
 }
-
