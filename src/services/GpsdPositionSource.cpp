@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <algorithm>
+#include <cstring>
 
 #if FELLMARK_HAVE_LIBGPS
 #include <cerrno>
@@ -16,6 +18,73 @@
 #include <poll.h>
 #include <pthread.h>
 #endif
+
+namespace {
+
+/// Milliseconds since midnight of an NMEA time field (hhmmss or hhmmss.sss), or none.
+std::optional<int> timeOfDayMs(QByteArrayView field)
+{
+    if (field.size() < 6)
+        return std::nullopt;
+    int whole = 0;
+    for (int k = 0; k < 6; ++k) {
+        if (field[k] < '0' || field[k] > '9')
+            return std::nullopt;
+        whole = whole * 10 + (field[k] - '0');
+    }
+    int ms = 0, scale = 100;
+    if (field.size() > 6) {
+        if (field[6] != '.')
+            return std::nullopt;
+        for (qsizetype k = 7; k < field.size() && scale > 0; ++k, scale /= 10) {
+            if (field[k] < '0' || field[k] > '9')
+                return std::nullopt;
+            ms += (field[k] - '0') * scale;
+        }
+    }
+    return ((whole / 10000) * 3600 + (whole / 100 % 100) * 60 + whole % 100) * 1000 + ms;
+}
+
+}  // namespace
+
+std::optional<GpsdPositionSource::Statement> GpsdPositionSource::fixStatement(QByteArrayView line)
+{
+    const qsizetype star = line.indexOf('*');
+    if (star >= 0)
+        line = line.first(star);
+    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
+        line.chop(1);
+    if (line.size() < 6 || line[0] != '$')
+        return std::nullopt;
+    QList<QByteArrayView> fields;
+    for (qsizetype start = 0;;) {
+        const qsizetype comma = line.indexOf(',', start);
+        fields.append(line.sliced(start, (comma < 0 ? line.size() : comma) - start));
+        if (comma < 0)
+            break;
+        start = comma + 1;
+    }
+    if (fields[0].size() != 6)  // "$GPRMC", "$GNGGA"
+        return std::nullopt;
+    const QByteArrayView type = fields[0].sliced(3);
+    // The fields that say whether there is a fix, as the serial reader reads them: RMC's and GLL's
+    // status (A), GGA's quality (above 0).
+    struct Layout {
+        const char* type;
+        qsizetype time, status;
+    };
+    static constexpr Layout layouts[] = {{"RMC", 1, 2}, {"GGA", 1, 6}, {"GLL", 5, 6}};
+    const auto layout = std::find_if(std::begin(layouts), std::end(layouts), [&](const Layout& l) { return type == l.type; });
+    if (layout == std::end(layouts) || fields.size() <= layout->status || fields[layout->status].isEmpty())
+        return std::nullopt;
+    const qsizetype timeField = layout->time, statusField = layout->status;
+    const std::optional<int> time = timeOfDayMs(fields[timeField]);
+    if (!time)
+        return std::nullopt;
+    const QByteArrayView status = fields[statusField];
+    const bool fix = type == "GGA" ? status != "0" : status == "A";
+    return Statement{*time, fix};
+}
 
 std::optional<QGeoPositionInfo> GpsdPositionSource::toPositionInfo(const Report& r)
 {
@@ -44,10 +113,41 @@ GpsdPositionSource::GpsdPositionSource(QString host, QString port, QObject* pare
     m_holdTimer.setSingleShot(true);
     m_holdTimer.setInterval(heldReportMs);
     connect(&m_holdTimer, &QTimer::timeout, this, &GpsdPositionSource::sendHeld);
+    forgetSentences();
+}
+
+bool GpsdPositionSource::saidNoFix(const QDateTime& time) const
+{
+    if (!time.isValid())
+        return false;
+    const int ms = time.toUTC().time().msecsSinceStartOfDay();
+    return std::find(m_noFixTimes.begin(), m_noFixTimes.end(), ms) != m_noFixTimes.end();
+}
+
+void GpsdPositionSource::takeSentence(QByteArrayView line)
+{
+    const std::optional<Statement> statement = fixStatement(line);
+    if (!statement || statement->fix)
+        return;
+    m_noFixTimes[m_nextNoFix] = statement->timeOfDayMs;
+    m_nextNoFix = (m_nextNoFix + 1) % m_noFixTimes.size();
+    // The receiver's word comes after gpsd's first report of the epoch (at its RMC, held for the rest).
+    if (m_held && saidNoFix(m_held->timestamp())) {
+        m_held.reset();
+        m_holdTimer.stop();
+    }
+}
+
+void GpsdPositionSource::forgetSentences()
+{
+    m_noFixTimes.fill(-1);
+    m_nextNoFix = 0;
 }
 
 void GpsdPositionSource::take(const QGeoPositionInfo& info)
 {
+    if (saidNoFix(info.timestamp()))
+        return;  // gpsd reports a receiver's repeated last position as a fix; the receiver says it is none
     // A height counts only with its accuracy (the location provider drops a height without one).
     const bool hasHeight = info.coordinate().type() == QGeoCoordinate::Coordinate3D
                            && info.hasAttribute(QGeoPositionInfo::VerticalAccuracy);
@@ -204,7 +304,8 @@ void GpsdPositionSource::connectToDaemon()
     auto connection = std::make_unique<Connection>();
     connection->opened = gps_open(m_host.toUtf8().constData(), m_port.toUtf8().constData(), &connection->data) == 0;
     const int fd = connection->data.gps_fd;
-    if (!connection->opened || streamWithoutSigpipe(connection->data, WATCH_ENABLE | WATCH_JSON) != 0
+    // WATCH_NMEA: the receiver's own sentences beside the reports, for what they say of the fix.
+    if (!connection->opened || streamWithoutSigpipe(connection->data, WATCH_ENABLE | WATCH_JSON | WATCH_NMEA) != 0
         || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
         connection.reset();
         lose();
@@ -220,15 +321,21 @@ void GpsdPositionSource::connectToDaemon()
 void GpsdPositionSource::readReports()
 {
     gps_data_t& data = m_connection->data;
+    char message[160];  // an NMEA sentence is at most 82 characters; a longer report is cut, unused
     for (;;) {
         data.set = 0;
         errno = 0;
-        const int read = gps_read(&data, nullptr, 0);
+        message[0] = '\0';
+        const int read = gps_read(&data, message, int(sizeof message));
         if (read == 0 || (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
             return;  // no whole report left: the notifier says when more comes
         if (read < 0) {
             lose();
             return;
+        }
+        if (message[0] == '$') {
+            takeSentence(QByteArrayView(message, qsizetype(::strnlen(message, sizeof message))));
+            continue;
         }
         // A TPV report sets the mode; SKY, DEVICE and the others do not.
         if (!(data.set & MODE_SET))
@@ -290,6 +397,7 @@ void GpsdPositionSource::stopUpdates()
     m_held.reset();
     m_heightlessEpochs = 0;
     m_lastSentTime = QDateTime();
+    forgetSentences();
     m_connection.reset();
 }
 
@@ -297,6 +405,7 @@ void GpsdPositionSource::lose()
 {
     m_connection.reset();
     m_lastSentTime = QDateTime();
+    forgetSentences();
     if (!m_running || !m_retry.lose())
         return;
     qCInfo(lcLocation, "gpsd %s:%s: no connection; trying again every %d s", qUtf8Printable(m_host),

@@ -13,7 +13,14 @@
 //   MagneticVariation   magvar, east positive
 //   timestamp           the report's time (UTC); a report without time gives an invalid timestamp,
 //                       which the location provider drops
-// A report without a fix (mode 0 or 1), or without a finite coordinate, gives no position. Other
+// A report without a fix (mode 0 or 1), or without a finite coordinate, gives no position.
+// No fix, as the receiver says it. gpsd 3.22 reports a receiver that lost its fix and repeats its
+// last position (RMC status V, GGA quality 0) as a 3D fix (mode 3, eph as before), and its TPV
+// carries no status then (libgps reads the missing status as 0, as it does for every fix), so the
+// report cannot tell. The source also watches the receiver's NMEA sentences, which gpsd passes on
+// before the report they go into (WATCH_NMEA): a report of a time that an RMC, GGA or GLL said is
+// no fix gives no position, the serial reader's rule (fixStatement). A receiver that speaks no NMEA
+// to gpsd (a binary protocol) sends no sentences: its reports count as gpsd gives them. Other
 // reports (VERSION, DEVICES, SKY, ...) are read and passed over. A position older than the last one
 // sent (gpsd hands on reports in the order the receiver sent them, and some receivers repeat an
 // older epoch) is dropped, as the serial source drops one, so a recording's times never run back.
@@ -33,9 +40,11 @@
 
 #include "services/RetryAfterLoss.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QGeoPositionInfoSource>
 #include <QTimer>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -74,6 +83,14 @@ public:
     /// The mapping described above.
     static std::optional<QGeoPositionInfo> toPositionInfo(const Report& report);
 
+    /// What an NMEA sentence says of its epoch's fix: RMC and GLL by their status (A), GGA by its
+    /// quality (above 0); none for the other sentences and for a sentence without the field.
+    struct Statement {
+        int timeOfDayMs;  ///< the sentence's UTC time of day
+        bool fix;
+    };
+    static std::optional<Statement> fixStatement(QByteArrayView sentence);
+
     QGeoPositionInfo lastKnownPosition(bool fromSatellitePositioningMethodsOnly = false) const override;
     PositioningMethods supportedPositioningMethods() const override { return SatellitePositioningMethods; }
     int minimumUpdateInterval() const override { return 0; }
@@ -91,6 +108,9 @@ private:
     void lose();
     void fail(Error error);
     void take(const QGeoPositionInfo& info);
+    void takeSentence(QByteArrayView line);
+    bool saidNoFix(const QDateTime& time) const;
+    void forgetSentences();
     void sendHeld();
 
     QString m_host;
@@ -102,6 +122,10 @@ private:
     int m_heightlessEpochs = 0;
     QGeoPositionInfo m_last;
     QDateTime m_lastSentTime;  // of this connection
+    // The times of day of the last epochs a sentence said are no fix (-1: none), of this connection;
+    // a few, as gpsd may report an epoch after the next one's first sentence.
+    std::array<int, 8> m_noFixTimes{};
+    std::size_t m_nextNoFix = 0;
     Error m_error = NoError;
     bool m_running = false;
 };

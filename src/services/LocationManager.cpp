@@ -4,6 +4,7 @@
 #include "services/Logging.h"
 #include "services/NmeaReplayLocationManager.h"
 #include "services/PositionSourceChoice.h"
+#include "services/ReceiverFixRelay.h"
 #include "services/SerialNmeaPositionSource.h"
 
 #include <QDir>
@@ -36,28 +37,47 @@ PositionSourceChoice firstSerialDevice(const PositionSourceChoice::Probes& probe
     return choice;
 }
 
-/// A replay of `path`, named by `variable`; read as a serial receiver when the path is a live device.
-PositionSourceChoice replayOf(const PositionSourceChoice::Probes& probes, const QString& path, const QString& variable)
+/// A replay of `path`, named as `named` ("FELLMARK_NMEA_LOG=PATH", "FELLMARK_POSITION=replay:PATH")
+/// by `variable`; read as a serial receiver when the path is a live device.
+PositionSourceChoice replayOf(const PositionSourceChoice::Probes& probes, const QString& path, const QString& variable,
+                              const QString& named)
 {
     using PathKind = PositionSourceChoice::PathKind;
     const PathKind kind = probes.pathKind ? probes.pathKind(path) : PathKind::file;
     PositionSourceChoice choice;
     choice.fixed = true;
-    const QString serial = QStringLiteral("%1=serial:%2").arg(PositionSourceChoice::environmentVariable, path);
     if (kind == PathKind::characterDevice) {
         choice.kind = Kind::serial;
         choice.path = path;
         choice.baud = PositionSourceChoice::defaultBaud;
-        choice.reason = QStringLiteral("named by %1, which is a live device, not a log: read as %2 would be").arg(variable, serial);
+        choice.reason = QStringLiteral("named by %1, which is a live device, not a log: read as %2=serial:%3 would be")
+                            .arg(variable, QString::fromLatin1(PositionSourceChoice::environmentVariable), path);
     } else if (kind == PathKind::otherLive) {
+        // Nothing here reads a pipe or a socket: the serial reader takes terminals only, and a
+        // replay waits for the times a live stream sends once.
         choice.kind = Kind::none;
-        choice.reason = QStringLiteral("%1=%2 is a pipe or socket, not a log, and no serial device; a receiver is named as %3")
-                            .arg(variable, path, serial);
+        const QString log = variable == QLatin1String(PositionSourceChoice::replayVariable)
+                                ? QStringLiteral("%1=FILE").arg(variable)
+                                : QStringLiteral("%1=replay:FILE").arg(variable);
+        choice.reason = QStringLiteral("%1 is a pipe or socket, and neither is read: a log is a file, named as %2; a "
+                                       "receiver is a character device, named as %3=serial:DEVICE")
+                            .arg(named, log, QString::fromLatin1(PositionSourceChoice::environmentVariable));
     } else {
         choice.kind = Kind::replay;
         choice.path = path;
         choice.reason = QStringLiteral("named by %1").arg(variable);
     }
+    return choice;
+}
+
+/// The position reader's choice of a receiver, as the heading side takes it: the fixes that reader
+/// delivers, never a reader of its own.
+PositionSourceChoice forHeadings(PositionSourceChoice choice)
+{
+    if (choice.kind != Kind::serial)
+        return choice;
+    choice.kind = Kind::readerFixes;
+    choice.reason += QStringLiteral("; one reader per device: the position reader has it");
     return choice;
 }
 
@@ -71,7 +91,13 @@ QGeoPositionInfoSource* createSource(const PositionSourceChoice& choice)
             return source;
         }
         return nullptr;
-    case Kind::serial: return new SerialNmeaPositionSource(choice.path, choice.baud);
+    case Kind::serial: {
+        // Only a position manager reads a receiver (the heading side's choice is readerFixes).
+        auto* reader = new SerialNmeaPositionSource(choice.path, choice.baud);
+        ReceiverFixRelay::registerReader(choice.path, reader);
+        return reader;
+    }
+    case Kind::readerFixes: return new ReceiverFixRelay(choice.path);
     case Kind::replay: return NmeaReplayLocationManager::createSource(choice.path);
     case Kind::none: return nullptr;
     }
@@ -133,20 +159,21 @@ std::optional<PositionSourceChoice> PositionSourceChoice::parse(QStringView valu
 
 PositionSourceChoice PositionSourceChoice::choose(const Probes& probes, LocationManager::Use use)
 {
+    const PositionSourceChoice choice = chooseReader(probes);
+    return use == LocationManager::Use::headingsOnly ? forHeadings(choice) : choice;
+}
+
+PositionSourceChoice PositionSourceChoice::chooseReader(const Probes& probes)
+{
     const QString named = probes.env ? probes.env(environmentVariable) : QString();
     QString why;
     if (!named.isEmpty()) {
         const std::optional<PositionSourceChoice> parsed = parse(named);
-        if (parsed && parsed->kind == Kind::serial && use == LocationManager::Use::headingsOnly) {
-            PositionSourceChoice choice = made(Kind::none, QStringLiteral("the serial receiver that %1 names is read for positions")
-                                                               .arg(environmentVariable));
-            choice.fixed = true;
-            return choice;
-        }
         if (parsed && parsed->kind == Kind::serial && parsed->path.isEmpty())
             return firstSerialDevice(probes, QStringLiteral("serial named by %1").arg(environmentVariable));
         if (parsed && parsed->kind == Kind::replay)
-            return replayOf(probes, parsed->path, QString::fromLatin1(environmentVariable));
+            return replayOf(probes, parsed->path, QString::fromLatin1(environmentVariable),
+                            QStringLiteral("%1=%2").arg(environmentVariable, named));
         if (parsed) {
             PositionSourceChoice choice = *parsed;
             choice.reason = QStringLiteral("named by %1").arg(environmentVariable);
@@ -156,7 +183,7 @@ PositionSourceChoice PositionSourceChoice::choose(const Probes& probes, Location
         why = QStringLiteral("%1=%2 is not gpsd[:HOST[:PORT]], geoclue, serial[:DEVICE[@BAUD]], replay:FILE or none; ")
                   .arg(environmentVariable, named);
     } else if (const QString log = probes.env ? probes.env(replayVariable) : QString(); !log.isEmpty()) {
-        return replayOf(probes, log, QString::fromLatin1(replayVariable));
+        return replayOf(probes, log, QString::fromLatin1(replayVariable), QStringLiteral("%1=%2").arg(replayVariable, log));
     }
 
     if (probes.gpsdHasReceiver && probes.gpsdHasReceiver(gpsdDefaultHost, gpsdDefaultPort)) {
@@ -169,8 +196,6 @@ PositionSourceChoice PositionSourceChoice::choose(const Probes& probes, Location
     if (probes.geoclueInstalled && probes.geoclueInstalled())
         return made(Kind::geoclue, why + QStringLiteral("; GeoClue 2 is installed"));
     why += QStringLiteral(", GeoClue 2 is not installed");
-    if (use == LocationManager::Use::headingsOnly)
-        return made(Kind::none, why);
     return firstSerialDevice(probes, why);
 }
 
@@ -230,6 +255,7 @@ QString PositionSourceChoice::description() const
     case Kind::geoclue: return QStringLiteral("GeoClue 2");
     case Kind::serial: return QStringLiteral("serial %1 at %2 baud").arg(path).arg(baud);
     case Kind::replay: return QStringLiteral("replay of %1").arg(path);
+    case Kind::readerFixes: return QStringLiteral("the fixes of the position reader of %1").arg(path);
     case Kind::none: return QStringLiteral("none");
     }
     return {};

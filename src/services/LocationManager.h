@@ -138,7 +138,8 @@ public:
     virtual bool showsBackgroundLocationIndicator() const = 0;
 
     /// What a manager's positions are for. The heading provider's manager needs positions only for
-    /// the magnetic variation: it leaves out a serial receiver, which one reader must own.
+    /// the magnetic variation: it never opens a receiver, which one reader must own, and takes the
+    /// fixes that the position manager's reader of it delivers (PositionSourceChoice.h).
     enum class Use {
         positions,
         headingsOnly

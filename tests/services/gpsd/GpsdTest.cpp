@@ -1,7 +1,9 @@
 // gpsd as the app reads it: TPV reports mapped to positions, and a real gpsd fed by gpsfake from
 // logs of ours (ridge.nmea: a 10-minute walk, made by make_ridge_nmea.py) into the application
 // state while a walk is recorded; then gpsd going away and coming back; the accuracy of a fix
-// against the same fix from a serial receiver, and fixes that come out of order.
+// against the same fix from a serial receiver, fixes that come out of order, and a receiver that
+// says it has no fix, through gpsd as through a serial receiver. A gpsd scripted by the test
+// gives the report sequences a real one cannot be made to send on cue.
 #include "../providers/NmeaFeed.h"
 #include "ProcessCpuTime.h"
 #include "StateFixture.h"
@@ -17,6 +19,8 @@
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -270,6 +274,10 @@ TEST(GpsdWalk, ARecordingKeepsTheWalksPointsAndHeightsUnderASecondBehindTheFeed)
     // of the event loop after gpsd's fix of it (seen: 10 ms on a loaded machine): no fix comes
     // earlier than that.
     EXPECT_GE(lags.front(), -100);
+    // Now, not a second late: at a receiver's 1 Hz a fix shown a second after its epoch is one
+    // that the next already replaces. Here each fix comes 20 to 30 ms after its RMC was fed (its
+    // GGA 15 ms later, gpsd's report of it, the reader's turn); 1000 ms is over 30 times that, for
+    // a loaded machine, and still under the second this rules out.
     EXPECT_LT(lags.back(), 1000);
 
     // The recording: the start point (from the first fix, while standing; with its height,
@@ -316,8 +324,11 @@ TEST(GpsdWalk, AGpsdWithoutAReceiverAnswersButOffersNone)
     ASSERT_TRUE(QTest::qWaitFor([&] { return GpsdPositionSource::answers("localhost", port); }, 10'000));
     QElapsedTimer asked;
     asked.start();
-    EXPECT_FALSE(GpsdPositionSource::hasReceiver("localhost", port));
-    EXPECT_LT(asked.elapsed(), 600);  // its answer comes at once; the wait is bounded
+    EXPECT_FALSE(GpsdPositionSource::hasReceiver("localhost", port, 10'000));
+    // Now, not at the end of the wait: gpsd's empty device list, which comes a few milliseconds
+    // after the WATCH, ends it. 2 s is a hundred times that, for a loaded machine, and a fifth of
+    // the 10 s wait this rules out.
+    EXPECT_LT(asked.elapsed(), 2000);
     gpsd.terminate();
     gpsd.waitForFinished(5000);
 }
@@ -485,6 +496,156 @@ TEST(GpsdAccuracy, AFixOlderThanTheLastOneIsDropped)
     EXPECT_TRUE(received.fixes.count(t0.addSecs(32).toSecsSinceEpoch()));
     // The late ones were not taken for the newest position either (each epoch is at a place of its own).
     EXPECT_NEAR(provider.fix()->lat, 46.497 + 33e-4, 1e-7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GpsdNoFix, AReceiverThatSaysItHasNoFixGivesNoneThroughGpsdAsThroughASerialReceiver)
+{
+    SKIP_WITHOUT_GPSD();
+    const QDateTime t0 = QDateTime::fromString("2024-06-15T07:30:00Z", Qt::ISODate);
+    const struct {
+        const char* name;
+        char rmc;
+        int gga, gsa;
+        int epochs;  // in a row, each repeating the last position
+        bool fix;
+    } cases[] = {
+        // A receiver that lost its fix repeats its last position, saying so in RMC and GGA; gpsd
+        // 3.22 reports each such epoch as a 3D fix.
+        {"RMC V, GGA 0, GSA 1", 'V', 0, 1, 1, false},
+        {"RMC V, GGA 0, GSA 1 for 14 epochs", 'V', 0, 1, 14, false},
+        {"RMC V, GGA 0, GSA still 3", 'V', 0, 3, 1, false},
+        {"RMC V alone", 'V', 1, 3, 1, false},
+        {"GGA 0 alone", 'A', 0, 3, 1, false},
+        // One GSA per satellite system: a system without satellites says 1 beside a real fix.
+        {"RMC A, GGA 1, a GSA of 1", 'A', 1, 1, 1, true},
+        {"RMC A, GGA 1, GSA 3", 'A', 1, 3, 1, true},
+    };
+    // Half a minute for gpsd to learn the receiver's cycle and the reader to connect, then each
+    // case between two good fixes, each of those at a place of its own.
+    std::vector<Epoch> epochs;
+    const auto add = [&](double lat) {
+        epochs.push_back({t0.addSecs(qint64(epochs.size())), lat});
+        return &epochs.back();
+    };
+    for (int k = 0; k < 30; ++k)
+        add(46.40 + 1e-5 * k);
+    std::vector<std::pair<std::size_t, std::size_t>> caseEpochs;  // [first, last) of each case
+    double lat = 46.41;
+    for (const auto& c : cases) {
+        add(lat);
+        const std::size_t first = epochs.size();
+        for (int k = 0; k < c.epochs; ++k) {
+            Epoch* e = add(c.fix ? lat + 0.001 * (k + 1) : lat);
+            e->rmcStatus = c.rmc;
+            e->ggaQuality = c.gga;
+            e->gsaMode = c.gsa;
+        }
+        caseEpochs.emplace_back(first, epochs.size());
+        add(lat + 0.05);
+        lat += 0.1;
+    }
+    QTemporaryDir dir;
+    const QString log = writeLog(dir, epochs);
+    const auto geoid = [](double, double) { return 47.6; };
+
+    QElapsedTimer clock;
+    clock.start();
+    Gpsfake gpsfake(clock, freePort());
+    ASSERT_TRUE(gpsfake.start(log, 0.02)) << "gpsd did not answer";
+    CLLocationProvider viaGpsd(std::make_unique<QtLocationManager>(new GpsdPositionSource("localhost", gpsfake.port), geoid));
+    FixesByTime gpsd;
+    gpsd.follow(viaGpsd);
+    viaGpsd.start();
+
+    FakeReceiver receiver;
+    CLLocationProvider viaSerial(std::make_unique<QtLocationManager>(new SerialNmeaPositionSource(receiver.link, 9600), geoid));
+    FixesByTime serial;
+    serial.follow(viaSerial);
+    viaSerial.start();
+    for (const Epoch& e : epochs)
+        receiver.send(epochSentences(e));
+
+    ASSERT_TRUE(serial.waitFor(epochs.back().time));
+    ASSERT_TRUE(gpsd.waitFor(epochs.back().time)) << "fixes from gpsd: " << gpsd.fixes.size();
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        SCOPED_TRACE(cases[n].name);
+        const auto [first, last] = caseEpochs[n];
+        for (std::size_t k = first - 1; k <= last; ++k) {  // the good fixes beside it too
+            SCOPED_TRACE(k);
+            const bool expected = k < first || k == last || cases[n].fix;
+            const qint64 t = epochs[k].time.toSecsSinceEpoch();
+            EXPECT_EQ(serial.fixes.count(t) > 0, expected);
+            EXPECT_EQ(gpsd.fixes.count(t) > 0, expected);
+        }
+    }
+}
+
+/// A gpsd that says what the test scripts: it greets a client as gpsd does, then writes the given
+/// lines (TPV reports, NMEA sentences) to it at once.
+struct ScriptedGpsd {
+    QTcpServer server;
+    QList<QByteArray> script;
+
+    ScriptedGpsd()
+    {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* client = server.nextPendingConnection();
+            client->write(R"({"class":"VERSION","release":"3.22","rev":"3.22","proto_major":3,"proto_minor":14})"
+                          "\r\n");
+            for (const QByteArray& line : std::as_const(script))
+                client->write(line + "\r\n");
+            client->flush();
+        });
+    }
+    QString port() const { return QString::number(server.serverPort()); }
+};
+
+QByteArray tpv(int second, bool height)
+{
+    const QByteArray time = "2024-06-15T07:30:" + QByteArray::number(second).rightJustified(2, '0') + ".000Z";
+    const QByteArray lat = QByteArray::number(46.497 + 1e-4 * second, 'f', 7);
+    return R"({"class":"TPV","device":"/dev/ttyACM0","mode":)" + QByteArray(height ? "3" : "2") + R"(,"time":")" + time
+           + R"(","lat":)" + lat + R"(,"lon":9.841)"
+           + (height ? R"(,"altHAE":1889.6,"altMSL":1842.0,"alt":1842.0,"epv":32.2)" : "") + R"(,"eph":17.1})";
+}
+
+TEST(GpsdReport, AReportOlderThanTheOneHeldOrTheLastSentAndOneTheReceiverSaysIsNoFixAreDropped)
+{
+    if (!GpsdPositionSource::isBuiltIn())
+        GTEST_SKIP() << "this build has no gpsd support";
+    const QByteArray rmcA = sentence("GPRMC,073001.00,A,4629.82600,N,00950.46000,E,2.7,45.0,150624,2.9,E,A");
+    const QByteArray ggaNoFix = sentence("GPGGA,073001.00,4629.82600,N,00950.46000,E,0,09,0.9,1842.00,M,47.6,M,,");
+    const struct {
+        const char* name;
+        QList<QByteArray> script;
+        std::vector<std::pair<int, bool>> expected;  // second, with a height
+    } cases[] = {
+        // :02 without its height is held for the rest of its epoch; :01 is older than it.
+        {"older than the one held", {tpv(0, true), tpv(2, false), tpv(1, true), tpv(3, true)}, {{0, true}, {2, false}, {3, true}}},
+        {"older than the last sent", {tpv(0, true), tpv(2, true), tpv(1, true), tpv(3, true)}, {{0, true}, {2, true}, {3, true}}},
+        {"the held one's fuller report", {tpv(0, true), tpv(1, false), tpv(1, true), tpv(2, true)}, {{0, true}, {1, true}, {2, true}}},
+        // gpsd reports the epoch at its RMC (held), then the GGA says there is no fix.
+        {"no fix said after the held report", {tpv(0, true), rmcA, tpv(1, false), ggaNoFix, tpv(1, true), tpv(2, true)}, {{0, true}, {2, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedGpsd gpsd;
+        gpsd.script = c.script;
+        GpsdPositionSource source("127.0.0.1", gpsd.port());
+        std::vector<std::pair<int, bool>> received;
+        QObject::connect(&source, &QGeoPositionInfoSource::positionUpdated, [&](const QGeoPositionInfo& info) {
+            received.emplace_back(info.timestamp().time().second(), info.coordinate().type() == QGeoCoordinate::Coordinate3D);
+        });
+        source.startUpdates();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !received.empty() && received.back().first == c.expected.back().first; }, 5000));
+        EXPECT_EQ(received, c.expected);
+        source.stopUpdates();
+    }
 }
 
 }  // namespace

@@ -118,10 +118,12 @@ TEST(PositionSourceChoice, ChoosesTheNamedSourceElseGpsdThenGeoClueThenASerialRe
         {"a wrong name: the usual order, and the reason says so", {{{pos, "gsdp"}}, false, true, acm}, Use::positions, "GeoClue 2", "FELLMARK_POSITION=gsdp is not gpsd[:HOST[:PORT]], geoclue, serial[:DEVICE[@BAUD]], replay:FILE or none; "
                                                                                                                                     "no gpsd with a receiver answered; GeoClue 2 is installed",
          false},
-        // The heading manager never takes a receiver: the location provider's manager reads it.
-        {"headings: no receiver", {{}, false, false, acm}, Use::headingsOnly, "none", "no gpsd with a receiver answered, GeoClue 2 is not installed", false},
-        {"headings: a named receiver", {{{pos, "serial:/dev/ttyACM0"}}}, Use::headingsOnly, "none", "the serial receiver that FELLMARK_POSITION names is read for positions", true},
+        // The heading manager never opens a receiver: it takes the fixes of the position reader's.
+        {"headings: no source", {}, Use::headingsOnly, "none", "no gpsd with a receiver answered, GeoClue 2 is not installed; no serial device found", false},
+        {"headings: the receiver found", {{}, false, false, acm}, Use::headingsOnly, "the fixes of the position reader of /dev/ttyACM0", "no gpsd with a receiver answered, GeoClue 2 is not installed; the first serial device found; one reader per device: the position reader has it", false},
+        {"headings: a named receiver", {{{pos, "serial:/dev/ttyACM0"}}}, Use::headingsOnly, "the fixes of the position reader of /dev/ttyACM0", "named by FELLMARK_POSITION; one reader per device: the position reader has it", true},
         {"headings: gpsd is shared", {{}, true}, Use::headingsOnly, "gpsd localhost:2947", "gpsd answered with a receiver", false},
+        {"headings: a replayed file is read again", {{{log, "/tmp/walk.nmea"}}}, Use::headingsOnly, "replay of /tmp/walk.nmea", "named by FELLMARK_NMEA_LOG", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,25 +139,32 @@ TEST(PositionSourceChoice, ChoosesTheNamedSourceElseGpsdThenGeoClueThenASerialRe
     EXPECT_TRUE(named.asked.isEmpty());
 }
 
-TEST(PositionSourceChoice, ALiveDeviceGivenAsALogIsReadAsASerialReceiverAndAPipeIsRefusedNamingTheSerialForm)
+TEST(PositionSourceChoice, ALiveDeviceGivenAsALogIsReadAsASerialReceiverByOneReaderAndAPipeIsRefusedSayingWhatIsRead)
 {
     using PathKind = PositionSourceChoice::PathKind;
     const QString pos = PositionSourceChoice::environmentVariable;
     const QString log = PositionSourceChoice::replayVariable;
+    const QString pipeRefused = "is a pipe or socket, and neither is read: a log is a file, named as %1; a receiver is a "
+                                "character device, named as FELLMARK_POSITION=serial:DEVICE";
     const struct {
         const char* name;
         QString variable, path;
         PathKind kind;
         QString expected, reason;
+        QString forHeadings;  // description of the heading side's choice
     } cases[] = {
         {"a terminal as the log", log, "/dev/pts/4", PathKind::characterDevice, "serial /dev/pts/4 at 9600 baud",
-         "named by FELLMARK_NMEA_LOG, which is a live device, not a log: read as FELLMARK_POSITION=serial:/dev/pts/4 would be"},
+         "named by FELLMARK_NMEA_LOG, which is a live device, not a log: read as FELLMARK_POSITION=serial:/dev/pts/4 would be",
+         "the fixes of the position reader of /dev/pts/4"},
         {"a terminal as the replay", pos, "replay:/dev/ttyACM0", PathKind::characterDevice, "serial /dev/ttyACM0 at 9600 baud",
-         "named by FELLMARK_POSITION, which is a live device, not a log: read as FELLMARK_POSITION=serial:/dev/ttyACM0 would be"},
-        {"a pipe", log, "/tmp/gps.fifo", PathKind::otherLive, "none",
-         "FELLMARK_NMEA_LOG=/tmp/gps.fifo is a pipe or socket, not a log, and no serial device; a receiver is named as "
-         "FELLMARK_POSITION=serial:/tmp/gps.fifo"},
-        {"a file", log, "/tmp/walk.nmea", PathKind::file, "replay of /tmp/walk.nmea", "named by FELLMARK_NMEA_LOG"},
+         "named by FELLMARK_POSITION, which is a live device, not a log: read as FELLMARK_POSITION=serial:/dev/ttyACM0 would be",
+         "the fixes of the position reader of /dev/ttyACM0"},
+        {"a pipe as the log", log, "/tmp/gps.fifo", PathKind::otherLive, "none",
+         "FELLMARK_NMEA_LOG=/tmp/gps.fifo " + pipeRefused.arg("FELLMARK_NMEA_LOG=FILE"), "none"},
+        {"a pipe as the replay", pos, "replay:/tmp/gps.fifo", PathKind::otherLive, "none",
+         "FELLMARK_POSITION=replay:/tmp/gps.fifo " + pipeRefused.arg("FELLMARK_POSITION=replay:FILE"), "none"},
+        {"a file", log, "/tmp/walk.nmea", PathKind::file, "replay of /tmp/walk.nmea", "named by FELLMARK_NMEA_LOG",
+         "replay of /tmp/walk.nmea"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,6 +175,7 @@ TEST(PositionSourceChoice, ALiveDeviceGivenAsALogIsReadAsASerialReceiverAndAPipe
         EXPECT_EQ(choice.description(), c.expected);
         EXPECT_EQ(choice.reason, c.reason);
         EXPECT_TRUE(choice.fixed);
+        EXPECT_EQ(PositionSourceChoice::choose(system.probes(), Use::headingsOnly).description(), c.forHeadings);
     }
 
     // This system's probe tells a terminal and a pipe from a file.

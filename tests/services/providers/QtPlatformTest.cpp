@@ -1,6 +1,7 @@
 // The Qt platform layer: position mapping, permission from source errors, compass and barometer
 // through test sensor backends registered with Qt Sensors.
 #include "LogCapture.h"
+#include "TestSensors.h"
 
 #include "model/ElevationFusion.h"
 #include "services/CLHeadingProvider.h"
@@ -9,10 +10,7 @@
 #include "services/QtAltimeter.h"
 #include "services/QtLocationManager.h"
 
-#include <QCompass>
 #include <QPressureSensor>
-#include <QSensorBackend>
-#include <QSensorManager>
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -69,55 +67,6 @@ public:
 private:
     Error m_error = NoError;
 };
-
-template <typename Reading>
-class TestBackend final : public QSensorBackend {
-public:
-    explicit TestBackend(QSensor* sensor) : QSensorBackend(sensor)
-    {
-        setReading<Reading>(&reading);
-        addDataRate(1, 100);
-    }
-    void start() override { active = this; }
-    void stop() override
-    {
-        if (active == this)
-            active = nullptr;
-    }
-    void publish() { newReadingAvailable(); }
-
-    Reading reading;
-    inline static TestBackend* active = nullptr;
-};
-
-template <typename Reading>
-class TestBackendFactory final : public QSensorBackendFactory {
-public:
-    QSensorBackend* createBackend(QSensor* sensor) override { return new TestBackend<Reading>(sensor); }
-};
-
-using CompassBackend = TestBackend<QCompassReading>;
-using PressureBackend = TestBackend<QPressureReading>;
-
-void registerTestSensors()
-{
-    static TestBackendFactory<QCompassReading> compass;
-    static TestBackendFactory<QPressureReading> pressure;
-    static const bool once = [] {
-        QSensorManager::registerBackend(QCompass::sensorType, "fellmark.test.compass", &compass);
-        QSensorManager::registerBackend(QPressureSensor::sensorType, "fellmark.test.pressure", &pressure);
-        return true;
-    }();
-    (void)once;
-}
-
-void pushCompass(double azimuth, double calibration)
-{
-    ASSERT_NE(CompassBackend::active, nullptr) << "compass not started";
-    CompassBackend::active->reading.setAzimuth(azimuth);
-    CompassBackend::active->reading.setCalibrationLevel(calibration);
-    CompassBackend::active->publish();
-}
 
 void pushPressure(double pascals)
 {

@@ -88,9 +88,12 @@ TEST(SerialReceiver, FixesAtOneHertzArriveLiveWithTheirHeightsAndAccuracy)
         // Live: each fix arrives a moment after it was sent, not with the next one.
         const qint64 lag = reader.fixReceived[k] - sent[k];
         EXPECT_GE(lag, 0);
-        EXPECT_LT(lag, 250);
-        if (k > 0) {
-            EXPECT_NEAR(double(reader.fixReceived[k] - reader.fixReceived[k - 1]), 1000.0, 300.0);
+        // Now, not a second late (Qt's real-time reader hands an epoch on when the next begins).
+        // The reader sends an epoch once the receiver has been quiet for epochQuietMs (30 ms); 500 ms
+        // is over 15 times that, for a loaded machine, and half the second this rules out.
+        EXPECT_LT(lag, 500);
+        if (k + 1 < sent.size()) {
+            EXPECT_LT(reader.fixReceived[k], sent[k + 1]);  // before the next epoch was sent
         }
     }
     std::vector<LocationFix> fixes;
