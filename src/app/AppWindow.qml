@@ -41,6 +41,20 @@ Window {
         value: content.pal
     }
 
+    // Beside a column narrower than the window, the tab bar's surface and its hairline go on to the
+    // window's edges, so that the bar ends with the window and not in the paper. Under the column,
+    // whose own bar covers its part.
+    Rectangle {
+        visible: height > 0 && content.width < window.width
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: content.tabBarHeight
+        color: content.pal.surface
+        QSLine {
+            width: parent.width
+            color: content.pal.line
+        }
+    }
+
     // The screens are laid out for a phone's width (up to 430 px): a wider window keeps them at
     // that, centred, with the paper (the window's colour) beside them.
     ContentView {

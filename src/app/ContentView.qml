@@ -9,6 +9,8 @@ Item {
     objectName: "contentView"
     readonly property qsPalette pal: QSAppearance.paletteFor(ContentModel.theme, QSAppearance.systemDark)
     readonly property bool tabBarShown: ContentModel.paths[ContentModel.selectedTab].length === 0
+    // How tall the tab bar is drawn now (0 while it does not show), for the window's edge beside it.
+    readonly property real tabBarHeight: tabs.visible && tabBar.visible && tabBar.item !== null ? tabBar.height : 0
     // The shown tab is made once the start-up below has run. On a first launch the onboarding
     // covers the tabs: the first frame draws it alone, and the tab is made just after that frame.
     property bool started: false

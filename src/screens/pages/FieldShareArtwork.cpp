@@ -164,11 +164,110 @@ void paintHeader(QPainter& p, const QRectF& header, const FieldShareArtwork& car
     }
 }
 
+// The title block, laid out at the device scale from the panel's bottom-leading corner upwards:
+// the date over at most two lines of the title.
+struct TitleBlock {
+    QFont titleFont, dateFont;
+    QStringList lines;
+    QString date;
+    QRectF inner;  // the panel less the block's padding, device pixels
+    double lineHeight = 0, dateHeight = 0;
+
+    TitleBlock(const QRectF& panel, const FieldShareArtwork& card, double scale)
+        : titleFont(cardFont(M::titleSize, QFont::Bold, scale, M::titleTracking)),
+          dateFont(cardFont(M::dateSize, QFont::DemiBold, scale)),
+          date(fieldShareDateText(card.trip, card.lang, card.zone)),
+          inner(device(panel.adjusted(M::titlePadding, M::titlePadding, -M::titlePadding, -M::titlePadding), scale)),
+          lineHeight(QFontMetricsF(titleFont).height()),
+          dateHeight(QFontMetricsF(dateFont).height())
+    {
+        lines = wrapLines(card.title, titleFont, inner.width(), M::titleLines);
+    }
+    QRectF lineBox(qsizetype i) const
+    {
+        const double bottom = inner.bottom() - double(lines.size() - 1 - i) * lineHeight;
+        return {inner.left(), bottom - lineHeight, inner.width(), lineHeight};
+    }
+    QRectF dateBox(double scale) const
+    {
+        const double bottom = inner.bottom() - double(lines.size()) * lineHeight
+                              - (lines.isEmpty() ? 0 : M::titleSpacing * scale);
+        return {inner.left(), bottom - dateHeight, inner.width(), dateHeight};
+    }
+    // The boxes its texts cover, in points: each as wide as its text (an elided line as its box).
+    QList<QRectF> inked(double scale) const
+    {
+        const auto narrowed = [&](QRectF box, const QString& text, const QFont& font) {
+            box.setWidth(std::min(box.width(), QFontMetricsF(font).horizontalAdvance(text)));
+            return QRectF(box.x() / scale, box.y() / scale, box.width() / scale, box.height() / scale);
+        };
+        QList<QRectF> boxes{narrowed(dateBox(scale), date, dateFont)};
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            boxes.append(narrowed(lineBox(i), lines[i], titleFont));
+        return boxes;
+    }
+};
+
+// Where a route's markers stand in its frame, in the frame's points; none without endpoints.
+QList<QRectF> markerBoxes(const QList<QSSegment>& segments, QSizeF canvas)
+{
+    const FieldRouteGeometry g = FieldRouteGeometry::fit(segments, canvas);
+    QList<QRectF> boxes;
+    if (g.hasFit()) {
+        if (g.start)
+            boxes.append(FieldRouteMarkers::startRing(*g.start));
+        if (g.end)
+            boxes.append(FieldRouteMarkers::endFlag(*g.end, canvas).boundingRect().united(FieldRouteMarkers::endDot(*g.end)));
+    } else if (g.pointCount == 1) {
+        boxes.append(FieldRouteMarkers::singleRing(canvas));
+    }
+    return boxes;
+}
+
+// The route's frame: the panel's inset, or, where a marker would stand under a text of the title
+// block there, the room above the block, so that the title never hides where the walk began or
+// ended. (The route's line may pass under the texts, as the design has it.)
+QRectF routeFrameClearOf(const QRectF& frame, const QList<QSSegment>& segments, bool showsEndpoints,
+                         const QList<QRectF>& texts)
+{
+    if (!showsEndpoints || texts.isEmpty())
+        return frame;
+    // A marker's stroke and antialiasing reach a little beyond its shape.
+    constexpr double clearance = 2;
+    const auto covered = [&](const QRectF& candidate) {
+        for (QRectF marker : markerBoxes(segments, candidate.size())) {
+            marker.translate(candidate.topLeft());
+            marker.adjust(-clearance, -clearance, clearance, clearance);
+            for (const QRectF& text : texts)
+                if (marker.intersects(text))
+                    return true;
+        }
+        return false;
+    };
+    if (!covered(frame))
+        return frame;
+    double top = texts.first().top();
+    for (const QRectF& text : texts)
+        top = std::min(top, text.top());
+    QRectF above = frame;
+    above.setBottom(std::max(frame.top() + FieldRouteArtMetrics::smallestRoom + 2 * FieldRouteArtMetrics::margin,
+                             top - clearance));
+    return above;
+}
+
+QRectF routeFrameOf(const FieldShareArtworkLayout& layout, const FieldShareArtwork& card, const TitleBlock& block,
+                    double scale)
+{
+    return routeFrameClearOf(layout.routeFrame, card.trip.segments, !card.hideEndpoints, block.inked(scale));
+}
+
 void paintPanel(QPainter& p, const FieldShareArtworkLayout& layout, const FieldShareArtwork& card,
                 const FieldShareColors& colors, double scale)
 {
     const bool sample = card.trip.source == u"sample";
     const QRectF panel = layout.panel;
+    const TitleBlock block(panel, card, scale);
+    const QRectF routeFrame = routeFrameOf(layout, card, block, scale);
     p.save();
     p.scale(scale, scale);
     const QPainterPath clip = continuousRoundedRect(panel, M::panelRadius);
@@ -184,12 +283,12 @@ void paintPanel(QPainter& p, const FieldShareArtworkLayout& layout, const FieldS
         paintFieldRidgePicture(p, panel);
         route.palette = QSPalette::dark();
         p.setOpacity(0.9);
-        paintRouteArt(p, layout.routeFrame, card.trip.segments, route);
+        paintRouteArt(p, routeFrame, card.trip.segments, route);
         p.setOpacity(1);
         shade.setStops({{0, Qt::transparent}, {0.5, QColor(0, 0, 0, 51)}, {1, QColor(0, 0, 0, 184)}});
     } else {
         route.palette = card.style == FieldShareStyle::dusk ? QSPalette::dark() : QSPalette::light();
-        paintRouteArt(p, layout.routeFrame, card.trip.segments, route);
+        paintRouteArt(p, routeFrame, card.trip.segments, route);
         shade.setStops({{0, withAlpha(colors.panel, 0)},
                         {0.5, withAlpha(colors.panel, 0.2)},
                         {1, withAlpha(colors.background, 0.92)}});
@@ -197,28 +296,12 @@ void paintPanel(QPainter& p, const FieldShareArtworkLayout& layout, const FieldS
     p.fillRect(panel, shade);
     p.restore();
 
-    // The title block, from the panel's bottom-leading corner upwards.
     p.save();
-    const QRectF inner = device(panel.adjusted(M::titlePadding, M::titlePadding, -M::titlePadding, -M::titlePadding),
-                                scale);
     p.setClipRect(device(panel, scale), Qt::IntersectClip);
-    const QFont titleFont = cardFont(M::titleSize, QFont::Bold, scale, M::titleTracking);
-    const QFont dateFont = cardFont(M::dateSize, QFont::DemiBold, scale);
-    const QFontMetricsF titleMetrics(titleFont);
-    const QStringList lines = wrapLines(card.title, titleFont, inner.width(), M::titleLines);
-    const double lineHeight = titleMetrics.height();
-    double bottom = inner.bottom();
     const QColor titleColor = sample ? QColor(Qt::white) : colors.ink;
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        drawLine(p, QRectF(inner.left(), bottom - lineHeight, inner.width(), lineHeight), lines[i], titleFont,
-                 titleColor);
-        bottom -= lineHeight;
-    }
-    const double dateHeight = QFontMetricsF(dateFont).height();
-    bottom -= lines.isEmpty() ? 0 : M::titleSpacing * scale;
-    drawLine(p, QRectF(inner.left(), bottom - dateHeight, inner.width(), dateHeight),
-             fieldShareDateText(card.trip, card.lang, card.zone), dateFont,
-             sample ? withAlpha(Qt::white, 0.78) : colors.muted);
+    for (qsizetype i = block.lines.size() - 1; i >= 0; --i)
+        drawLine(p, block.lineBox(i), block.lines[i], block.titleFont, titleColor);
+    drawLine(p, block.dateBox(scale), block.date, block.dateFont, sample ? withAlpha(Qt::white, 0.78) : colors.muted);
     p.restore();
 }
 
@@ -269,6 +352,18 @@ FieldShareArtworkLayout FieldShareArtworkLayout::of(bool showsBrand, bool showsM
     }
     l.size = QSizeF(width, y + M::padding);
     return l;
+}
+
+QRectF fieldShareRouteFrame(const FieldShareArtwork& card, double scale, double width)
+{
+    const FieldShareArtworkLayout layout = FieldShareArtworkLayout::of(card.showsBrand, card.showsMetrics, width);
+    return routeFrameOf(layout, card, TitleBlock(layout.panel, card, scale), scale);
+}
+
+QList<QRectF> fieldShareTitleBoxes(const FieldShareArtwork& card, double scale, double width)
+{
+    const FieldShareArtworkLayout layout = FieldShareArtworkLayout::of(card.showsBrand, card.showsMetrics, width);
+    return TitleBlock(layout.panel, card, scale).inked(scale);
 }
 
 QString fieldShareDateText(const QSTrip& trip, Lang lang, const QTimeZone& zone)

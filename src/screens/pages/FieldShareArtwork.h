@@ -22,6 +22,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <QTimeZone>
@@ -81,12 +82,22 @@ struct FieldShareArtworkLayout {
     QSizeF size;
     std::optional<QRectF> header;
     QRectF panel;
-    QRectF routeFrame;              ///< the panel inset by 16: the route drawing's frame
+    QRectF routeFrame;              ///< the panel inset by 16: the route drawing's frame, unless a
+                                    ///< marker would lie under the title (fieldShareRouteFrame)
     std::optional<QRectF> metrics;  ///< the row: label line, spacing, value line
 
     static FieldShareArtworkLayout of(bool showsBrand, bool showsMetrics,
                                       double width = FieldShareArtworkMetrics::width);
 };
+
+/// Where the route is drawn (points): the panel inset by 16, or, where the inset would put a start
+/// or end marker under a text of the title block, the room above the block.
+QRectF fieldShareRouteFrame(const FieldShareArtwork& card, double scale = FieldShareArtworkMetrics::fileScale,
+                            double width = FieldShareArtworkMetrics::width);
+/// The boxes the title block's texts cover (points): the date's, then each title line's, each as
+/// wide as its text.
+QList<QRectF> fieldShareTitleBoxes(const FieldShareArtwork& card, double scale = FieldShareArtworkMetrics::fileScale,
+                                   double width = FieldShareArtworkMetrics::width);
 
 /// The date above the title: the trip's date as "Mar 5" / "3月5日", or "—".
 QString fieldShareDateText(const QSTrip& trip, Lang lang, const QTimeZone& zone);

@@ -512,5 +512,65 @@ TEST_F(RootView, AWideWindowKeepsTheScreensAtAPhonesWidthCentredWithThePaperBesi
     const qreal ratio = frame.devicePixelRatio();
     for (const QPointF beside : {QPointF(20, 540), QPointF(1900, 200)})
         EXPECT_EQ(frame.pixelColor((beside * ratio).toPoint()).name(), pal.paper.name()) << beside.x();
+    // The tab bar's surface goes on to the window's edges beside the column, as tall as the bar.
+    QQuickItem* bar = w.find("tabBar");
+    ASSERT_NE(bar, nullptr);
+    const double barTop = bar->mapToScene(QPointF(0, 0)).y();
+    for (const QPointF beside : {QPointF(20, 1075), QPointF(1900, barTop + bar->height() / 2)})
+        EXPECT_EQ(frame.pixelColor((beside * ratio).toPoint()).name().toStdString(), pal.surface.name().toStdString())
+            << beside.x();
+    EXPECT_EQ(frame.pixelColor((QPointF(20, barTop - 2) * ratio).toPoint()).name().toStdString(),
+              pal.paper.name().toStdString());
     expectNoWarnings();
+}
+
+TEST_F(RootView, AWideWindowIsDimmedWholeBehindADialogAndATapBesideTheColumnActsAsOnTheScrim)
+{
+    const struct {
+        const char* dialog;
+        const char* scrim;
+    } cases[] = {{"about", "dialog.scrim"}, {"savePlace", "savePlace.scrim"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ShellFixture f(Env{{"QS_DIALOG", c.dialog}});
+        f.document.prefs.theme = QSTheme::light;
+        Window w(f);
+        ASSERT_NE(w.window, nullptr);
+        const QSPalette pal = QSAppearance::paletteFor(rawValue(QSTheme::light), false);
+        QQuickItem* content = w.find("contentView");
+        ASSERT_NE(content, nullptr);
+        w.window->resize(1920, 1080);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content->x() == 745; }, 3000));
+        QQuickItem* scrim = w.ui.waitFor(c.scrim, 3000);
+        ASSERT_NE(scrim, nullptr);
+        ASSERT_TRUE(w.ui.waitForOpacity(scrim));
+        QImage frame;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            frame = w.window->grabWindow();
+            return frame.width() >= 1920 * frame.devicePixelRatio();
+        },
+                                    3000));
+        // Beside the column, the paper under the same 45 % black as inside it.
+        const qreal ratio = frame.devicePixelRatio();
+        const QColor dimmed = QColor::fromRgbF(pal.paper.redF() * 0.55f, pal.paper.greenF() * 0.55f,
+                                               pal.paper.blueF() * 0.55f);
+        for (const QPointF beside : {QPointF(20, 540), QPointF(1900, 200), QPointF(744, 30)}) {
+            const QColor seen = frame.pixelColor((beside * ratio).toPoint());
+            EXPECT_LE(std::abs(seen.red() - dimmed.red()) + std::abs(seen.green() - dimmed.green())
+                          + std::abs(seen.blue() - dimmed.blue()),
+                      6)
+                << beside.x() << ": " << seen.name().toStdString() << " for " << dimmed.name().toStdString();
+        }
+        // A tap on the dimmed paper reaches the scrim and dismisses the dialog.
+        EXPECT_TRUE(w.ui.reaches(scrim, QPointF(20, 540)));
+        w.ui.clickAt(QPointF(1900, 200));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !w.shell->state().shell().dialog() && !w.shell->state().shell().showsSavePlace();
+        },
+                                    3000));
+        ASSERT_TRUE(w.ui.waitUntilGone(c.scrim));
+        // Nothing is taken beside the column once it is gone.
+        EXPECT_EQ(w.ui.topmostAt(QPointF(20, 540)), nullptr);
+        expectNoWarnings();
+    }
 }

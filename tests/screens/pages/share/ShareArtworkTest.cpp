@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -238,5 +239,77 @@ TEST(ShareArtwork, TheSameCardDrawnTwiceIsTheSamePicture)
         p.drawText(QPointF(3.3, 40), title + QStringLiteral(" 12.5 km"));
         p.end();
         EXPECT_EQ(differingPixels(first, renderShareArtwork(a)), 0) << title.toStdString();
+    }
+}
+
+TEST(ShareArtwork, TheTitleLeavesTheRoutesMarkersUncovered)
+{
+    // A walk that starts (or ends) in the south-west corner of its box puts that marker at the
+    // panel's bottom-leading corner, where the title block stands.
+    const QList<QSTripPoint> southWestFirst = {pt(46.40, 9.80), pt(46.43, 9.84), pt(46.45, 9.85)};
+    QList<QSTripPoint> southWestLast = southWestFirst;
+    std::reverse(southWestLast.begin(), southWestLast.end());
+    const struct {
+        const char* name;
+        QList<QSTripPoint> points;
+        QString title;
+        Lang lang;
+        qsizetype lines;
+    } cases[] = {
+        {"start under a one-line title", southWestFirst, QStringLiteral("Ridge walk"), Lang::en, 1},
+        {"end under a one-line title", southWestLast, QStringLiteral("Ridge walk"), Lang::en, 1},
+        {"start under two lines", southWestFirst, QStringLiteral("A long walk along the ridge to the hut"), Lang::en, 2},
+        {"start under a Chinese title", southWestFirst, QStringLiteral("山脊步道"), Lang::zh, 1},
+        {"end under two Chinese lines", southWestLast, QStringLiteral("从山脚沿着山脊一直走到山顶的小屋再回来"), Lang::zh, 2},
+        {"a single point", {pt(46.40, 9.80)}, QStringLiteral("从山脚沿着山脊一直走到山顶的小屋再回来"), Lang::zh, 2},
+    };
+    for (const auto& c : cases) {
+        for (const FieldShareStyle style : {FieldShareStyle::dusk, FieldShareStyle::dawn}) {
+            for (const double scale : {1.0, 3.0}) {
+                SCOPED_TRACE(std::string(c.name) + (style == FieldShareStyle::dusk ? " dusk " : " dawn ")
+                             + std::to_string(scale));
+                QSTrip trip = walk();
+                trip.segments = {QSSegment(c.points.begin(), c.points.end())};
+                FieldShareArtwork art = card(trip, style);
+                art.title = c.title;
+                art.lang = c.lang;
+                const QRectF frame = fieldShareRouteFrame(art, scale);
+                const QList<QRectF> texts = fieldShareTitleBoxes(art, scale);
+                ASSERT_EQ(texts.size(), 1 + c.lines);  // the date, then the title's lines
+                const FieldRouteGeometry g = FieldRouteGeometry::fit(art.trip.segments, frame.size());
+                QList<QRectF> markers;
+                if (g.start)
+                    markers.append(FieldRouteMarkers::startRing(*g.start));
+                if (g.end)
+                    markers.append(FieldRouteMarkers::endFlag(*g.end, frame.size()).boundingRect());
+                if (!g.hasFit())
+                    markers.append(FieldRouteMarkers::singleRing(frame.size()));
+                ASSERT_FALSE(markers.isEmpty());
+                for (QRectF marker : markers) {
+                    marker.translate(frame.topLeft());
+                    for (const QRectF& text : texts)
+                        EXPECT_FALSE(marker.intersects(text)) << marker.x() << "," << marker.y() << " under "
+                                                              << text.x() << "," << text.y();
+                }
+                // The room above the block is still most of the panel's width.
+                EXPECT_EQ(frame.width(), FieldShareArtworkLayout::of(true, true).routeFrame.width());
+            }
+        }
+    }
+}
+
+TEST(ShareArtwork, ARouteClearOfTheTitleKeepsThePanelsInset)
+{
+    // The walk of the other tests starts in the north-west and ends in the south-east, away from
+    // the texts: its frame is the panel inset by 16, as designed, even with the endpoints hidden.
+    for (const Lang lang : {Lang::en, Lang::zh}) {
+        FieldShareArtwork art = card();
+        art.lang = lang;
+        const QRectF inset = FieldShareArtworkLayout::of(true, true).routeFrame;
+        EXPECT_EQ(fieldShareRouteFrame(art), inset);
+        art.trip.segments = {{pt(46.40, 9.80), pt(46.45, 9.85)}};
+        EXPECT_NE(fieldShareRouteFrame(art), inset);
+        art.hideEndpoints = true;
+        EXPECT_EQ(fieldShareRouteFrame(art), inset);
     }
 }
