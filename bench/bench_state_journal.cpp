@@ -1,14 +1,17 @@
 // What recording costs the save worker, with a short history (100 trips) and the app's own scale
 // (5,000 trips), side by side in one run: bytes written and the worker's processor time per
-// recorded fix, over a steady stretch of appends, and over a simulated hour at 1 Hz with the
-// compactions that fall in it.
+// recorded fix, over a steady stretch of appends, over a simulated hour at 1 Hz with the
+// compactions that fall in it, and over that hour with its finish, whose whole save of the
+// document ends every walk (the only whole save of the hour when the history is large enough that
+// no compaction falls due in it).
 //
 // Bytes are the process's own counts in /proc/self/io: write_bytes, what it sent to the storage
 // (whole pages: one synced append rewrites at least one), and wchar, what it handed to write().
 // Processor time is the worker thread's own ("skerry.persist"), from its schedstat (nanoseconds).
 // Each fix is delivered through the real location provider and the recorder, then the worker is
 // waited for (settleSaves), so what a fix costs is counted whole and the next fix finds it idle.
-// The folder is a fresh temporary one on the machine's disk: a folder on tmpfs writes no bytes.
+// The folder is a fresh temporary one on the machine's disk (TMPDIR): a folder on tmpfs writes no
+// bytes to any storage, so a run there is refused.
 #include "BigDocument.h"
 
 #include "services/CLHeadingProvider.h"
@@ -27,7 +30,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <linux/magic.h>
 #include <map>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -140,6 +145,7 @@ struct Figures {
     double storeMB = 0;
     double appendBytes = 0, appendWchar = 0, appendWorkerUs = 0;  // per fix, appends only
     double hourBytes = 0, hourWchar = 0, hourWorkerUs = 0;        // per fix, the hour
+    double walkBytes = 0, walkWchar = 0, walkWorkerUs = 0;        // per fix, the hour and its finish
     int compactions = 0;
 };
 std::map<int, Figures>& figures()
@@ -182,8 +188,17 @@ void BM_RecordingCost(benchmark::State& bench)
         out.hourBytes = (end.writeBytes - io.writeBytes) / hour;
         out.hourWchar = (end.wchar - io.wchar) / hour;
         out.hourWorkerUs = (cpuEnd - cpu) / 1e3 / hour;
+
+        // The walk finished: its whole save, the walk's last.
+        walk.state->recording().finishTrip();
+        walk.state->document().settleSaves();
+        const IoCounts finished = ioNow();
+        out.walkBytes = (finished.writeBytes - io.writeBytes) / hour;
+        out.walkWchar = (finished.wchar - io.wchar) / hour;
+        out.walkWorkerUs = (workerNanoseconds() - cpu) / 1e3 / hour;
         bench.counters["bytesPerFix"] = out.appendBytes;
         bench.counters["hourBytesPerFix"] = out.hourBytes;
+        bench.counters["walkBytesPerFix"] = out.walkBytes;
         bench.counters["workerUsPerFix"] = out.appendWorkerUs;
         bench.counters["compactions"] = out.compactions;
     }
@@ -195,18 +210,23 @@ void printFigures()
     if (figures().size() < 2)
         return;
     std::printf("\nrecording cost per fix (write_bytes: to the storage; wchar: handed to write())\n");
-    std::printf("%-8s %10s | %-30s | %-42s\n", "trips", "store MB", "appends only (200 fixes)", "simulated hour at 1 Hz (3,600 fixes)");
-    std::printf("%-8s %10s | %9s %9s %10s | %9s %9s %10s %11s\n", "", "", "bytes", "wchar", "worker us", "bytes", "wchar",
-                "worker us", "compactions");
+    std::printf("%-8s %10s | %-30s | %-42s | %-30s\n", "trips", "store MB", "appends only (200 fixes)",
+                "simulated hour at 1 Hz (3,600 fixes)", "the hour and its finish");
+    std::printf("%-8s %10s | %9s %9s %10s | %9s %9s %10s %11s | %9s %9s %10s\n", "", "", "bytes", "wchar", "worker us",
+                "bytes", "wchar", "worker us", "compactions", "bytes", "wchar", "worker us");
     for (const auto& [trips, f] : figures())
-        std::printf("%-8d %10.1f | %9.0f %9.0f %10.1f | %9.0f %9.0f %10.1f %11d\n", trips, f.storeMB, f.appendBytes,
-                    f.appendWchar, f.appendWorkerUs, f.hourBytes, f.hourWchar, f.hourWorkerUs, f.compactions);
+        std::printf("%-8d %10.1f | %9.0f %9.0f %10.1f | %9.0f %9.0f %10.1f %11d | %9.0f %9.0f %10.1f\n", trips, f.storeMB,
+                    f.appendBytes, f.appendWchar, f.appendWorkerUs, f.hourBytes, f.hourWchar, f.hourWorkerUs,
+                    f.compactions, f.walkBytes, f.walkWchar, f.walkWorkerUs);
     const Figures& few = figures().at(100);
     const Figures& many = figures().at(5000);
     printTargetOnce("bytes per fix, 5,000 trips over 100 trips (appends)", many.appendBytes / few.appendBytes, atMost, 1.2, "x");
     printTargetOnce("bytes per fix, 5,000 trips over 100 trips (the hour)", many.hourBytes / few.hourBytes, atMost, 1.2, "x");
     printTargetOnce("bytes per fix over the hour with its compactions, 100 trips", few.hourBytes / 1024, atMost, 8, " KiB");
     printTargetOnce("bytes per fix over the hour with its compactions, 5,000 trips", many.hourBytes / 1024, atMost, 8, " KiB");
+    // With the finish, a walk's bytes grow with the history by its one whole save: a figure, not a target.
+    std::printf("bytes per fix over the hour and its finish: 100 trips %.1f KiB, 5,000 trips %.1f KiB, %.1fx\n",
+                few.walkBytes / 1024, many.walkBytes / 1024, many.walkBytes / few.walkBytes);
 }
 
 }  // namespace
@@ -215,5 +235,13 @@ int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
+    // What it measures is bytes sent to a storage: a folder in memory sends none.
+    struct statfs where {};
+    const QByteArray temp = QFile::encodeName(QDir::tempPath());
+    if (::statfs(temp.constData(), &where) == 0 && where.f_type == TMPFS_MAGIC) {
+        std::fprintf(stderr, "bench_state_journal: %s is on tmpfs, which writes nothing to a storage: set TMPDIR to a folder on a disk\n",
+                     temp.constData());
+        return 2;
+    }
     return runBenchmarksThen(argc, argv, printFigures);
 }

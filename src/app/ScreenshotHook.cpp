@@ -18,6 +18,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -227,7 +228,7 @@ bool writeVisibleItems(QQuickWindow* window, const QString& path)
     return bool(writeWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented)));
 }
 
-bool installScreenshotHook(QQuickWindow* window)
+bool installScreenshotHook(QQuickWindow* window, std::function<bool()> launchDone)
 {
     if (window && qEnvironmentVariableIsSet("FELLMARK_FIRST_FRAME")) {
         // Direct connection: the line goes out from the thread that swapped, without waiting for
@@ -239,10 +240,21 @@ bool installScreenshotHook(QQuickWindow* window)
                     return;
                 std::fprintf(stdout, "first-frame %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, peakResidentKiB());
                 std::fflush(stdout);
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             },
             Qt::DirectConnection);
+        // Then the work a launch leaves for after its first frame (the stored trips), looked at
+        // each few milliseconds on the GUI thread, where it is taken in.
+        auto* watch = new QTimer(window);
+        watch->setInterval(5);
+        QObject::connect(window, &QQuickWindow::frameSwapped, watch, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+        QObject::connect(watch, &QTimer::timeout, window, [watch, launchDone = std::move(launchDone)] {
+            if (launchDone && !launchDone())
+                return;
+            watch->stop();
+            std::fprintf(stdout, "launched %.1f %ld\n", sinceLoad.nsecsElapsed() * 1e-6, peakResidentKiB());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
         return true;
     }
     const QString png = qEnvironmentVariable("FELLMARK_SCREENSHOT");

@@ -13,19 +13,22 @@
 //    "items": [{"objectName", "type", "text", "x", "y", "width", "height"}]}
 // in scene coordinates (logical pixels), in paint order. Warnings go to stderr as always.
 // For start-up timing, FELLMARK_FIRST_FRAME (any value) makes the app write the line
-// "first-frame <ms> <KiB>" to stdout as soon as its first frame is on screen, and quit; <ms> is the
-// time since the program was loaded (its static data set up), in milliseconds, <KiB> the peak
-// resident memory so far.
+// "first-frame <ms> <KiB>" to stdout as soon as its first frame is on screen; <ms> is the time
+// since the program was loaded (its static data set up), in milliseconds, <KiB> the peak resident
+// memory so far. Once the work the launch leaves for after that frame is done too (`launchDone`
+// says so: the stored trips are read), it writes "launched <ms> <KiB>", the whole launch's peak,
+// and quits.
 // Without either variable nothing is installed.
 // Thread rule: GUI thread.
 
 #include <QString>
+#include <functional>
 
 class QQuickWindow;
 
 /// Installs the hook on `window` when the environment asks for a screenshot or the first frame.
 /// Returns whether it did.
-bool installScreenshotHook(QQuickWindow* window);
+bool installScreenshotHook(QQuickWindow* window, std::function<bool()> launchDone = {});
 
 /// The graphics API `window` draws with: "Software", "OpenGL", ...
 QString graphicsApiName(const QQuickWindow* window);

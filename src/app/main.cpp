@@ -233,7 +233,7 @@ int main(int argc, char** argv)
     QQuickWindow* window = shell.load();
     if (!window)
         return 1;
-    installScreenshotHook(window);
+    installScreenshotHook(window, [&state] { return !state.document().tripsPending(); });
     // The icon's seven images take a few milliseconds to decode, which the first frame need not
     // wait for: a window manager shows the icon as soon as the window has one.
     auto setIcon = std::make_shared<QMetaObject::Connection>();

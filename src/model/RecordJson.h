@@ -94,6 +94,11 @@ CodecResult<R> decode(QByteArrayView json);
 
 /// Runs on each thread of a parallel read before it reads, with about the bytes it will read.
 using BeforeRead = std::function<void(qsizetype bytes)>;
+/// Where each thread of a parallel read takes an element's bytes from, when not from the input in
+/// memory: puts bytes [begin, end) of the input into `into`, whose room is used again from element
+/// to element; false when it cannot. (A reader of a file reads each element so: the file is then
+/// never in memory beside the records made of it, only the largest element once per thread.)
+using ReadBytes = std::function<bool(qsizetype begin, qsizetype end, QByteArray& into)>;
 
 /// The same as decode<SkerryStore>, with the elements of the document's trip list read on up to
 /// `threads` threads, the calling one among them. An input whose list the quick scan cannot find
@@ -117,9 +122,10 @@ CodecResult<SkerryStore> decodeAllButTrips(QByteArrayView json, TripListSpan& sp
 /// between the quotes; nothing when it is not written plainly (absent, not a string, with an
 /// escape) or the object cannot be followed to it. Reads only up to that key.
 std::optional<QByteArrayView> plainTripKind(QByteArrayView json, const std::pair<qsizetype, qsizetype>& element);
-/// The second: the trips of `span` in the same `json`, read as decodeDocument reads them. A refusal
-/// is the one decode<SkerryStore> gives for the whole document.
+/// The second: the trips of `span` in the same `json`, read as decodeDocument reads them, their
+/// bytes taken from `json` or, when given, by `readBytes`. A refusal is the one decode<SkerryStore>
+/// gives for the whole document (which is read from `json`).
 CodecResult<QList<QSTrip>> decodeTrips(QByteArrayView json, const TripListSpan& span, int threads,
-                                       const BeforeRead& beforeRead = {});
+                                       const BeforeRead& beforeRead = {}, const ReadBytes& readBytes = {});
 
 }  // namespace RecordJson

@@ -772,17 +772,24 @@ std::optional<TripListSpan> findTripList(QByteArrayView json)
     return std::nullopt;
 }
 
-// Reads elements [first, last) of the list as trips, two levels deep as in the document.
-bool readTrips(QByteArrayView json, const TripListSpan& span, std::size_t first, std::size_t last,
-               QList<QSTrip>& out)
+// Reads elements [first, last) of the list as trips into out[first, last), two levels deep as in
+// the document, each from `json` or from what `readBytes` gives.
+bool readTrips(QByteArrayView json, const TripListSpan& span, std::size_t first, std::size_t last, QSTrip* out,
+               const RecordJson::ReadBytes& readBytes)
 {
-    out.reserve(qsizetype(last - first));
+    QByteArray buffer;
     for (std::size_t e = first; e < last; ++e) {
         const auto [begin, end] = span.elements[e];
-        CodecResult<QSTrip> trip = parse<fastFlags>(json.sliced(begin, end - begin), Kind::trip, &RecordReader::trip, 2);
+        QByteArrayView bytes = json.sliced(begin, end - begin);
+        if (readBytes) {
+            if (!readBytes(begin, end, buffer) || buffer.size() != end - begin)
+                return false;
+            bytes = buffer;
+        }
+        CodecResult<QSTrip> trip = parse<fastFlags>(bytes, Kind::trip, &RecordReader::trip, 2);
         if (!trip)
             return false;
-        out.append(std::move(trip.value()));
+        out[e] = std::move(trip.value());
     }
     return true;
 }
@@ -799,7 +806,7 @@ CodecResult<SkerryStore> readAllButTrips(QByteArrayView json, const TripListSpan
 // The elements of `span` in runs of about equal bytes, one per thread, the first run this thread's,
 // which also runs `alsoHere` once its run is read. Nothing when an element is refused.
 std::optional<QList<QSTrip>> readTripRuns(QByteArrayView json, const TripListSpan& span, int threads,
-                                          const RecordJson::BeforeRead& beforeRead,
+                                          const RecordJson::BeforeRead& beforeRead, const RecordJson::ReadBytes& readBytes,
                                           const std::function<void()>& alsoHere, int* runs)
 {
     const std::size_t count = span.elements.size();
@@ -815,22 +822,20 @@ std::optional<QList<QSTrip>> readTripRuns(QByteArrayView json, const TripListSpa
     bounds.push_back(count);
     const std::size_t used = bounds.size() - 1;
 
-    // Each thread readies its heap for its run, then reads it.
-    std::vector<QList<QSTrip>> trips(used);
+    // Each thread readies its heap for its run, then reads it into its own stretch of the one list
+    // (a list per run, joined afterwards, would hold every record's place twice for a while).
+    QList<QSTrip> all(static_cast<qsizetype>(count));
+    QSTrip* const out = all.data();
     std::vector<char> read(used, 0);
     runOnThreads(used, [&](std::size_t r) {
         if (beforeRead && bounds[r + 1] > bounds[r])
             beforeRead(span.elements[bounds[r + 1] - 1].second - span.elements[bounds[r]].first);
-        read[r] = char(readTrips(json, span, bounds[r], bounds[r + 1], trips[r]));
+        read[r] = char(readTrips(json, span, bounds[r], bounds[r + 1], out, readBytes));
         if (r == 0 && alsoHere)
             alsoHere();
     });
     if (std::find(read.cbegin(), read.cend(), 0) != read.cend())
         return std::nullopt;
-    QList<QSTrip> all;
-    all.reserve(qsizetype(count));
-    for (QList<QSTrip>& part : trips)
-        all.append(std::move(part));
     if (runs)
         *runs = int(used);
     return all;
@@ -867,7 +872,7 @@ CodecResult<SkerryStore> decodeDocument(QByteArrayView json, int threads, const 
     std::optional<CodecResult<SkerryStore>> rest;
     std::optional<QList<QSTrip>> trips =
         readTripRuns(
-            json, *span, threads, beforeRead, [&] { rest = readAllButTrips(json, *span); }, runs);
+            json, *span, threads, beforeRead, {}, [&] { rest = readAllButTrips(json, *span); }, runs);
     if (!trips || !*rest) {
         if (runs)
             *runs = 0;
@@ -933,9 +938,9 @@ std::optional<QByteArrayView> plainTripKind(QByteArrayView json, const std::pair
 }
 
 CodecResult<QList<QSTrip>> decodeTrips(QByteArrayView json, const TripListSpan& span, int threads,
-                                       const BeforeRead& beforeRead)
+                                       const BeforeRead& beforeRead, const ReadBytes& readBytes)
 {
-    if (std::optional<QList<QSTrip>> trips = readTripRuns(json, span, threads, beforeRead, {}, nullptr))
+    if (std::optional<QList<QSTrip>> trips = readTripRuns(json, span, threads, beforeRead, readBytes, {}, nullptr))
         return std::move(*trips);
     // Refused: the whole document read in one pass says why, as it would have at once.
     CodecResult<SkerryStore> whole = decode<SkerryStore>(json);

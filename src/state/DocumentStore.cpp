@@ -295,8 +295,10 @@ namespace {
 // growth take about 0.6 bytes per byte of JSON (a point's time lives inside the point); 0.75 leaves
 // room for documents with more text. Measured on an 11 MB document: about 600 faults beside the
 // ready pages with 0.75 as with 1.5, 800 with 0.5; more only adds pages that stay unused, and
-// they count in the process's memory.
-void readyHeapFor(qsizetype jsonBytes)
+// they count in the process's memory. The trips read once the first frame is up get half a byte
+// per byte: their faults no longer hold up a frame, while their ready pages come on top of all
+// that frame took (the whole launch's peak with that document: 67.5 MiB instead of 69.6).
+void readyHeapPages(qsizetype jsonBytes, double bytesPerByte)
 {
 #if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
     constexpr qsizetype worthIt = 1 << 20;
@@ -304,7 +306,7 @@ void readyHeapFor(qsizetype jsonBytes)
         return;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    const std::size_t size = std::size_t(jsonBytes) * 3 / 4;
+    const auto size = std::size_t(double(jsonBytes) * bytesPerByte);
     if (void* block = std::malloc(size)) {
         // The whole pages inside the block, reached from the block's own pointer.
         const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
@@ -317,8 +319,11 @@ void readyHeapFor(qsizetype jsonBytes)
     }
 #else
     Q_UNUSED(jsonBytes);
+    Q_UNUSED(bytesPerByte);
 #endif
 }
+void readyHeapFor(qsizetype jsonBytes) { readyHeapPages(jsonBytes, 0.75); }
+void readyHeapAfterFirstFrame(qsizetype jsonBytes) { readyHeapPages(jsonBytes, 0.5); }
 
 }  // namespace
 
@@ -396,7 +401,13 @@ QList<QSTripStatsOf> statsOf(const QList<QSTrip>& trips, int threads)
 DeferredTrips::Read DeferredTrips::read() const
 {
     Read result;
-    result.trips = RecordJson::decodeTrips(file.bytes(), span, threads, readyHeapFor);
+    // Each trip's bytes are read from the file into a buffer of its thread, not through the mapping:
+    // the stored bytes and the trips made of them are never in memory together (they are read once
+    // the first frame is up, beside all that frame took). The mapping stays for a refusal's reading.
+    result.trips = RecordJson::decodeTrips(file.bytes(), span, threads, readyHeapAfterFirstFrame,
+                                           [this](qsizetype begin, qsizetype end, QByteArray& into) {
+                                               return file.readRange(begin, end, into);
+                                           });
     if (result.trips && !file.intact())
         result.trips = CodecError{QStringLiteral("the file changed while it was read"), -1};
     if (result.trips)

@@ -207,6 +207,27 @@ void MappedFile::releasePages() const
         ::madvise(const_cast<char*>(m_map), std::size_t(m_size), MADV_DONTNEED);
 }
 
+bool MappedFile::readRange(qsizetype begin, qsizetype end, QByteArray& into) const
+{
+    if (m_status != Status::present || begin < 0 || end < begin || end > m_size)
+        return false;
+    if (!m_map) {
+        into = m_read.sliced(begin, end - begin);
+        return true;
+    }
+    into.resize(end - begin);
+    qsizetype done = 0;
+    while (done < into.size()) {
+        const ssize_t n = ::pread(m_fd, into.data() + done, std::size_t(into.size() - done), off_t(begin + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;  // an error, or the file shrank: intact() tells the caller
+        done += n;
+    }
+    return true;
+}
+
 bool MappedFile::intact() const
 {
     if (m_status != Status::present)

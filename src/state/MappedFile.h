@@ -47,6 +47,10 @@ public:
     /// Lets the pages of a mapping go from this process's memory, the mapping staying as it is:
     /// they come back from the system's file cache when read again. Nothing for bytes read whole.
     void releasePages() const;
+    /// Puts bytes [begin, end) into `into` by reading the file, not the mapping, so that none of
+    /// the mapping's pages come into memory for them (from the bytes read whole, where the file
+    /// was not mapped); false when they cannot be read. Threads may call it at once.
+    bool readRange(qsizetype begin, qsizetype end, QByteArray& into) const;
 
     /// False when a page of the mapping was lost to a shrinking file, or when the file's size or
     /// modification time differ from those at opening. Call after the bytes were used.

@@ -250,6 +250,8 @@ TEST(Program, InstallGivesADesktopAppThatStartsFromItsPrefix)
     const Outcome started = run(program, {}, env);
     EXPECT_EQ(started.exitCode, 0) << qPrintable(started.err);
     EXPECT_TRUE(started.out.startsWith("first-frame ")) << qPrintable(started.out);
+    // Then, its trips (none) read, the whole launch with its peak.
+    EXPECT_TRUE(started.out.contains("\nlaunched ")) << qPrintable(started.out);
 }
 
 }  // namespace

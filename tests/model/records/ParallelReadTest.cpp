@@ -7,7 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -176,6 +182,56 @@ TEST(ParallelDocumentRead, InTwoStepsTheRestFirstAndEachTripsKindWithoutItsPoint
     EXPECT_FALSE(RecordJson::plainTripKind(odd, {2 + late.size(), 2 + late.size() + none.size()}).has_value());
     EXPECT_FALSE(RecordJson::plainTripKind(odd, {odd.size() - 1 - number.size(), odd.size() - 1}).has_value());
     EXPECT_FALSE(RecordJson::plainTripKind(odd, whole).has_value());  // a list, not a trip
+}
+
+TEST(ParallelDocumentRead, InTwoStepsEachTripsBytesCanComeFromElsewhereThanTheInput)
+{
+    QByteArray trips = "[";
+    for (int i = 0; i < 600; ++i)
+        trips += (i ? "," : "") + trip("t" + QByteArray::number(i));
+    const QByteArray json = document(trips + "]");
+    RecordJson::TripListSpan span;
+    ASSERT_TRUE(RecordJson::decodeAllButTrips(json, span).ok());
+    const auto fromInput = RecordJson::decodeTrips(json, span, 3);
+    ASSERT_TRUE(fromInput.ok());
+
+    // Each element asked for once, on three threads, and read from what was given (the input's
+    // own bytes blanked out).
+    QByteArray blank = json;
+    for (const auto& [begin, end] : span.elements)
+        std::fill(blank.begin() + begin, blank.begin() + end, ' ');
+    std::mutex lock;
+    std::map<qsizetype, int> asked;
+    std::set<std::thread::id> threads;
+    const auto read = RecordJson::decodeTrips(blank, span, 3, {}, [&](qsizetype begin, qsizetype end, QByteArray& into) {
+        {
+            const std::lock_guard hold(lock);
+            ++asked[begin];
+            threads.insert(std::this_thread::get_id());
+        }
+        into = json.sliced(begin, end - begin);
+        return true;
+    });
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(read.value() == fromInput.value());
+    EXPECT_EQ(asked.size(), span.elements.size());
+    EXPECT_TRUE(std::all_of(asked.cbegin(), asked.cend(), [](const auto& a) { return a.second == 1; }));
+    EXPECT_EQ(threads.size(), 3u);
+
+    // Bytes that cannot be had, or come short: the input judges, as a whole.
+    const RecordJson::ReadBytes failing[] = {
+        [](qsizetype, qsizetype, QByteArray&) { return false; },
+        [&](qsizetype begin, qsizetype end, QByteArray& into) {
+            into = json.sliced(begin, end - begin - 1);
+            return true;
+        },
+    };
+    for (const RecordJson::ReadBytes& readBytes : failing) {
+        const auto whole = RecordJson::decodeTrips(json, span, 3, {}, readBytes);
+        ASSERT_TRUE(whole.ok());
+        EXPECT_TRUE(whole.value() == fromInput.value());
+        EXPECT_FALSE(RecordJson::decodeTrips(blank, span, 3, {}, readBytes).ok());
+    }
 }
 
 TEST(ParallelDocumentRead, TheStoredDocumentKeepsItsLoadChecks)

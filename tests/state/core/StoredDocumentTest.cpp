@@ -242,6 +242,34 @@ TEST(StoredDocument, AnUnusableDocumentIsKeptOncePerContent)
     EXPECT_EQ(texts, (QSet<QByteArray>{newer, QByteArray(newer).replace("Hut", "Barn")}));
 }
 
+TEST(StoredDocument, AMappedFileReadsARangeFromTheFileAsTheMappingHoldsIt)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/skerry.v3";
+    QByteArray bytes(3 << 20, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char('a' + i % 23);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const MappedFile file = MappedFile::open(path);
+    ASSERT_EQ(file.status(), MappedFile::Status::present);
+    ASSERT_TRUE(file.isMapped());
+    QByteArray into = "left from before";
+    for (const auto& [begin, end] : {std::pair<qsizetype, qsizetype>{0, 1}, {4095, 4097}, {100000, 2100000}, {bytes.size() - 7000, bytes.size()}, {5, 5}}) {
+        ASSERT_TRUE(file.readRange(begin, end, into)) << begin;
+        EXPECT_TRUE(into == bytes.sliced(begin, end - begin)) << begin;
+    }
+    for (const auto& [begin, end] : {std::pair<qsizetype, qsizetype>{-1, 10}, {10, 9}, {0, bytes.size() + 1}})
+        EXPECT_FALSE(file.readRange(begin, end, into)) << begin;
+    // The file cut short under the mapping: what is gone cannot be read.
+    ASSERT_TRUE(QFile::resize(path, 1 << 20));
+    EXPECT_FALSE(file.readRange((1 << 20) - 10, (1 << 20) + 10, into));
+    EXPECT_FALSE(file.intact());
+}
+
 TEST(StoredDocument, AMappedFileThatShrinksOrChangesReadsAsUnusable)
 {
     QTemporaryDir tmp;
