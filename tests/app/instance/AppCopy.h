@@ -84,7 +84,7 @@ struct Copy {
     /// Waits for the end; the exit code, or -1 for an end by a signal or no end within `ms`.
     int finish(int ms = 60'000)
     {
-        if (!process.waitForFinished(ms))
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(ms))
             return -1;
         err += process.readAllStandardError();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

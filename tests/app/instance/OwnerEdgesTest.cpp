@@ -27,7 +27,11 @@ QProcessEnvironment firstFrameOnly(QProcessEnvironment env)
 /// Whether a copy that quits at its first frame started, owned the data and ended well.
 QString startedAndEnded(Copy& copy)
 {
-    const int code = copy.finish(30'000);
+    // A launch showing its notice stays until the notice is closed.
+    copy.waitFor([&] { return copy.err.contains("fellmark: Fellmark is already open"); });
+    if (copy.process.state() != QProcess::NotRunning)
+        copy.process.kill();
+    const int code = copy.finish();
     const QByteArray out = copy.process.readAllStandardOutput();
     if (code == 0 && out.startsWith("first-frame ") && !copy.err.contains("already open"))
         return {};
