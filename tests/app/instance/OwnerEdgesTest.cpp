@@ -130,7 +130,8 @@ TEST_P(SecondLaunchWhileTheOwnerEnds, StartsAndOwnsTheData)
         }
         EXPECT_FALSE(QFileInfo::exists(box.lockFile())) << "run " << run;
     }
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong of 20:\n" << qPrintable(wrong.join(u'\n'));
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong of 20:\n"
+                                 << qPrintable(wrong.join(u'\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SecondLaunchWhileTheOwnerEnds,
