@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLocale>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
