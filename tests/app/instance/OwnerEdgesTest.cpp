@@ -5,10 +5,13 @@
 // ends the program in an orderly quit; a launch leaves the welcome flag as it was.
 #include "AppCopy.h"
 
+#include "app/SingleInstance.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
+#include <atomic>
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -139,6 +142,41 @@ INSTANTIATE_TEST_SUITE_P(Ends, SecondLaunchWhileTheOwnerEnds,
                                            Ending{"killedAndLaunchedAtOnce", End::killedAtOnce},
                                            Ending{"killedWhileAsked", End::killedWhileAsked}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the owner's answer -------------------------------------------------------------------------
+
+// The owner's end on a thread of its own (the asking end blocks): an owner at work raises its
+// window and says "ok"; one that has begun to quit takes no raise and says so.
+TEST(HandOver, AnOwnerThatIsQuittingTakesNoRaise)
+{
+    for (const bool quitting : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("owner.socket");
+        QThread thread;
+        QObject onThread;
+        onThread.moveToThread(&thread);
+        thread.start();
+        std::atomic<int> raises = 0;
+        SingleInstance::Server* server = nullptr;
+        QMetaObject::invokeMethod(
+            &onThread,
+            [&] {
+                server = new SingleInstance::Server;
+                QObject::connect(server, &SingleInstance::Server::raiseRequested, [&raises] { ++raises; });
+                EXPECT_TRUE(server->listen(path));
+                if (quitting)
+                    server->setQuitting();
+            },
+            Qt::BlockingQueuedConnection);
+        const SingleInstance::HandOverResult result = SingleInstance::handOver(path, std::chrono::seconds(10));
+        EXPECT_EQ(result.outcome, quitting ? SingleInstance::HandOver::quitting : SingleInstance::HandOver::raised) << quitting;
+        QMetaObject::invokeMethod(
+            &onThread, [&] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+        EXPECT_EQ(raises.load(), quitting ? 0 : 1) << quitting;
+    }
+}
 
 // ---- a launch reaches the owner ------------------------------------------------------------------
 
