@@ -137,8 +137,31 @@ TEST(DataFolderLock, TheOwnerIsNamedToTheNextAndItsFileGoesOnRelease)
         const DataFolderLock next = DataFolderLock::acquire(folder);
         EXPECT_EQ(next.state(), DataFolderLock::State::held);
         EXPECT_EQ(next.ownerPid(), std::optional<long>(::getpid()));
+        EXPECT_EQ(next.ownerUid(), std::optional<unsigned>(::geteuid()));
+        EXPECT_TRUE(next.ownerSocket().isEmpty());
+        EXPECT_FALSE(next.ownerQuitting());
     }
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// What the owner records (its socket, then that it is quitting) a later launch reads.
+TEST(DataFolderLock, TheOwnersRecordReachesTheNext)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("data");
+    DataFolderLock owner = DataFolderLock::acquire(folder);
+    ASSERT_EQ(owner.state(), DataFolderLock::State::owned);
+    owner.publish("/run/user/1000/fellmark-0123456789abcdef.socket");
+    {
+        const DataFolderLock next = DataFolderLock::acquire(folder);
+        EXPECT_EQ(next.ownerSocket(), "/run/user/1000/fellmark-0123456789abcdef.socket");
+        EXPECT_FALSE(next.ownerQuitting());
+    }
+    owner.markQuitting();
+    const DataFolderLock next = DataFolderLock::acquire(folder);
+    EXPECT_EQ(next.ownerSocket(), "/run/user/1000/fellmark-0123456789abcdef.socket");
+    EXPECT_TRUE(next.ownerQuitting());
+    EXPECT_EQ(next.ownerPid(), std::optional<long>(::getpid()));
 }
 
 // ---- the environment's folders -------------------------------------------------------------------
