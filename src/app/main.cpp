@@ -109,6 +109,7 @@ Lang storedLanguage(const QString& defaultsDirectory)
 int reportOwner(QGuiApplication& app, const OwnerNotice& notice, Lang language)
 {
     std::fprintf(stderr, "fellmark: %s\n", qPrintable(notice.text(Lang::en)));
+    qCInfo(lcDiag, "the notice window says: %s", qUtf8Printable(notice.text(language)));
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &app, [] {
         QuitSignals::restoreDefaults();

@@ -270,6 +270,9 @@ TEST(Program, ALaunchWhoseOwnerDoesNotAnswerSaysSoAndTouchesNothing)
     Copy second(box.env);
     EXPECT_TRUE(second.logged("but it did not answer within 5 seconds")) << second.err.constData();
     EXPECT_TRUE(second.err.contains(QByteArray::number(qint64(owner.pid())))) << second.err.constData();
+    // The window in the language the stored preferences name (a new document's: Chinese), not
+    // the system's.
+    EXPECT_TRUE(second.logged("the notice window says: Fellmark 已在运行")) << second.err.constData();
     EXPECT_EQ(second.process.state(), QProcess::Running);  // its notice is open
     second.process.kill();
     second.finish();
