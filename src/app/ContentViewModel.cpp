@@ -410,6 +410,10 @@ void ContentViewModel::requestImportOnceComplete()
 
 void ContentViewModel::storeWelcomeCompleted()
 {
+    // Written once: rewriting a flag that already says so would cost a sync and a new file at
+    // every launch.
+    if (welcomeCompleted())
+        return;
     const WholeFileWrite written = m_defaults.setBool(welcomeCompletedKey, true);
     if (!written)
         qCWarning(lcDiag, "onboarding flag not stored: %s", qUtf8Printable(written.error));

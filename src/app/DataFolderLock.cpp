@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -48,6 +49,64 @@ std::optional<long> pidIn(int fd, bool* empty = nullptr)
     return pid;
 }
 
+/// What an owner's lock file records after its process id.
+struct Record {
+    std::optional<long> pid;
+    QString socket;
+    bool quitting = false;
+};
+
+Record recordIn(int fd)
+{
+    Record record;
+    record.pid = pidIn(fd);
+    char text[4096];
+    const ssize_t length = ::pread(fd, text, sizeof text, 0);
+    if (length <= 0)
+        return record;
+    // Whole lines only: the owner may be writing the last one.
+    const QList<QByteArray> lines = QByteArray(text, length).split('\n');
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        if (lines[i].startsWith("socket "))
+            record.socket = QFile::decodeName(lines[i].mid(7));
+        else if (lines[i] == "quitting")
+            record.quitting = true;
+    }
+    return record;
+}
+
+/// The process that holds an exclusive flock on the file (device, inode), as the kernel's table of
+/// locks says (pids as this process sees them); none when there is no such lock or no table.
+std::optional<long> flockHolder(const struct stat& file)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QByteArray where = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
+                             + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':'
+                             + QByteArray::number(qulonglong(file.st_ino));
+    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10955704 0 EOF"; a waiter's line has "->" after the number.
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[3] == "WRITE" && fields[5] == where) {
+            bool ok = false;
+            const long pid = fields[4].toLong(&ok);
+            if (ok && pid > 0)
+                return pid;
+        }
+    }
+    return std::nullopt;
+}
+
+/// The user a process runs as (its /proc entry's owner), when it can be known.
+std::optional<unsigned> uidOf(long pid)
+{
+    struct stat process {};
+    if (::stat(QByteArray("/proc/" + QByteArray::number(qint64(pid))).constData(), &process) != 0)
+        return std::nullopt;
+    return unsigned(process.st_uid);
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -57,6 +116,11 @@ QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error
 DataFolderLock DataFolderLock::acquire(const QString& folder)
 {
     DataFolderLock lock;
+    const auto takeRecord = [&lock](const Record& record, std::optional<long> holder) {
+        lock.m_ownerPid = holder ? holder : record.pid;
+        lock.m_ownerSocket = record.socket;
+        lock.m_ownerQuitting = record.quitting;
+    };
     const QString filePath = folder + QLatin1Char('/') + QLatin1String(fileName);
     QDir().mkpath(folder);
     lock.m_folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -69,11 +133,23 @@ DataFolderLock DataFolderLock::acquire(const QString& folder)
     const int folderError = errno;
     if (folderLock == Got::busy) {
         lock.m_state = State::held;
+        struct stat folderStat {};
+        const std::optional<long> holder = ::fstat(lock.m_folderFd, &folderStat) == 0 ? flockHolder(folderStat) : std::nullopt;
         const int fd = ::openat(lock.m_folderFd, fileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd >= 0) {
-            lock.m_ownerPid = pidIn(fd);
-            ::close(fd);
+        struct stat fileStat {};
+        if (fd >= 0 && ::fstat(fd, &fileStat) == 0 && S_ISREG(fileStat.st_mode)) {
+            // The record is the owner's only when the owner holds the file too; without a table of
+            // locks, only when it is a file of this user.
+            const bool owners = holder ? flockHolder(fileStat) == holder : fileStat.st_uid == ::geteuid();
+            if (owners)
+                takeRecord(recordIn(fd), holder);
         }
+        if (fd >= 0)
+            ::close(fd);
+        if (!lock.m_ownerPid)
+            lock.m_ownerPid = holder;
+        if (lock.m_ownerPid)
+            lock.m_ownerUid = uidOf(*lock.m_ownerPid);
         return lock;
     }
 
@@ -101,8 +177,12 @@ DataFolderLock DataFolderLock::acquire(const QString& folder)
         }
         fileLock = lockNow(fd);
         if (fileLock == Got::busy) {
+            // Only on a file system that cannot lock folders: the file's lock alone tells.
             lock.m_state = State::held;
-            lock.m_ownerPid = pidIn(fd);
+            const std::optional<long> holder = flockHolder(opened);
+            takeRecord(recordIn(fd), holder);
+            if (lock.m_ownerPid)
+                lock.m_ownerUid = uidOf(*lock.m_ownerPid);
             ::close(fd);
             return lock;
         }
@@ -148,9 +228,25 @@ DataFolderLock DataFolderLock::acquire(const QString& folder)
     return lock;
 }
 
+void DataFolderLock::publish(const QString& socketPath) { append("socket " + QFile::encodeName(socketPath) + '\n'); }
+
+void DataFolderLock::markQuitting() { append("quitting\n"); }
+
+void DataFolderLock::append(const QByteArray& line)
+{
+    struct stat now {};
+    if (m_state != State::owned || m_fileFd < 0 || ::fstat(m_fileFd, &now) != 0)
+        return;
+    if (::pwrite(m_fileFd, line.constData(), size_t(line.size()), now.st_size) != line.size())
+        qCInfo(lcDiag, "data folder lock: could not record \"%s\" in the lock file", line.trimmed().constData());
+}
+
 DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
     : m_state(other.m_state),
       m_ownerPid(other.m_ownerPid),
+      m_ownerUid(other.m_ownerUid),
+      m_ownerSocket(std::move(other.m_ownerSocket)),
+      m_ownerQuitting(other.m_ownerQuitting),
       m_folderFd(std::exchange(other.m_folderFd, -1)),
       m_fileFd(std::exchange(other.m_fileFd, -1))
 {
@@ -162,6 +258,9 @@ DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept
         release();
         m_state = other.m_state;
         m_ownerPid = other.m_ownerPid;
+        m_ownerUid = other.m_ownerUid;
+        m_ownerSocket = std::move(other.m_ownerSocket);
+        m_ownerQuitting = other.m_ownerQuitting;
         m_folderFd = std::exchange(other.m_folderFd, -1);
         m_fileFd = std::exchange(other.m_fileFd, -1);
     }

@@ -5,8 +5,14 @@
 // the process ends in any way, so a copy that was killed never blocks the next launch:
 //  - one on the data folder itself, which no stray file can break: every owner holds it, so two
 //    owners are impossible wherever the file system locks folders (every local Linux one);
-//  - one on the lock file "fellmark.lock" in the folder, which also holds the owner's process id
-//    for the log and works on file systems that cannot lock a folder.
+//  - one on the lock file "fellmark.lock" in the folder, which works on file systems that cannot
+//    lock a folder and records what a later launch needs of the owner: its process id, the path of
+//    its hand-over socket (publish()), and, once it has begun to quit, that it is quitting
+//    (markQuitting()). One line each ("1234\n", "socket /run/user/1000/fellmark-….socket\n",
+//    "quitting\n"); the file only grows, so a reader sees a prefix of it, never a mix.
+// A later launch learns who holds the folder from the kernel's table of locks (/proc/locks), not
+// from what a file says, and believes the lock file's record only when that same process holds
+// the lock file too: a stray file (another user's, one left by an ended copy) names nobody.
 // A lock file that cannot serve (a folder, a link, another user's file, anything but a regular
 // file) is left alone with a log line and the launch goes on under the folder's lock. A lock file
 // that nobody holds (left by a copy that ended, garbage in it or not) is taken over at once.
@@ -39,15 +45,30 @@ public:
     ~DataFolderLock();
 
     State state() const { return m_state; }
-    /// When held: the owner's process id as its lock file says, when it says one.
+    /// When held: the owner's process id (the holder of the lock), when it can be known.
     std::optional<long> ownerPid() const { return m_ownerPid; }
+    /// When held: the user the owner runs as, when it can be known.
+    std::optional<unsigned> ownerUid() const { return m_ownerUid; }
+    /// When held: the hand-over socket the owner's lock file records, if it records one.
+    QString ownerSocket() const { return m_ownerSocket; }
+    /// When held: whether the owner's lock file says it has begun to quit.
+    bool ownerQuitting() const { return m_ownerQuitting; }
+
+    /// When owned: records the path of this copy's hand-over socket in the lock file.
+    void publish(const QString& socketPath);
+    /// When owned: records in the lock file that this copy has begun to quit.
+    void markQuitting();
 
 private:
     DataFolderLock() = default;
     void release();
+    void append(const QByteArray& line);
 
     State m_state = State::unguarded;
     std::optional<long> m_ownerPid;
+    std::optional<unsigned> m_ownerUid;
+    QString m_ownerSocket;
+    bool m_ownerQuitting = false;
     int m_folderFd = -1;
     int m_fileFd = -1;
 };

@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <algorithm>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr char request[] = "fellmark raise\n";
 constexpr char answer[] = "ok\n";
+constexpr char quittingAnswer[] = "quitting\n";
 constexpr qint64 longestLine = 64;
 
 /// Whether the process at the other end of the connected local socket `fd` runs as this user.
@@ -37,23 +39,34 @@ QString socketPath(const QString& runtimeFolder, const QString& dataFolder)
     return runtimeFolder + QStringLiteral("/fellmark-") + QString::fromLatin1(digest) + QStringLiteral(".socket");
 }
 
-HandOver handOver(const QString& path, std::chrono::milliseconds patience)
+HandOverResult handOver(const QString& path, std::chrono::milliseconds patience, const std::function<bool()>& stop)
 {
     const QDeadlineTimer deadline(patience);
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return HandOver::noOwner;
+    if (!socket.waitForConnected(int(deadline.remainingTime()))) {
+        if (socket.error() == QLocalSocket::SocketAccessError)
+            return {HandOver::refused, socket.errorString()};
+        return {HandOver::noOwner, {}};
+    }
     if (!peerIsThisUser(socket.socketDescriptor())) {
         qCWarning(lcDiag, "hand-over: %s is served by another user; not asked", qUtf8Printable(path));
-        return HandOver::noAnswer;
+        return {HandOver::refused, QStringLiteral("served by another user")};
     }
     socket.write(request, qint64(sizeof request - 1));
     socket.waitForBytesWritten(int(deadline.remainingTime()));
     while (!socket.canReadLine() && socket.bytesAvailable() < longestLine && !deadline.hasExpired()
-           && socket.state() == QLocalSocket::ConnectedState)
-        socket.waitForReadyRead(int(deadline.remainingTime()));
-    return socket.readLine(longestLine) == answer ? HandOver::raised : HandOver::noAnswer;
+           && socket.state() == QLocalSocket::ConnectedState) {
+        socket.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 100)));
+        if (!socket.canReadLine() && stop && stop())
+            return {HandOver::noAnswer, {}};
+    }
+    const QByteArray line = socket.readLine(longestLine);
+    if (line == answer)
+        return {HandOver::raised, {}};
+    if (line == quittingAnswer)
+        return {HandOver::quitting, {}};
+    return {line.isEmpty() && socket.state() != QLocalSocket::ConnectedState ? HandOver::ended : HandOver::noAnswer, {}};
 }
 
 Server::Server(QObject* parent) : QObject(parent), m_server(new QLocalServer(this))
@@ -109,9 +122,16 @@ void Server::read(QLocalSocket* socket)
         socket->deleteLater();
         return;
     }
+    if (m_quitting) {
+        socket->write(quittingAnswer, qint64(sizeof quittingAnswer - 1));
+        socket->disconnectFromServer();
+        return;
+    }
     socket->write(answer, qint64(sizeof answer - 1));
     socket->disconnectFromServer();
     emit raiseRequested();
 }
+
+void Server::setQuitting() { m_quitting = true; }
 
 }  // namespace SingleInstance

@@ -8,6 +8,7 @@
 #include "app/DataFolderLock.h"
 #include "app/DisplayCheck.h"
 #include "app/FirstWindowSize.h"
+#include "app/OwnerNotice.h"
 #include "app/QuitSignals.h"
 #include "app/SceneActivation.h"
 #include "app/ScreenshotHook.h"
@@ -16,20 +17,21 @@
 #include "design/TextAntialiasing.h"
 #include "services/GpsdPositionSource.h"
 #include "services/Logging.h"
+#include "state/TestSwitches.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLocale>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QScreen>
 #include <QStandardPaths>
 #include <csignal>
-#include <memory>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -84,29 +86,39 @@ void printHelp()
         gpsdSupport());
 }
 
-// How long a launch that finds the data folder taken tries to reach its owner.
+// How long a launch that finds the data folder taken tries to reach its owner; and how long it
+// waits for one that has said it is quitting (its last save is bounded well within that).
 constexpr std::chrono::milliseconds ownerPatience{5000};
+constexpr std::chrono::milliseconds quittingPatience{60'000};
 
-/// Tells the user, on stderr and in a plain window, that the owner of the data folder did not
-/// answer; returns when the window is closed.
-int reportSilentOwner(QGuiApplication& app, const QString& folder, std::optional<long> pid)
+/// The interface language the stored preferences name (the test switch QS_LANG over it, as the
+/// app does), the document only read: this launch owns nothing.
+Lang storedLanguage(const QString& defaultsDirectory)
 {
-    const QString process = pid ? QStringLiteral("process %1").arg(*pid) : QStringLiteral("another process");
-    const QString english = QStringLiteral(
-                                "Fellmark is already open on %1 (%2), but it did not answer within %3 seconds. This launch "
-                                "ends without touching the data. If that copy has stopped responding, end it and start Fellmark again.")
-                                .arg(folder, process)
-                                .arg(ownerPatience.count() / 1000);
-    std::fprintf(stderr, "fellmark: %s\n", qPrintable(english));
-    const bool chinese = QLocale().language() == QLocale::Chinese;
-    const QString text = chinese ? QStringLiteral("Fellmark 已在运行（%1），但在 %2 秒内没有回应。本次启动不会改动任何数据。"
-                                                  "如果那个窗口已无响应，请先结束它，再重新打开 Fellmark。")
-                                       .arg(process)
-                                       .arg(ownerPatience.count() / 1000)
-                                 : english;
+    if (const auto lang = environmentValue(QStringLiteral("QS_LANG")))
+        if (const auto value = fromRawValue<Lang>(QStringView(*lang)))
+            return *value;
+    const StoreRead read = DocumentState::readStore(UserDefaults(defaultsDirectory), 1, false, /*deferTrips=*/true);
+    if (read.decoded && read.decoded->ok())
+        return read.decoded->value().prefs.language;
+    return QSPreferences::defaults().language;
+}
+
+/// Tells the user, on stderr and in a plain window, why the owner of the data folder cannot be
+/// asked to show its window; returns when the window is closed (or a quit signal comes).
+int reportOwner(QGuiApplication& app, const OwnerNotice& notice, Lang language)
+{
+    std::fprintf(stderr, "fellmark: %s\n", qPrintable(notice.text(Lang::en)));
+    qCInfo(lcDiag, "the notice window says: %s", qUtf8Printable(notice.text(language)));
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &app, [] {
+        QuitSignals::restoreDefaults();
+        QCoreApplication::quit();
+    });
+    quitSignals.listen();
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("noticeText"), text);
-    engine.rootContext()->setContextProperty(QStringLiteral("closeText"), chinese ? QStringLiteral("关闭") : QStringLiteral("Close"));
+    engine.rootContext()->setContextProperty(QStringLiteral("noticeText"), notice.text(language));
+    engine.rootContext()->setContextProperty(QStringLiteral("closeText"), OwnerNotice::closeLabel(language));
     engine.loadData(QByteArrayLiteral(R"(
 import QtQuick
 import QtQuick.Controls
@@ -124,10 +136,81 @@ Window {
     return 1;
 }
 
+/// A launch that found the data folder held: asks its owner to raise its window (returns true),
+/// or waits for an owner that is ending and takes the folder over (`lock` then owned), or fills
+/// in `notice` with why the owner cannot be asked. `fallbackSocket` is where an owner whose lock
+/// file records no socket listens.
+bool handOverToOwner(DataFolderLock& lock, const QString& dataFolder, const std::function<QString()>& fallbackSocket,
+                     std::optional<OwnerNotice>& notice)
+{
+    const auto stillHeld = [&] {
+        if (lock.state() == DataFolderLock::State::held)
+            lock = DataFolderLock::acquire(dataFolder);
+        return lock.state() == DataFolderLock::State::held;
+    };
+    const auto owner = [&] { return lock.ownerPid() ? QStringLiteral(" (process %1)").arg(*lock.ownerPid()) : QString(); };
+    // Silence counts only while the owner holds the folder and has not said it is ending.
+    const QDeadlineTimer silence(ownerPatience);
+    std::optional<QDeadlineTimer> ending;
+    bool saidQuitting = false;
+    QString refusal;
+    while (stillHeld()) {
+        if (QuitSignals::pending())
+            return false;
+        if (lock.ownerUid() && *lock.ownerUid() != ::geteuid()) {
+            notice = OwnerNotice{OwnerNotice::Why::anotherUser, dataFolder, lock.ownerPid(), lock.ownerUid(), {}};
+            return false;
+        }
+        if (lock.ownerQuitting() || saidQuitting) {
+            if (!ending) {
+                qCInfo(lcDiag, "the copy working on %s%s is quitting: this launch waits for it to end",
+                       qUtf8Printable(dataFolder), qUtf8Printable(owner()));
+                ending = QDeadlineTimer(quittingPatience);
+            }
+            if (ending->hasExpired())
+                break;
+            ::usleep(20'000);
+            continue;
+        }
+        if (silence.hasExpired())
+            break;
+        const QString socket = lock.ownerSocket().isEmpty() ? fallbackSocket() : lock.ownerSocket();
+        const SingleInstance::HandOverResult result =
+            SingleInstance::handOver(socket, std::chrono::milliseconds(silence.remainingTime()), [&] {
+                // An owner that ends meanwhile (or says in its lock file that it is quitting)
+                // will never answer: look again at once.
+                return QuitSignals::pending() || !stillHeld() || lock.ownerQuitting();
+            });
+        switch (result.outcome) {
+        case SingleInstance::HandOver::raised:
+            qCInfo(lcDiag, "another copy%s works on %s: its window is raised, and this launch ends", qUtf8Printable(owner()),
+                   qUtf8Printable(dataFolder));
+            return true;
+        case SingleInstance::HandOver::quitting: saidQuitting = true; break;
+        case SingleInstance::HandOver::refused:
+            refusal = result.why;
+            ::usleep(50'000);
+            break;
+        case SingleInstance::HandOver::noOwner: ::usleep(50'000); break;
+        case SingleInstance::HandOver::ended: ::usleep(5'000); break;
+        case SingleInstance::HandOver::noAnswer: break;
+        }
+    }
+    if (lock.state() == DataFolderLock::State::held) {
+        if (refusal.isEmpty())
+            notice = OwnerNotice{OwnerNotice::Why::silent, dataFolder, lock.ownerPid(), lock.ownerUid(), {}, int(std::chrono::duration_cast<std::chrono::seconds>(ending ? quittingPatience : ownerPatience).count())};
+        else
+            notice = OwnerNotice{OwnerNotice::Why::unreachable, dataFolder, lock.ownerPid(), lock.ownerUid(), refusal};
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a quit signal from now on waits for the orderly quit (QuitSignals.h).
+    QuitSignals::holdFromStart();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -161,34 +244,41 @@ int main(int argc, char** argv)
     if (lock.state() != DataFolderLock::State::held)
         setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(setup.defaultsDirectory), /*deferTrips=*/true);
     QGuiApplication app(argc, argv);
-    const QString socket = SingleInstance::socketPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), dataFolder);
+    // Only where it is needed: a launch on a held folder without its own runtime folder need not
+    // make one.
+    const auto ownSocket = [&dataFolder] {
+        return SingleInstance::socketPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), dataFolder);
+    };
     if (lock.state() == DataFolderLock::State::held) {
         // The owner may be starting (not listening yet) or ending (its lock not yet gone): ask and
         // look again until it answers, its lock is free, or the patience is spent.
-        const QDeadlineTimer deadline(ownerPatience);
-        SingleInstance::HandOver outcome = SingleInstance::HandOver::noOwner;
-        while (lock.state() == DataFolderLock::State::held && outcome == SingleInstance::HandOver::noOwner
-               && !deadline.hasExpired()) {
-            outcome = SingleInstance::handOver(socket, std::chrono::milliseconds(deadline.remainingTime()));
-            if (outcome == SingleInstance::HandOver::raised) {
-                const QString owner = lock.ownerPid() ? QStringLiteral(" (process %1)").arg(*lock.ownerPid()) : QString();
-                qCInfo(lcDiag, "another copy%s works on %s: its window is raised, and this launch ends",
-                       qUtf8Printable(owner), qUtf8Printable(dataFolder));
-                return 0;
-            }
-            if (outcome == SingleInstance::HandOver::noOwner) {
-                ::usleep(50'000);
-                lock = DataFolderLock::acquire(dataFolder);
-            }
+        std::optional<OwnerNotice> notice;
+        if (handOverToOwner(lock, dataFolder, ownSocket, notice))
+            return 0;
+        if (const auto signalNumber = QuitSignals::pending(); signalNumber && lock.state() == DataFolderLock::State::held) {
+            qCInfo(lcDiag, "SIG%s before this launch could open: it ends without touching the data",
+                   QuitSignals::name(*signalNumber));
+            return 0;
         }
-        if (lock.state() == DataFolderLock::State::held)
-            return reportSilentOwner(app, dataFolder, lock.ownerPid());
+        if (notice)
+            return reportOwner(app, *notice, storedLanguage(setup.defaultsDirectory));
         setup.storeRead = DocumentState::readStoreInBackground(UserDefaults(setup.defaultsDirectory), /*deferTrips=*/true);
     }
     // From here on this copy owns the data folder: a later launch finds it here, and the signals
     // that end a program quit it as its window does.
     SingleInstance::Server server;
-    server.listen(socket);
+    if (const QString socket = ownSocket(); server.listen(socket))
+        lock.publish(socket);
+    // Once the quit has begun this copy takes no raise (the launch waits for the folder instead):
+    // before the pending save is flushed on aboutToQuit, which the state's parts connect below.
+    bool quitBegun = false;
+    const auto beginQuit = [&server, &lock, &quitBegun] {
+        if (std::exchange(quitBegun, true))
+            return;
+        server.setQuitting();
+        lock.markQuitting();
+    };
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, &app, beginQuit);
     QPointer<QQuickWindow> mainWindow;
     QObject::connect(&server, &SingleInstance::Server::raiseRequested, &app, [&mainWindow] {
         if (!mainWindow) {
@@ -201,6 +291,8 @@ int main(int argc, char** argv)
         mainWindow->requestActivate();
         qCInfo(lcDiag, "another launch on this data folder: the window is raised and its activation asked for");
     });
+    // The handlers now; the signals held since the start reach them at listen(), once the event
+    // loop is about to run.
     QuitSignals quitSignals;
     // The desktop entry's name: window managers and GeoClue find the app's name and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("fellmark"));
@@ -215,12 +307,13 @@ int main(int argc, char** argv)
                           {[&state] { state.sensors().refreshSensors(); }, [&state] { state.document().flushSaves(); }});
     scene.connectTo(&app);
     QObject::connect(&app, &QGuiApplication::aboutToQuit, [&state] { state.document().flushSaves(); });
-    QObject::connect(&quitSignals, &QuitSignals::received, &app, [quitting = false](int signalNumber) mutable {
+    QObject::connect(&quitSignals, &QuitSignals::received, &app, [quitting = false, beginQuit](int signalNumber) mutable {
         QuitSignals::restoreDefaults();
         if (std::exchange(quitting, true))
             std::raise(signalNumber);  // a second one: the default, which ends the program at once
         qCInfo(lcDiag, "SIG%s: quitting as when the window closes (the pending save is written first)",
                QuitSignals::name(signalNumber));
+        beginQuit();
         QCoreApplication::quit();
     });
 

@@ -3,8 +3,8 @@
 // absolute, and the real program: a second launch hands over to the first and ends, a killed
 // copy does not block the next launch, an owner that does not answer leaves the second launch
 // touching nothing, and TERM, INT and HUP during a save quit as closing the window does.
+#include "AppCopy.h"
 #include "DiagLines.h"
-#include "IsolatedAppEnvironment.h"
 
 #include "RecordBuilders.h"
 #include "app/DataFolder.h"
@@ -28,8 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString kProgram = QStringLiteral(FELLMARK_PROGRAM);
 
 // ---- the lock ------------------------------------------------------------------------------------
 
@@ -116,7 +114,10 @@ TEST(DataFolderLock, AnotherUsersLockFileIsLeftAloneAndStillOnlyOneOwns)
         const DataFolderLock first = DataFolderLock::acquire(folder);
         EXPECT_EQ(first.state(), DataFolderLock::State::owned);
         EXPECT_TRUE(log.any("is a file of another user (uid 65534); it is left alone")) << log.text();
-        EXPECT_EQ(DataFolderLock::acquire(folder).state(), DataFolderLock::State::held);
+        const DataFolderLock next = DataFolderLock::acquire(folder);
+        EXPECT_EQ(next.state(), DataFolderLock::State::held);
+        // The owner is the one holding the folder, not the process that stray file names.
+        EXPECT_EQ(next.ownerPid(), std::optional<long>(::getpid()));
     }
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
@@ -136,8 +137,31 @@ TEST(DataFolderLock, TheOwnerIsNamedToTheNextAndItsFileGoesOnRelease)
         const DataFolderLock next = DataFolderLock::acquire(folder);
         EXPECT_EQ(next.state(), DataFolderLock::State::held);
         EXPECT_EQ(next.ownerPid(), std::optional<long>(::getpid()));
+        EXPECT_EQ(next.ownerUid(), std::optional<unsigned>(::geteuid()));
+        EXPECT_TRUE(next.ownerSocket().isEmpty());
+        EXPECT_FALSE(next.ownerQuitting());
     }
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// What the owner records (its socket, then that it is quitting) a later launch reads.
+TEST(DataFolderLock, TheOwnersRecordReachesTheNext)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("data");
+    DataFolderLock owner = DataFolderLock::acquire(folder);
+    ASSERT_EQ(owner.state(), DataFolderLock::State::owned);
+    owner.publish("/run/user/1000/fellmark-0123456789abcdef.socket");
+    {
+        const DataFolderLock next = DataFolderLock::acquire(folder);
+        EXPECT_EQ(next.ownerSocket(), "/run/user/1000/fellmark-0123456789abcdef.socket");
+        EXPECT_FALSE(next.ownerQuitting());
+    }
+    owner.markQuitting();
+    const DataFolderLock next = DataFolderLock::acquire(folder);
+    EXPECT_EQ(next.ownerSocket(), "/run/user/1000/fellmark-0123456789abcdef.socket");
+    EXPECT_TRUE(next.ownerQuitting());
+    EXPECT_EQ(next.ownerPid(), std::optional<long>(::getpid()));
 }
 
 // ---- the environment's folders -------------------------------------------------------------------
@@ -173,84 +197,6 @@ TEST(DataFolder, RelativeFoldersOfTheEnvironmentBecomeAbsolute)
 }
 
 // ---- the real program ----------------------------------------------------------------------------
-
-/// The program's sealed surroundings: its own folders in a temporary home, no position source.
-struct Sandbox {
-    QTemporaryDir home;
-    QProcessEnvironment env;
-
-    Sandbox() : env(isolatedAppEnvironment(home.path())) { env.insert("FELLMARK_POSITION", "none"); }
-    QString dataFolder() const { return home.filePath("data/fellmark"); }
-    QString defaults() const { return dataFolder() + "/defaults"; }
-    QString store() const { return defaults() + "/" + DocumentState::storeKey; }
-    QString lockFile() const { return dataFolder() + "/" + DataFolderLock::fileName; }
-    QStringList temporaries() const
-    {
-        return QDir(defaults()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden);
-    }
-};
-
-/// A started copy of the program whose stderr is kept as it comes.
-struct Copy {
-    QProcess process;
-    QByteArray err;
-
-    explicit Copy(const QProcessEnvironment& env)
-    {
-        process.setProcessEnvironment(env);
-        // As from a desktop: a test run as a shell's background job would pass on INT ignored.
-        process.setChildProcessModifier([] {
-            for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-                std::signal(signalNumber, SIG_DFL);
-        });
-        QObject::connect(&process, &QProcess::readyReadStandardError, [this] { err += process.readAllStandardError(); });
-        process.start(kProgram, {});
-    }
-    ~Copy()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            ::kill(pid_t(process.processId()), SIGCONT);
-            process.kill();
-            process.waitForFinished(10'000);
-        }
-    }
-    pid_t pid() const { return pid_t(process.processId()); }
-    /// Waits, at most `ms`, for `done` to hold, reading the output meanwhile.
-    bool waitFor(const std::function<bool()>& done, int ms = 60'000)
-    {
-        const QDeadlineTimer deadline(ms);
-        while (!done()) {
-            if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
-                return done();
-            process.waitForReadyRead(5);
-            err += process.readAllStandardError();
-        }
-        return true;
-    }
-    bool logged(const char* part)
-    {
-        return waitFor([&] { return err.contains(part); });
-    }
-    /// Waits for the end; the exit code, or -1 for an end by a signal or no end within 60 s.
-    int finish()
-    {
-        if (!process.waitForFinished(60'000))
-            return -1;
-        err += process.readAllStandardError();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-};
-
-std::optional<SkerryStore> storedDocument(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    auto decoded = SkerryStore::decode(file.readAll());
-    if (!decoded)
-        return std::nullopt;
-    return decoded.value();
-}
 
 /// Names, sizes and change times of everything under `folder`, one a line.
 std::string listing(const QString& folder);
@@ -324,6 +270,9 @@ TEST(Program, ALaunchWhoseOwnerDoesNotAnswerSaysSoAndTouchesNothing)
     Copy second(box.env);
     EXPECT_TRUE(second.logged("but it did not answer within 5 seconds")) << second.err.constData();
     EXPECT_TRUE(second.err.contains(QByteArray::number(qint64(owner.pid())))) << second.err.constData();
+    // The window in the language the stored preferences name (a new document's: Chinese), not
+    // the system's.
+    EXPECT_TRUE(second.logged("the notice window says: Fellmark 已在运行")) << second.err.constData();
     EXPECT_EQ(second.process.state(), QProcess::Running);  // its notice is open
     second.process.kill();
     second.finish();
@@ -332,22 +281,6 @@ TEST(Program, ALaunchWhoseOwnerDoesNotAnswerSaysSoAndTouchesNothing)
     ::kill(owner.pid(), SIGCONT);
     ::kill(owner.pid(), SIGTERM);
     EXPECT_EQ(owner.finish(), 0) << owner.err.constData();
-}
-
-/// A stored document of about 20 MB (enough that writing it takes a while), its starter content
-/// not yet seeded: the launch seeds it, and so saves at once.
-void writeLargeStore(const QString& path)
-{
-    SkerryStore store;
-    for (int i = 0; i < 50; ++i)
-        store.trips << tripWithPoints(qPrintable(QStringLiteral("trip-%1").arg(i)), "Walk", 9000);
-    store.prefs.starterContentSeeded = false;
-    const auto encoded = SkerryStore::encode(store);
-    ASSERT_TRUE(encoded);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(encoded.value()), encoded.value().size());
 }
 
 class QuitSignal : public ::testing::TestWithParam<int> {};
