@@ -99,8 +99,8 @@ DialogsImpl.FileDialogImpl {
         return true
     }
 
-    // A folder was entered (or the picker opened): once its listing is in, the row to go on
-    // from is current (the folder just left, coming up, else the first), and takes the focus
+    // A folder was entered (or the picker opened by keys): once its listing is in, the row to go
+    // on from is current (the folder just left, coming up, else the first), and takes the focus
     // from a row or crumb that went with the old listing. The save picker's name stays.
     property bool listingPending: false
     // Whether the keys, on a control whose ring showed, opened the folder: set by the key that
@@ -131,12 +131,17 @@ DialogsImpl.FileDialogImpl {
         if (!listingPending || stale)
             return
         listingPending = false
-        const keys = freshlyOpened ? focusReturn.openerShowed : keysEntered
+        const opening = freshlyOpened || !panel.visible
+        const keys = opening ? focusReturn.openerShowed : keysEntered
         const reason = keys ? Qt.TabFocusReason : Qt.OtherFocusReason
         keysEntered = false
         if (panel.visible)
             freshlyOpened = false
         const lost = panel.visible && focusLeftWithTheRows()
+        // Opened without the keys, the list keeps the current row Qt gave it (none in the save
+        // picker) until the user moves to it.
+        if (opening && !keys)
+            return
         if (list.count === 0) {
             const crumb = panel.lastCrumb()
             if (lost && crumb)

@@ -2,7 +2,8 @@
 // from the control that opens the picker to the file imported or the copy saved in a subfolder.
 // The list is one Tab stop between the path and the name, reached both ways in every round; its
 // keys move the current row, which stays in view; Return and Enter act on the buttons and the
-// path's crumbs; a crumb that takes the focus is scrolled into the bar with its ring.
+// path's crumbs; a crumb that takes the focus is scrolled into the bar with its ring. Writes a
+// screenshot of a row and of a crumb with the keyboard's ring.
 #include "AppWindow.h"
 
 #include "design/QSFilePicker.h"
@@ -48,6 +49,13 @@ struct Home {
     QTemporaryDir dir;
     QByteArray previous;
 };
+
+QString shotPath(const QString& name)
+{
+    const QString dir = QStringLiteral(FELLMARK_BINARY_DIR "/screenshots/pickers");
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
 
 QRectF sceneBox(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
@@ -137,7 +145,7 @@ struct Window : AppWindow {
             EXPECT_TRUE(f->hasActiveFocus());
             return;
         }
-        EXPECT_TRUE(f->property("visualFocus").toBool()) << stopName(f) << " shows no ring " << f->property("focusReason").toInt() << " " << f->objectName().toStdString() << " " << f->property("fileName").toString().toStdString();
+        EXPECT_TRUE(f->property("visualFocus").toBool()) << stopName(f) << " shows no ring";
         QQuickItem* ringItem = nullptr;
         for (QQuickItem* child : f->childItems())
             if (child->objectName() == u"qs.focusRing")
@@ -196,14 +204,14 @@ struct Window : AppWindow {
         return forward;
     }
 
-    QString currentFileName() const
+    std::string currentFileName() const
     {
         QQuickItem* row = list()->property("currentItem").value<QQuickItem*>();
-        return row ? row->property("fileName").toString() : QString();
+        return row ? row->property("fileName").toString().toStdString() : std::string();
     }
     int currentIndex() const { return list()->property("currentIndex").toInt(); }
     /// Waits for the folder's listing: its first row current (or `row` when given) with the focus.
-    bool waitForListing(const QString& row) const
+    bool waitForListing(const std::string& row) const
     {
         return QTest::qWaitFor([&] { return isRow(focused()) && currentFileName() == row; }, 3000);
     }
@@ -233,13 +241,14 @@ TEST(PickerKeys, ImportAGpxFromASubfolder)
 
     // Opened by keys, the first row is current with its ring; End goes to the last row, scrolled
     // into view (the folder has more rows than the list shows).
-    ASSERT_TRUE(w.waitForListing(QStringLiteral("Older walks")));
+    ASSERT_TRUE(w.waitForListing("Older walks"));
     ASSERT_TRUE(w.ui.waitUntilStill());
     w.expectShownStop("opened");
     w.ui.key(Qt::Key_End);
-    EXPECT_EQ(w.currentFileName(), QStringLiteral("ridge-29.gpx"));
+    EXPECT_EQ(w.currentFileName(), "ridge-29.gpx");
     EXPECT_GT(w.list()->property("contentY").toReal(), w.list()->property("originY").toReal());
     w.expectShownStop("End");
+    w.ui.writeScreenshot(shotPath(QStringLiteral("keys-import-row")));
 
     // Two rounds each way: the list is one stop, between the path and the file types, on the row
     // it was left at; every crumb is scrolled in as it takes the focus.
@@ -248,14 +257,17 @@ TEST(PickerKeys, ImportAGpxFromASubfolder)
                                          "crumb " + QDir(home.dir.path()).dirName().toStdString(), "crumb walker-home",
                                          "crumb Downloads", "list"};
     EXPECT_EQ(round, expected);
-    EXPECT_EQ(w.currentFileName(), QStringLiteral("ridge-29.gpx"));
+    EXPECT_EQ(w.currentFileName(), "ridge-29.gpx");
+    ASSERT_TRUE(w.tabUntil([&](QQuickItem* item) { return w.stopName(item) == "crumb /"; }, true, 8));
+    w.ui.writeScreenshot(shotPath(QStringLiteral("keys-import-first-crumb")));
+    ASSERT_TRUE(w.tabUntil([&](QQuickItem* item) { return Window::isRow(item); }, false, 8));
 
     // Home, and Return opens the folder: its first row is current and has the focus, ring and all.
     w.ui.key(Qt::Key_Home);
-    EXPECT_EQ(w.currentFileName(), QStringLiteral("Older walks"));
+    EXPECT_EQ(w.currentFileName(), "Older walks");
     w.ui.key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.folder() == QUrl::fromLocalFile(home.downloads() + "/Older walks"); }, 2000));
-    ASSERT_TRUE(w.waitForListing(QStringLiteral("walk-000.gpx")));
+    ASSERT_TRUE(w.waitForListing("walk-000.gpx"));
     w.expectShownStop("entered");
 
     // The keys that move the current row, each leaving it in view with the focus.
@@ -274,9 +286,9 @@ TEST(PickerKeys, ImportAGpxFromASubfolder)
     }
 
     // Down to the file, Return: the review of its contents opens; Tab to Import and Return.
-    for (int i = 0; i < 40 && w.currentFileName() != u"walk-023.gpx"; ++i)
+    for (int i = 0; i < 40 && w.currentFileName() != "walk-023.gpx"; ++i)
         w.ui.key(Qt::Key_Down);
-    ASSERT_EQ(w.currentFileName(), QStringLiteral("walk-023.gpx"));
+    ASSERT_EQ(w.currentFileName(), "walk-023.gpx");
     w.ui.key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.trailModel()->showsImportReview(); }, 3000));
     EXPECT_EQ(w.picker(), nullptr);
@@ -319,7 +331,7 @@ TEST(PickerKeys, SaveACopyIntoASubfolder)
     QQuickItem* name = w.ui.find("fileNameTextField", true);
     ASSERT_NE(name, nullptr);
     const QString card = QStringLiteral("skerry-t1-trip-card.png");
-    ASSERT_TRUE(w.waitForListing(QStringLiteral("Trip")));
+    ASSERT_TRUE(w.waitForListing("Trip"));
     ASSERT_TRUE(w.ui.waitUntilStill());
     w.expectShownStop("opened");
     EXPECT_EQ(name->property("text").toString(), card);
@@ -335,7 +347,7 @@ TEST(PickerKeys, SaveACopyIntoASubfolder)
     w.ui.key(Qt::Key_Return);
     const QUrl trip = QUrl::fromLocalFile(home.pictures() + "/Trip");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.folder() == trip; }, 2000));
-    ASSERT_TRUE(w.waitForListing(QStringLiteral("in-trip.png")));
+    ASSERT_TRUE(w.waitForListing("in-trip.png"));
     w.expectShownStop("entered");
     EXPECT_EQ(name->property("text").toString(), card);
 
@@ -346,14 +358,15 @@ TEST(PickerKeys, SaveACopyIntoASubfolder)
     w.ui.key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(w.stopName(w.focused()), "crumb Pictures");
     w.expectShownStop("the crumb");
+    w.ui.writeScreenshot(shotPath(QStringLiteral("keys-save-crumb")));
     w.ui.key(Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.folder() == QUrl::fromLocalFile(home.pictures()); }, 2000));
-    ASSERT_TRUE(w.waitForListing(QStringLiteral("Trip")));
+    ASSERT_TRUE(w.waitForListing("Trip"));
     w.expectShownStop("up by the crumb");
     EXPECT_EQ(name->property("text").toString(), card);
     w.ui.key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.folder() == trip; }, 2000));
-    ASSERT_TRUE(w.waitForListing(QStringLiteral("in-trip.png")));
+    ASSERT_TRUE(w.waitForListing("in-trip.png"));
 
     // Tab to Save, Return: the card is written in the subfolder, the toast says so.
     const QString saveLabel = QSFilePicker().saveLabel();
