@@ -74,7 +74,10 @@ struct Window : AppWindow {
                 return popup->property("opened").toBool() ? popup : nullptr;
         return nullptr;
     }
-    bool waitForPicker() const { return QTest::qWaitFor([&] { return picker() != nullptr; }, 3000); }
+    bool waitForPicker() const
+    {
+        return QTest::qWaitFor([&] { return picker() != nullptr; }, 3000);
+    }
     QUrl folder() const { return picker() ? picker()->property("currentFolder").toUrl() : QUrl(); }
     QQuickItem* panel() const { return qvariant_cast<QQuickItem*>(picker()->property("contentItem"))->parentItem(); }
     QQuickItem* list() const { return ui.find(QStringLiteral("fileDialogListView"), true); }
@@ -276,9 +279,7 @@ TEST(PickerKeys, ImportAGpxFromASubfolder)
     const struct {
         Qt::Key key;
         int index;
-    } moves[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_PageDown, 1 + perPage},
-                 {Qt::Key_PageDown, 1 + 2 * perPage}, {Qt::Key_End, 39}, {Qt::Key_Down, 39}, {Qt::Key_PageUp, 39 - perPage},
-                 {Qt::Key_Home, 0}, {Qt::Key_Up, 0}, {Qt::Key_PageUp, 0}};
+    } moves[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_PageDown, 1 + perPage}, {Qt::Key_PageDown, 1 + 2 * perPage}, {Qt::Key_End, 39}, {Qt::Key_Down, 39}, {Qt::Key_PageUp, 39 - perPage}, {Qt::Key_Home, 0}, {Qt::Key_Up, 0}, {Qt::Key_PageUp, 0}};
     for (const auto& m : moves) {
         w.ui.key(m.key);
         EXPECT_EQ(w.currentIndex(), m.index) << QTest::toString(m.key);
@@ -386,12 +387,23 @@ TEST(QSFilePicker, TheListsKeysMoveTheCurrentRow)
         Qt::Key key;
         int current, count, perPage, expected;
     } cases[] = {
-        {Qt::Key_Down, 0, 5, 3, 1},      {Qt::Key_Down, 4, 5, 3, 4},      {Qt::Key_Up, 2, 5, 3, 1},
-        {Qt::Key_Up, 0, 5, 3, 0},        {Qt::Key_PageDown, 1, 10, 4, 5}, {Qt::Key_PageDown, 8, 10, 4, 9},
-        {Qt::Key_PageUp, 5, 10, 4, 1},   {Qt::Key_PageUp, 2, 10, 4, 0},   {Qt::Key_Home, 7, 10, 4, 0},
-        {Qt::Key_End, 2, 10, 4, 9},      {Qt::Key_PageDown, 0, 10, 0, 1},  // a page is a row at least
-        {Qt::Key_Down, -1, 5, 3, 0},     {Qt::Key_Up, -1, 5, 3, 0},       {Qt::Key_End, -1, 5, 3, 4},
-        {Qt::Key_Down, 0, 0, 3, -1},     {Qt::Key_Return, 2, 5, 3, -1},   {Qt::Key_Left, 2, 5, 3, -1},
+        {Qt::Key_Down, 0, 5, 3, 1},
+        {Qt::Key_Down, 4, 5, 3, 4},
+        {Qt::Key_Up, 2, 5, 3, 1},
+        {Qt::Key_Up, 0, 5, 3, 0},
+        {Qt::Key_PageDown, 1, 10, 4, 5},
+        {Qt::Key_PageDown, 8, 10, 4, 9},
+        {Qt::Key_PageUp, 5, 10, 4, 1},
+        {Qt::Key_PageUp, 2, 10, 4, 0},
+        {Qt::Key_Home, 7, 10, 4, 0},
+        {Qt::Key_End, 2, 10, 4, 9},
+        {Qt::Key_PageDown, 0, 10, 0, 1},  // a page is a row at least
+        {Qt::Key_Down, -1, 5, 3, 0},
+        {Qt::Key_Up, -1, 5, 3, 0},
+        {Qt::Key_End, -1, 5, 3, 4},
+        {Qt::Key_Down, 0, 0, 3, -1},
+        {Qt::Key_Return, 2, 5, 3, -1},
+        {Qt::Key_Left, 2, 5, 3, -1},
     };
     const QSFilePicker picker;
     for (const auto& c : cases)
