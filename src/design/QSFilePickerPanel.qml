@@ -149,6 +149,8 @@ DialogsImpl.FileDialogImpl {
             return
         }
         const came = list.model.indexOf(panel.selectedFile)
+        const focused = list.Window.activeFocusItem
+        const focusedReason = focused ? focused.focusReason : Qt.OtherFocusReason
         keepingName = true
         list.currentIndex = Math.max(0, came)
         keepingName = false
@@ -156,6 +158,10 @@ DialogsImpl.FileDialogImpl {
         if (lost && list.currentItem) {
             list.currentItem.forceActiveFocus(reason)
             list.currentItem.focusReason = reason
+        } else if (!lost && focused && list.Window.activeFocusItem !== focused) {
+            // The new current row can take the focus as the list makes it (the list's own
+            // focus); the control that kept it (the up button) keeps it, ring and all.
+            focused.forceActiveFocus(focusedReason)
         }
     }
 
@@ -236,6 +242,9 @@ DialogsImpl.FileDialogImpl {
                 orientation: ListView.Horizontal
                 interactive: false
                 clip: true
+                // No current crumb: a list with one hands it the focus whenever it lays out
+                // a new path, away from the crumb the keys are on.
+                currentIndex: -1
                 function showEnd() {
                     const overflow = contentWidth - width
                     if (overflow <= 0) {

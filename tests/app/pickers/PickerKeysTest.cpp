@@ -381,6 +381,40 @@ TEST(PickerKeys, SaveACopyIntoASubfolder)
     w.ui.expectNoWarnings();
 }
 
+// An empty folder entered by keys: the focus, with nothing to list, is on the folder's crumb
+// with its ring; Tab and Backtab pass over the empty list; Return on the up button goes back up,
+// on the row of the folder left.
+TEST(PickerKeys, AnEmptyFolderKeepsTheFocusOnItsCrumb)
+{
+    Home home;
+    QDir(home.downloads()).mkpath("Empty");
+    writeFile(home.downloads() + "/ridge.gpx", oneTrack);
+    StateFixture f(Env{{"QS_TAB", "trail"}});
+    Window w(f);
+    ASSERT_NE(w.ui.waitFor("field.trail.empty", 3000), nullptr);
+    ASSERT_TRUE(w.ui.waitUntilStill());
+    const QString importLabel = w.trailModel()->property("importLabel").toString();
+    ASSERT_TRUE(w.tabUntil([&](QQuickItem* item) { return item && item->property("text").toString() == importLabel; }));
+    w.ui.key(Qt::Key_Return);
+    ASSERT_TRUE(w.waitForPicker());
+    ASSERT_TRUE(w.waitForListing("Empty"));
+    w.ui.key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.stopName(w.focused()) == "crumb Empty"; }, 3000)) << w.stopName(w.focused());
+    EXPECT_EQ(w.folder(), QUrl::fromLocalFile(home.downloads() + "/Empty"));
+    w.expectShownStop("empty");
+    w.ui.key(Qt::Key_Tab);
+    EXPECT_EQ(w.stopName(w.focused()), "types");
+    w.ui.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.stopName(w.focused()), "crumb Empty");
+    ASSERT_TRUE(w.tabUntil([&](QQuickItem* item) { return w.stopName(item) == "up"; }, true, 8));
+    w.ui.key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.folder() == QUrl::fromLocalFile(home.downloads()); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.currentFileName() == "Empty"; }, 2000)) << w.currentFileName();
+    EXPECT_EQ(w.stopName(w.focused()), "up");  // the button stays, and keeps the focus
+    w.expectShownStop("up");
+    w.ui.expectNoWarnings();
+}
+
 TEST(QSFilePicker, TheListsKeysMoveTheCurrentRow)
 {
     const struct {
