@@ -355,7 +355,10 @@ bool KeyboardFocusGuard::eventFilter(QObject* watched, QEvent* event)
     // A Templates button, or the onboarding's light one (QSLightButton), which answers keys alike.
     const bool button = focused && (focused->inherits("QQuickAbstractButton") || focused->inherits("QSLightButton"));
     const bool plain = (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain && button && showsFocus(focused) && !inPopup) {
+    // In a popup too (a picker's buttons and path, a menu's entries); a file picker's row answers
+    // Return and Enter itself: its folder opens, its file is chosen.
+    const bool answersReturn = focused && focused->inherits("QQuickFileDialogDelegate");
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain && button && showsFocus(focused) && !answersReturn) {
         if (!keyEvent->isAutoRepeat()) {
             QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
             QCoreApplication::sendEvent(focused, &space);

@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -113,6 +114,35 @@ void QSFilePicker::setImportFolder(const QUrl& folder)
 }
 
 QUrl QSFilePicker::saveFolder() const { return QUrl::fromLocalFile(folderOrHome(QStandardPaths::PicturesLocation)); }
+
+int QSFilePicker::rowAfterKey(int key, int current, int count, int perPage) const
+{
+    if (count <= 0)
+        return -1;
+    const int last = count - 1;
+    const int page = std::max(1, perPage);
+    // With no current row every key starts from the top, End from the bottom.
+    const int from = std::clamp(current, 0, last);
+    const bool none = current < 0;
+    switch (key) {
+    case Qt::Key_Up:
+        return none ? 0 : std::max(0, from - 1);
+    case Qt::Key_Down:
+        return none ? 0 : std::min(last, from + 1);
+    case Qt::Key_PageUp:
+        return none ? 0 : std::max(0, from - page);
+    case Qt::Key_PageDown:
+        return none ? 0 : std::min(last, from + page);
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return last;
+    default:
+        return -1;
+    }
+}
+
+bool QSFilePicker::isFolder(const QUrl& url) const { return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir(); }
 
 QUrl QSFilePicker::fileIn(const QUrl& folder, const QString& name) const
 {

@@ -14,6 +14,12 @@
 // Import starts in the user's downloads folder and save in the pictures folder (either one, when
 // it does not exist, the home folder); the folder the user last chose to import from is kept for
 // as long as the engine lives.
+//
+// By keys the file list is one stop of the panel's Tab order, like a list box: the arrows, Home,
+// End and the page keys move its current row (`rowAfterKey`), Return opens the row's folder or
+// chooses its file. In the save picker a row made current for the user (as the picker opens, as a
+// folder is entered) or a folder's row leaves the name in the field alone; a file's row the user
+// moves to puts its name there, to save over it.
 // Thread rule: GUI thread.
 
 #include "design/QSPalette.h"
@@ -61,6 +67,13 @@ public:
     Q_INVOKABLE QUrl saveFolder() const;
     /// `name` in `folder`: the file the save dialog suggests.
     Q_INVOKABLE QUrl fileIn(const QUrl& folder, const QString& name) const;
+
+    /// The row the file list's current row moves to on `key` (a `Qt::Key`: Up, Down, Home, End,
+    /// Page Up, Page Down) from `current` (-1: none) in a listing of `count` rows of which
+    /// `perPage` show at once; -1 for any other key or an empty listing.
+    Q_INVOKABLE int rowAfterKey(int key, int current, int count, int perPage) const;
+    /// Whether `url` names an existing folder.
+    Q_INVOKABLE bool isFolder(const QUrl& url) const;
 
     /// The standard folder `location` when it is a folder, else the home folder.
     static QString folderOrHome(int location);

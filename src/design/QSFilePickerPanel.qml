@@ -8,6 +8,11 @@
 // closes it) and once it closes the focus goes back to the control that opened it. Qt's
 // implementation finds the parts through the attached FileDialogImpl properties.
 //
+// By keys the file list is one stop between the path and the name (QSFilePicker says what the
+// keys do there); the row made current as a folder's listing arrives takes the focus when the
+// focus was in the list or lost with the rows that went, with its ring when the keys brought the
+// user there. A crumb taking the focus is scrolled into the bar, ring and all.
+//
 // Not linted: it is written against Qt's internal dialog types, whose type information in Qt 6.4
 // declares each of them twice, and it reaches the dialog (`panel`) the way Qt's own file does.
 // The window tests load it under every theme and language and fail on any QML warning.
@@ -32,6 +37,145 @@ DialogsImpl.FileDialogImpl {
         const button = buttonBox.standardButton(T.Dialog.Open)
         if (button && button.enabled)
             button.clicked()
+    }
+
+    // 1 for a key that moves on in the Tab order, -1 for one that moves back, else 0.
+    function tabStep(event) {
+        if (event.key === Qt.Key_Backtab || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier)))
+            return -1
+        return event.key === Qt.Key_Tab ? 1 : 0
+    }
+
+    // Makes row `index` current, in view, with the keyboard focus given for `reason`; whether
+    // there was such a row.
+    function showRow(index, reason) {
+        const list = fileDialogListView
+        if (index < 0 || index >= list.count)
+            return false
+        list.currentIndex = index
+        list.positionViewAtIndex(index, ListView.Contain)
+        list.forceLayout()
+        if (!list.currentItem)
+            return false
+        // A list with the focus hands it to its new current row at once, for no reason that
+        // shows a ring: the row is told how the keys brought it there.
+        list.currentItem.forceActiveFocus(reason)
+        list.currentItem.focusReason = reason
+        return true
+    }
+
+    // The path's last crumb, the folder shown (made with the path, before the bar lays it out).
+    function lastCrumb() {
+        const crumbModel = crumbs.model
+        return crumbModel && crumbModel.count > 0 ? crumbModel.get(crumbModel.count - 1) : null
+    }
+
+    // The list as a Tab stop: its current row, else its first.
+    function enterList(reason) {
+        return showRow(Math.max(0, fileDialogListView.currentIndex), reason)
+    }
+
+    // The stop after the list (the name, or the file types) and the one before it (the folder
+    // shown, the path's last crumb).
+    function leaveList(step) {
+        const crumb = panel.lastCrumb()
+        const next = step > 0 ? (fileNameTextField.visible ? fileNameTextField : nameFiltersComboBox)
+                              : (crumb ? crumb : breadcrumbBar.upButton)
+        next.forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
+    // Whether the focus, as a new listing arrives, lies in the list (on the row that opened the
+    // folder, or on the list once that row went) or on no control of the panel (on the panel
+    // itself, on a crumb that went).
+    function focusLeftWithTheRows() {
+        const focused = fileDialogListView.Window.activeFocusItem
+        const popupItem = panel.contentItem.parent
+        for (let item = focused; item; item = item.parent) {
+            if (item === fileDialogListView)
+                return true
+            if (item === popupItem)
+                return focused === popupItem || !focused.visible
+        }
+        return true
+    }
+
+    // A folder was entered (or the picker opened by keys): once its listing is in, the row to go
+    // on from is current (the folder just left, coming up, else the first), and takes the focus
+    // from a row or crumb that went with the old listing. The save picker's name stays.
+    property bool listingPending: false
+    // Whether the keys, on a control whose ring showed, opened the folder: set by the key that
+    // does it (Qt moves the focus before it tells of the new folder).
+    property bool keysEntered: false
+    function noteKey(event, control) {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space || event.key === Qt.Key_Select)
+            keysEntered = control.visualFocus === true
+        event.accepted = false
+    }
+    // Opened: the first listing, or the list as it was when none comes (reopened on the folder it
+    // showed), takes the focus with its ring when the opener showed its ring.
+    property bool freshlyOpened: false
+    onAboutToShow: freshlyOpened = true
+    onOpened: {
+        if (listingPending)
+            return
+        freshlyOpened = false
+        if (focusReturn.openerShowed)
+            enterList(Qt.TabFocusReason)
+    }
+    onCurrentFolderChanged: listingPending = true
+    function listingArrived() {
+        const list = fileDialogListView
+        // The listing the model held before (of the folder left, or of none) may still come in.
+        const stale = list.count > 0 && QSFilePicker.fileIn(panel.currentFolder, list.model.get(0, "fileName")).toString()
+                      !== list.model.get(0, "fileUrl").toString()
+        if (!listingPending || stale)
+            return
+        listingPending = false
+        const opening = freshlyOpened || !panel.visible
+        const keys = opening ? focusReturn.openerShowed : keysEntered
+        const reason = keys ? Qt.TabFocusReason : Qt.OtherFocusReason
+        keysEntered = false
+        if (panel.visible)
+            freshlyOpened = false
+        const lost = panel.visible && focusLeftWithTheRows()
+        // Opened without the keys, the list keeps the current row Qt gave it (none in the save
+        // picker) until the user moves to it.
+        if (opening && !keys)
+            return
+        if (list.count === 0) {
+            const crumb = panel.lastCrumb()
+            if (lost && crumb)
+                crumb.forceActiveFocus(reason)
+            return
+        }
+        const came = list.model.indexOf(panel.selectedFile)
+        const focused = list.Window.activeFocusItem
+        const focusedReason = focused ? focused.focusReason : Qt.OtherFocusReason
+        keepingName = true
+        list.currentIndex = Math.max(0, came)
+        keepingName = false
+        list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+        if (lost && list.currentItem) {
+            list.currentItem.forceActiveFocus(reason)
+            list.currentItem.focusReason = reason
+        } else if (!lost && focused && list.Window.activeFocusItem !== focused) {
+            // The new current row can take the focus as the list makes it (the list's own
+            // focus); the control that kept it (the up button) keeps it, ring and all.
+            focused.forceActiveFocus(focusedReason)
+        }
+    }
+
+    // The save picker's name: what the user typed or was offered, or a file's name the user
+    // moved to. A folder's row, or a row made current for the user, leaves it as it was.
+    property string keptName: ""
+    property bool keepingName: false
+    onSelectedFileChanged: {
+        const url = panel.selectedFile
+        const folder = url.toString().length === 0 || QSFilePicker.isFolder(url)
+        if (!folder && !keepingName)
+            keptName = panel.fileName
+        else if (fileNameTextField.visible && keptName.length > 0 && panel.fileName !== keptName)
+            panel.selectedFile = QSFilePicker.fileIn(panel.currentFolder, keptName)
     }
 
     width: parent ? Math.min(parent.width - 16, 560) : 377
@@ -98,6 +242,9 @@ DialogsImpl.FileDialogImpl {
                 orientation: ListView.Horizontal
                 interactive: false
                 clip: true
+                // No current crumb: a list with one hands it the focus whenever it lays out
+                // a new path, away from the crumb the keys are on.
+                currentIndex: -1
                 function showEnd() {
                     const overflow = contentWidth - width
                     if (overflow <= 0) {
@@ -113,8 +260,44 @@ DialogsImpl.FileDialogImpl {
                     // (A crumb wider than half the bar is cut rather than leave the bar half empty.)
                     contentX = originX + Math.min(start, overflow + 0.5 * width)
                 }
-                onContentWidthChanged: Qt.callLater(showEnd)
-                onWidthChanged: Qt.callLater(showEnd)
+                // The bar ends at `crumb` with a little room beyond it, and starts at the first
+                // crumb that fits whole after that (the path's start when everything fits).
+                function showThrough(crumb) {
+                    forceLayout()
+                    const room = 2  // a little of what lies beside it
+                    const at = contentX - originX
+                    const left = crumb.x - originX - room
+                    if (left < at) {
+                        contentX = originX + left
+                        return
+                    }
+                    const overflow = crumb.x - originX + crumb.width + room - width
+                    if (overflow <= at)
+                        return
+                    let start = overflow
+                    for (let i = 0; i < count; ++i) {
+                        const item = model.get(i)
+                        if (item && item.x - originX >= overflow) {
+                            start = Math.min(item.x - originX, left)
+                            break
+                        }
+                    }
+                    contentX = originX + start
+                }
+                // Laid out once the list has placed its crumbs; the timer goes with the bar.
+                Timer {
+                    id: endLater
+                    interval: 0
+                    onTriggered: {
+                        const focused = crumbs.Window.activeFocusItem
+                        if (crumbs.activeFocus && focused && focused.parent === crumbs.contentItem)
+                            crumbs.showThrough(focused)
+                        else
+                            crumbs.showEnd()
+                    }
+                }
+                onContentWidthChanged: endLater.restart()
+                onWidthChanged: endLater.restart()
             }
             buttonDelegate: T.AbstractButton {
                 id: crumb
@@ -123,6 +306,21 @@ DialogsImpl.FileDialogImpl {
                 readonly property bool last: index === breadcrumbBar.contentItem.count - 1
                 text: folderName
                 function accessiblePressAction() { clicked() }
+                // The folder shown is followed by the file list (when it has rows).
+                Keys.onPressed: (event) => {
+                    panel.noteKey(event, crumb)
+                    if (panel.tabStep(event) > 0 && crumb === panel.lastCrumb()
+                            && panel.enterList(Qt.TabFocusReason))
+                        event.accepted = true
+                }
+                // Back to the path's end once the focus leaves the crumbs (checked after the
+                // crumb that takes it next, if any, has).
+                onActiveFocusChanged: {
+                    if (activeFocus)
+                        crumbs.showThrough(crumb)
+                    else
+                        endLater.restart()
+                }
                 height: breadcrumbBar.availableHeight
                 leftPadding: 8
                 rightPadding: 8
@@ -140,10 +338,12 @@ DialogsImpl.FileDialogImpl {
                     radius: 9
                     fill: crumb.down ? panel.pal.tint : "transparent"
                 }
+                // Inside the crumb: the bar's list clips its crumbs, which fill its height.
                 QSFocusRing {
                     pal: panel.pal
                     control: crumb
-                    cornerRadius: 9
+                    anchors.margins: 1
+                    cornerRadius: 5
                 }
             }
             separatorDelegate: QSIcon {
@@ -161,6 +361,7 @@ DialogsImpl.FileDialogImpl {
                 height: breadcrumbBar.availableHeight
                 focusPolicy: Qt.TabFocus
                 function accessiblePressAction() { if (enabled) clicked() }
+                Keys.onPressed: (event) => panel.noteKey(event, up)
                 contentItem: Item {
                     QSIcon {
                         anchors.centerIn: parent
@@ -200,11 +401,30 @@ DialogsImpl.FileDialogImpl {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
+        // The list is one Tab stop; its keys move the current row (a row answers Return itself).
+        Keys.onPressed: (event) => {
+            const step = panel.tabStep(event)
+            if (step !== 0) {
+                panel.leaveList(step)
+                event.accepted = true
+                return
+            }
+            if ((event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier)
+                return
+            const rowHeight = currentItem ? currentItem.height : 48
+            const next = QSFilePicker.rowAfterKey(event.key, currentIndex, count, Math.floor(height / rowHeight) - 1)
+            if (next >= 0) {
+                panel.showRow(next, Qt.TabFocusReason)
+                event.accepted = true
+            }
+        }
+
         model: FolderListModel {
             folder: panel.currentFolder
             nameFilters: panel.selectedNameFilter.globs
             showDirsFirst: true
             sortCaseSensitive: false
+            onStatusChanged: if (status === FolderListModel.Ready || status === FolderListModel.Null) panel.listingArrived()
         }
         delegate: DialogsImpl.FileDialogDelegate {
             id: row
@@ -216,6 +436,9 @@ DialogsImpl.FileDialogImpl {
             required property bool fileIsDir
 
             objectName: "fileDialogDelegate" + index
+            // Reached by Tab as the list (its current row), not row by row.
+            focusPolicy: Qt.ClickFocus
+            Keys.onPressed: (event) => panel.noteKey(event, row)
             implicitWidth: implicitContentWidth + leftPadding + rightPadding
             implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
             width: ListView.view.width
@@ -314,6 +537,10 @@ DialogsImpl.FileDialogImpl {
                 // others); typing moves along with the cursor as usual.
                 onTextChanged: if (!activeFocus) cursorPosition = 0
                 onAccepted: panel.confirm()
+                Keys.onPressed: (event) => {
+                    if (panel.tabStep(event) < 0 && panel.enterList(Qt.BacktabFocusReason))
+                        event.accepted = true
+                }
                 background: QSShape {
                     radius: 12
                     fill: panel.pal.surface2
@@ -331,6 +558,10 @@ DialogsImpl.FileDialogImpl {
                 id: nameFiltersComboBox
                 model: panel.nameFilters
                 Layout.fillWidth: true
+                Keys.onPressed: (event) => {
+                    if (panel.tabStep(event) < 0 && !fileNameTextField.visible && panel.enterList(Qt.BacktabFocusReason))
+                        event.accepted = true
+                }
                 Layout.bottomMargin: 10
                 implicitHeight: 44
                 leftPadding: 12
