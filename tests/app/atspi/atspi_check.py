@@ -14,6 +14,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -305,6 +306,41 @@ runpy.run_path(program, run_name="__main__")
 """
 
 
+def own_pid_namespace():
+    """The command prefix that runs a program in a PID namespace of its own, where no process of
+    the host can be seen, or None with the reason it cannot be had here. Orca exits at once when
+    it sees another Orca of the same user (a person's screen reader, a second run of this check),
+    so ours runs where it can see none: as root a namespace of its own; otherwise inside a user
+    namespace, where the kernel allows one."""
+    unshare = shutil.which("unshare")
+    if unshare is None:
+        return None, "no unshare (Debian's util-linux)"
+    tried = []
+    for prefix in ([unshare, "--pid", "--mount-proc", "--kill-child"],
+                   [unshare, "--user", "--map-root-user", "--pid", "--mount-proc", "--kill-child"]):
+        probe = subprocess.run(prefix + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if probe.returncode == 0:
+            return prefix, None
+        tried.append("%s: %s" % (" ".join(prefix[1:]), probe.stderr.strip()[:200]))
+    return None, "no PID namespace can be made here (%s)" % "; ".join(tried)
+
+
+def stop_group(process):
+    """Ends the process group that `process` leads (Orca in its namespace under unshare, which
+    passes no signal on), given 5 s to quit before it is killed."""
+    for sig, wait in ((signal.SIGTERM, 5), (signal.SIGKILL, None)):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            break
+        try:
+            process.wait(wait)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+    process.wait()
+
+
 def orca_speaks_toasts(program, log):
     """Orca, started here beside the app with its debug log in `log` and no speech server, speaks
     each toast once, whatever has the focus. Returns 77 when Orca cannot be had, else None."""
@@ -312,15 +348,21 @@ def orca_speaks_toasts(program, log):
     if orca is None:
         print("atspi-check: skipped: no orca (Debian's orca)", flush=True)
         return 77
+    namespace, why = own_pid_namespace()
+    if namespace is None:
+        print("atspi-check: skipped: Orca would see any other Orca of this user and exit: " + why, flush=True)
+        return 77
     prefs = tempfile.mkdtemp(prefix="fellmark-orca-")
     # Orca with a preferences folder of its own and no braille. Its debug log is written line by
     # line (Orca opens it with a block buffer, which would hold what it said until it quits).
     # Its home and folders are that one too, so that nothing of the host's is read or written.
     env = dict(os.environ, HOME=prefs, XDG_CONFIG_HOME=prefs + "/config", XDG_DATA_HOME=prefs + "/data",
                XDG_CACHE_HOME=prefs + "/cache")
-    screen_reader = subprocess.Popen([sys.executable, "-c", ORCA_WITH_LINE_LOG, orca, "--debug-file", log,
-                                      "--user-prefs", prefs, "--disable", "braille"],
-                                     env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # In a PID namespace of its own, leading its own process group so that it can be ended whole.
+    screen_reader = subprocess.Popen(namespace + [sys.executable, "-c", ORCA_WITH_LINE_LOG, orca, "--debug-file", log,
+                                                  "--user-prefs", prefs, "--disable", "braille"],
+                                     env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     start_new_session=True)
 
     def said():
         try:
@@ -354,7 +396,7 @@ def orca_speaks_toasts(program, log):
 
         launched(program, {"QS_TAB": "places"}, toasts)
     finally:
-        stop(screen_reader)
+        stop_group(screen_reader)
         shutil.rmtree(prefs, ignore_errors=True)
     return None
 
