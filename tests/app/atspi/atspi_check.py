@@ -378,6 +378,9 @@ def orca_speaks_toasts(program, log):
                 and time.monotonic() < end:
             pump(0.2)
         if not check("ORCA: Startup complete" in said()[0], "Orca starts (its log: %s)" % log):
+            status = screen_reader.poll()
+            print("     Orca %s; its log ends: %s" % ("still runs" if status is None else "exited with %d" % status,
+                                                     said()[0][-1500:]), flush=True)
             return None
 
         def toasts(app):
