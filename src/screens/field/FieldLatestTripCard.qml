@@ -52,8 +52,8 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: openLabel
     // The card's texts are read with it: the caption, then the title and hint, then each figure.
-    Accessible.description: caption + "; " + accessibleDescription + "; " + distanceLabel + ", " + distance + "; "
-                            + ascentLabel + ", " + ascent + "; " + durationLabel + ", " + duration
+    Accessible.description: caption + " " + accessibleDescription + " " + distanceLabel + " " + distance + " "
+                            + ascentLabel + " " + ascent + " " + durationLabel + " " + duration
 
     // A template: no style content to defer to, and the parts inside refer to each other by id.
     contentItem: FieldCard { // qmllint disable deferred-property-id
