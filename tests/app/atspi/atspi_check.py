@@ -423,10 +423,30 @@ SCREENS = [
     ("share page", {"QS_PUSH": "tripShare"}),
 ]
 
-# Visible texts that no element needs to read, with the reason.
-UNREAD = {
-    "°": "the degree sign is drawn apart from the heading's digits; the heading is read whole (254° · WSW)",
-}
+# Visible texts that no element reads, each with the reason: (what the item is, which of its texts,
+# why). An item is matched by its objectName (a trailing "*" matches a prefix) or its type; None
+# for the texts matches every text of it. Everything else the render lists must be read.
+UNREAD = [
+    ("FieldCompassDial", None,
+     "the dial's drawn labels (N, 30, 60, E, ...) turn with the heading; the dial is hidden from "
+     "accessibility and its readout says the heading whole (254° · WSW)"),
+    ("QSText", {"°"},
+     "the degree sign is drawn apart from the digits before it (the readout's heading, a bearing); "
+     "each is read whole with them (254° · WSW, Left 113°)"),
+    ("field.places.detail.*", None,
+     "a place row is read by its label and its hint (Set as target · Summit; Rename / Delete place), "
+     "as the app's texts give it; the coordinates and distance of its detail line are neither"),
+]
+
+
+def unread_reason(item):
+    """The reason `item` of the render's list needs no reading, or None."""
+    for who, texts, why in UNREAD:
+        name = item.get("objectName", "")
+        matches = item.get("type") == who or name == who or (who.endswith("*") and name.startswith(who[:-1]))
+        if matches and (texts is None or item.get("text", "").strip() in texts):
+            return why
+    return None
 
 
 def normal(text):
@@ -442,8 +462,9 @@ def read_in(text, readings):
 
 
 def visible_texts(program, more):
-    """The texts of the items that show inside the window, from the app's own list of them
-    (FELLMARK_SCREENSHOT_ITEMS, written once the screen is quiet, off screen)."""
+    """The texts that show inside the window, from the render's list of its items
+    (FELLMARK_SCREENSHOT_ITEMS, written once the screen is quiet, off screen): every item's text and
+    every text a painted item draws, less those UNREAD names with its reason."""
     home = tempfile.mkdtemp(prefix="fellmark-items-")
     try:
         env = sealed_environment(home, more)
@@ -461,7 +482,8 @@ def visible_texts(program, more):
         text = item.get("text", "").strip()
         inside = item["x"] < listed["width"] and item["y"] < listed["height"] \
             and item["x"] + item["width"] > 0 and item["y"] + item["height"] > 0
-        if text and inside and item["width"] > 0 and item["height"] > 0 and text not in texts:
+        if text and inside and item["width"] > 0 and item["height"] > 0 and text not in texts \
+                and unread_reason(item) is None:
             texts.append(text)
     return texts
 
@@ -486,7 +508,7 @@ def every_text_read(program, only=()):
         texts = visible_texts(program, more)
         if not check(texts, "%s: the app lists the texts it shows" % name):
             continue
-        wanted = [t for t in texts if t not in UNREAD]
+        wanted = texts
 
         def compare(app):
             end = time.monotonic() + 8
