@@ -3,13 +3,17 @@
     atspi_check.py PROGRAM             its window in the desktop's tree, names a screen reader
                                        reads (a tab, a settings row with its value, a dialog's
                                        title), a tab pressed by its action, a toast's notification
-    atspi_check.py PROGRAM orca LOG    what Orca, running beside it with its debug log in LOG, says
-                                       of each toast
-    atspi_check.py PROGRAM texts       every visible text of each screen and pushed page is the
-                                       name or description of a showing element
+    atspi_check.py PROGRAM orca LOG    what Orca, running beside it (in a PID namespace of its own)
+                                       with its debug log in LOG, says of each toast and of each
+                                       stop of a Tab walk over ten screens
+    atspi_check.py PROGRAM texts       every visible text of each screen and pushed page (the
+                                       render's list of items and their drawn texts) is the name
+                                       or description of a showing element, but those UNREAD names
 
 (run by tools/atspi-check.sh inside Xvfb and a D-Bus session). Exits 0 when all holds, 1 with what
 did not, 77 when Orca is asked for and cannot be had."""
+import ctypes
+import ctypes.util
 import json
 import os
 import re
@@ -290,6 +294,50 @@ def onboarding_alone(app):
     check(not behind, "no tab of the screens behind it shows: %r" % behind)
 
 
+def give_x_focus(pid):
+    """Gives the X input focus to the top-level window of process `pid`, as a window manager does
+    for a new window (there is none here); True when one was found. Through libX11 itself: Debian's
+    python3 has no X bindings."""
+    x = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
+    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    d = x.XOpenDisplay(None)
+    if not d:
+        return False
+    try:
+        atom = x.XInternAtom(d, b"_NET_WM_PID", 0)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        kids, n = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x.XQueryTree(d, x.XDefaultRootWindow(d), ctypes.byref(root), ctypes.byref(parent), ctypes.byref(kids), ctypes.byref(n)):
+            return False
+        found = False
+        for i in range(n.value):
+            w = kids[i]
+            t, f, items, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+            data = ctypes.POINTER(ctypes.c_ubyte)()
+            if x.XGetWindowProperty(d, w, atom, 0, 1, 0, 6, ctypes.byref(t), ctypes.byref(f), ctypes.byref(items), ctypes.byref(after), ctypes.byref(data)) == 0 and items.value == 1:
+                value = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
+                x.XFree(data)
+                if value == pid:
+                    x.XSetInputFocus(d, w, 2, 0)
+                    found = True
+        x.XFree(kids)
+        x.XFlush(d)
+        return found
+    finally:
+        x.XCloseDisplay(d)
+
+
 # Runs the Orca program argv[1] with the arguments after it, its --debug-file opened line-buffered.
 ORCA_WITH_LINE_LOG = """
 import builtins, runpy, sys
@@ -398,10 +446,91 @@ def orca_speaks_toasts(program, log):
                 before = len(said()[1])
 
         launched(program, {"QS_TAB": "places"}, toasts)
+        for name, more in TAB_SCREENS:
+            launched(program, more, lambda app, name=name: orca_names_each_stop(app, name, said))
     finally:
         stop_group(screen_reader)
         shutil.rmtree(prefs, ignore_errors=True)
     return None
+
+
+# The screens whose Tab stops Orca is heard naming (ten, the lists and the pushed pages among them).
+TAB_SCREENS = [
+    ("places", {"QS_TAB": "places"}),
+    ("compass", {"QS_TAB": "home"}),
+    ("journal", {"QS_TAB": "trail"}),
+    ("onboarding", {"QS_TAB": "places", "QS_WELCOME": "1"}),
+    ("settings", {"QS_PUSH": "settings"}),
+    ("altitude", {"QS_PUSH": "altimeter"}),
+    ("sun", {"QS_PUSH": "celestial"}),
+    ("compass without a fix", {"QS_TAB": "home", "QS_SEED": None}),
+    ("trip page", {"QS_PUSH": "tripDetail"}),
+    ("share page", {"QS_PUSH": "tripShare"}),
+]
+
+# Roles that say nothing of what a stop is or does.
+UNNAMED_ROLES = {"panel", "filler", "unknown", "invalid", "redundant object", "layered pane", "frame"}
+
+
+class Focus:
+    """The elements that take the focus, as role and name, in the order they took it."""
+
+    def __init__(self):
+        self.taken = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        self.listener.register("object:state-changed:focused")
+
+    def heard(self, event):
+        try:
+            if event.detail1 == 1:
+                event.source.clear_cache()
+                self.taken.append((event.source.get_role_name(), event.source.get_localized_role_name(),
+                                   event.source.get_name()))
+        except GLib.Error:
+            return
+
+    def __del__(self):
+        self.listener.deregister("object:state-changed:focused")
+
+
+def orca_names_each_stop(app, screen, said):
+    """Tabs once round `screen` (until the first stop comes back), each key given once the focus
+    has moved and Orca has spoken: every stop is an element with a name and a role that says what
+    it is, and Orca's log names each with its name and its role."""
+    check(give_x_focus(app.get_process_id()), "%s: the window takes the keyboard" % screen)
+    focus = Focus()
+    pump(0.5)
+    stops, unsaid = [], []
+    for _ in range(80):
+        heard_before = len(focus.taken)
+        log_before = len(said()[0])
+        Atspi.generate_keyboard_event(0xFF09, None, Atspi.KeySynthType.SYM)  # Tab
+        end = time.monotonic() + 3
+        while len(focus.taken) == heard_before and time.monotonic() < end:
+            pump(0.05)
+        if len(focus.taken) == heard_before:
+            # A screen of one stop keeps the focus where it is.
+            check(len(stops) == 1, "%s: Tab moves the focus after %r" % (screen, stops[-1:] or "the start"))
+            break
+        stop = focus.taken[-1]
+        if stops and stop == stops[0]:
+            break
+        stops.append(stop)
+        role, spoken_role, name = stop
+        # Orca speaks the name and the role in lines of its own, once it has handled the event.
+        end = time.monotonic() + 4
+        while time.monotonic() < end:
+            speech = "\n".join(re.findall(r" - SPEECH OUTPUT: '(.*?)'\s*(?:\{.*)?$", said()[0][log_before:], re.M))
+            if name and name in speech and (spoken_role in speech or role in speech):
+                break
+            pump(0.1)
+        else:
+            unsaid.append("%s %r (Orca said %r)" % (role, name, speech[-200:]))
+    check(len(stops) > 0, "%s: Tab goes round %d stops" % (screen, len(stops)))
+    nameless = ["%s %r" % (role, name) for role, _, name in stops if not name.strip() or role in UNNAMED_ROLES]
+    check(not nameless, "%s: every stop has a name and a role: %s" % (screen, nameless))
+    check(not unsaid, "%s: Orca names every stop with its role: %s" % (screen, unsaid))
+    print("     %s: %s" % (screen, ", ".join("%s %s" % (name, role) for role, _, name in stops)), flush=True)
 
 
 # Each screen and pushed page, as the launch switches open it (seeded: places, a target, a trip).
