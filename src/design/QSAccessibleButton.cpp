@@ -146,8 +146,10 @@ public:
     QAccessible::Role roleOfType() const
     {
         static const std::pair<const char*, QAccessible::Role> types[] = {
-            {"QQuickRadioButton", QAccessible::RadioButton}, {"QQuickCheckBox", QAccessible::CheckBox},
-            {"QQuickSwitch", QAccessible::CheckBox},         {"QQuickTabButton", QAccessible::PageTab},
+            {"QQuickRadioButton", QAccessible::RadioButton},
+            {"QQuickCheckBox", QAccessible::CheckBox},
+            {"QQuickSwitch", QAccessible::CheckBox},
+            {"QQuickTabButton", QAccessible::PageTab},
             {"QQuickMenuItem", QAccessible::MenuItem},
         };
         for (const auto& [type, role] : types)
@@ -158,7 +160,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const char* property = t == QAccessible::Name ? "name" : t == QAccessible::Description ? "description" : nullptr;
+        const char* property = t == QAccessible::Name ? "name" : t == QAccessible::Description ? "description"
+                                                                                               : nullptr;
         return property ? attachedValue(attachedOf(item()), property, QString()).toString() : QString();
     }
 
@@ -178,6 +181,13 @@ public:
             s.pressed = bit("pressed");
             s.checkStateMixed = bit("checkStateMixed");
             s.defaultButton = bit("defaultButton");
+        }
+        // A check box or radio button is checked as the control is, whether or not accessibility
+        // was active when it last changed (the attached state follows only then).
+        if (const QAccessible::Role r = role(); r == QAccessible::CheckBox || r == QAccessible::RadioButton) {
+            s.checkable = true;
+            if (const QVariant checked = i->property("checked"); checked.isValid())
+                s.checked = checked.toBool();
         }
         if (!i->window() || !i->window()->isVisible() || !i->isVisible() || qFuzzyIsNull(i->opacity()))
             s.invisible = true;
@@ -218,7 +228,8 @@ public:
             QMetaObject::invokeMethod(item(), method.constData());
             return;
         }
-        const char* signal = name == pressAction() ? "pressAction" : name == toggleAction() ? "toggleAction" : nullptr;
+        const char* signal = name == pressAction() ? "pressAction" : name == toggleAction() ? "toggleAction"
+                                                                                            : nullptr;
         if (signal)
             for (QObject* attached : attachedOf(item()))
                 QMetaObject::invokeMethod(attached, signal);
