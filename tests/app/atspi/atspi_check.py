@@ -550,6 +550,11 @@ SCREENS = [
     ("terms", {"QS_PUSH": "terms"}),
     ("trip page", {"QS_PUSH": "tripDetail"}),
     ("share page", {"QS_PUSH": "tripShare"}),
+    ("places in Chinese", {"QS_TAB": "places", "QS_LANG": "zh"}),
+    ("compass in Chinese", {"QS_TAB": "home", "QS_LANG": "zh"}),
+    ("sun in Chinese", {"QS_PUSH": "celestial", "QS_LANG": "zh"}),
+    ("trip page in Chinese", {"QS_PUSH": "tripDetail", "QS_LANG": "zh"}),
+    ("share page in Chinese", {"QS_PUSH": "tripShare", "QS_LANG": "zh"}),
 ]
 
 # Visible texts that no element reads, each with the reason: (what the item is, which of its texts,

@@ -138,7 +138,9 @@ TEST(ScreenReader, FindsTheTextsOfEachScreenAndDialog)
         for (const Element& e : found)
             all << describe(e);
         for (const Expected& x : s.elements) {
-            const Element wanted{x.role, resolve(x.name), resolve(x.description)};
+            Element wanted{x.role, resolve(x.name), resolve(x.description)};
+            wanted.state.disabled = x.disabled.value_or(false);
+            wanted.state.checked = x.checked.value_or(false);
             const bool present = std::any_of(found.begin(), found.end(), [&](const Element& e) {
                 return e.role == wanted.role && e.name == wanted.name
                        && (x.description.isEmpty() || e.description == wanted.description)
@@ -182,7 +184,7 @@ TEST(ScreenReader, APushedPageReadsItsHeadingFirst)
         });
         ASSERT_NE(first, found.end());
         EXPECT_EQ(first->role, R::Heading) << describe(*first).toStdString();
-        EXPECT_EQ(first->name, QString::fromLatin1(p.title));
+        EXPECT_EQ(first->name.toStdString(), p.title);
         w.ui.expectNoWarnings();
     }
 }
