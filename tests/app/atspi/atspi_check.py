@@ -403,9 +403,12 @@ def orca_speaks_toasts(program, log):
     prefs = tempfile.mkdtemp(prefix="fellmark-orca-")
     # Orca with a preferences folder of its own and no braille. Its debug log is written line by
     # line (Orca opens it with a block buffer, which would hold what it said until it quits).
-    # Its home and folders are that one too, so that nothing of the host's is read or written.
+    # Its home and folders are that one too, so that nothing of the host's is read or written:
+    # its runtime folder as well, where it would find the speech server of a person's own screen
+    # reader and speak aloud through it (what it would say is in its log all the same).
+    os.makedirs(prefs + "/runtime", mode=0o700)
     env = dict(os.environ, HOME=prefs, XDG_CONFIG_HOME=prefs + "/config", XDG_DATA_HOME=prefs + "/data",
-               XDG_CACHE_HOME=prefs + "/cache")
+               XDG_CACHE_HOME=prefs + "/cache", XDG_RUNTIME_DIR=prefs + "/runtime")
     # In a PID namespace of its own, leading its own process group so that it can be ended whole.
     screen_reader = subprocess.Popen(namespace + [sys.executable, "-c", ORCA_WITH_LINE_LOG, orca, "--debug-file", log,
                                                   "--user-prefs", prefs, "--disable", "braille"],
@@ -497,9 +500,14 @@ def orca_names_each_stop(app, screen, said):
     """Tabs once round `screen` (until the first stop comes back), each key given once the focus
     has moved and Orca has spoken: every stop is an element with a name and a role that says what
     it is, and Orca's log names each with its name and its role."""
-    check(give_x_focus(app.get_process_id()), "%s: the window takes the keyboard" % screen)
     focus = Focus()
-    pump(0.5)
+    log_before = len(said()[0])
+    check(give_x_focus(app.get_process_id()), "%s: the window takes the keyboard" % screen)
+    # Orca reads the window as it becomes active; a focus change it hears before that is dropped.
+    end = time.monotonic() + 5
+    while "SPEECH OUTPUT" not in said()[0][log_before:] and time.monotonic() < end:
+        pump(0.1)
+    pump(0.3)
     stops, unsaid = [], []
     for _ in range(80):
         heard_before = len(focus.taken)
