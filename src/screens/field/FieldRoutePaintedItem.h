@@ -60,6 +60,8 @@ class FieldRoutePaintedItem : public QSDirectPaintedItem {
     /// The texts the picture draws (the route's note when it has fewer than two points), as a
     /// render's list of texts holds them.
     Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY pictureChanged)
+    /// The same joined by spaces, as a screen reader is given them.
+    Q_PROPERTY(QString spokenText READ spokenText NOTIFY pictureChanged)
 
 public:
     explicit FieldRoutePaintedItem(QQuickItem* parent = nullptr);
@@ -72,6 +74,7 @@ public:
     double clipRadius() const { return m_clipRadius; }
     QColor background() const { return m_background; }
     virtual QStringList drawnTexts() const;
+    QString spokenText() const { return drawnTexts().join(u' '); }
     /// How many times this item has drawn its picture afresh rather than taken it from the cache.
     int renderCount() const { return m_renderCount.load(); }
     void setRoute(const FieldRouteData& v);

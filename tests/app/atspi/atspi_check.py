@@ -503,11 +503,17 @@ def orca_names_each_stop(app, screen, said):
     focus = Focus()
     log_before = len(said()[0])
     check(give_x_focus(app.get_process_id()), "%s: the window takes the keyboard" % screen)
-    # Orca reads the window as it becomes active; a focus change it hears before that is dropped.
-    end = time.monotonic() + 5
-    while "SPEECH OUTPUT" not in said()[0][log_before:] and time.monotonic() < end:
+    # Orca reads the window as it becomes active; a focus change it hears before it is done with
+    # that is dropped. Done: it has spoken, and its log has stood still for half a second since.
+    end = time.monotonic() + 8
+    length, still_since = len(said()[0]), time.monotonic()
+    while time.monotonic() < end:
         pump(0.1)
-    pump(0.3)
+        now = len(said()[0])
+        if now != length:
+            length, still_since = now, time.monotonic()
+        elif "SPEECH OUTPUT" in said()[0][log_before:] and time.monotonic() - still_since >= 0.5:
+            break
     stops, unsaid = [], []
     for _ in range(80):
         heard_before = len(focus.taken)
@@ -558,6 +564,9 @@ SCREENS = [
     ("terms", {"QS_PUSH": "terms"}),
     ("trip page", {"QS_PUSH": "tripDetail"}),
     ("share page", {"QS_PUSH": "tripShare"}),
+    ("trip page of a one-point trip", {"QS_TAB": "trail", "QS_SEED": "mixed", "QS_PUSH": "tripDetail"}),
+    ("share page of a one-point trip", {"QS_TAB": "trail", "QS_SEED": "mixed", "QS_PUSH": "tripShare"}),
+    ("journal, mixed", {"QS_TAB": "trail", "QS_SEED": "mixed"}),
     ("places in Chinese", {"QS_TAB": "places", "QS_LANG": "zh"}),
     ("compass in Chinese", {"QS_TAB": "home", "QS_LANG": "zh"}),
     ("sun in Chinese", {"QS_PUSH": "celestial", "QS_LANG": "zh"}),
@@ -578,6 +587,9 @@ UNREAD = [
     ("field.places.detail.*", None,
      "a place row is read by its label and its hint (Set as target · Summit; Rename / Delete place), "
      "as the app's texts give it; the coordinates and distance of its detail line are neither"),
+    ("field.trip.detail.*", None,
+     "a trip row is read by its label, its title and its hint (View trip; Ridge walk · Rename / Delete "
+     "trip), as the app's texts give it; the date and distance of its detail line are neither"),
 ]
 
 
