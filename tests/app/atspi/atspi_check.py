@@ -514,7 +514,19 @@ def orca_names_each_stop(app, screen, said):
             length, still_since = now, time.monotonic()
         elif "SPEECH OUTPUT" in said()[0][log_before:] and time.monotonic() - still_since >= 0.5:
             break
-    stops, unsaid = [], []
+    def spoken(stop, since):
+        """Whether Orca's log, from `since` on, names `stop` and its role (waited for up to 4 s)."""
+        role, spoken_role, name = stop
+        end = time.monotonic() + 4
+        while True:
+            speech = "\n".join(re.findall(r" - SPEECH OUTPUT: '(.*?)'\s*(?:\{.*)?$", said()[0][since:], re.M))
+            if name and name in speech and (spoken_role in speech or role in speech):
+                return True, speech
+            if time.monotonic() >= end:
+                return False, speech
+            pump(0.1)
+
+    stops, unsaid = [], {}
     for _ in range(80):
         heard_before = len(focus.taken)
         log_before = len(said()[0])
@@ -528,18 +540,16 @@ def orca_names_each_stop(app, screen, said):
             break
         stop = focus.taken[-1]
         if stops and stop == stops[0]:
+            # Round again: the first stop is heard once more. On a busy machine Orca can still be
+            # reading the window that became active when the first Tab came.
+            if 0 in unsaid and spoken(stop, log_before)[0]:
+                del unsaid[0]
             break
         stops.append(stop)
-        role, spoken_role, name = stop
-        # Orca speaks the name and the role in lines of its own, once it has handled the event.
-        end = time.monotonic() + 4
-        while time.monotonic() < end:
-            speech = "\n".join(re.findall(r" - SPEECH OUTPUT: '(.*?)'\s*(?:\{.*)?$", said()[0][log_before:], re.M))
-            if name and name in speech and (spoken_role in speech or role in speech):
-                break
-            pump(0.1)
-        else:
-            unsaid.append("%s %r (Orca said %r)" % (role, name, speech[-200:]))
+        ok, speech = spoken(stop, log_before)
+        if not ok:
+            unsaid[len(stops) - 1] = "%s %r (Orca said %r)" % (stop[0], stop[2], speech[-200:])
+    unsaid = list(unsaid.values())
     check(len(stops) > 0, "%s: Tab goes round %d stops" % (screen, len(stops)))
     nameless = ["%s %r" % (role, name) for role, _, name in stops if not name.strip() or role in UNNAMED_ROLES]
     check(not nameless, "%s: every stop has a name and a role: %s" % (screen, nameless))
