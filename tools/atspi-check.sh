@@ -4,7 +4,10 @@
 # (at-spi2-core), and the check in tests/app/atspi/atspi_check.py (python3 with gi and Atspi)
 # driving the app.
 #   tools/atspi-check.sh PROGRAM          names, actions and the toast's notification
-#   tools/atspi-check.sh PROGRAM orca     Orca (Debian's orca) beside the app speaks each toast
+#   tools/atspi-check.sh PROGRAM orca     Orca (Debian's orca) beside the app speaks each toast and
+#                                         names each Tab stop of ten screens; it
+#                                         runs in a PID namespace of its own (unshare), where no
+#                                         other Orca of the user can be seen to make it exit
 #   tools/atspi-check.sh PROGRAM texts [SCREEN ...]
 #                                         every visible text of each screen (or those named) is read
 # Exits 77 (skipped) with the reason when any of these cannot be had here.

@@ -1,6 +1,7 @@
 #include "app/AppShell.h"
 
 #include "app/KeyboardFocusGuard.h"
+#include "design/QSAccessibleButton.h"
 #include "design/QSFilePicker.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         return true;
     }();
+    installAccessibleButtons();
     Q_UNUSED(styled);
     // The singletons AppState and ContentModel hand out the state and model made last: these.
     m_engine.addImportPath(QStringLiteral("qrc:/"));

@@ -106,18 +106,31 @@ void collect(QQuickItem* item, QJsonArray& out)
         return;
     const QVariant text = item->property("text");
     const QString textValue = text.typeId() == QMetaType::QString ? text.toString() : QString();
-    if (!item->objectName().isEmpty() || !textValue.isEmpty()) {
+    // A painted item says what it draws in `drawnTexts`: each is listed as one more text of the
+    // item, over its whole box (where in it the painter put it is the drawing's business).
+    const QVariant drawn = item->property("drawnTexts");
+    const QStringList drawnTexts = drawn.typeId() == QMetaType::QStringList ? drawn.toStringList() : QStringList();
+    if (!item->objectName().isEmpty() || !textValue.isEmpty() || !drawnTexts.isEmpty()) {
         const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         QString type = QString::fromLatin1(item->metaObject()->className());
         if (const qsizetype cut = type.indexOf(QLatin1String("_QML")); cut > 0)
             type.truncate(cut);
-        out.append(QJsonObject{{"objectName", item->objectName()},
-                               {"type", type},
-                               {"text", textValue},
-                               {"x", box.x()},
-                               {"y", box.y()},
-                               {"width", box.width()},
-                               {"height", box.height()}});
+        const auto entry = [&](const QString& shown, bool isDrawn) {
+            QJsonObject o{{"objectName", item->objectName()},
+                          {"type", type},
+                          {"text", shown},
+                          {"x", box.x()},
+                          {"y", box.y()},
+                          {"width", box.width()},
+                          {"height", box.height()}};
+            if (isDrawn)
+                o.insert(QStringLiteral("drawn"), true);
+            return o;
+        };
+        if (!item->objectName().isEmpty() || !textValue.isEmpty())
+            out.append(entry(textValue, false));
+        for (const QString& shown : drawnTexts)
+            out.append(entry(shown, true));
     }
     for (QQuickItem* child : item->childItems())
         collect(child, out);

@@ -15,10 +15,11 @@ Item {
     implicitWidth: titleText.implicitWidth + 8 + (hasCount ? countText.implicitWidth : 0)
     implicitHeight: 18 + Math.max(titleText.implicitHeight, hasCount ? countText.implicitHeight : 0) + 8
 
-    // One reading for the label and its count ("Other places, 3").
+    // One reading for the label and its count ("Other places 3"), a heading over its group.
     QSStaticText {
         id: titleText
-        Accessible.name: visible ? (root.hasCount ? text + ", " + countText.text : text) : ""
+        Accessible.role: Accessible.Heading
+        Accessible.name: visible ? (root.hasCount ? text + " " + countText.text : text) : ""
         y: 18
         width: Math.max(0, root.width - 8 - (root.hasCount ? countText.implicitWidth : 0))
         font: root.labelFont

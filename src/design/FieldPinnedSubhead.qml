@@ -15,11 +15,7 @@ Item {
     default property alias content: body.data
     signal back()
 
-    Item {
-        id: body
-        anchors.fill: parent
-    }
-
+    // The bar before the body it floats over (z), so that a screen reader reads the title first.
     Item {
         id: bar
         z: 1
@@ -55,5 +51,10 @@ Item {
             z: -1
             anchors.fill: parent
         }
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
     }
 }

@@ -15,6 +15,21 @@ Item {
     implicitWidth: 44 + 6 + titleText.implicitWidth + 6 + 44
     implicitHeight: 2 + 44 + 4
 
+    // The title first, so that a screen reader meets the page's heading before its controls.
+    QSStaticText {
+        id: titleText
+        Accessible.role: Accessible.Heading
+        x: 44 + 6
+        y: 2
+        width: Math.max(0, root.width - 2 * (44 + 6))
+        height: 44
+        font: QSType.headlineSemibold17
+        color: root.pal.ink
+        singleLine: true
+        shrinkTo: 0.7
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
     T.AbstractButton {
         id: backButton
         function accessiblePressAction() { if (backButton.enabled) backButton.clicked() }
@@ -46,19 +61,5 @@ Item {
                 color: root.pal.ink
             }
         }
-    }
-    QSStaticText {
-        id: titleText
-        Accessible.role: Accessible.Heading
-        x: 44 + 6
-        y: 2
-        width: Math.max(0, root.width - 2 * (44 + 6))
-        height: 44
-        font: QSType.headlineSemibold17
-        color: root.pal.ink
-        singleLine: true
-        shrinkTo: 0.7
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 }

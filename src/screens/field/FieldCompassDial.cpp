@@ -251,6 +251,14 @@ protected:
     }
 };
 
+QStringList FieldCompassDial::drawnTexts()
+{
+    QStringList out;
+    for (const CompassDialLabel& l : compassDialLabels(100, 0))
+        out << l.text;
+    return out;
+}
+
 FieldCompassDial::FieldCompassDial(QQuickItem* parent)
     : QSDirectPaintedItem(parent), m_rings(new FieldCompassDialRings(this))
 {

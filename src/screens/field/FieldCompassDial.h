@@ -28,6 +28,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <array>
 #include <optional>
@@ -104,6 +105,9 @@ class FieldCompassDial : public QSDirectPaintedItem {
     Q_PROPERTY(bool hasTarget READ hasTarget WRITE setHasTarget NOTIFY inputChanged)
     Q_PROPERTY(double targetBearing READ targetBearing WRITE setTargetBearing NOTIFY inputChanged)
     Q_PROPERTY(bool showsIndex READ showsIndex WRITE setShowsIndex NOTIFY inputChanged)
+    /// The labels the dial draws (the same at every heading), as a render's list of texts holds
+    /// them; the dial itself is hidden from accessibility, its readout says the heading.
+    Q_PROPERTY(QStringList drawnTexts READ drawnTexts CONSTANT)
 
 public:
     explicit FieldCompassDial(QQuickItem* parent = nullptr);
@@ -115,6 +119,7 @@ public:
     bool hasTarget() const { return m_hasTarget; }
     double targetBearing() const { return m_targetBearing; }
     bool showsIndex() const { return m_showsIndex; }
+    static QStringList drawnTexts();
     void setPal(const QSPalette& v);
     void setSide(double v);
     void setHeading(double v);

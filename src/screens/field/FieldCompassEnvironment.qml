@@ -112,7 +112,10 @@ Column {
             x: flow.width
             width: parent.width - flow.width
             height: parent.height
-            Accessible.ignored: true
+            // A Tab stop is read: as the altitude page it opens.
+            function accessiblePressAction() { if (chevron.enabled) chevron.clicked() }
+            Accessible.role: Accessible.Button
+            Accessible.name: visible ? root.model.navAltitude : ""
             onClicked: root.model.openAltimeter()
             contentItem: Item {}
             QSFocusRing { pal: root.pal; control: chevron; anchors.margins: 0 }

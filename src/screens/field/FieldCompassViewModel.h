@@ -36,6 +36,7 @@
 // property name, text key
 #define FIELD_COMPASS_TEXTS(X)                              \
     X(navCompass, navCompass)                               \
+    X(navAltitude, navAltitude)                             \
     X(headingUnavailableReal, headingUnavailableReal)       \
     X(fieldHeadingUnavailable, fieldHeadingUnavailable)     \
     X(fieldLocationWaitingTitle, fieldLocationWaitingTitle) \

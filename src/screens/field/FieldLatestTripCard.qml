@@ -51,9 +51,10 @@ T.AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: openLabel
-    // The card's texts are read with it: the caption, then the title and hint, then each figure.
-    Accessible.description: caption + "; " + accessibleDescription + "; " + distanceLabel + ", " + distance + "; "
-                            + ascentLabel + ", " + ascent + "; " + durationLabel + ", " + duration
+    // The card's texts are read with it: the caption, then the title and hint, the cover's note
+    // when it draws one, then each figure.
+    Accessible.description: caption + " " + accessibleDescription + (latestCover.spokenText !== "" ? " " + latestCover.spokenText : "")
+                            + " " + distanceLabel + " " + distance + " " + ascentLabel + " " + ascent + " " + durationLabel + " " + duration
 
     // A template: no style content to defer to, and the parts inside refer to each other by id.
     contentItem: FieldCard { // qmllint disable deferred-property-id
@@ -64,6 +65,7 @@ T.AbstractButton {
             width: card.width
             spacing: 0
             FieldLatestTripCover {
+                id: latestCover
                 objectName: "field.trip.latest.cover"
                 width: parent.width
                 height: 144

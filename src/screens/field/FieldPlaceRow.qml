@@ -35,8 +35,7 @@ T.AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
-    // The detail line is read too, ahead of the menu's hint.
-    Accessible.description: detail !== "" ? detail + ", " + accessibleDescription : accessibleDescription
+    Accessible.description: accessibleDescription
 
     onClicked: root.target()
     onPressAndHold: menu.open(root.pressX, root.pressY)

@@ -111,6 +111,17 @@ std::optional<K> fieldRouteNoteKey(qsizetype pointCount)
     return std::nullopt;
 }
 
+QStringList fieldRouteArtTexts(const QList<QSSegment>& segments, Lang lang)
+{
+    qsizetype points = 0;
+    for (const QSSegment& segment : segments)
+        for (const QSTripPoint& p : segment)
+            points += isRoutePoint(p) ? 1 : 0;
+    if (const std::optional<K> note = fieldRouteNoteKey(points))
+        return {::tr(lang, *note)};
+    return {};
+}
+
 namespace {
 QRectF around(QPointF centre, double diameter)
 {

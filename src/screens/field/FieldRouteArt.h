@@ -85,6 +85,8 @@ QList<QPolygonF> fieldRoutePolylines(const QList<QSSegment>& segments,
 
 /// The note under the top edge: fieldRouteEmpty for no point, fieldRouteSingle for one, none else.
 std::optional<K> fieldRouteNoteKey(qsizetype pointCount);
+/// The texts the drawing of `segments` shows: its note, if any, in `lang`.
+QStringList fieldRouteArtTexts(const QList<QSSegment>& segments, Lang lang);
 
 /// The marker shapes, around a projected start or end point or the canvas centre.
 struct FieldRouteMarkers {

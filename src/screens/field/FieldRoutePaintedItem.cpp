@@ -2,6 +2,7 @@
 
 #include "design/QSPaintedProperty.h"
 #include "design/QSShape.h"
+#include "screens/field/FieldRouteArt.h"
 
 #include <QCache>
 #include <QMutex>
@@ -16,6 +17,8 @@ int FieldRouteData::pointCount() const
         n += s.size();
     return int(std::min<qsizetype>(n, std::numeric_limits<int>::max()));
 }
+
+QStringList FieldRoutePaintedItem::drawnTexts() const { return fieldRouteArtTexts(segments(), lang()); }
 
 namespace {
 

@@ -21,6 +21,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 
@@ -56,6 +57,11 @@ class FieldRoutePaintedItem : public QSDirectPaintedItem {
     /// a rounded shape behind the item would (unset: clear). Part of the one picture, so a row's
     /// thumbnail is one blended image instead of two over each other.
     Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY pictureChanged)
+    /// The texts the picture draws (the route's note when it has fewer than two points), as a
+    /// render's list of texts holds them.
+    Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY pictureChanged)
+    /// The same joined by spaces, as a screen reader is given them.
+    Q_PROPERTY(QString spokenText READ spokenText NOTIFY pictureChanged)
 
 public:
     explicit FieldRoutePaintedItem(QQuickItem* parent = nullptr);
@@ -67,6 +73,8 @@ public:
     bool showsEndpoints() const { return m_showsEndpoints; }
     double clipRadius() const { return m_clipRadius; }
     QColor background() const { return m_background; }
+    virtual QStringList drawnTexts() const;
+    QString spokenText() const { return drawnTexts().join(u' '); }
     /// How many times this item has drawn its picture afresh rather than taken it from the cache.
     int renderCount() const { return m_renderCount.load(); }
     void setRoute(const FieldRouteData& v);

@@ -76,6 +76,7 @@ T.AbstractButton {
                 Accessible.ignored: true
             }
             QSText {
+                objectName: "field.trip.detail." + root.tripId
                 width: parent.width
                 text: root.detail
                 font: QSType.captionMedium12

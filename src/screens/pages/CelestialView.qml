@@ -75,10 +75,13 @@ PushedPageFrame {
             pal: root.pal
             Accessible.role: Accessible.Graphic
             Accessible.name: pageModel.sunChart
+            // What the picture says in words: its two ends, and the sun's height with the disc.
+            Accessible.description: sunChart.spokenText
 
             Column {
                 width: chartCard.availableWidth
                 SunChartView {
+                    id: sunChart
                     objectName: "sun.chart"
                     width: parent.width
                     height: width * 240 / 400

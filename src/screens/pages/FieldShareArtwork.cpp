@@ -19,6 +19,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace M = FieldShareArtworkMetrics;
@@ -28,6 +29,8 @@ namespace {
 // Two lines of the widest title hold far fewer characters than this; laying out more would only
 // cost time (a name may be 100,000 characters long).
 constexpr qsizetype titleLayoutLimit = 512;
+
+const QString brandWordmark = QStringLiteral("FELLMARK");
 
 FieldShareColors makeColors(const char* bg, const char* panel, const char* ink, const char* muted,
                             const char* route, double shadow, double brand)
@@ -153,7 +156,7 @@ void paintHeader(QPainter& p, const QRectF& header, const FieldShareArtwork& car
     const QRectF line = device(header, scale);
     const double markEnd = (M::brandMark + M::headerSpacing) * scale;
     const QFont wordmark = cardFont(M::wordmarkSize, QFont::Bold, scale, M::wordmarkTracking);
-    const QString brand = QStringLiteral("FELLMARK");
+    const QString& brand = brandWordmark;
     const double brandWidth = QFontMetricsF(wordmark).horizontalAdvance(brand);
     drawLine(p, line.adjusted(markEnd, 0, 0, 0), brand, wordmark, colors.muted);
 
@@ -305,14 +308,19 @@ void paintPanel(QPainter& p, const FieldShareArtworkLayout& layout, const FieldS
     p.restore();
 }
 
-void paintMetrics(QPainter& p, const QRectF& row, const FieldShareArtwork& card, const FieldShareColors& colors,
-                  double scale)
+std::array<std::pair<K, QString>, 3> metricCells(const FieldShareArtwork& card)
 {
     const FieldTripFigures figures =
         card.figures ? *card.figures : FieldTripText::figures(QSTripStats(card.trip), card.lang, card.units);
-    const std::pair<K, QString> cells[] = {{K::fieldStatDistance, figures.distance},
-                                           {K::fieldStatAscent, figures.ascent},
-                                           {K::fieldStatDuration, figures.duration}};
+    return {{{K::fieldStatDistance, figures.distance},
+             {K::fieldStatAscent, figures.ascent},
+             {K::fieldStatDuration, figures.duration}}};
+}
+
+void paintMetrics(QPainter& p, const QRectF& row, const FieldShareArtwork& card, const FieldShareColors& colors,
+                  double scale)
+{
+    const auto cells = metricCells(card);
     const double cellWidth = row.width() / 3;
     const QFont labelFont = cardFont(M::labelSize, QFont::DemiBold, scale);
     for (int i = 0; i < 3; ++i) {
@@ -379,6 +387,24 @@ std::optional<QString> fieldShareSourceLabel(const QString& source, Lang lang)
     if (source == u"imported")
         return ::tr(lang, K::importedTripBadge);
     return std::nullopt;
+}
+
+QStringList fieldShareArtworkTexts(const FieldShareArtwork& card)
+{
+    QStringList out;
+    if (card.showsBrand) {
+        out << brandWordmark;
+        if (const std::optional<QString> label = fieldShareSourceLabel(card.trip.source, card.lang))
+            out << *label;
+    }
+    out << fieldShareDateText(card.trip, card.lang, card.zone);
+    if (!card.title.isEmpty())
+        out << layoutPrefix(card.title, titleLayoutLimit);
+    out << fieldRouteArtTexts(card.trip.segments, card.lang);
+    if (card.showsMetrics)
+        for (const auto& [key, value] : metricCells(card))
+            out << ::tr(card.lang, key) << value;
+    return out;
 }
 
 void paintShareArtwork(QPainter& painter, const FieldShareArtwork& card, double scale, double width)

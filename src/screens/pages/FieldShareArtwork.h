@@ -105,6 +105,10 @@ QString fieldShareDateText(const QSTrip& trip, Lang lang, const QTimeZone& zone)
 /// The source label of the header: recorded and imported trips only.
 std::optional<QString> fieldShareSourceLabel(const QString& source, Lang lang);
 
+/// The texts the card draws, in reading order: the wordmark and the source label (with the brand),
+/// the date, the title, each figure's label and value (with the figures), and the route's note.
+QStringList fieldShareArtworkTexts(const FieldShareArtwork& card);
+
 /// Paints the card laid out `width` points wide, with its top-left corner at the painter's origin,
 /// `scale` device pixels to the point; the painter's transform must be a translation.
 void paintShareArtwork(QPainter& painter, const FieldShareArtwork& card, double scale,

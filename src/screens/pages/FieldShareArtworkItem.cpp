@@ -32,6 +32,11 @@ void FieldShareArtworkItem::cardChanged()
         emit shadowOpacityChanged();
     const double w = width() > 0 ? width() : FieldShareArtworkMetrics::width;
     setImplicitHeight(FieldShareArtworkLayout::of(m_card.showsBrand, m_card.showsMetrics, w).size.height());
+    QStringList texts = m_model && m_model->exists() ? fieldShareArtworkTexts(m_card) : QStringList();
+    if (texts != m_drawnTexts) {
+        m_drawnTexts = std::move(texts);
+        emit drawnTextsChanged();
+    }
     update();
 }
 

@@ -6,19 +6,22 @@ import Fellmark.Design
 // outline at 32 per cent when selected, `bgSoft` with the hairline otherwise. At least 46 high.
 // The swatch's colour is the card's, fixed in every theme; a 1-point ring of `muted` keeps the
 // dark dusk swatch apart from a dark pill.
-T.AbstractButton {
+// One of two choices: a radio button to a screen reader, checked as the page's style is (a
+// press leaves that to the page); its toggle action presses too.
+T.RadioButton {
     id: option
     function accessiblePressAction() { if (option.enabled) option.clicked() }
+    function accessibleToggleAction() { accessiblePressAction() }
     QSFocusRing { pal: option.pal; control: option }
     required property qsPalette pal
     property color swatch
     property bool selected: false
 
+    checkable: false
+    autoExclusive: false
+    checked: selected
     implicitHeight: Math.max(46, implicitContentHeight)
-    Accessible.role: Accessible.Button
     Accessible.name: option.text
-    Accessible.selected: option.selected
-    Accessible.selectable: true
 
     background: QSShape {
         radius: 12

@@ -10,7 +10,7 @@ FieldCard {
     property string value
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: label + ", " + value
+    Accessible.name: label + " " + value
 
     Column {
         width: parent.width

@@ -26,7 +26,10 @@ Item {
         route: cover.route
         language: cover.language
         sample: cover.sample
-        Accessible.ignored: true
+        // Read only for the note it draws in place of a route.
+        Accessible.role: Accessible.Graphic
+        Accessible.name: spokenText
+        Accessible.ignored: spokenText === ""
     }
     Column {
         anchors.left: parent.left

@@ -29,6 +29,8 @@ public:
     explicit FieldTripCoverArt(QQuickItem* parent = nullptr);
     bool sample() const { return m_sample; }
     void setSample(bool sample);
+    /// The sample's picture is the ridge: no route, no note.
+    QStringList drawnTexts() const override { return m_sample ? QStringList() : FieldRoutePaintedItem::drawnTexts(); }
 
 protected:
     // Sample and plain covers are different pictures in the shared cache.

@@ -59,7 +59,9 @@ PushedPageFrame {
             height: implicitHeight
             anchors.horizontalCenter: parent.horizontalCenter
             model: share
-            Accessible.ignored: true
+            // The card is read as it reads: wordmark, date, title, figures.
+            Accessible.role: Accessible.Graphic
+            Accessible.name: visible ? preview.spokenText : ""
             // On screen only: the saved file is the card alone.
             QSShadow {
                 z: -1

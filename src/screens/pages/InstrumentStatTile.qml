@@ -12,7 +12,7 @@ FieldCard {
     topPadding: 14
     bottomPadding: 14
     Accessible.role: Accessible.StaticText
-    Accessible.name: label + ", " + value
+    Accessible.name: label + " " + value
 
     Column {
         width: root.availableWidth

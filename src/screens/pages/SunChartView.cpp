@@ -119,3 +119,12 @@ void SunChartView::setShowsSunDisc(bool shows) { set(m_showsSunDisc, shows); }
 void SunChartView::setEastLabel(const QString& text) { set(m_texts.east, text); }
 void SunChartView::setWestLabel(const QString& text) { set(m_texts.west, text); }
 void SunChartView::setElevationLabel(const QString& text) { set(m_texts.elevation, text); }
+
+QStringList SunChartView::drawnTexts() const
+{
+    QStringList out{m_texts.east, m_texts.west};
+    if (m_showsSunDisc)
+        out << m_texts.elevation;
+    out.removeAll(QString());
+    return out;
+}

@@ -21,6 +21,7 @@
 #include <QQuickPaintedItem>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class QPainter;
@@ -71,6 +72,11 @@ class SunChartView : public QQuickPaintedItem {
     Q_PROPERTY(QString eastLabel READ eastLabel WRITE setEastLabel NOTIFY changed)
     Q_PROPERTY(QString westLabel READ westLabel WRITE setWestLabel NOTIFY changed)
     Q_PROPERTY(QString elevationLabel READ elevationLabel WRITE setElevationLabel NOTIFY changed)
+    /// The texts the chart draws, in reading order (east, west, the elevation with the disc): what
+    /// a screen reader is given and what a render's list of texts holds.
+    Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY changed)
+    /// The same joined by spaces, as a screen reader is given them.
+    Q_PROPERTY(QString spokenText READ spokenText NOTIFY changed)
 
 public:
     explicit SunChartView(QQuickItem* parent = nullptr);
@@ -86,6 +92,8 @@ public:
     void setWestLabel(const QString& text);
     QString elevationLabel() const { return m_texts.elevation; }
     void setElevationLabel(const QString& text);
+    QStringList drawnTexts() const;
+    QString spokenText() const { return drawnTexts().join(u' '); }
 
 signals:
     void changed();

@@ -3,17 +3,22 @@
     atspi_check.py PROGRAM             its window in the desktop's tree, names a screen reader
                                        reads (a tab, a settings row with its value, a dialog's
                                        title), a tab pressed by its action, a toast's notification
-    atspi_check.py PROGRAM orca LOG    what Orca, running beside it with its debug log in LOG, says
-                                       of each toast
-    atspi_check.py PROGRAM texts       every visible text of each screen and pushed page is the
-                                       name or description of a showing element
+    atspi_check.py PROGRAM orca LOG    what Orca, running beside it (in a PID namespace of its own)
+                                       with its debug log in LOG, says of each toast and of each
+                                       stop of a Tab walk over ten screens
+    atspi_check.py PROGRAM texts       every visible text of each screen and pushed page (the
+                                       render's list of items and their drawn texts) is the name
+                                       or description of a showing element, but those UNREAD names
 
 (run by tools/atspi-check.sh inside Xvfb and a D-Bus session). Exits 0 when all holds, 1 with what
 did not, 77 when Orca is asked for and cannot be had."""
+import ctypes
+import ctypes.util
 import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -289,6 +294,50 @@ def onboarding_alone(app):
     check(not behind, "no tab of the screens behind it shows: %r" % behind)
 
 
+def give_x_focus(pid):
+    """Gives the X input focus to the top-level window of process `pid`, as a window manager does
+    for a new window (there is none here); True when one was found. Through libX11 itself: Debian's
+    python3 has no X bindings."""
+    x = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
+    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    d = x.XOpenDisplay(None)
+    if not d:
+        return False
+    try:
+        atom = x.XInternAtom(d, b"_NET_WM_PID", 0)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        kids, n = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x.XQueryTree(d, x.XDefaultRootWindow(d), ctypes.byref(root), ctypes.byref(parent), ctypes.byref(kids), ctypes.byref(n)):
+            return False
+        found = False
+        for i in range(n.value):
+            w = kids[i]
+            t, f, items, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+            data = ctypes.POINTER(ctypes.c_ubyte)()
+            if x.XGetWindowProperty(d, w, atom, 0, 1, 0, 6, ctypes.byref(t), ctypes.byref(f), ctypes.byref(items), ctypes.byref(after), ctypes.byref(data)) == 0 and items.value == 1:
+                value = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
+                x.XFree(data)
+                if value == pid:
+                    x.XSetInputFocus(d, w, 2, 0)
+                    found = True
+        x.XFree(kids)
+        x.XFlush(d)
+        return found
+    finally:
+        x.XCloseDisplay(d)
+
+
 # Runs the Orca program argv[1] with the arguments after it, its --debug-file opened line-buffered.
 ORCA_WITH_LINE_LOG = """
 import builtins, runpy, sys
@@ -305,6 +354,41 @@ runpy.run_path(program, run_name="__main__")
 """
 
 
+def own_pid_namespace():
+    """The command prefix that runs a program in a PID namespace of its own, where no process of
+    the host can be seen, or None with the reason it cannot be had here. Orca exits at once when
+    it sees another Orca of the same user (a person's screen reader, a second run of this check),
+    so ours runs where it can see none: as root a namespace of its own; otherwise inside a user
+    namespace, where the kernel allows one."""
+    unshare = shutil.which("unshare")
+    if unshare is None:
+        return None, "no unshare (Debian's util-linux)"
+    tried = []
+    for prefix in ([unshare, "--pid", "--mount-proc", "--kill-child"],
+                   [unshare, "--user", "--map-root-user", "--pid", "--mount-proc", "--kill-child"]):
+        probe = subprocess.run(prefix + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if probe.returncode == 0:
+            return prefix, None
+        tried.append("%s: %s" % (" ".join(prefix[1:]), probe.stderr.strip()[:200]))
+    return None, "no PID namespace can be made here (%s)" % "; ".join(tried)
+
+
+def stop_group(process):
+    """Ends the process group that `process` leads (Orca in its namespace under unshare, which
+    passes no signal on), given 5 s to quit before it is killed."""
+    for sig, wait in ((signal.SIGTERM, 5), (signal.SIGKILL, None)):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            break
+        try:
+            process.wait(wait)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+    process.wait()
+
+
 def orca_speaks_toasts(program, log):
     """Orca, started here beside the app with its debug log in `log` and no speech server, speaks
     each toast once, whatever has the focus. Returns 77 when Orca cannot be had, else None."""
@@ -312,15 +396,24 @@ def orca_speaks_toasts(program, log):
     if orca is None:
         print("atspi-check: skipped: no orca (Debian's orca)", flush=True)
         return 77
+    namespace, why = own_pid_namespace()
+    if namespace is None:
+        print("atspi-check: skipped: Orca would see any other Orca of this user and exit: " + why, flush=True)
+        return 77
     prefs = tempfile.mkdtemp(prefix="fellmark-orca-")
     # Orca with a preferences folder of its own and no braille. Its debug log is written line by
     # line (Orca opens it with a block buffer, which would hold what it said until it quits).
-    # Its home and folders are that one too, so that nothing of the host's is read or written.
+    # Its home and folders are that one too, so that nothing of the host's is read or written:
+    # its runtime folder as well, where it would find the speech server of a person's own screen
+    # reader and speak aloud through it (what it would say is in its log all the same).
+    os.makedirs(prefs + "/runtime", mode=0o700)
     env = dict(os.environ, HOME=prefs, XDG_CONFIG_HOME=prefs + "/config", XDG_DATA_HOME=prefs + "/data",
-               XDG_CACHE_HOME=prefs + "/cache")
-    screen_reader = subprocess.Popen([sys.executable, "-c", ORCA_WITH_LINE_LOG, orca, "--debug-file", log,
-                                      "--user-prefs", prefs, "--disable", "braille"],
-                                     env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+               XDG_CACHE_HOME=prefs + "/cache", XDG_RUNTIME_DIR=prefs + "/runtime")
+    # In a PID namespace of its own, leading its own process group so that it can be ended whole.
+    screen_reader = subprocess.Popen(namespace + [sys.executable, "-c", ORCA_WITH_LINE_LOG, orca, "--debug-file", log,
+                                                  "--user-prefs", prefs, "--disable", "braille"],
+                                     env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     start_new_session=True)
 
     def said():
         try:
@@ -336,6 +429,9 @@ def orca_speaks_toasts(program, log):
                 and time.monotonic() < end:
             pump(0.2)
         if not check("ORCA: Startup complete" in said()[0], "Orca starts (its log: %s)" % log):
+            status = screen_reader.poll()
+            print("     Orca %s; its log ends: %s" % ("still runs" if status is None else "exited with %d" % status,
+                                                     said()[0][-1500:]), flush=True)
             return None
 
         def toasts(app):
@@ -353,10 +449,112 @@ def orca_speaks_toasts(program, log):
                 before = len(said()[1])
 
         launched(program, {"QS_TAB": "places"}, toasts)
+        for name, more in TAB_SCREENS:
+            launched(program, more, lambda app, name=name: orca_names_each_stop(app, name, said))
     finally:
-        stop(screen_reader)
+        stop_group(screen_reader)
         shutil.rmtree(prefs, ignore_errors=True)
     return None
+
+
+# The screens whose Tab stops Orca is heard naming (ten, the lists and the pushed pages among them).
+TAB_SCREENS = [
+    ("places", {"QS_TAB": "places"}),
+    ("compass", {"QS_TAB": "home"}),
+    ("journal", {"QS_TAB": "trail"}),
+    ("onboarding", {"QS_TAB": "places", "QS_WELCOME": "1"}),
+    ("settings", {"QS_PUSH": "settings"}),
+    ("altitude", {"QS_PUSH": "altimeter"}),
+    ("sun", {"QS_PUSH": "celestial"}),
+    ("compass without a fix", {"QS_TAB": "home", "QS_SEED": None}),
+    ("trip page", {"QS_PUSH": "tripDetail"}),
+    ("share page", {"QS_PUSH": "tripShare"}),
+]
+
+# Roles that say nothing of what a stop is or does.
+UNNAMED_ROLES = {"panel", "filler", "unknown", "invalid", "redundant object", "layered pane", "frame"}
+
+
+class Focus:
+    """The elements that take the focus, as role and name, in the order they took it."""
+
+    def __init__(self):
+        self.taken = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        self.listener.register("object:state-changed:focused")
+
+    def heard(self, event):
+        try:
+            if event.detail1 == 1:
+                event.source.clear_cache()
+                self.taken.append((event.source.get_role_name(), event.source.get_localized_role_name(),
+                                   event.source.get_name()))
+        except GLib.Error:
+            return
+
+    def __del__(self):
+        self.listener.deregister("object:state-changed:focused")
+
+
+def orca_names_each_stop(app, screen, said):
+    """Tabs once round `screen` (until the first stop comes back), each key given once the focus
+    has moved and Orca has spoken: every stop is an element with a name and a role that says what
+    it is, and Orca's log names each with its name and its role."""
+    focus = Focus()
+    log_before = len(said()[0])
+    check(give_x_focus(app.get_process_id()), "%s: the window takes the keyboard" % screen)
+    # Orca reads the window as it becomes active; a focus change it hears before it is done with
+    # that is dropped. Done: it has spoken, and its log has stood still for half a second since.
+    end = time.monotonic() + 8
+    length, still_since = len(said()[0]), time.monotonic()
+    while time.monotonic() < end:
+        pump(0.1)
+        now = len(said()[0])
+        if now != length:
+            length, still_since = now, time.monotonic()
+        elif "SPEECH OUTPUT" in said()[0][log_before:] and time.monotonic() - still_since >= 0.5:
+            break
+    def spoken(stop, since):
+        """Whether Orca's log, from `since` on, names `stop` and its role (waited for up to 4 s)."""
+        role, spoken_role, name = stop
+        end = time.monotonic() + 4
+        while True:
+            speech = "\n".join(re.findall(r" - SPEECH OUTPUT: '(.*?)'\s*(?:\{.*)?$", said()[0][since:], re.M))
+            if name and name in speech and (spoken_role in speech or role in speech):
+                return True, speech
+            if time.monotonic() >= end:
+                return False, speech
+            pump(0.1)
+
+    stops, unsaid = [], {}
+    for _ in range(80):
+        heard_before = len(focus.taken)
+        log_before = len(said()[0])
+        Atspi.generate_keyboard_event(0xFF09, None, Atspi.KeySynthType.SYM)  # Tab
+        end = time.monotonic() + 3
+        while len(focus.taken) == heard_before and time.monotonic() < end:
+            pump(0.05)
+        if len(focus.taken) == heard_before:
+            # A screen of one stop keeps the focus where it is.
+            check(len(stops) == 1, "%s: Tab moves the focus after %r" % (screen, stops[-1:] or "the start"))
+            break
+        stop = focus.taken[-1]
+        if stops and stop == stops[0]:
+            # Round again: the first stop is heard once more. On a busy machine Orca can still be
+            # reading the window that became active when the first Tab came.
+            if 0 in unsaid and spoken(stop, log_before)[0]:
+                del unsaid[0]
+            break
+        stops.append(stop)
+        ok, speech = spoken(stop, log_before)
+        if not ok:
+            unsaid[len(stops) - 1] = "%s %r (Orca said %r)" % (stop[0], stop[2], speech[-200:])
+    unsaid = list(unsaid.values())
+    check(len(stops) > 0, "%s: Tab goes round %d stops" % (screen, len(stops)))
+    nameless = ["%s %r" % (role, name) for role, _, name in stops if not name.strip() or role in UNNAMED_ROLES]
+    check(not nameless, "%s: every stop has a name and a role: %s" % (screen, nameless))
+    check(not unsaid, "%s: Orca names every stop with its role: %s" % (screen, unsaid))
+    print("     %s: %s" % (screen, ", ".join("%s %s" % (name, role) for role, _, name in stops)), flush=True)
 
 
 # Each screen and pushed page, as the launch switches open it (seeded: places, a target, a trip).
@@ -376,12 +574,43 @@ SCREENS = [
     ("terms", {"QS_PUSH": "terms"}),
     ("trip page", {"QS_PUSH": "tripDetail"}),
     ("share page", {"QS_PUSH": "tripShare"}),
+    ("trip page of a one-point trip", {"QS_TAB": "trail", "QS_SEED": "mixed", "QS_PUSH": "tripDetail"}),
+    ("share page of a one-point trip", {"QS_TAB": "trail", "QS_SEED": "mixed", "QS_PUSH": "tripShare"}),
+    ("journal, mixed", {"QS_TAB": "trail", "QS_SEED": "mixed"}),
+    ("places in Chinese", {"QS_TAB": "places", "QS_LANG": "zh"}),
+    ("compass in Chinese", {"QS_TAB": "home", "QS_LANG": "zh"}),
+    ("sun in Chinese", {"QS_PUSH": "celestial", "QS_LANG": "zh"}),
+    ("trip page in Chinese", {"QS_PUSH": "tripDetail", "QS_LANG": "zh"}),
+    ("share page in Chinese", {"QS_PUSH": "tripShare", "QS_LANG": "zh"}),
 ]
 
-# Visible texts that no element needs to read, with the reason.
-UNREAD = {
-    "°": "the degree sign is drawn apart from the heading's digits; the heading is read whole (254° · WSW)",
-}
+# Visible texts that no element reads, each with the reason: (what the item is, which of its texts,
+# why). An item is matched by its objectName (a trailing "*" matches a prefix) or its type; None
+# for the texts matches every text of it. Everything else the render lists must be read.
+UNREAD = [
+    ("FieldCompassDial", None,
+     "the dial's drawn labels (N, 30, 60, E, ...) turn with the heading; the dial is hidden from "
+     "accessibility and its readout says the heading whole (254° · WSW)"),
+    ("QSText", {"°"},
+     "the degree sign is drawn apart from the digits before it (the readout's heading, a bearing); "
+     "each is read whole with them (254° · WSW, Left 113°)"),
+    ("field.places.detail.*", None,
+     "a place row is read by its label and its hint (Set as target · Summit; Rename / Delete place), "
+     "as the app's texts give it; the coordinates and distance of its detail line are neither"),
+    ("field.trip.detail.*", None,
+     "a trip row is read by its label, its title and its hint (View trip; Ridge walk · Rename / Delete "
+     "trip), as the app's texts give it; the date and distance of its detail line are neither"),
+]
+
+
+def unread_reason(item):
+    """The reason `item` of the render's list needs no reading, or None."""
+    for who, texts, why in UNREAD:
+        name = item.get("objectName", "")
+        matches = item.get("type") == who or name == who or (who.endswith("*") and name.startswith(who[:-1]))
+        if matches and (texts is None or item.get("text", "").strip() in texts):
+            return why
+    return None
 
 
 def normal(text):
@@ -397,8 +626,9 @@ def read_in(text, readings):
 
 
 def visible_texts(program, more):
-    """The texts of the items that show inside the window, from the app's own list of them
-    (FELLMARK_SCREENSHOT_ITEMS, written once the screen is quiet, off screen)."""
+    """The texts that show inside the window, from the render's list of its items
+    (FELLMARK_SCREENSHOT_ITEMS, written once the screen is quiet, off screen): every item's text and
+    every text a painted item draws, less those UNREAD names with its reason."""
     home = tempfile.mkdtemp(prefix="fellmark-items-")
     try:
         env = sealed_environment(home, more)
@@ -416,7 +646,8 @@ def visible_texts(program, more):
         text = item.get("text", "").strip()
         inside = item["x"] < listed["width"] and item["y"] < listed["height"] \
             and item["x"] + item["width"] > 0 and item["y"] + item["height"] > 0
-        if text and inside and item["width"] > 0 and item["height"] > 0 and text not in texts:
+        if text and inside and item["width"] > 0 and item["height"] > 0 and text not in texts \
+                and unread_reason(item) is None:
             texts.append(text)
     return texts
 
@@ -441,7 +672,7 @@ def every_text_read(program, only=()):
         texts = visible_texts(program, more)
         if not check(texts, "%s: the app lists the texts it shows" % name):
             continue
-        wanted = [t for t in texts if t not in UNREAD]
+        wanted = texts
 
         def compare(app):
             end = time.monotonic() + 8
