@@ -1,5 +1,7 @@
 #include "MessageRecorder.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QList>
@@ -124,16 +126,21 @@ void MessageRecorder::expect(const QString& part)
 {
     Record& r = record();
     sortOtherThreads();
-    Expectation e{part};
+    // Named again (a warning each launch of a loop, say): one expectation, which every message
+    // containing it meets.
+    auto named = std::find_if(r.expected.begin(), r.expected.end(), [&](const Expectation& e) { return e.part == part; });
+    if (named == r.expected.end()) {
+        r.expected << Expectation{part};
+        named = r.expected.end() - 1;
+    }
     QStringList still;
     for (const QString& message : std::as_const(r.unexpected)) {
         if (message.contains(part))
-            ++e.seen;
+            ++named->seen;
         else
             still << message;
     }
     r.unexpected = still;
-    r.expected << e;
 }
 
 void MessageRecorder::listenTo(QQmlEngine& engine)
