@@ -10,31 +10,10 @@
 #include <gtest/gtest.h>
 #include <utility>
 #ifdef FELLMARK_TEST_GUI
+#include "app/OpenGlDriversAtExit.h"
+
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
-#ifdef __SANITIZE_ADDRESS__
-#include <QByteArrayList>
-#include <dlfcn.h>
-#include <link.h>
-
-/// Keeps the OpenGL drivers Mesa loaded (and LLVM with them) mapped to the end, for the leak check
-/// at exit: Mesa unloads its driver as the X connection closes, and the driver's globals, which
-/// hold what it and LLVM allocated, go with it; the check would then take all that for leaks, in
-/// stacks of a module it can no longer name.
-void keepOpenGlDriversLoaded()
-{
-    QByteArrayList drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found) {
-            if (const QByteArray path(info->dlpi_name); path.contains("/dri/"))
-                static_cast<QByteArrayList*>(found)->append(path);
-            return 0;
-        },
-        &drivers);
-    for (const QByteArray& path : drivers)
-        dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-#endif
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -52,7 +31,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
-#if defined(FELLMARK_TEST_GUI) && defined(__SANITIZE_ADDRESS__)
+#ifdef FELLMARK_TEST_GUI
+    // The tests quit without an event loop: the sanitizer's leak check follows at exit.
     keepOpenGlDriversLoaded();
 #endif
     return result;

@@ -307,8 +307,15 @@ QString MonkeyInput::sendNext()
         // A rename is judged only once text was typed into it: type before aiming at its action.
         if (typing && focus != m_typedInto && within(focus, "field.dialog.rename"))
             return type(true);
-        if (const auto door = pickDoor())
-            return door->second ? longPress(door->first) : tap(Qt::LeftButton, door->first);
+        if (const auto door = pickDoor()) {
+            if (door->second == Door::Way::escape) {
+                m_ring.push(QStringLiteral("#%1 key Escape (guided: through %2)").arg(m_count).arg(describe(door->first.item)));
+                tell(Aim::Kind::key, Target{}, Qt::Key_Escape);
+                QTest::keyClick(m_window, Qt::Key_Escape);
+                return QStringLiteral("#%1 key Escape (guided)").arg(m_count);
+            }
+            return door->second == Door::Way::longPress ? longPress(door->first) : tap(Qt::LeftButton, door->first);
+        }
         // No door shows: look further down the page, on another tab, or go back toward the tabs.
         const int way = uniform(0, 2);
         if (way == 0)
@@ -354,11 +361,11 @@ QString MonkeyInput::sendNext()
     return key();
 }
 
-std::optional<std::pair<MonkeyInput::Target, bool>> MonkeyInput::pickDoor()
+std::optional<std::pair<MonkeyInput::Target, Door::Way>> MonkeyInput::pickDoor()
 {
     QList<std::pair<QQuickItem*, QPointF>> targets;
     collectTargets(m_window->contentItem(), m_window, targets);
-    QList<std::pair<Target, bool>> open;
+    QList<std::pair<Target, Door::Way>> open;
     for (const auto& [item, at] : targets) {
         const QString name = item->objectName();
         const QString text = item->property("text").toString();
@@ -376,7 +383,7 @@ std::optional<std::pair<MonkeyInput::Target, bool>> MonkeyInput::pickDoor()
             }
             // Every unreached place behind a door is a ticket: a door to many places is aimed at
             // more often, and one opened both ways (a tap, a long press) gets both.
-            open.append({Target{item, QPointF(inside(at))}, door.longPress});
+            open.append({Target{item, QPointF(inside(at))}, door.way});
         }
     }
     if (open.isEmpty())

@@ -100,14 +100,19 @@ struct Aim {
 
 /// A control that leads to a place of the run (a tab, a page, an overlay, a checked outcome):
 /// an objectName, or its start when `prefix`, or (`byText`) one of the texts it shows, separated
-/// by '|'; with `within`, only inside a visible item of that name. Opened by a tap, or by a long
-/// press.
+/// by '|'; with `within`, only inside a visible item of that name. Opened by a tap, by a long
+/// press, or passed through by Escape while it shows (a dialog closed over its page).
 struct Door {
+    enum class Way {
+        tap,
+        longPress,
+        escape
+    };
     QString name;
     bool prefix = false;
     bool byText = false;
     QString within;
-    bool longPress = false;
+    Way way = Way::tap;
     QString leadsTo;
 };
 
@@ -147,8 +152,8 @@ private:
     };
     QString sendNext();
     Target pickTarget();
-    /// A visible door to an unreached place, if any shows (and whether it opens by a long press).
-    std::optional<std::pair<Target, bool>> pickDoor();
+    /// A visible door to an unreached place, if any shows, and how it opens.
+    std::optional<std::pair<Target, Door::Way>> pickDoor();
     void tell(Aim::Kind kind, const Target& t, Qt::Key key = Qt::Key_unknown, Qt::KeyboardModifiers modifiers = {},
               const QString& text = {});
     QPointF randomPoint();

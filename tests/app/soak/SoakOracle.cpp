@@ -312,7 +312,7 @@ void SoakOracle::before(const Aim& aim)
             expect(Expect::deleteTrip, dialog->trip()->id);
     } else if (QQuickItem* card = name == u"action" && dialog ? around(control, QStringLiteral("field.dialog.rename")) : nullptr) {
         expectRename(card);
-    } else if (segment.match(name).hasMatch() && control->parentItem()) {
+    } else if (segment.match(name).hasMatch() && control->isEnabled() && control->parentItem()) {
         // A setting's row: the nearest item named for its preference.
         QQuickItem* row = control->parentItem();
         while (row && !(row->objectName().startsWith(u"field.settings.") && row->property("selection").isValid()))
@@ -470,6 +470,8 @@ void SoakOracle::sent()
             return;
         if (e.dialog) {
             count(QStringLiteral("Escape closing a dialog"));
+            if (e.depth > 0)
+                count(QStringLiteral("Escape closing a dialog over a page"));
             if (state.shell().dialog())
                 wrong(QStringLiteral("Escape: the dialog %1 still shows").arg(state.shell().dialog()->id()));
             if (e.savePlace && !state.shell().showsSavePlace())
@@ -702,7 +704,10 @@ void SoakOracle::watchToast()
     if (shell.toast()) {
         m_toastCleared.invalidate();
         const int allowed = m_f.toastMilliseconds + toastLateMs;
-        if (m_toastShown.isValid() && m_toastShown.elapsed() > allowed) {
+        // A turn that held the event loop (a save waited for) held the toast's timer too: the loop
+        // gets its turn before the toast is judged late.
+        const auto late = [&] { return shell.toast() && m_toastShown.isValid() && m_toastShown.elapsed() > allowed; };
+        if (late() && !QTest::qWaitFor([&] { return !late(); }, toastLateMs) && late()) {
             m_fail(QStringLiteral("the toast \"%1\" still shows %2 ms after it last showed (it clears after %3 ms)")
                        .arg(*shell.toast())
                        .arg(m_toastShown.elapsed())
@@ -716,7 +721,9 @@ void SoakOracle::watchToast()
             count(QStringLiteral("toast cleared"));
         m_toastShown.invalidate();
         m_toastCleared.start();
-    } else if (m_toastCleared.elapsed() > toastFadeMs && overlaysShown(*m_window).contains(QStringLiteral("toast"))) {
+    } else if (const auto shows = [&] { return overlaysShown(*m_window).contains(QStringLiteral("toast")); };
+               m_toastCleared.elapsed() > toastFadeMs && shows()
+               && !QTest::qWaitFor([&] { return !shows() || shell.toast(); }, toastFadeMs) && shows() && !shell.toast()) {
         m_fail(QStringLiteral("the toast still shows %1 ms after its text cleared").arg(m_toastCleared.elapsed()));
         m_toastCleared.start();
     }

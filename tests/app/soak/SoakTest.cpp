@@ -439,7 +439,7 @@ const QStringList& requiredPlaces()
             p << QString::fromLatin1(overlay);
         for (const char* outcome : {"confirmed place delete", "confirmed trip delete", "place rename", "trip rename",
                                     "theme tap", "setting tap", "demo switch", "target tap", "tab tap", "export",
-                                    "card save", "toast cleared"})
+                                    "card save", "toast cleared", "Escape closing a dialog over a page"})
             p << QStringLiteral("checked %1").arg(outcome);
         return p;
     }();
@@ -454,7 +454,7 @@ QList<Door> doors()
         std::initializer_list<const char*> leadsTo;
         bool prefix = false;
         const char* within = "";
-        bool longPress = false;
+        Door::Way way = Door::Way::tap;
         bool byText = false;
     };
     const std::initializer_list<const char*> placeWork = {"place menu", "dialog renamePlace", "dialog deletePlace",
@@ -493,29 +493,34 @@ QList<Door> doors()
         {"sun.details", {"sun details"}},
         {"field.home.save", {"save-place dialog"}},
         {"field.places.add", {"save-place dialog"}},
-        {"field.trip.row.", {"page tripDetail", "page tripShare", "share sheet", "replace question", "checked export", "checked card save"}, true},
+        {"field.trip.row.", {"page tripDetail", "page tripShare", "share sheet", "replace question", "checked export", "checked card save", "checked Escape closing a dialog over a page"}, true},
         {"field.trip.latest", {"page tripDetail", "page tripShare", "share sheet", "replace question", "checked export", "checked card save"}},
         {"field.detail.createCard", card},
         {"field.share.save", {"share sheet", "replace question", "checked card save"}},
         {"field.share.sheet.saveCopy", {"replace question", "checked card save"}},
         // The save picker's own button (it has no objectName), in both languages.
-        {"Save|\u4fdd\u5b58", {"replace question", "checked card save"}, false, "", false, true},
+        {"Save|\u4fdd\u5b58", {"replace question", "checked card save"}, false, "", Door::Way::tap, true},
         {"field.trail.import", {"import menu", "file picker"}},
         {"field.trail.import.menu", {"file picker"}},
-        {"field.places.target.", placeWork, true, "", true},
+        {"field.places.target.", placeWork, true, "", Door::Way::longPress},
         {"field.places.rename.", {"dialog renamePlace", "checked place rename"}, true},
         {"field.places.delete.", {"dialog deletePlace", "checked confirmed place delete"}, true},
         {"field.places.target.", {"checked target tap"}, true},
-        {"field.trip.row.", tripWork, true, "", true},
+        {"field.trip.row.", tripWork, true, "", Door::Way::longPress},
         {"field.trip.rename.", {"dialog renameTrip", "checked trip rename"}, true},
         {"field.trip.delete.", {"dialog deleteTrip", "checked confirmed trip delete"}, true},
+        // A dialog over a pushed page (the trip page's menu renames or deletes its trip), closed by
+        // Escape: the page stays.
+        {"field.detail.menu", {"checked Escape closing a dialog over a page"}},
+        {"field.trip.rename.", {"checked Escape closing a dialog over a page"}, true, "", Door::Way::tap},
+        {"field.dialog.", {"checked Escape closing a dialog over a page"}, true, "", Door::Way::escape},
         {"action", {"checked confirmed place delete", "checked confirmed trip delete"}, false, "field.dialog.confirm"},
         {"action", {"checked place rename", "checked trip rename"}, false, "field.dialog.rename"},
     };
     QList<Door> d;
     for (const Way& way : ways)
         for (const char* place : way.leadsTo)
-            d.append(Door{QString::fromUtf8(way.name), way.prefix, way.byText, QString::fromUtf8(way.within), way.longPress,
+            d.append(Door{QString::fromUtf8(way.name), way.prefix, way.byText, QString::fromUtf8(way.within), way.way,
                           QString::fromUtf8(place)});
     return d;
 }
