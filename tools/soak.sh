@@ -8,7 +8,8 @@
 #   FELLMARK_SOAK_SEED=<seed> [FELLMARK_SOAK_INPUTS=<n>] tools/soak.sh ...
 #
 #   tools/soak.sh [SECONDS] [BUILD_DIR]    default 1800 s (30 minutes) and build/
-#                                           (build-asan: the ASan+UBSan build, reports end a round)
+#                                           (build-asan: the ASan+UBSan build, reports end a round,
+#                                           a leak at a round's end too)
 # FELLMARK_SOAK_ROUND sets the seconds of one round (default 120). The test program test_app_soak
 # must be built.
 set -euo pipefail
@@ -25,7 +26,8 @@ if [[ ${FELLMARK_SOAK_INSIDE_X:-} != 1 ]]; then
   # No desktop's platform theme: its native file dialog would open outside the window.
   unset XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME
   export FELLMARK_SOAK_INSIDE_X=1 FELLMARK_TEST_GL=1 QSG_RHI_BACKEND=opengl LIBGL_ALWAYS_SOFTWARE=1
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   exec xvfb-run -a -n "${FELLMARK_XVFB_FROM:-100}" -s "-screen 0 1200x1800x24 -dpi 96 -nolisten tcp" \
     bash "$0" "$seconds" "$build"

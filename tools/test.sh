@@ -20,13 +20,9 @@ bash "$root/tools/install-deps.sh"
 dir=build; flags=(-DFELLMARK_WERROR=ON)
 if $sanitize; then
   dir=build-asan; flags=(-DFELLMARK_SANITIZE=ON -DFELLMARK_BENCH=OFF -DFELLMARK_WERROR=ON)
-  # Leaks fail the run of the model, services and state tests (--core), except the allocations of
-  # system libraries the suppressions file lists, each with why it is not ours. The window tests
-  # are run without: there libdbus (opened by Qt's X11 platform and file dialogs) keeps a buffer
-  # to the end that alone holds objects of Qt and Mesa's LLVM, in stacks that end in libraries
-  # without frame pointers, which the suppressions cannot yet tell apart from a leak of ours.
-  leaks=0; $core && leaks=1
-  export ASAN_OPTIONS=detect_leaks=$leaks:abort_on_error=1
+  # Leaks fail every test program, the window tests and the soak too, except the allocations of
+  # system libraries the suppressions file lists, each with why it is not ours.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

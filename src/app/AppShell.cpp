@@ -1,6 +1,7 @@
 #include "app/AppShell.h"
 
 #include "app/KeyboardFocusGuard.h"
+#include "app/OpenGlDriversAtExit.h"
 #include "design/QSAccessibleButton.h"
 #include "design/QSFilePicker.h"
 
@@ -25,6 +26,12 @@ AppShell::AppShell(AppState::Setup setup) : m_announcer(std::make_shared<QtAnnou
     }();
     installAccessibleButtons();
     Q_UNUSED(styled);
+    // The program quits through its event loop; a sanitizer's leak check follows at exit.
+    static const bool driversKept = [] {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { keepOpenGlDriversLoaded(); });
+        return true;
+    }();
+    Q_UNUSED(driversKept);
     // The singletons AppState and ContentModel hand out the state and model made last: these.
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     // Our file picker in place of Qt's built-in one, before any QML document is read.

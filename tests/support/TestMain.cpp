@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <utility>
 #ifdef FELLMARK_TEST_GUI
+#include "app/OpenGlDriversAtExit.h"
+
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #else
@@ -28,5 +30,10 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef FELLMARK_TEST_GUI
+    // The tests quit without an event loop: the sanitizer's leak check follows at exit.
+    keepOpenGlDriversLoaded();
+#endif
+    return result;
 }

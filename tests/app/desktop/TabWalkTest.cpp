@@ -21,6 +21,7 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -346,7 +347,8 @@ TEST(TabWalk, SpaceReturnAndEnterActOnTheFocusedControl)
         {Qt::Key_Space, {}}, {Qt::Key_Return, {}}, {Qt::Key_Enter, Qt::KeypadModifier}};
     for (const Acts& a : acts) {
         for (const auto& [key, modifiers] : keys) {
-            SCOPED_TRACE(std::string(a.name) + " key " + QTest::toString(key));
+            // QTest::toString gives a copy of its own for the caller to free.
+            SCOPED_TRACE(std::string(a.name) + " key " + std::unique_ptr<char[]>(QTest::toString(key)).get());
             StateFixture f(a.env);
             f.withBarometer = true;
             f.document.places = {placeOf("p1", "Summit")};

@@ -198,6 +198,25 @@ const char* const typedTexts[] = {
     "A name that is far longer than forty characters, to be cut",
 };
 
+/// What the guided share types into a rename field: what trimming and the cut must change.
+const char* const renameTexts[] = {
+    "  spaced  ",
+    " Hut 2 ",
+    "Lake loop  ",
+    "\xE3\x80\x80\xE5\xB1\xB1\xE9\xA1\xB6\xE3\x80\x80",  // 山顶 between ideographic spaces
+    "\t tabbed",
+    "A name that is far longer than forty characters, to be cut  ",
+    "  \xF0\x9F\x8F\x94\xEF\xB8\x8F summit ",
+};
+
+bool within(const QQuickItem* item, const char* name)
+{
+    for (; item; item = item->parentItem())
+        if (item->objectName() == QLatin1String(name))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 MonkeyInput::MonkeyInput(QQuickWindow* window, std::uint64_t seed, InputRing& ring)
@@ -285,8 +304,18 @@ QString MonkeyInput::sendNext()
     QQuickItem* focus = m_window->activeFocusItem();
     const bool typing = focus && (inheritsClass(focus, "QQuickTextInput") || inheritsClass(focus, "QQuickTextEdit"));
     if (!m_doors.isEmpty() && chance(0.5)) {
-        if (const auto door = pickDoor())
-            return door->second ? longPress(door->first) : tap(Qt::LeftButton, door->first);
+        // A rename is judged only once text was typed into it: type before aiming at its action.
+        if (typing && focus != m_typedInto && within(focus, "field.dialog.rename"))
+            return type(true);
+        if (const auto door = pickDoor()) {
+            if (door->second == Door::Way::escape) {
+                m_ring.push(QStringLiteral("#%1 key Escape (guided: through %2)").arg(m_count).arg(describe(door->first.item)));
+                tell(Aim::Kind::key, Target{}, Qt::Key_Escape);
+                QTest::keyClick(m_window, Qt::Key_Escape);
+                return QStringLiteral("#%1 key Escape (guided)").arg(m_count);
+            }
+            return door->second == Door::Way::longPress ? longPress(door->first) : tap(Qt::LeftButton, door->first);
+        }
         // No door shows: look further down the page, on another tab, or go back toward the tabs.
         const int way = uniform(0, 2);
         if (way == 0)
@@ -332,11 +361,11 @@ QString MonkeyInput::sendNext()
     return key();
 }
 
-std::optional<std::pair<MonkeyInput::Target, bool>> MonkeyInput::pickDoor()
+std::optional<std::pair<MonkeyInput::Target, Door::Way>> MonkeyInput::pickDoor()
 {
     QList<std::pair<QQuickItem*, QPointF>> targets;
     collectTargets(m_window->contentItem(), m_window, targets);
-    QList<std::pair<Target, bool>> open;
+    QList<std::pair<Target, Door::Way>> open;
     for (const auto& [item, at] : targets) {
         const QString name = item->objectName();
         const QString text = item->property("text").toString();
@@ -354,7 +383,7 @@ std::optional<std::pair<MonkeyInput::Target, bool>> MonkeyInput::pickDoor()
             }
             // Every unreached place behind a door is a ticket: a door to many places is aimed at
             // more often, and one opened both ways (a tap, a long press) gets both.
-            open.append({Target{item, QPointF(inside(at))}, door.longPress});
+            open.append({Target{item, QPointF(inside(at))}, door.way});
         }
     }
     if (open.isEmpty())
@@ -362,10 +391,10 @@ std::optional<std::pair<MonkeyInput::Target, bool>> MonkeyInput::pickDoor()
     return open[uniform(0, int(open.size()) - 1)];
 }
 
-void MonkeyInput::tell(Aim::Kind kind, const Target& t, Qt::Key key, Qt::KeyboardModifiers modifiers)
+void MonkeyInput::tell(Aim::Kind kind, const Target& t, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
     if (m_observer)
-        m_observer(Aim{kind, t.item, t.at, key, modifiers});
+        m_observer(Aim{kind, t.item, t.at, key, modifiers, text});
 }
 
 void MonkeyInput::press(Qt::Key key, const QString& why)
@@ -593,10 +622,10 @@ QString MonkeyInput::key()
     return out;
 }
 
-QString MonkeyInput::type()
+QString MonkeyInput::type(bool rename)
 {
     QQuickItem* field = m_window->activeFocusItem();
-    const int edit = uniform(0, 9);
+    const int edit = rename ? 9 : uniform(0, 9);
     if (edit < 2) {
         const int n = uniform(1, 12);
         const QString out = QStringLiteral("#%1 Backspace x%2 in %3").arg(m_count).arg(n).arg(describe(field));
@@ -606,17 +635,25 @@ QString MonkeyInput::type()
             QTest::keyClick(m_window, Qt::Key_Backspace);
         return out;
     }
-    const QString text = QString::fromUtf8(typedTexts[uniform(0, int(std::size(typedTexts)) - 1)]);
+    const QString text = rename ? QString::fromUtf8(renameTexts[uniform(0, int(std::size(renameTexts)) - 1)])
+                                : QString::fromUtf8(typedTexts[uniform(0, int(std::size(typedTexts)) - 1)]);
     const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
     // Chinese comes from an input method, which commits whole words; the rest key by key.
     const bool committed = !ascii && chance(0.5);
-    const bool thenReturn = chance(0.3);
-    const QString out = QStringLiteral("#%1 %2 \"%3\"%4 into %5")
+    const bool thenReturn = !rename && chance(0.3);
+    const bool overAll = rename && chance(0.5);
+    const QString out = QStringLiteral("#%1 %2%3 \"%4\"%5 into %6")
                             .arg(m_count)
-                            .arg(committed ? QStringLiteral("commit") : QStringLiteral("type"), text,
-                                 thenReturn ? QStringLiteral(" and Return") : QString(), describe(field));
+                            .arg(rename ? QStringLiteral("guided ") : QString(),
+                                 committed ? QStringLiteral("commit") : QStringLiteral("type"), text,
+                                 (overAll ? QStringLiteral(" over all") : QString())
+                                     + (thenReturn ? QStringLiteral(" and Return") : QString()),
+                                 describe(field));
     m_ring.push(out);
-    tell(Aim::Kind::type, Target{field, {}});
+    tell(Aim::Kind::type, Target{field, {}}, Qt::Key_unknown, {}, text);
+    m_typedInto = field;
+    if (overAll)
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
     if (committed) {
         QInputMethodEvent event;
         event.setCommitString(text);

@@ -23,6 +23,8 @@
 #include <QPoint>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -35,7 +37,6 @@
 #include <random>
 #include <string>
 
-class QQuickItem;
 class QQuickWindow;
 
 class InputRing {
@@ -93,18 +94,25 @@ struct Aim {
     QPointF at;
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers;
+    /// What is typed (`type`); empty for Backspace.
+    QString text;
 };
 
 /// A control that leads to a place of the run (a tab, a page, an overlay, a checked outcome):
 /// an objectName, or its start when `prefix`, or (`byText`) one of the texts it shows, separated
-/// by '|'; with `within`, only inside a visible item of that name. Opened by a tap, or by a long
-/// press.
+/// by '|'; with `within`, only inside a visible item of that name. Opened by a tap, by a long
+/// press, or passed through by Escape while it shows (a dialog closed over its page).
 struct Door {
+    enum class Way {
+        tap,
+        longPress,
+        escape
+    };
     QString name;
     bool prefix = false;
     bool byText = false;
     QString within;
-    bool longPress = false;
+    Way way = Way::tap;
     QString leadsTo;
 };
 
@@ -144,9 +152,10 @@ private:
     };
     QString sendNext();
     Target pickTarget();
-    /// A visible door to an unreached place, if any shows (and whether it opens by a long press).
-    std::optional<std::pair<Target, bool>> pickDoor();
-    void tell(Aim::Kind kind, const Target& t, Qt::Key key = Qt::Key_unknown, Qt::KeyboardModifiers modifiers = {});
+    /// A visible door to an unreached place, if any shows, and how it opens.
+    std::optional<std::pair<Target, Door::Way>> pickDoor();
+    void tell(Aim::Kind kind, const Target& t, Qt::Key key = Qt::Key_unknown, Qt::KeyboardModifiers modifiers = {},
+              const QString& text = {});
     QPointF randomPoint();
     /// The nearest point inside the window (drags stop at its edge).
     QPoint inside(QPointF point) const;
@@ -166,13 +175,16 @@ private:
     /// A wheel turn; `down`: three notches down at the window's middle (the guided share).
     QString wheel(bool down = false);
     QString key();
-    QString type();
+    /// `rename`: the guided share's text for a rename field not typed into yet, with spaces at
+    /// its ends or past the cut, over the whole name now and then.
+    QString type(bool rename = false);
 
     QQuickWindow* m_window;
     InputRing& m_ring;
     std::mt19937_64 m_random;
-    QSize m_firstSize;      ///< the window's size before the first resize
-    QSet<QString> m_aimed;  ///< the targets aimed at so far (describe())
+    QSize m_firstSize;                 ///< the window's size before the first resize
+    QSet<QString> m_aimed;             ///< the targets aimed at so far (describe())
+    QPointer<QQuickItem> m_typedInto;  ///< the field text was last typed into
     int m_count = 0;
     std::function<void(const Aim&)> m_observer;
     std::function<void()> m_sent;

@@ -438,7 +438,8 @@ const QStringList& requiredPlaces()
                                     "dialog renameTrip", "dialog deleteTrip"})
             p << QString::fromLatin1(overlay);
         for (const char* outcome : {"confirmed place delete", "confirmed trip delete", "place rename", "trip rename",
-                                    "theme tap", "target tap", "tab tap"})
+                                    "theme tap", "setting tap", "demo switch", "target tap", "tab tap", "export",
+                                    "card save", "toast cleared", "Escape closing a dialog over a page"})
             p << QStringLiteral("checked %1").arg(outcome);
         return p;
     }();
@@ -453,7 +454,7 @@ QList<Door> doors()
         std::initializer_list<const char*> leadsTo;
         bool prefix = false;
         const char* within = "";
-        bool longPress = false;
+        Door::Way way = Door::Way::tap;
         bool byText = false;
     };
     const std::initializer_list<const char*> placeWork = {"place menu", "dialog renamePlace", "dialog deletePlace",
@@ -461,12 +462,13 @@ QList<Door> doors()
     const std::initializer_list<const char*> tripWork = {"trip menu", "dialog renameTrip", "dialog deleteTrip",
                                                          "checked trip rename", "checked confirmed trip delete"};
     const std::initializer_list<const char*> settings = {"page settings", "page help", "page privacy", "page terms",
-                                                         "reset confirmation", "checked theme tap"};
-    const std::initializer_list<const char*> card = {"page tripShare", "share sheet", "replace question"};
+                                                         "reset confirmation", "checked theme tap", "checked setting tap",
+                                                         "checked demo switch"};
+    const std::initializer_list<const char*> card = {"page tripShare", "share sheet", "replace question", "checked card save"};
     const Way ways[] = {
         {"field.tab.places", {"tab places", "place menu", "dialog renamePlace", "dialog deletePlace", "checked place rename", "checked confirmed place delete", "checked target tap"}},
         {"field.tab.home", {"tab home", "page altimeter", "page celestial", "sun details", "reference dialog", "save-place dialog"}},
-        {"field.tab.trail", {"tab trail", "trip menu", "dialog renameTrip", "dialog deleteTrip", "checked trip rename", "checked confirmed trip delete", "page tripDetail", "page tripShare", "share sheet", "replace question", "import menu", "file picker"}},
+        {"field.tab.trail", {"tab trail", "trip menu", "dialog renameTrip", "dialog deleteTrip", "checked trip rename", "checked confirmed trip delete", "page tripDetail", "page tripShare", "share sheet", "replace question", "import menu", "file picker", "checked export", "checked card save"}},
         {"field.tab.", {"checked tab tap"}, true},
         {"field.topbar.settings", settings},
         {"field.settings.link.1", {"page help"}},
@@ -474,6 +476,16 @@ QList<Door> doors()
         {"field.settings.link.3", {"page terms"}},
         {"field.settings.reset", {"reset confirmation"}},
         {"segment", {"checked theme tap"}, true, "field.settings.theme"},
+        {"segment", {"checked setting tap"}, true, "field.settings.appearanceCard"},
+        {"segment", {"checked setting tap"}, true, "field.settings.unitsCard"},
+        {"field.settings.sampleData.switch", {"checked demo switch"}},
+        {"field.settings.resetConfirm.action", {"checked reset"}},
+        {"field.detail.export", {"checked export"}},
+        {"field.trail.record", {"checked recording start"}},
+        {"field.trail.pause", {"checked recording pause", "checked recording resume"}},
+        {"field.detail.toggle", {"checked recording pause", "checked recording resume"}},
+        {"field.trail.finish", {"checked recording finish"}},
+        {"field.detail.finish", {"checked recording finish"}},
         {"field.home.elevationTile", {"page altimeter", "reference dialog"}},
         {"field.home.environmentChevron", {"page altimeter", "reference dialog"}},
         {"altitude.setReference", {"reference dialog"}},
@@ -481,29 +493,34 @@ QList<Door> doors()
         {"sun.details", {"sun details"}},
         {"field.home.save", {"save-place dialog"}},
         {"field.places.add", {"save-place dialog"}},
-        {"field.trip.row.", {"page tripDetail", "page tripShare", "share sheet", "replace question"}, true},
-        {"field.trip.latest", {"page tripDetail", "page tripShare", "share sheet", "replace question"}},
+        {"field.trip.row.", {"page tripDetail", "page tripShare", "share sheet", "replace question", "checked export", "checked card save", "checked Escape closing a dialog over a page"}, true},
+        {"field.trip.latest", {"page tripDetail", "page tripShare", "share sheet", "replace question", "checked export", "checked card save"}},
         {"field.detail.createCard", card},
-        {"field.share.save", {"share sheet", "replace question"}},
-        {"field.share.sheet.saveCopy", {"replace question"}},
+        {"field.share.save", {"share sheet", "replace question", "checked card save"}},
+        {"field.share.sheet.saveCopy", {"replace question", "checked card save"}},
         // The save picker's own button (it has no objectName), in both languages.
-        {"Save|\u4fdd\u5b58", {"replace question"}, false, "", false, true},
+        {"Save|\u4fdd\u5b58", {"replace question", "checked card save"}, false, "", Door::Way::tap, true},
         {"field.trail.import", {"import menu", "file picker"}},
         {"field.trail.import.menu", {"file picker"}},
-        {"field.places.target.", placeWork, true, "", true},
+        {"field.places.target.", placeWork, true, "", Door::Way::longPress},
         {"field.places.rename.", {"dialog renamePlace", "checked place rename"}, true},
         {"field.places.delete.", {"dialog deletePlace", "checked confirmed place delete"}, true},
         {"field.places.target.", {"checked target tap"}, true},
-        {"field.trip.row.", tripWork, true, "", true},
+        {"field.trip.row.", tripWork, true, "", Door::Way::longPress},
         {"field.trip.rename.", {"dialog renameTrip", "checked trip rename"}, true},
         {"field.trip.delete.", {"dialog deleteTrip", "checked confirmed trip delete"}, true},
+        // A dialog over a pushed page (the trip page's menu renames or deletes its trip), closed by
+        // Escape: the page stays.
+        {"field.detail.menu", {"checked Escape closing a dialog over a page"}},
+        {"field.trip.rename.", {"checked Escape closing a dialog over a page"}, true, "", Door::Way::tap},
+        {"field.dialog.", {"checked Escape closing a dialog over a page"}, true, "", Door::Way::escape},
         {"action", {"checked confirmed place delete", "checked confirmed trip delete"}, false, "field.dialog.confirm"},
         {"action", {"checked place rename", "checked trip rename"}, false, "field.dialog.rename"},
     };
     QList<Door> d;
     for (const Way& way : ways)
         for (const char* place : way.leadsTo)
-            d.append(Door{QString::fromUtf8(way.name), way.prefix, way.byText, QString::fromUtf8(way.within), way.longPress,
+            d.append(Door{QString::fromUtf8(way.name), way.prefix, way.byText, QString::fromUtf8(way.within), way.way,
                           QString::fromUtf8(place)});
     return d;
 }
@@ -591,7 +608,7 @@ bool savePickerLeft(const AppWindow& w, const QString& home)
 
 /// While the run has not seen the question before a file is replaced: a card saved before under
 /// the name the save picker offers, so that saving there asks.
-void leaveAnEarlierCard(const AppWindow& w, const QString& home)
+void leaveAnEarlierCard(const AppWindow& w, const QString& home, SoakOracle& oracle)
 {
     const QQuickItem* name = w.find(QStringLiteral("fileNameTextField"));
     if (!name || name->property("text").toString().isEmpty())
@@ -604,6 +621,8 @@ void leaveAnEarlierCard(const AppWindow& w, const QString& home)
                 QFile card(path);
                 if (card.open(QIODevice::WriteOnly))
                     card.write("an earlier card");
+                card.close();
+                oracle.noteOwnFile(path);
             }
         }
 }
@@ -715,8 +734,14 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring, c
     MonkeyInput monkey(w->ui.window(), seed, ring);
     SoakOracle oracle(f, [&](const QString& what) { ADD_FAILURE() << failure(ring, "wrong outcome: " + what); });
     oracle.setWindow(w);
+    oracle.setHome(QDir::cleanPath(home.dir.path()));
     monkey.setObserver([&](const Aim& aim) { oracle.before(aim); }, [&] { oracle.sent(); });
-    monkey.setDoors(doors(), [&](const QString& place) { return tally.reached(place) || before.reached(place); });
+    // What this round reached so far counts at once, the outcomes the oracle checked too: the
+    // guided share stops aiming at a door as soon as its place is reached.
+    monkey.setDoors(doors(), [&](const QString& place) {
+        return tally.reached(place) || before.reached(place)
+               || (place.startsWith(u"checked ") && oracle.checked().value(place.mid(8)) > 0);
+    });
 
     QElapsedTimer clock;
     clock.start();
@@ -728,6 +753,7 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring, c
         for (int i = 0; i < 3 && savePickerLeft(*w, homePath); ++i) {
             monkey.press(Qt::Key_Escape, QStringLiteral("the save picker left the soak's home"));
             oracle.after();
+            oracle.watch();
             QTest::qWait(300);
         }
         if (savePickerLeft(*w, homePath)) {
@@ -735,13 +761,14 @@ Tally soak(std::uint64_t seed, double seconds, int maxInputs, InputRing& ring, c
             break;
         }
         if (!tally.reached(QStringLiteral("replace question")) && !before.reached(QStringLiteral("replace question")))
-            leaveAnEarlierCard(*w, homePath);
+            leaveAnEarlierCard(*w, homePath, oracle);
         const QString sent = monkey.step();
         if (trace)
             std::printf("%s\n", qPrintable(sent));
         QTest::qWait(monkey.pauseMs());
         tally.count(*w);
         oracle.after();
+        oracle.watch();
         expectNoWarnings(ring);
         if (testing::Test::HasFailure())
             break;
