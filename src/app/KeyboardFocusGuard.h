@@ -12,6 +12,9 @@
 // chain, in the order they are seen (top to bottom, left to right within a line; a scrolling
 // page's content in its own order, between what lies above the page and what lies below it, the
 // tab bar last). Qt's own chain follows the item tree, which a list that reuses its rows reorders.
+// A list in a page makes only the rows it shows: the stops of such a page are found by moving the
+// page through it until the rows between the focus and the next stop have all been made, so
+// every round meets every row, both ways.
 // The control the keyboard moved the focus to is scrolled into view, with its ring, in every
 // scrolling page around it. Up, Down, Page Up, Page Down, Home, End and Space that no item takes
 // scroll the shown page (Space as Page Down, with Shift as Page Up).
@@ -48,6 +51,10 @@ private:
     static bool scrollIntoView(QQuickItem* item);
     /// The open overlay that holds the focus, or null.
     QQuickItem* holdingOverlay() const;
+    /// The next (or previous) stop of `scope` in `page` after `from` (null: from the page's start,
+    /// or its end going back), moving the page through the rows not made yet; null when there is
+    /// none, the page left where it was.
+    QQuickItem* sweep(QQuickItem* scope, QQuickItem* page, QQuickItem* from, bool forward);
     /// Moves the focus to the next (or previous) Tab stop of `scope`, after the focused item.
     void tabWithin(QQuickItem* scope, bool forward);
     /// Moves the focus into the holding overlay when it is elsewhere (behind it).
