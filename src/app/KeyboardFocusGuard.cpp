@@ -53,6 +53,19 @@ bool isPageScroll(const QQuickItem* item)
            && item->property("interactive").toBool() && item->property("contentWidth").toReal() <= item->width() + 0.5;
 }
 
+/// The shown item named `name` under `item`, or null.
+QQuickItem* shownNamed(QQuickItem* item, const QString& name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = shownNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 /// The nearest scrolling page around `item`, or null.
 QQuickItem* pageScrollOf(const QQuickItem* item)
 {
@@ -518,9 +531,16 @@ void KeyboardFocusGuard::followFocus()
     if (overlay && overlay != m_overlay) {
         // Opened: remember what had the focus behind it (the focus may already have moved in).
         QQuickItem* behind = isInside(focused, overlay) ? m_lastFocus.data() : focused;
+        bool showed = behind == m_lastFocus ? m_lastShowed : showsFocus(behind);
+        if (!behind || isInPopup(behind)) {
+            // Opened from a menu (a row's Rename): the focus goes back to what opened the menu.
+            behind = m_outside;
+            showed = m_outsideShowed;
+        }
         if (!isInside(behind, overlay)) {
             m_returnTo = behind;
-            m_returnShows = behind == m_lastFocus ? m_lastShowed : showsFocus(behind);
+            m_returnName = behind ? behind->objectName() : QString();
+            m_returnShows = showed;
         }
         m_overlay = overlay;
         m_holding = true;
@@ -531,6 +551,10 @@ void KeyboardFocusGuard::followFocus()
         m_holding = false;
         QQuickItem* back = m_returnTo;
         m_returnTo = nullptr;
+        // A list may have given the row to another record meanwhile (a rename that sorts it
+        // elsewhere): the control is found again by its name.
+        if (!m_returnName.isEmpty() && (!back || back->objectName() != m_returnName || !back->isVisible()))
+            back = shownNamed(m_window->contentItem(), m_returnName);
         // Lost: it fell back to a scope around the overlay, stays in the closed overlay, or went
         // wherever Qt put it when the overlay left the window (a page's dialog that its loader
         // took out, to be destroyed).
@@ -548,6 +572,14 @@ void KeyboardFocusGuard::followFocus()
     // A ring given back (an overlay closed) is brought into view as one Tab brought there is.
     if (focused != m_lastFocus && showsFocus(focused) && !isInPopup(focused))
         keepInView(focused, 3);
+    if (focused && !isInPopup(focused)) {
+        // A menu closing gives the focus back to the control that opened it, without its ring:
+        // that control showed it as the menu opened.
+        const bool fromMenu = focused == m_outside && m_lastFocus && isInPopup(m_lastFocus);
+        if (!fromMenu)
+            m_outsideShowed = showsFocus(focused);
+        m_outside = focused;
+    }
     m_lastFocus = focused;
     m_lastShowed = showsFocus(focused);
 }

@@ -69,16 +69,57 @@ Item {
         return top !== null && typeof top.dismissOverlay === "function" && top.dismissOverlay() // qmllint disable
     }
 
+    // The control that had the focus as each page was pushed (and whether its ring showed): the
+    // focus goes back there, ring and all, once the page closes (Escape, Back, the edge swipe, or
+    // what the page did). Its name finds it again if a list gave the row to another record.
+    property var openers: []
+
+    function openerNow() {
+        const item = stackRoot.Window.activeFocusItem
+        // Any item has the focus; a control says whether its ring shows.
+        return item === null ? null : { item: item, name: item.objectName, ring: item.visualFocus === true } // qmllint disable
+    }
+
+    function giveFocusBack(opener) {
+        if (opener === null || opener === undefined)
+            return
+        let item = opener.item
+        if (item === null || item.objectName !== opener.name || !item.visible)
+            item = opener.name !== "" ? findShown(stack.currentItem, opener.name) : null
+        if (item !== null && item.visible && item.enabled)
+            item.forceActiveFocus(opener.ring ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+
+    function findShown(item, name) {
+        if (item === null || !item.visible)
+            return null
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findShown(item.children[i], name)
+            if (found !== null)
+                return found
+        }
+        return null
+    }
+
     function sync() {
         if (stack.depth === 0)
             stack.push(rootComponent, {}, T.StackView.Immediate)
         const wanted = pages.map(p => p.key)
         const kept = ContentModel.keptDepth(shownKeys, wanted)
+        const back = shownKeys.length > kept ? openers[kept] : null
         if (shownKeys.length > kept)
             stack.pop(stack.get(kept, T.StackView.ForceLoad))
-        for (let i = kept; i < wanted.length; ++i)
+        const had = openers.slice(0, kept)
+        for (let i = kept; i < wanted.length; ++i) {
+            had.push(i === kept ? openerNow() : null)
             stack.push(pageComponent, { pageKey: pages[i].key, kind: pages[i].kind, tripId: pages[i].tripId })
+        }
+        openers = had
         shownKeys = wanted
+        if (kept === wanted.length)
+            giveFocusBack(back)
     }
     onPagesChanged: sync()
     Component.onCompleted: sync()
