@@ -53,19 +53,6 @@ bool isPageScroll(const QQuickItem* item)
            && item->property("interactive").toBool() && item->property("contentWidth").toReal() <= item->width() + 0.5;
 }
 
-/// The shown item named `name` under `item`, or null.
-QQuickItem* shownNamed(QQuickItem* item, const QString& name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = shownNamed(child, name))
-            return found;
-    return nullptr;
-}
-
 /// The nearest scrolling page around `item`, or null.
 QQuickItem* pageScrollOf(const QQuickItem* item)
 {
@@ -539,7 +526,6 @@ void KeyboardFocusGuard::followFocus()
         }
         if (!isInside(behind, overlay)) {
             m_returnTo = behind;
-            m_returnName = behind ? behind->objectName() : QString();
             m_returnShows = showed;
         }
         m_overlay = overlay;
@@ -551,10 +537,6 @@ void KeyboardFocusGuard::followFocus()
         m_holding = false;
         QQuickItem* back = m_returnTo;
         m_returnTo = nullptr;
-        // A list may have given the row to another record meanwhile (a rename that sorts it
-        // elsewhere): the control is found again by its name.
-        if (!m_returnName.isEmpty() && (!back || back->objectName() != m_returnName || !back->isVisible()))
-            back = shownNamed(m_window->contentItem(), m_returnName);
         // Lost: it fell back to a scope around the overlay, stays in the closed overlay, or went
         // wherever Qt put it when the overlay left the window (a page's dialog that its loader
         // took out, to be destroyed).
@@ -573,12 +555,8 @@ void KeyboardFocusGuard::followFocus()
     if (focused != m_lastFocus && showsFocus(focused) && !isInPopup(focused))
         keepInView(focused, 3);
     if (focused && !isInPopup(focused)) {
-        // A menu closing gives the focus back to the control that opened it, without its ring:
-        // that control showed it as the menu opened.
-        const bool fromMenu = focused == m_outside && m_lastFocus && isInPopup(m_lastFocus);
-        if (!fromMenu)
-            m_outsideShowed = showsFocus(focused);
         m_outside = focused;
+        m_outsideShowed = showsFocus(focused);
     }
     m_lastFocus = focused;
     m_lastShowed = showsFocus(focused);

@@ -30,7 +30,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QString>
 
 class QKeyEvent;
 class QQuickItem;
@@ -73,7 +72,6 @@ private:
     QPointer<QQuickItem> m_lastFocus;  // the focus before the latest change
     bool m_lastShowed = false;         // whether m_lastFocus showed its focus
     QPointer<QQuickItem> m_returnTo;   // where the focus goes back to when m_overlay closes
-    QString m_returnName;              // its objectName, to find it again
     bool m_returnShows = false;
     QPointer<QQuickItem> m_outside;  // the latest focus outside the popups (a menu's opener)
     bool m_outsideShowed = false;

@@ -71,36 +71,19 @@ Item {
 
     // The control that had the focus as each page was pushed (and whether its ring showed): the
     // focus goes back there, ring and all, once the page closes (Escape, Back, the edge swipe, or
-    // what the page did). Its name finds it again if a list gave the row to another record.
+    // what the page did).
     property var openers: []
 
     function openerNow() {
         const item = stackRoot.Window.activeFocusItem
         // Any item has the focus; a control says whether its ring shows.
-        return item === null ? null : { item: item, name: item.objectName, ring: item.visualFocus === true } // qmllint disable
+        return item === null ? null : { item: item, ring: item.visualFocus === true } // qmllint disable
     }
 
     function giveFocusBack(opener) {
-        if (opener === null || opener === undefined)
-            return
-        let item = opener.item
-        if (item === null || item.objectName !== opener.name || !item.visible)
-            item = opener.name !== "" ? findShown(stack.currentItem, opener.name) : null
-        if (item !== null && item.visible && item.enabled)
-            item.forceActiveFocus(opener.ring ? Qt.TabFocusReason : Qt.OtherFocusReason)
-    }
-
-    function findShown(item, name) {
-        if (item === null || !item.visible)
-            return null
-        if (item.objectName === name)
-            return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = findShown(item.children[i], name)
-            if (found !== null)
-                return found
-        }
-        return null
+        // The item is null once it was destroyed.
+        if (opener && opener.item && opener.item.visible && opener.item.enabled)
+            opener.item.forceActiveFocus(opener.ring ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 
     function sync() {

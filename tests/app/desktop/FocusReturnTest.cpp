@@ -124,12 +124,17 @@ TEST(FocusReturn, APushedPageGivesTheFocusBackToItsOpener)
     }
 }
 
-// The rename dialog of a place row's menu gives the focus back to the row, with its ring, as it
-// closes by its action, by Cancel or by Escape.
-TEST(FocusReturn, APlaceRowsMenuDialogGivesTheFocusBackToTheRow)
+// A place row's menu, and the rename dialog it opens, give the focus back to the row, with its
+// ring, as they close: the menu by Escape, the dialog by its action, by Cancel or by Escape.
+TEST(FocusReturn, APlaceRowsMenuAndItsDialogGiveTheFocusBackToTheRow)
 {
-    enum class Close { rename, cancel, escape };
-    for (const Close close : {Close::rename, Close::cancel, Close::escape}) {
+    enum class Close {
+        menu,
+        rename,
+        cancel,
+        escape
+    };
+    for (const Close close : {Close::menu, Close::rename, Close::cancel, Close::escape}) {
         SCOPED_TRACE(int(close));
         StateFixture f(Env{{"QS_TAB", "places"}});
         seed(f);
@@ -139,6 +144,19 @@ TEST(FocusReturn, APlaceRowsMenuDialogGivesTheFocusBackToTheRow)
         w.ui.key(Qt::Key_Menu);
         ASSERT_NE(w.ui.waitFor("field.places.rename.p3", 2000), nullptr);
         ASSERT_TRUE(w.ui.waitUntilStill());
+        if (close == Close::menu) {
+            w.ui.key(Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                QQuickItem* item = w.find("field.places.rename.p3");
+                return !item || !item->isVisible();
+            },
+                                        2000));
+            EXPECT_TRUE(backWithRing(w, "field.places.target.p3")) << nameOf(focusOf(w));
+            w.ui.key(Qt::Key_Tab);
+            EXPECT_EQ(nameOf(focusOf(w)), "field.places.target.p4");
+            w.ui.expectNoWarnings();
+            continue;
+        }
         w.ui.click("field.places.rename.p3");
         QQuickItem* field = w.ui.waitFor("field.dialog.rename.field", 2000);
         ASSERT_NE(field, nullptr);
