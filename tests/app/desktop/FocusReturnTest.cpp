@@ -181,7 +181,8 @@ TEST(FocusReturn, APlaceRowsMenuAndItsDialogGiveTheFocusBackToTheRow)
 }
 
 // A language chosen from the keyboard on settings, over a store of 20 places and 21 trips, leaves
-// the focus on the segment that chose it, with its ring, and the page where it was.
+// the focus on the segment that chose it, with its ring, and the page where it was; the tab under
+// the page, kept too, follows the language.
 TEST(FocusReturn, ALanguageSwitchKeepsTheFocusAndThePage)
 {
     StateFixture f(Env{{"QS_TAB", "places"}, {"QS_PUSH", "settings"}});
@@ -212,6 +213,15 @@ TEST(FocusReturn, ALanguageSwitchKeepsTheFocusAndThePage)
         page->setProperty("contentY", page->property("contentY").toReal() + 20);
         const qreal y = page->property("contentY").toReal();
         const auto language = w.state().document().prefs().language;
+        const auto tabTitle = [&] {
+            // The top bar of the tab's root page, hidden under settings.
+            QQuickItem* bar = w.ui.find("tabRoot.places", false);
+            for (QQuickItem* child : bar ? bar->childItems() : QList<QQuickItem*>())
+                if (child->metaObject()->indexOfProperty("tabId") >= 0)
+                    return child->property("title").toString();
+            return QString();
+        };
+        const QString title = tabTitle();
         w.ui.key(Qt::Key_Space);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().document().prefs().language != language; }, 2000));
         ASSERT_TRUE(w.ui.waitUntilStill());
@@ -223,6 +233,9 @@ TEST(FocusReturn, ALanguageSwitchKeepsTheFocusAndThePage)
         EXPECT_TRUE(ringOf(focused) == nullptr || ringOf(focused)->isVisible());
         EXPECT_TRUE(focused->property("visualFocus").toBool());
         EXPECT_NEAR(w.find("pageScroll")->property("contentY").toReal(), y, 1);
+        // The kept tab under the page took the new language's texts.
+        EXPECT_NE(tabTitle().toStdString(), title.toStdString());
+        EXPECT_FALSE(tabTitle().isEmpty());
         page = w.find("pageScroll");
     }
     w.ui.expectNoWarnings();
@@ -254,4 +267,76 @@ TEST(FocusReturn, ATextFieldShowsItsRingWhileItHasTheFocus)
         EXPECT_FALSE(ringOf(field)->isVisible());
         w.ui.expectNoWarnings();
     }
+}
+
+namespace {
+
+/// The texts shown in the tab's slot, sorted.
+QStringList shownTexts(AppWindow& w, const QString& tab)
+{
+    QStringList texts;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        if (const QVariant text = item->property("text"); text.typeId() == QMetaType::QString && !text.toString().isEmpty())
+            texts << text.toString();
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    if (QQuickItem* slot = w.find("tab." + tab))
+        collect(slot);
+    texts.sort();
+    return texts;
+}
+
+}  // namespace
+
+// The tabs kept through a language switch show what they show when the app starts in that language.
+TEST(FocusReturn, TheTabsKeptThroughALanguageSwitchShowItsTexts)
+{
+    const char* const tabs[] = {"places", "home", "trail"};
+    const auto textsOf = [&](AppWindow& w) {
+        QList<QStringList> texts;
+        for (const char* tab : tabs) {
+            w.ui.click(QStringLiteral("field.tab.") + tab);
+            EXPECT_TRUE(settled(w, QStringLiteral("tab.") + tab));
+            EXPECT_TRUE(w.ui.waitUntilStill());
+            texts << shownTexts(w, tab);
+        }
+        w.ui.expectNoWarnings();
+        return texts;
+    };
+    QList<QStringList> switched;
+    {
+        StateFixture f(Env{{"QS_TAB", "places"}, {"QS_PUSH", "settings"}});
+        seed(f);
+        f.document.targetId = QStringLiteral("p1");
+        f.document.prefs.language = Lang::zh;
+        AppWindow w(f);
+        ASSERT_TRUE(settled(w, "field.settings.language"));
+        QQuickItem* english = nullptr;
+        std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(u"segment") && item->property("text").toString() == u"English")
+                english = item;
+            for (QQuickItem* child : item->childItems())
+                find(child);
+        };
+        find(w.find("field.settings.language"));
+        ASSERT_NE(english, nullptr);
+        w.ui.clickAt(english->mapToScene(QPointF(english->width() / 2, english->height() / 2)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().document().prefs().language == Lang::en; }, 2000));
+        w.ui.key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.find("page.settings") == nullptr; }, 3000));
+        switched = textsOf(w);
+    }
+    StateFixture f(Env{{"QS_TAB", "places"}});
+    seed(f);
+    f.document.targetId = QStringLiteral("p1");
+    f.document.prefs.language = Lang::en;
+    AppWindow w(f);
+    ASSERT_TRUE(settled(w, "field.tab.places"));
+    const QList<QStringList> launched = textsOf(w);
+    ASSERT_EQ(switched.size(), launched.size());
+    for (qsizetype i = 0; i < switched.size(); ++i)
+        EXPECT_EQ(switched[i].join(" | ").toStdString(), launched[i].join(" | ").toStdString()) << tabs[i];
 }
