@@ -339,8 +339,10 @@ QQuickItem* KeyboardFocusGuard::sweep(QQuickItem* scope, QQuickItem* page, QQuic
         QQuickItem* best = nullptr;
         Key bestKey;
         for (const Place& p : orderedPlaces(m_window, scope)) {
-            if (p.page != page || p.item == from)
+            if (p.page != page)
                 continue;
+            // Compared by where it lies, not by item: the list may have given `from` to a row
+            // further on since.
             const Key k = keyOf(p.item, page);
             if (anchor && (forward ? !before(*anchor, k) : !before(k, *anchor)))
                 continue;

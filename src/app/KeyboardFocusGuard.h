@@ -22,7 +22,8 @@
 // An open overlay holds the focus: an item whose `holdsFocus` property is true (the onboarding, a
 // dialog, a sheet) keeps Tab and Backtab among its own controls, takes the focus back when it went
 // behind it (also as a key arrives: Escape acts on it at once), and once it closes gives the focus
-// back to the control that had it before it opened (with its ring if it showed one). Of several
+// back to the control that had it before it opened (with its ring if it showed one); one opened
+// from a menu (a row's Rename) gives it back to the control that opened the menu. Of several
 // open ones the last in the item tree (drawn on top) holds it. Popups (menus, pickers) are left to
 // Qt: their focus lives in the window's overlay.
 // Thread rule: GUI thread.

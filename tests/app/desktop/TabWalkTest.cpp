@@ -350,6 +350,33 @@ TEST(TabWalk, ThePlacesListKeepsOnlyItsShownRowsInTheRoundAfterATarget)
     w.ui.expectNoWarnings();
 }
 
+// From a fresh launch, whose list has made only its first rows, Shift+Tab past the tab bar meets
+// the last place first and then each place in turn up to the first, each in view with its ring.
+TEST(TabWalk, ShiftTabFromAFreshLaunchMeetsThePlacesFromTheLast)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}});
+    seed(f);
+    f.document.targetId.reset();
+    AppWindow w(f);
+    ASSERT_TRUE(settled(w, "field.places.target.p2"));
+    w.ui.window()->contentItem()->forceActiveFocus();
+    QStringList rows;
+    for (int i = 0; i < 60 && !rows.contains(u"p1"); ++i) {
+        w.ui.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        const QString name = w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->objectName() : QString();
+        if (!name.startsWith(u"field.places.target.p"))
+            continue;
+        rows << name.mid(int(qstrlen("field.places.target.")));
+        SCOPED_TRACE(name.toStdString());
+        checkStop(w, w.ui.window()->contentItem(), false);
+    }
+    QStringList expected;
+    for (int i = 20; i >= 1; --i)
+        expected << "p" + QString::number(i);
+    EXPECT_EQ(rows.join(' ').toStdString(), expected.join(' ').toStdString());
+    w.ui.expectNoWarnings();
+}
+
 namespace {
 
 /// A control the keys act on, and what acting did.
