@@ -92,6 +92,7 @@ TEST(FocusReturn, APushedPageGivesTheFocusBackToItsOpener)
     };
     const Case cases[] = {
         {"trip page", Env{{"QS_TAB", "trail"}}, "field.trip.latest", "page.tripDetail"},
+        {"trip page from down the list", Env{{"QS_TAB", "trail"}}, "field.trip.row.t18", "page.tripDetail"},
         {"share page", Env{{"QS_TAB", "trail"}, {"QS_PUSH", "tripDetail"}}, "field.detail.createCard", "page.tripShare"},
         {"settings", Env{{"QS_TAB", "places"}}, "field.topbar.settings", "page.settings"},
     };
