@@ -37,13 +37,15 @@ Item {
         // frame makes only the shown tab's.
         // (Delegates and the loaded dialog bind to this file's ids; see DialogOverlay.qml.)
         // qmllint disable unqualified
+        // Counted, not over the list itself: the list is made anew with the texts of another
+        // language, and the stacks, their pages and the focus in them stay through a switch.
         Repeater {
             id: stacks
-            model: ContentModel.tabs
+            model: ContentModel.tabs.length
             Item {
                 id: slot
                 required property int index
-                required property var modelData
+                readonly property var modelData: ContentModel.tabs[index]
                 readonly property bool shown: ContentModel.selectedTab === index
                 objectName: "tab." + modelData.id
                 visible: shown
@@ -62,6 +64,12 @@ Item {
                     target: stack.item
                     property: "pal"
                     value: root.pal
+                    when: stack.item !== null
+                }
+                Binding {
+                    target: stack.item
+                    property: "tab"
+                    value: slot.modelData
                     when: stack.item !== null
                 }
                 readonly property bool wanted: shown && root.started && !root.tabsCovered

@@ -6,6 +6,8 @@
 #include <QQuickWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -127,7 +129,10 @@ KeyboardFocusGuard::KeyboardFocusGuard(QQuickWindow* window) : QObject(window), 
             Qt::QueuedConnection);
 }
 
-QList<QQuickItem*> KeyboardFocusGuard::tabStops(QQuickWindow* window, QQuickItem* scope)
+namespace {
+
+/// The stops of `scope` with where each is seen, in the order Tab visits them.
+QList<Place> orderedPlaces(QQuickWindow* window, QQuickItem* scope)
 {
     layOutLists(scope);
     QList<Place> places;
@@ -157,11 +162,206 @@ QList<QQuickItem*> KeyboardFocusGuard::tabStops(QQuickWindow* window, QQuickItem
         std::stable_sort(places.begin() + i, places.begin() + end, [](const Place& a, const Place& b) { return a.x < b.x; });
         i = end;
     }
+    return places;
+}
+
+/// A list that makes only the rows it shows, inside a scrolling page: it lies in an item as tall
+/// as all its rows and follows the page's visible part inside it.
+bool isLazyList(const QQuickItem* item) { return item->inherits("QQuickItemView") && item->isVisible(); }
+
+void lazyListsIn(QQuickItem* item, QList<QQuickItem*>& found)
+{
+    if (!item->isVisible())
+        return;
+    if (isLazyList(item)) {
+        found << item;
+        return;
+    }
+    for (QQuickItem* child : item->childItems())
+        lazyListsIn(child, found);
+}
+
+/// The row of `list` that holds `item`, or null.
+QQuickItem* rowOf(const QQuickItem* item, const QQuickItem* list)
+{
+    const auto* rows = list->property("contentItem").value<QQuickItem*>();
+    for (QQuickItem* p = const_cast<QQuickItem*>(item); p; p = p->parentItem())
+        if (p->parentItem() == rows)
+            return p;
+    return nullptr;
+}
+
+int rowIndex(const QQuickItem* row)
+{
+    const QVariant index = row->property("index");
+    return index.isValid() ? index.toInt() : -1;
+}
+
+/// Where a stop lies in its page, told so that it can be compared with stops made after it was
+/// gone: a list's rows move in the page as the rows around them are made (their heights were
+/// estimated), so a stop in a row is placed by the row's index and its place inside the row.
+struct Key {
+    const QQuickItem* list = nullptr;
+    int row = -1;
+    QRectF inRow;
+    QRectF inPage;
+};
+
+Key keyOf(QQuickItem* item, const QQuickItem* page)
+{
+    Key key;
+    key.inPage = item->mapRectToItem(page->property("contentItem").value<QQuickItem*>(), item->boundingRect());
+    for (QQuickItem* p = item->parentItem(); p && p != page; p = p->parentItem()) {
+        if (!isLazyList(p))
+            continue;
+        if (QQuickItem* row = rowOf(item, p); row && rowIndex(row) >= 0) {
+            key.list = p;
+            key.row = rowIndex(row);
+            key.inRow = item->mapRectToItem(row, item->boundingRect());
+        }
+        break;
+    }
+    return key;
+}
+
+/// Whether `a` comes before `b` in the page's screen order (a line left to right, then down).
+bool before(const Key& a, const Key& b)
+{
+    const bool sameList = a.list && a.list == b.list;
+    if (sameList && a.row != b.row)
+        return a.row < b.row;
+    const QRectF& ra = sameList ? a.inRow : a.inPage;
+    const QRectF& rb = sameList ? b.inRow : b.inPage;
+    const auto beside = [](const QRectF& line, const QRectF& other) {
+        return other.center().y() >= line.top() && other.center().y() <= line.bottom();
+    };
+    if (beside(ra, rb) || beside(rb, ra))
+        return ra.left() < rb.left() - 0.5;
+    return ra.top() < rb.top();
+}
+
+/// The part of the page's content that `list` stands for: the item it lies in.
+QRectF extentOf(const QQuickItem* list, const QQuickItem* page)
+{
+    const QQuickItem* holder = list->parentItem();
+    return holder->mapRectToItem(page->property("contentItem").value<QQuickItem*>(), holder->boundingRect());
+}
+
+qreal lowestY(const QQuickItem* page) { return page->property("originY").toReal() - coveredTop(page); }
+
+qreal highestY(const QQuickItem* page)
+{
+    return std::max(lowestY(page), page->property("originY").toReal() + page->property("contentHeight").toReal()
+                                       + page->property("bottomMargin").toReal() - page->height());
+}
+
+/// The rows of each list of a page that were made at some moment of a sweep.
+struct Seen {
+    QList<QQuickItem*> lists;
+    QList<std::vector<bool>> rows;
+
+    void note(QQuickItem* page)
+    {
+        QList<QQuickItem*> found;
+        lazyListsIn(page, found);
+        for (QQuickItem* list : std::as_const(found)) {
+            qsizetype at = lists.indexOf(list);
+            const int count = list->property("count").toInt();
+            if (at < 0) {
+                lists << list;
+                rows.append(std::vector<bool>(std::size_t(std::max(0, count)), false));
+                at = lists.size() - 1;
+            }
+            std::vector<bool>& made = rows[at];
+            if (made.size() != std::size_t(std::max(0, count)))
+                made.assign(std::size_t(std::max(0, count)), false);
+            for (QQuickItem* row : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+                const int index = rowIndex(row);
+                if (row->isVisible() && index >= 0 && std::size_t(index) < made.size())
+                    made[std::size_t(index)] = true;
+            }
+        }
+    }
+
+    /// Whether every row of every list that lies between `from` (null: the page's start, or its
+    /// end going back) and `to` was made: no stop can hide between them.
+    bool covers(const Key* from, const Key& to, bool forward, const QQuickItem* page) const
+    {
+        for (qsizetype i = 0; i < lists.size(); ++i) {
+            const QQuickItem* list = lists[i];
+            const std::vector<bool>& made = rows[i];
+            const int last = int(made.size()) - 1;
+            if (last < 0)
+                continue;
+            const QRectF extent = extentOf(list, page);
+            // Where a key lies against the list: its row, or before (-1) or after (last + 1) it.
+            const auto rowAt = [&](const Key& k) {
+                if (k.list == list)
+                    return k.row;
+                return k.inPage.center().y() < extent.center().y() ? -1 : last + 1;
+            };
+            const int a = from ? rowAt(*from) : (forward ? -1 : last + 1);
+            const int b = rowAt(to);
+            const int lo = std::max(0, std::min(a, b));
+            const int hi = std::min(last, std::max(a, b));
+            for (int r = lo; r <= hi; ++r)
+                if (!made[std::size_t(r)])
+                    return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+QList<QQuickItem*> KeyboardFocusGuard::tabStops(QQuickWindow* window, QQuickItem* scope)
+{
     QList<QQuickItem*> stops;
-    stops.reserve(places.size());
-    for (const Place& p : places)
+    for (const Place& p : orderedPlaces(window, scope))
         stops << p.item;
     return stops;
+}
+
+QQuickItem* KeyboardFocusGuard::sweep(QQuickItem* scope, QQuickItem* page, QQuickItem* from, bool forward)
+{
+    const qreal startY = page->property("contentY").toReal();
+    std::optional<Key> anchor;
+    if (from)
+        anchor = keyOf(from, page);
+    else
+        setContentY(page, forward ? -1e9 : 1e9);
+    Seen seen;
+    // A step leaves a row's worth of the last view in the next, so that no row is passed unmade.
+    const qreal step = std::max<qreal>(48, page->height() - coveredTop(page) - 48);
+    for (int i = 0; i < 1000; ++i) {
+        layOutLists(page);
+        seen.note(page);
+        QQuickItem* best = nullptr;
+        Key bestKey;
+        for (const Place& p : orderedPlaces(m_window, scope)) {
+            if (p.page != page)
+                continue;
+            // Compared by where it lies, not by item: the list may have given `from` to a row
+            // further on since.
+            const Key k = keyOf(p.item, page);
+            if (anchor && (forward ? !before(*anchor, k) : !before(k, *anchor)))
+                continue;
+            if (!best || (forward ? before(k, bestKey) : before(bestKey, k))) {
+                best = p.item;
+                bestKey = k;
+            }
+        }
+        const qreal y = page->property("contentY").toReal();
+        const bool atEnd = forward ? y >= highestY(page) - 0.5 : y <= lowestY(page) + 0.5;
+        if (best && (atEnd || seen.covers(anchor ? &*anchor : nullptr, bestKey, forward, page)))
+            return best;
+        if (atEnd)
+            break;
+        setContentY(page, y + (forward ? step : -step));
+    }
+    setContentY(page, startY);
+    layOutLists(page);
+    return nullptr;
 }
 
 bool KeyboardFocusGuard::scrollIntoView(QQuickItem* item)
@@ -198,12 +398,13 @@ void KeyboardFocusGuard::keepInView(QQuickItem* item, int rounds)
 {
     scrollIntoView(item);
     // The places list places itself once more after the turn of the event loop in which its
-    // rows moved: the ring is looked at again then, while it keeps the focus.
-    QPointer<QQuickItem> kept(item);
+    // rows moved: the ring is looked at again then, while it keeps the focus. The call is the
+    // item's: it is dropped with the item (a row scrolled away, a page closed).
+    QPointer<KeyboardFocusGuard> guard(this);
     QMetaObject::invokeMethod(
-        this, [this, kept, rounds] {
-            if (kept && kept->hasActiveFocus() && scrollIntoView(kept) && rounds > 1)
-                keepInView(kept, rounds - 1);
+        item, [guard, item, rounds] {
+            if (guard && item->hasActiveFocus() && scrollIntoView(item) && rounds > 1)
+                guard->keepInView(item, rounds - 1);
         },
         Qt::QueuedConnection);
 }
@@ -217,16 +418,45 @@ QQuickItem* KeyboardFocusGuard::holdingOverlay() const
 
 void KeyboardFocusGuard::tabWithin(QQuickItem* scope, bool forward)
 {
-    const QList<QQuickItem*> stops = tabStops(m_window, scope);
-    if (stops.isEmpty())
+    const QList<Place> places = orderedPlaces(m_window, scope);
+    if (places.isEmpty())
         return;
+    // The stops in order, a page that holds a list taking one place for all of its stops: its
+    // rows are made only as they come into view, so its stops are found by moving through it.
+    struct Entry {
+        QQuickItem* stop = nullptr;
+        QQuickItem* page = nullptr;
+    };
+    QList<Entry> entries;
+    for (const Place& p : places) {
+        QQuickItem* page = const_cast<QQuickItem*>(p.page);
+        QList<QQuickItem*> lists;
+        if (page)
+            lazyListsIn(page, lists);
+        if (lists.isEmpty())
+            entries.append({p.item, nullptr});
+        else if (entries.isEmpty() || entries.last().page != page)
+            entries.append({nullptr, page});
+    }
     QQuickItem* focused = m_window->activeFocusItem();
-    qsizetype at = stops.indexOf(focused);
-    for (qsizetype i = 0; at < 0 && i < stops.size(); ++i)
-        if (isInside(focused, stops[i]))  // the editor inside a field
+    QQuickItem* current = nullptr;  // the stop that has the focus (around the editor of a field)
+    for (const Place& p : places)
+        if (isInside(focused, p.item) && (!current || isInside(p.item, current)))
+            current = p.item;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < entries.size() && at < 0 && current; ++i)
+        if (entries[i].stop == current || (entries[i].page && pageScrollOf(current) == entries[i].page))
             at = i;
-    QQuickItem* target = at < 0 ? (forward ? stops.first() : stops.last())
-                                : stops[(at + (forward ? 1 : stops.size() - 1)) % stops.size()];
+    QQuickItem* target = nullptr;
+    if (at >= 0 && entries[at].page)
+        target = sweep(scope, entries[at].page, current, forward);
+    const qsizetype n = entries.size();
+    for (qsizetype k = 1; !target && k <= n; ++k) {
+        const qsizetype i = at < 0 ? (forward ? k - 1 : n - k) : (at + (forward ? k : n * 2 - k)) % n;
+        target = entries[i].stop ? entries[i].stop : sweep(scope, entries[i].page, nullptr, forward);
+    }
+    if (!target)
+        return;
     target->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     keepInView(target, 3);
 }
@@ -290,9 +520,15 @@ void KeyboardFocusGuard::followFocus()
     if (overlay && overlay != m_overlay) {
         // Opened: remember what had the focus behind it (the focus may already have moved in).
         QQuickItem* behind = isInside(focused, overlay) ? m_lastFocus.data() : focused;
+        bool showed = behind == m_lastFocus ? m_lastShowed : showsFocus(behind);
+        if (!behind || isInPopup(behind)) {
+            // Opened from a menu (a row's Rename): the focus goes back to what opened the menu.
+            behind = m_outside;
+            showed = m_outsideShowed;
+        }
         if (!isInside(behind, overlay)) {
             m_returnTo = behind;
-            m_returnShows = behind == m_lastFocus ? m_lastShowed : showsFocus(behind);
+            m_returnShows = showed;
         }
         m_overlay = overlay;
         m_holding = true;
@@ -320,6 +556,10 @@ void KeyboardFocusGuard::followFocus()
     // A ring given back (an overlay closed) is brought into view as one Tab brought there is.
     if (focused != m_lastFocus && showsFocus(focused) && !isInPopup(focused))
         keepInView(focused, 3);
+    if (focused && !isInPopup(focused)) {
+        m_outside = focused;
+        m_outsideShowed = showsFocus(focused);
+    }
     m_lastFocus = focused;
     m_lastShowed = showsFocus(focused);
 }

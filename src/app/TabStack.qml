@@ -69,16 +69,40 @@ Item {
         return top !== null && typeof top.dismissOverlay === "function" && top.dismissOverlay() // qmllint disable
     }
 
+    // The control that had the focus as each page was pushed (and whether its ring showed): the
+    // focus goes back there, ring and all, once the page closes (Escape, Back, the edge swipe, or
+    // what the page did).
+    property var openers: []
+
+    function openerNow() {
+        const item = stackRoot.Window.activeFocusItem
+        // Any item has the focus; a control says whether its ring shows.
+        return item === null ? null : { item: item, ring: item.visualFocus === true } // qmllint disable
+    }
+
+    function giveFocusBack(opener) {
+        // The item is null once it was destroyed.
+        if (opener && opener.item && opener.item.visible && opener.item.enabled)
+            opener.item.forceActiveFocus(opener.ring ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+
     function sync() {
         if (stack.depth === 0)
             stack.push(rootComponent, {}, T.StackView.Immediate)
         const wanted = pages.map(p => p.key)
         const kept = ContentModel.keptDepth(shownKeys, wanted)
+        const back = shownKeys.length > kept ? openers[kept] : null
         if (shownKeys.length > kept)
             stack.pop(stack.get(kept, T.StackView.ForceLoad))
-        for (let i = kept; i < wanted.length; ++i)
+        const had = openers.slice(0, kept)
+        for (let i = kept; i < wanted.length; ++i) {
+            had.push(i === kept ? openerNow() : null)
             stack.push(pageComponent, { pageKey: pages[i].key, kind: pages[i].kind, tripId: pages[i].tripId })
+        }
+        openers = had
         shownKeys = wanted
+        if (kept === wanted.length)
+            giveFocusBack(back)
     }
     onPagesChanged: sync()
     Component.onCompleted: sync()

@@ -33,6 +33,15 @@ T.TextField {
         verticalAlignment: Text.AlignVCenter
     }
 
+    // The keys typed go to the field whenever it has the focus, however it came there: its ring
+    // shows then, not only after Tab.
+    QSFocusRing {
+        pal: root.pal
+        control: root
+        visible: root.activeFocus
+        cornerRadius: 14
+    }
+
     background: QSShape {
         radius: 14
         fill: root.pal.surface2

@@ -1,5 +1,6 @@
 // Tab round every screen, page, dialog and sheet of the app's real window, with 20 places and 21
-// trips: each stop lies where it is seen (inside the window, every scrolling page and clipping
+// trips, twice, and Shift+Tab back round once, each round meeting every stop once and the same
+// stops in the same order (the lists make only the rows they show): each stop lies where it is seen (inside the window, every scrolling page and clipping
 // item around it, not under a page's pinned bar) and shows its ring there, a press of Space
 // reaches it, and the stops follow the screen (the page from top to bottom, the tab bar last).
 // Then what the keys do beside Tab: Return and Enter act as Space, switches and the chevron take
@@ -118,65 +119,106 @@ struct Stop {
     QRectF inWindow;
 };
 
-/// Tabs once round `scope` (the window, or the overlay that holds the focus) and checks every
-/// stop: inside the scope, in view with its ring, and pressed by Space. Gives the stops in order.
-QList<Stop> walk(AppWindow& w, QQuickItem* scope, int limit = 140)
+/// Checks the stop that has the focus, reached by Tab or Backtab: inside the scope, in view with
+/// its ring (not under a page's pinned bar), and, when `press`, held down by Space. Gives it.
+Stop checkStop(AppWindow& w, QQuickItem* scope, bool press)
 {
     QQuickWindow* window = w.ui.window();
-    QList<Stop> stops;
-    for (int i = 0; i < limit; ++i) {
-        w.ui.key(Qt::Key_Tab);
-        QQuickItem* focused = window->activeFocusItem();
-        if (!focused) {
-            ADD_FAILURE() << "stop " << i << ": nothing has the focus";
-            return stops;
-        }
-        if (!stops.isEmpty() && focused == stops.first().item)
-            return stops;
-        const std::string name = nameOf(focused);
-        SCOPED_TRACE("stop " + std::to_string(i) + ": " + name);
-        QQuickItem* page = pageOf(focused);
-        stops.append({focused, name, focused->objectName().startsWith(u"field.tab."), page,
-                      page ? focused->mapRectToItem(page->property("contentItem").value<QQuickItem*>(), focused->boundingRect())
-                           : QRectF(),
-                      overlay::sceneBox(focused)});
-        EXPECT_TRUE(isInside(focused, scope));
-        if (isEditor(focused)) {
-            (void)QTest::qWaitFor([&] { return cutOff(focused, overlay::sceneBox(focused)).empty(); }, 1000);
-            EXPECT_EQ(cutOff(focused, overlay::sceneBox(focused)), "");
-            continue;
-        }
-        QQuickItem* ring = ringOf(focused);
-        if (!ring) {
-            ADD_FAILURE() << "a stop without a ring";
-            continue;
-        }
-        EXPECT_TRUE(ring->isVisible() && overlay::drawnOpacity(ring) > 0.99);
-        // In view by the next frame (a list lays its rows out as the frame is prepared).
-        (void)QTest::qWaitFor([&] { return cutOff(ring, overlay::sceneBox(ring)).empty(); }, 1000);
-        EXPECT_EQ(cutOff(ring, overlay::sceneBox(ring)), "");
-        // Space reaches it: the control is held down, as under a finger. It is let go before the
-        // key comes up, so that the round goes on without a click.
-        if (!focused->inherits("QQuickAbstractButton") && !focused->inherits("QSLightButton")) {
-            ADD_FAILURE() << "not a button";
-            continue;
-        }
-        EXPECT_TRUE(focused->isEnabled());
-        QSignalSpy clicked(focused, SIGNAL(clicked()));
-        QTest::keyPress(window, Qt::Key_Space);
-        EXPECT_TRUE(focused->property("down").toBool());
-        {
-            QQuickItem parking(scope);  // takes the key as it comes up
-            parking.forceActiveFocus();
-            focused->setProperty("pressed", false);
-            QTest::keyRelease(window, Qt::Key_Space);
-        }
-        focused->forceActiveFocus(Qt::TabFocusReason);
-        EXPECT_EQ(clicked.count(), 0);
-        EXPECT_FALSE(focused->property("down").toBool());
-        EXPECT_EQ(window->activeFocusItem(), focused);
+    QQuickItem* focused = window->activeFocusItem();
+    if (!focused) {
+        ADD_FAILURE() << "nothing has the focus";
+        return {};
     }
-    ADD_FAILURE() << "Tab did not come round in " << limit << " stops";
+    QQuickItem* page = pageOf(focused);
+    const Stop stop{focused, nameOf(focused), focused->objectName().startsWith(u"field.tab."), page,
+                    page ? focused->mapRectToItem(page->property("contentItem").value<QQuickItem*>(), focused->boundingRect())
+                         : QRectF(),
+                    overlay::sceneBox(focused)};
+    EXPECT_TRUE(isInside(focused, scope));
+    if (isEditor(focused)) {
+        (void)QTest::qWaitFor([&] { return cutOff(focused, overlay::sceneBox(focused)).empty(); }, 1000);
+        EXPECT_EQ(cutOff(focused, overlay::sceneBox(focused)), "");
+        return stop;
+    }
+    QQuickItem* ring = ringOf(focused);
+    if (!ring) {
+        ADD_FAILURE() << "a stop without a ring";
+        return stop;
+    }
+    EXPECT_TRUE(ring->isVisible() && overlay::drawnOpacity(ring) > 0.99);
+    // In view by the next frame (a list lays its rows out as the frame is prepared).
+    (void)QTest::qWaitFor([&] { return cutOff(ring, overlay::sceneBox(ring)).empty(); }, 1000);
+    EXPECT_EQ(cutOff(ring, overlay::sceneBox(ring)), "");
+    if (!press)
+        return stop;
+    // Space reaches it: the control is held down, as under a finger. It is let go before the
+    // key comes up, so that the round goes on without a click.
+    if (!focused->inherits("QQuickAbstractButton") && !focused->inherits("QSLightButton")) {
+        ADD_FAILURE() << "not a button";
+        return stop;
+    }
+    EXPECT_TRUE(focused->isEnabled());
+    QSignalSpy clicked(focused, SIGNAL(clicked()));
+    QTest::keyPress(window, Qt::Key_Space);
+    EXPECT_TRUE(focused->property("down").toBool());
+    {
+        QQuickItem parking(scope);  // takes the key as it comes up
+        parking.forceActiveFocus();
+        focused->setProperty("pressed", false);
+        QTest::keyRelease(window, Qt::Key_Space);
+    }
+    focused->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_FALSE(focused->property("down").toBool());
+    EXPECT_EQ(window->activeFocusItem(), focused);
+    return stop;
+}
+
+/// Tabs round `scope` (the window, or the overlay that holds the focus) twice and then back once
+/// with Shift+Tab, checking every stop (checkStop). The first round ends where its first stop
+/// comes again; it may hold no stop twice, the second must meet the same stops in the same order,
+/// and the way back the same in reverse: a stop skipped or met twice in any round fails. Gives
+/// the first round's stops in order.
+QList<Stop> walk(AppWindow& w, QQuickItem* scope, int limit = 140)
+{
+    QList<Stop> stops;
+    QStringList names;
+    for (int i = 0;; ++i) {
+        if (i == limit) {
+            ADD_FAILURE() << "Tab did not come round in " << limit << " stops: " << names.join(", ").toStdString();
+            return stops;
+        }
+        w.ui.key(Qt::Key_Tab);
+        const std::string name = nameOf(w.ui.window()->activeFocusItem());
+        if (!stops.isEmpty() && name == stops.first().name)
+            break;
+        SCOPED_TRACE("round 1, stop " + std::to_string(i) + ": " + name);
+        EXPECT_FALSE(names.contains(QString::fromStdString(name))) << "met twice";
+        stops << checkStop(w, scope, true);
+        names << QString::fromStdString(name);
+    }
+    const qsizetype n = stops.size();
+    // The focus is on the first stop again: the second round starts after it and ends on it.
+    for (qsizetype i = 1; i <= n; ++i) {
+        w.ui.key(Qt::Key_Tab);
+        const std::string& expected = stops[i % n].name;
+        SCOPED_TRACE("round 2, stop " + std::to_string(i % n) + ": " + expected);
+        const Stop s = checkStop(w, scope, false);
+        if (s.name != expected) {
+            ADD_FAILURE() << "round 2 went to " << s.name << " after " << stops[i - 1].name;
+            return stops;
+        }
+    }
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        w.ui.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        const std::string& expected = stops[i].name;
+        SCOPED_TRACE("back, stop " + std::to_string(i) + ": " + expected);
+        const Stop s = checkStop(w, scope, false);
+        if (s.name != expected) {
+            ADD_FAILURE() << "Shift+Tab went to " << s.name << " before " << stops[(i + 1) % n].name;
+            return stops;
+        }
+    }
     return stops;
 }
 
@@ -306,6 +348,33 @@ TEST(TabWalk, ThePlacesListKeepsOnlyItsShownRowsInTheRoundAfterATarget)
             expected << "p" + QString::number(i);
     EXPECT_EQ(rows.join(' ').toStdString(), expected.join(' ').toStdString());
     EXPECT_EQ(w.state().document().targetIdText(), "p2") << "a stop of the round cleared the target";
+    w.ui.expectNoWarnings();
+}
+
+// From a fresh launch, whose list has made only its first rows, Shift+Tab past the tab bar meets
+// the last place first and then each place in turn up to the first, each in view with its ring.
+TEST(TabWalk, ShiftTabFromAFreshLaunchMeetsThePlacesFromTheLast)
+{
+    StateFixture f(Env{{"QS_TAB", "places"}});
+    seed(f);
+    f.document.targetId.reset();
+    AppWindow w(f);
+    ASSERT_TRUE(settled(w, "field.places.target.p2"));
+    w.ui.window()->contentItem()->forceActiveFocus();
+    QStringList rows;
+    for (int i = 0; i < 60 && !rows.contains(u"p1"); ++i) {
+        w.ui.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        const QString name = w.ui.window()->activeFocusItem() ? w.ui.window()->activeFocusItem()->objectName() : QString();
+        if (!name.startsWith(u"field.places.target.p"))
+            continue;
+        rows << name.mid(int(qstrlen("field.places.target.")));
+        SCOPED_TRACE(name.toStdString());
+        checkStop(w, w.ui.window()->contentItem(), false);
+    }
+    QStringList expected;
+    for (int i = 20; i >= 1; --i)
+        expected << "p" + QString::number(i);
+    EXPECT_EQ(rows.join(' ').toStdString(), expected.join(' ').toStdString());
     w.ui.expectNoWarnings();
 }
 
