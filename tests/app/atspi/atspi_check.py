@@ -294,11 +294,21 @@ def onboarding_alone(app):
     check(not behind, "no tab of the screens behind it shows: %r" % behind)
 
 
+# libX11's default error handler ends the process. A window listed by XQueryTree can be gone by
+# the time its property is asked for (Qt makes and drops windows of its own as it starts, and the
+# app before this one may still be going), and such a window is simply not the one sought.
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+ignore_x_error = X_ERROR_HANDLER(lambda display, error: 0)
+
+
 def give_x_focus(pid):
     """Gives the X input focus to the top-level window of process `pid`, as a window manager does
     for a new window (there is none here); True when one was found. Through libX11 itself: Debian's
     python3 has no X bindings."""
     x = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x.XSetErrorHandler.restype = ctypes.c_void_p
+    x.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
+    x.XSetErrorHandler(ignore_x_error)
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x.XDefaultRootWindow.restype = ctypes.c_ulong
