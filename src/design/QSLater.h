@@ -2,11 +2,11 @@
 // Work an item of the screens puts off until after the current turn of the event loop, which goes
 // with the item: done only while the item lives in a valid QML context, dropped with it otherwise.
 //
-// Qt.callLater cannot promise that. When a list row is released or a Loader's page is cleared
-// (a language switch rebuilds pages), Qt clears the QML contexts at once and deletes the objects
-// later; a closure queued by the row still runs, and so does a method of an object not yet
-// deleted, and either then fails in the dead context ("attempted to evaluate a function in an
-// invalid context", a TypeError) however the closure checks its item.
+// Qt.callLater cannot promise that. When a list row is released or a Loader's page is cleared,
+// Qt clears the QML contexts at once and deletes the objects later; a closure queued by the row
+// still runs, and so does a method of an object not yet deleted, and either then fails in
+// the dead context ("attempted to evaluate a function in an invalid context", a TypeError)
+// however the closure checks its item.
 //
 //   onExtraWidthChanged: QSLater.widen(root)      // a cut line's widening (QSText.qml)
 //   QSLater.call(list, "place")                   // a method of the item, without arguments

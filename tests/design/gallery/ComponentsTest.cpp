@@ -171,7 +171,7 @@ Item {
 
 // A cut line's widening is set after the change that asks for it. A text gone by then leaves
 // nothing behind, deleted or released with its list row (Qt clears the row's QML context at once
-// and deletes its items later, as when a row scrolls away or a language switch rebuilds a list).
+// and deletes its items later, as when a row scrolls away or its record is removed).
 TEST(QSText, ACutLineGoneBeforeItsWideningIsSetLeavesNoWarning)
 {
     const struct {

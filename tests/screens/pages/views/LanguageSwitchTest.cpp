@@ -1,6 +1,8 @@
 // The interface language switched by mouse on the settings page, pushed over a full places tab at
-// the phone's width: every switch rebuilds the texts of the page and of the rows under it, and a
-// row's cut line that is rebuilt before its widening is set must leave no QML error behind.
+// the phone's width: every switch gives the page and the rows under it their texts anew, a line
+// cut in the new language is widened anew, and none of it prints a QML error. (The stacks and
+// their rows are kept through a switch; a cut line released before its widening is set is
+// QSText's own test.)
 #include "AppWindow.h"
 
 #include "state/MainTab.h"
