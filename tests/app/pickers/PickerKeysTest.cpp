@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -282,8 +283,10 @@ TEST(PickerKeys, ImportAGpxFromASubfolder)
     } moves[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_PageDown, 1 + perPage}, {Qt::Key_PageDown, 1 + 2 * perPage}, {Qt::Key_End, 39}, {Qt::Key_Down, 39}, {Qt::Key_PageUp, 39 - perPage}, {Qt::Key_Home, 0}, {Qt::Key_Up, 0}, {Qt::Key_PageUp, 0}};
     for (const auto& m : moves) {
         w.ui.key(m.key);
-        EXPECT_EQ(w.currentIndex(), m.index) << QTest::toString(m.key);
-        w.expectShownStop(QTest::toString(m.key));
+        // QTest::toString hands over a string of its own making.
+        const std::unique_ptr<char[]> key(QTest::toString(m.key));
+        EXPECT_EQ(w.currentIndex(), m.index) << key.get();
+        w.expectShownStop(key.get());
     }
 
     // Down to the file, Return: the review of its contents opens; Tab to Import and Return.
