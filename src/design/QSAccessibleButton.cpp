@@ -25,7 +25,7 @@ QObjectList attachedOf(const QObject* item)
 QVariant attachedValue(const QObjectList& attached, const char* property, const QVariant& unset)
 {
     for (auto it = attached.rbegin(); it != attached.rend(); ++it)
-        if (const QVariant v = (*it)->property(property); v.isValid() && v != unset)
+        if (QVariant v = (*it)->property(property); v.isValid() && v != unset)
             return v;
     return unset;
 }
