@@ -4,6 +4,7 @@
 // and remembers the folder, save suggests the share file's name in the pictures folder and says
 // when it could not write; Return confirms. Writes a screenshot of each picker.
 #include "AppWindow.h"
+#include "PickerFiles.h"
 #include "PixelDistance.h"
 
 #include "design/QSFilePicker.h"
@@ -33,17 +34,6 @@ QString shotPath(const QString& name)
     QDir().mkpath(dir);
     return dir + "/" + name;
 }
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-const QByteArray oneTrack = "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
-                            "<trk><name>Ridge</name><trkseg><trkpt lat=\"46.5\" lon=\"9.8\"/><trkpt lat=\"46.51\" lon=\"9.81\"/>"
-                            "</trkseg></trk></gpx>";
 
 /// A home folder of its own for the pickers (downloads with a few files, pictures), restored after.
 struct Home {

@@ -5,6 +5,7 @@
 // path's crumbs; a crumb that takes the focus is scrolled into the bar with its ring. Writes a
 // screenshot of a row and of a crumb with the keyboard's ring.
 #include "AppWindow.h"
+#include "PickerFiles.h"
 
 #include "design/QSFilePicker.h"
 #include "model/TextTable.h"
@@ -19,17 +20,6 @@
 #include <memory>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-const QByteArray oneTrack = "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
-                            "<trk><name>Ridge</name><trkseg><trkpt lat=\"46.5\" lon=\"9.8\"/><trkpt lat=\"46.51\" lon=\"9.81\"/>"
-                            "</trkseg></trk></gpx>";
 
 /// A home of its own under a fixed name in a temporary folder (so the path is longer than the
 /// picker's bar), restored after.
